@@ -1,0 +1,9 @@
+#include "Application.h"
+
+#include <QApplication>
+
+void SetUpApplication(QApplication& application)
+{
+    application.setApplicationName(QStringLiteral("Orvel"));
+    application.setApplicationDisplayName(ApplicationTitle);
+}

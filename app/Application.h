@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+class QApplication;
+
+// The caption of the taskbar entry, the main window and every message box.
+inline const QString ApplicationTitle = QStringLiteral("Orvel v1.0");
+
+// Names the application: its title, and the name of its configuration folder.
+void SetUpApplication(QApplication& application);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QObject>
+
+// Emits Idle once each time the thread's event loop has handled what was
+// waiting and is about to sleep. A pass never starts inside another one.
+class IdleHook : public QObject {
+    Q_OBJECT
+public:
+    explicit IdleHook(QObject* parent = nullptr);
+
+signals:
+    void Idle();
+
+private:
+    void OnAboutToBlock();
+    bool inPass_ = false;
+};

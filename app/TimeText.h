@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+// Elapsed or total time as "mm:ss"; minutes grow past two digits ("100:00").
+QString FormatMinSec(qint64 milliseconds);
+
+// Puts "0" in front of text until its trimmed form is at least width long.
+QString PadLeftZeros(const QString& text, int width);

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "PcmFormat.h"
+
+#include <QObject>
+#include <QString>
+
+// Where an output pulls its samples from. Called on the output's own thread
+// while the output runs; the owner stops the output before touching it.
+class PcmSource {
+public:
+    virtual ~PcmSource() = default;
+    // Writes up to maxFrames frames to dst and returns how many; 0 means the
+    // stream has ended.
+    virtual qint64 ReadFrames(char* dst, qint64 maxFrames) = 0;
+};
+
+// Plays what a PcmSource gives. One output plays one stream at a time; every
+// Start begins a new session, numbered so that a late Drained of an earlier
+// session can be told apart. All calls come from the thread that owns it.
+class AudioOutput : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Why nothing can be played now ("No audio output device", a sound server
+    // that does not answer); empty when the output is ready.
+    virtual QString UnavailableReason() = 0;
+    // Begins pulling from source; false with *error when the device refuses.
+    virtual bool Start(const PcmFormat& format, PcmSource* source, QString* error) = 0;
+    // Holds playback where it is; Resume goes on from there.
+    virtual void Suspend() = 0;
+    virtual void Resume() = 0;
+    // Ends the session at once and drops what is buffered; the source is not
+    // read again.
+    virtual void Stop() = 0;
+    // Frames of this session the listener has heard (handed over minus still
+    // buffered); pauses do not count.
+    virtual qint64 PlayedFrames() = 0;
+    // The number of the running (or last) session.
+    quint64 Session() const { return session_; }
+
+signals:
+    // The source of session ended and everything handed over has been heard.
+    // May come from the output's own thread: connect queued.
+    void Drained(quint64 session);
+
+protected:
+    quint64 NewSession() { return ++session_; }
+
+private:
+    quint64 session_ = 0;
+};

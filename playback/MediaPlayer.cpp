@@ -1,0 +1,168 @@
+#include "MediaPlayer.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcPlayer, "orvel.playback.player", QtWarningMsg)
+
+// The decoder as the output thread sees it: every call under one lock.
+class MediaPlayer::LockedDecoder : public PcmSource {
+public:
+    qint64 ReadFrames(char* dst, qint64 maxFrames) override
+    {
+        QMutexLocker lock(&mutex_);
+        return decoder_.ReadFrames(dst, maxFrames);
+    }
+    bool Open(const QString& path, QString* error)
+    {
+        QMutexLocker lock(&mutex_);
+        return decoder_.Open(path, error);
+    }
+    void Close()
+    {
+        QMutexLocker lock(&mutex_);
+        decoder_.Close();
+    }
+    void SeekFrame(qint64 frame)
+    {
+        QMutexLocker lock(&mutex_);
+        decoder_.SeekFrame(frame);
+    }
+    // Set only by Open and Close, which run on the owner's thread.
+    PcmFormat Format() const { return decoder_.Format(); }
+    qint64 LengthFrames() const { return decoder_.LengthFrames(); }
+
+private:
+    QMutex mutex_;
+    Mp3Decoder decoder_;
+};
+
+namespace {
+const QString kNoDevice = QStringLiteral("No MCI device open");
+}
+
+MediaPlayer::MediaPlayer(std::unique_ptr<AudioOutput> output, QObject* parent)
+    : QObject(parent), output_(std::move(output)), decoder_(std::make_unique<LockedDecoder>())
+{
+    connect(output_.get(), &AudioOutput::Drained, this, &MediaPlayer::OnDrained,
+            Qt::QueuedConnection);
+}
+
+MediaPlayer::~MediaPlayer()
+{
+    Close();
+}
+
+void MediaPlayer::RequireOpen() const
+{
+    if (mode_ == MediaMode::NotReady)
+        throw EMCIDeviceError(kNoDevice);
+}
+
+void MediaPlayer::Open()
+{
+    Close();
+    const QString reason = output_->UnavailableReason();
+    if (!reason.isEmpty())
+        throw EMCIDeviceError(reason);
+    QString error;
+    if (!decoder_->Open(fileName_, &error))
+        throw EMCIDeviceError(error);
+    startFrame_ = 0;
+    from_.reset();
+    mode_ = MediaMode::Stopped;
+}
+
+void MediaPlayer::StartOutputAt(qint64 frame)
+{
+    output_->Stop();
+    startFrame_ = qBound<qint64>(0, frame, decoder_->LengthFrames());
+    decoder_->SeekFrame(startFrame_);
+    QString error;
+    if (output_->Start(decoder_->Format(), decoder_.get(), &error)) {
+        mode_ = MediaMode::Playing;
+    } else {
+        // Not reported: the device stays stopped and the end-of-track logic moves on.
+        qCWarning(lcPlayer) << "output refused to play:" << error;
+        mode_ = MediaMode::Stopped;
+    }
+}
+
+void MediaPlayer::Play()
+{
+    RequireOpen();
+    const PcmFormat format = decoder_->Format();
+    if (from_) {
+        const qint64 frame = format.MsToFrames(*from_);
+        from_.reset();
+        StartOutputAt(frame);
+        return;
+    }
+    if (mode_ == MediaMode::Playing)
+        return;
+    if (mode_ == MediaMode::Paused) {
+        output_->Resume();
+        mode_ = MediaMode::Playing;
+        return;
+    }
+    StartOutputAt(startFrame_);
+}
+
+void MediaPlayer::Pause()
+{
+    RequireOpen();
+    if (mode_ == MediaMode::Playing) {
+        output_->Suspend();
+        mode_ = MediaMode::Paused;
+    } else if (mode_ == MediaMode::Paused) {
+        output_->Resume();
+        mode_ = MediaMode::Playing;
+    }
+}
+
+void MediaPlayer::Stop()
+{
+    RequireOpen();
+    if (mode_ == MediaMode::Playing || mode_ == MediaMode::Paused) {
+        const qint64 heard = startFrame_ + output_->PlayedFrames();
+        output_->Stop();
+        startFrame_ = qMin(heard, decoder_->LengthFrames());
+    }
+    mode_ = MediaMode::Stopped;
+}
+
+void MediaPlayer::Close()
+{
+    if (mode_ == MediaMode::NotReady)
+        return;
+    output_->Stop();
+    decoder_->Close();
+    startFrame_ = 0;
+    from_.reset();
+    mode_ = MediaMode::NotReady;
+}
+
+qint64 MediaPlayer::Length() const
+{
+    RequireOpen();
+    return decoder_->Format().FramesToMs(decoder_->LengthFrames());
+}
+
+qint64 MediaPlayer::Position() const
+{
+    if (mode_ == MediaMode::NotReady)
+        return 0;
+    qint64 frame = startFrame_;
+    if (mode_ == MediaMode::Playing || mode_ == MediaMode::Paused)
+        frame += output_->PlayedFrames();
+    return decoder_->Format().FramesToMs(qMin(frame, decoder_->LengthFrames()));
+}
+
+void MediaPlayer::OnDrained(quint64 session)
+{
+    if (session != output_->Session() || mode_ != MediaMode::Playing)
+        return;
+    output_->Stop();
+    startFrame_ = decoder_->LengthFrames();
+    mode_ = MediaMode::Stopped;
+    emit Notify();
+}

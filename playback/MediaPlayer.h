@@ -1,0 +1,76 @@
+#pragma once
+
+#include "AudioOutput.h"
+#include "Mp3Decoder.h"
+#include "app/AppError.h"
+
+#include <QMutex>
+#include <QObject>
+
+#include <memory>
+#include <optional>
+
+// What the media device is doing. Only Stopped drives the program: it means a
+// file is open and not running (after Open, Stop, or at the end of the file).
+enum class MediaMode {
+    NotReady = 0,  // nothing open
+    Stopped = 1,   // open, not running
+    Playing = 2,   // open, sound running
+    Recording = 3, // never reported: this device only plays
+    Seeking = 4,   // never reported: seeks complete at once
+    Paused = 5,    // open, held by Pause
+    Open = 6,      // never reported: Open completes before it returns
+};
+
+// Raised by the media device; its text is shown in the error box.
+class EMCIDeviceError : public AppError {
+public:
+    using AppError::AppError;
+};
+
+// The media device: one MP3 file at a time, decoded by libmpg123 and played
+// through an AudioOutput. Times are milliseconds.
+class MediaPlayer : public QObject {
+    Q_OBJECT
+public:
+    explicit MediaPlayer(std::unique_ptr<AudioOutput> output, QObject* parent = nullptr);
+    ~MediaPlayer() override;
+
+    QString FileName() const { return fileName_; }
+    void SetFileName(const QString& path) { fileName_ = path; }
+
+    // Closes what is open, then opens FileName at position 0.
+    void Open();
+    // Starts from the From position when one is set, else from the current one.
+    void Play();
+    // Playing becomes paused, paused resumes; any other mode: nothing.
+    void Pause();
+    void Stop();
+    void Close(); // never raises
+    void SetFrom(qint64 ms) { from_ = ms; }
+
+    qint64 Length() const;
+    qint64 Position() const; // never raises; 0 with nothing open
+    MediaMode Mode() const { return mode_; }
+
+    AudioOutput* Output() const { return output_.get(); }
+
+signals:
+    // The open file has played to its end; the mode is Stopped now.
+    void Notify();
+
+private:
+    class LockedDecoder;
+    void RequireOpen() const;
+    void OnDrained(quint64 session);
+    void StartOutputAt(qint64 frame);
+
+    std::unique_ptr<AudioOutput> output_;
+    std::unique_ptr<LockedDecoder> decoder_;
+    QString fileName_;
+    MediaMode mode_ = MediaMode::NotReady;
+    std::optional<qint64> from_;
+    // Where the running session started; the position is this plus what the
+    // output has played. While not running, it is the position itself.
+    qint64 startFrame_ = 0;
+};

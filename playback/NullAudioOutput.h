@@ -1,0 +1,48 @@
+#pragma once
+
+#include "AudioOutput.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <vector>
+
+// An output without sound: it consumes samples as its clock advances. Tests
+// move the clock with Advance; in real-time mode a timer moves it with the
+// wall clock.
+class NullAudioOutput : public AudioOutput {
+    Q_OBJECT
+public:
+    enum class Clock { Manual, RealTime };
+    explicit NullAudioOutput(Clock clock = Clock::Manual, QObject* parent = nullptr);
+
+    // Consumes ms of audio from the running, unsuspended session.
+    void Advance(qint64 ms);
+    // Makes the output report itself missing, like a machine without sound.
+    void SetUnavailableReason(const QString& reason) { unavailable_ = reason; }
+    bool IsRunning() const { return running_; }
+    bool IsSuspended() const { return suspended_; }
+
+    QString UnavailableReason() override { return unavailable_; }
+    bool Start(const PcmFormat& format, PcmSource* source, QString* error) override;
+    void Suspend() override;
+    void Resume() override;
+    void Stop() override;
+    qint64 PlayedFrames() override { return played_; }
+
+private:
+    void Tick();
+
+    Clock clock_;
+    QString unavailable_;
+    PcmFormat format_;
+    PcmSource* source_ = nullptr;
+    bool running_ = false;
+    bool suspended_ = false;
+    qint64 clockMs_ = 0;
+    qint64 resumedAtMs_ = 0;
+    qint64 played_ = 0;
+    std::vector<char> scratch_;
+    QTimer timer_{this};
+    QElapsedTimer wall_;
+};

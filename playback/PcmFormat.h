@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QtGlobal>
+
+// Interleaved signed 16-bit samples, as the decoder hands them to an output.
+struct PcmFormat {
+    int sampleRate = 0;
+    int channels = 0;
+
+    int BytesPerFrame() const { return channels * 2; }
+    qint64 FramesToMs(qint64 frames) const { return sampleRate > 0 ? frames * 1000 / sampleRate : 0; }
+    qint64 MsToFrames(qint64 ms) const { return ms * sampleRate / 1000; }
+};

@@ -1,0 +1,262 @@
+#include "PulseAudioOutput.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <pulse/pulseaudio.h>
+
+namespace {
+// Enough to ride out a stall of the decoding, small enough that a stop or a
+// seek is heard at once.
+constexpr int kTargetLatencyMs = 200;
+constexpr int kConnectTimeoutMs = 3000;
+
+class LoopLock {
+public:
+    explicit LoopLock(pa_threaded_mainloop* loop) : loop_(loop) { pa_threaded_mainloop_lock(loop_); }
+    ~LoopLock() { pa_threaded_mainloop_unlock(loop_); }
+    LoopLock(const LoopLock&) = delete;
+    LoopLock& operator=(const LoopLock&) = delete;
+
+private:
+    pa_threaded_mainloop* loop_;
+};
+
+void SignalLoop(void* loop)
+{
+    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
+}
+
+// Waits, with the loop locked, for an operation to finish.
+void Await(pa_threaded_mainloop* loop, pa_operation* operation)
+{
+    if (!operation)
+        return;
+    while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
+        pa_threaded_mainloop_wait(loop);
+    pa_operation_unref(operation);
+}
+} // namespace
+
+PulseAudioOutput::PulseAudioOutput(QObject* parent) : AudioOutput(parent)
+{
+    loop_ = pa_threaded_mainloop_new();
+    pa_threaded_mainloop_start(loop_);
+}
+
+PulseAudioOutput::~PulseAudioOutput()
+{
+    {
+        LoopLock lock(loop_);
+        DropStream();
+        DropContext();
+    }
+    pa_threaded_mainloop_stop(loop_);
+    pa_threaded_mainloop_free(loop_);
+}
+
+bool PulseAudioOutput::Connect(QString* error)
+{
+    if (context_ && pa_context_get_state(context_) == PA_CONTEXT_READY)
+        return true;
+    DropContext(); // a server that went away is asked again from scratch
+    const QByteArray name = QCoreApplication::applicationName().toUtf8();
+    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_),
+                              name.isEmpty() ? "Orvel" : name.constData());
+    pa_context_set_state_callback(
+        context_, [](pa_context*, void* loop) { SignalLoop(loop); }, loop_);
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        DropContext();
+        *error = QStringLiteral("No audio output device: the sound server does not answer");
+        return false;
+    }
+    const QDeadlineTimer deadline(kConnectTimeoutMs);
+    for (;;) {
+        const pa_context_state_t state = pa_context_get_state(context_);
+        if (state == PA_CONTEXT_READY)
+            return true;
+        if (!PA_CONTEXT_IS_GOOD(state) || deadline.hasExpired()) {
+            DropContext();
+            *error = QStringLiteral("No audio output device: the sound server does not answer");
+            return false;
+        }
+        pa_threaded_mainloop_wait(loop_);
+    }
+}
+
+void PulseAudioOutput::DropContext()
+{
+    if (!context_)
+        return;
+    pa_context_set_state_callback(context_, nullptr, nullptr);
+    pa_context_disconnect(context_);
+    pa_context_unref(context_);
+    context_ = nullptr;
+}
+
+QString PulseAudioOutput::UnavailableReason()
+{
+    LoopLock lock(loop_);
+    QString error;
+    if (!Connect(&error))
+        return error;
+    QByteArray sinkName;
+    struct Query {
+        pa_threaded_mainloop* loop;
+        QByteArray* sink;
+    } query{loop_, &sinkName};
+    Await(loop_, pa_context_get_server_info(
+                     context_,
+                     [](pa_context*, const pa_server_info* info, void* data) {
+                         auto* q = static_cast<Query*>(data);
+                         if (info && info->default_sink_name)
+                             *q->sink = info->default_sink_name;
+                         SignalLoop(q->loop);
+                     },
+                     &query));
+    return sinkName.isEmpty() ? QStringLiteral("No audio output device") : QString();
+}
+
+bool PulseAudioOutput::Start(const PcmFormat& format, PcmSource* source, QString* error)
+{
+    LoopLock lock(loop_);
+    DropStream();
+    if (!Connect(error))
+        return false;
+    const pa_sample_spec spec{PA_SAMPLE_S16LE, uint32_t(format.sampleRate), uint8_t(format.channels)};
+    stream_ = pa_stream_new(context_, "Orvel", &spec, nullptr);
+    if (!stream_) {
+        *error = QStringLiteral("The audio output refused the format: %1 Hz, %2 channels")
+                     .arg(format.sampleRate)
+                     .arg(format.channels);
+        return false;
+    }
+    format_ = format;
+    source_ = source;
+    framesWritten_ = 0;
+    sourceEnded_ = false;
+    drained_ = false;
+    streamSession_ = NewSession();
+
+    pa_buffer_attr attributes;
+    attributes.maxlength = uint32_t(-1);
+    attributes.tlength = uint32_t(pa_usec_to_bytes(kTargetLatencyMs * PA_USEC_PER_MSEC, &spec));
+    attributes.prebuf = uint32_t(-1);
+    attributes.minreq = uint32_t(-1);
+    attributes.fragsize = uint32_t(-1);
+    pa_stream_set_state_callback(
+        stream_, [](pa_stream*, void* loop) { SignalLoop(loop); }, loop_);
+    pa_stream_set_write_callback(stream_, &PulseAudioOutput::OnWritable, this);
+    const auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
+                                         PA_STREAM_ADJUST_LATENCY);
+    if (pa_stream_connect_playback(stream_, nullptr, &attributes, flags, nullptr, nullptr) < 0) {
+        *error = QStringLiteral("The audio output could not be started: %1")
+                     .arg(QString::fromUtf8(pa_strerror(pa_context_errno(context_))));
+        DropStream();
+        return false;
+    }
+    for (;;) {
+        const pa_stream_state_t state = pa_stream_get_state(stream_);
+        if (state == PA_STREAM_READY)
+            return true;
+        if (!PA_STREAM_IS_GOOD(state)) {
+            *error = QStringLiteral("The audio output could not be started: %1")
+                         .arg(QString::fromUtf8(pa_strerror(pa_context_errno(context_))));
+            DropStream();
+            return false;
+        }
+        pa_threaded_mainloop_wait(loop_);
+    }
+}
+
+// Runs on libpulse's thread with the loop locked.
+void PulseAudioOutput::OnWritable(pa_stream* stream, size_t bytes, void* self)
+{
+    auto* output = static_cast<PulseAudioOutput*>(self);
+    if (output->sourceEnded_ || !output->source_)
+        return;
+    const int frameBytes = output->format_.BytesPerFrame();
+    while (bytes >= size_t(frameBytes)) {
+        void* data = nullptr;
+        size_t room = bytes;
+        if (pa_stream_begin_write(stream, &data, &room) < 0 || !data)
+            return;
+        const qint64 frames =
+            output->source_->ReadFrames(static_cast<char*>(data), qint64(room / size_t(frameBytes)));
+        if (frames == 0) {
+            pa_stream_cancel_write(stream);
+            output->sourceEnded_ = true;
+            // The end of the source: let the server play out what it holds.
+            pa_operation* drain = pa_stream_drain(stream, &PulseAudioOutput::OnDrained, self);
+            if (drain)
+                pa_operation_unref(drain);
+            return;
+        }
+        pa_stream_write(stream, data, size_t(frames * frameBytes), nullptr, 0, PA_SEEK_RELATIVE);
+        output->framesWritten_ += frames;
+        bytes -= size_t(frames * frameBytes);
+    }
+}
+
+// Runs on libpulse's thread with the loop locked.
+void PulseAudioOutput::OnDrained(pa_stream* stream, int success, void* self)
+{
+    auto* output = static_cast<PulseAudioOutput*>(self);
+    if (!success || stream != output->stream_)
+        return;
+    output->drained_ = true;
+    const quint64 session = output->streamSession_;
+    QMetaObject::invokeMethod(output, [output, session] { emit output->Drained(session); },
+                              Qt::QueuedConnection);
+}
+
+void PulseAudioOutput::Cork(bool corked)
+{
+    LoopLock lock(loop_);
+    if (!stream_)
+        return;
+    Await(loop_, pa_stream_cork(
+                     stream_, corked ? 1 : 0, [](pa_stream*, int, void* loop) { SignalLoop(loop); },
+                     loop_));
+}
+
+void PulseAudioOutput::Suspend()
+{
+    Cork(true);
+}
+
+void PulseAudioOutput::Resume()
+{
+    Cork(false);
+}
+
+void PulseAudioOutput::DropStream()
+{
+    if (!stream_)
+        return;
+    pa_stream_set_write_callback(stream_, nullptr, nullptr);
+    pa_stream_set_state_callback(stream_, nullptr, nullptr);
+    pa_stream_disconnect(stream_);
+    pa_stream_unref(stream_);
+    stream_ = nullptr;
+    source_ = nullptr;
+}
+
+void PulseAudioOutput::Stop()
+{
+    LoopLock lock(loop_);
+    DropStream();
+}
+
+qint64 PulseAudioOutput::PlayedFrames()
+{
+    LoopLock lock(loop_);
+    if (!stream_)
+        return 0;
+    if (drained_)
+        return framesWritten_;
+    pa_usec_t heard = 0;
+    if (pa_stream_get_time(stream_, &heard) < 0)
+        return 0; // no timing yet: nothing heard
+    return qMin<qint64>(qint64(heard) * format_.sampleRate / 1000000, framesWritten_);
+}

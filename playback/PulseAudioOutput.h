@@ -1,0 +1,45 @@
+#pragma once
+
+#include "AudioOutput.h"
+
+#include <atomic>
+
+struct pa_threaded_mainloop;
+struct pa_context;
+struct pa_stream;
+
+// Real sound through the system's sound server (PulseAudio or PipeWire's
+// PulseAudio service), to its default output. libpulse's own thread pulls
+// the samples, so a busy window never starves the sound card, and the
+// server's interpolated clock tells what the listener has heard.
+class PulseAudioOutput : public AudioOutput {
+    Q_OBJECT
+public:
+    explicit PulseAudioOutput(QObject* parent = nullptr);
+    ~PulseAudioOutput() override;
+
+    QString UnavailableReason() override;
+    bool Start(const PcmFormat& format, PcmSource* source, QString* error) override;
+    void Suspend() override;
+    void Resume() override;
+    void Stop() override;
+    qint64 PlayedFrames() override;
+
+private:
+    static void OnWritable(pa_stream* stream, size_t bytes, void* self);
+    static void OnDrained(pa_stream* stream, int success, void* self);
+    bool Connect(QString* error); // with the main loop locked
+    void DropContext();           // with the main loop locked
+    void DropStream();            // with the main loop locked
+    void Cork(bool corked);
+
+    pa_threaded_mainloop* loop_ = nullptr;
+    pa_context* context_ = nullptr;
+    pa_stream* stream_ = nullptr;
+    PcmSource* source_ = nullptr;
+    PcmFormat format_;
+    quint64 streamSession_ = 0;
+    qint64 framesWritten_ = 0;
+    bool sourceEnded_ = false;
+    std::atomic<bool> drained_ = false;
+};

@@ -1,0 +1,134 @@
+#include "TestData.h"
+#include "playback/Mp3Decoder.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+#include <vector>
+
+namespace {
+// Every frame the decoder gives from the current place to the end.
+std::vector<qint16> DecodeRest(Mp3Decoder& decoder)
+{
+    std::vector<qint16> samples;
+    std::vector<char> chunk(size_t(1000 * decoder.Format().BytesPerFrame()));
+    for (;;) {
+        const qint64 frames = decoder.ReadFrames(chunk.data(), 1000);
+        if (frames == 0)
+            break;
+        const auto* data = reinterpret_cast<const qint16*>(chunk.data());
+        samples.insert(samples.end(), data, data + frames * decoder.Format().channels);
+    }
+    return samples;
+}
+} // namespace
+
+class TestDecoder : public QObject {
+    Q_OBJECT
+private slots:
+    // Length right after Open must equal what a full decode yields; where the
+    // encoder's tag tells the source length, it must be that exactly.
+    void lengthIsExact_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<qint64>("sourceFrames"); // -1: no tag tells it
+        QTest::newRow("cbr") << TestData("cbr.mp3") << 44100 << 2 << qint64(3 * 44100);
+        QTest::newRow("vbr with tag") << TestData("vbr_tag.mp3") << 44100 << 2 << qint64(3 * 44100);
+        QTest::newRow("vbr without tag") << TestData("vbr_notag.mp3") << 44100 << 2 << qint64(-1);
+        QTest::newRow("one second mono") << TestData("one_second.mp3") << 22050 << 1 << qint64(22050);
+        QTest::newRow("truncated") << TestData("truncated.mp3") << 44100 << 2 << qint64(-1);
+    }
+    void lengthIsExact()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, rate);
+        QFETCH(int, channels);
+        QFETCH(qint64, sourceFrames);
+        Mp3Decoder decoder;
+        QString error;
+        QVERIFY2(decoder.Open(file, &error), qPrintable(error));
+        QCOMPARE(decoder.Format().sampleRate, rate);
+        QCOMPARE(decoder.Format().channels, channels);
+        const qint64 length = decoder.LengthFrames();
+        if (sourceFrames >= 0)
+            QCOMPARE(length, sourceFrames);
+        const std::vector<qint16> all = DecodeRest(decoder);
+        QCOMPARE(qint64(all.size()) / channels, length);
+    }
+
+    void truncatedFileIsShorterThanItsTag()
+    {
+        Mp3Decoder decoder;
+        QString error;
+        QVERIFY(decoder.Open(TestData("truncated.mp3"), &error));
+        const qint64 ms = decoder.Format().FramesToMs(decoder.LengthFrames());
+        QVERIFY2(ms > 1300 && ms < 1700, qPrintable(QString::number(ms)));
+    }
+
+    void seekIsExactToTheSample_data()
+    {
+        QTest::addColumn<qint64>("frame");
+        QTest::newRow("start") << qint64(0);
+        QTest::newRow("inside the first mp3 frame") << qint64(77);
+        QTest::newRow("odd place") << qint64(44100 + 12345);
+        QTest::newRow("near the end") << qint64(3 * 44100 - 10);
+    }
+    void seekIsExactToTheSample()
+    {
+        QFETCH(qint64, frame);
+        Mp3Decoder decoder;
+        QString error;
+        QVERIFY(decoder.Open(TestData("cbr.mp3"), &error));
+        const std::vector<qint16> all = DecodeRest(decoder);
+        decoder.SeekFrame(frame);
+        const std::vector<qint16> rest = DecodeRest(decoder);
+        QCOMPARE(qint64(rest.size()), (decoder.LengthFrames() - frame) * 2);
+        const std::vector<qint16> expected(all.begin() + frame * 2, all.end());
+        QVERIFY(rest == expected);
+    }
+
+    void badFilesFailWithAReason_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << TestData("no_such.mp3") << QStringLiteral("does not exist");
+        QTest::newRow("folder") << TestData("") << QStringLiteral("is not a file");
+        QTest::newRow("empty") << TestData("empty.mp3") << QStringLiteral("not an MP3");
+        QTest::newRow("random bytes") << TestData("random.mp3") << QStringLiteral("not an MP3");
+        QTest::newRow("wav renamed") << TestData("wav_renamed.mp3") << QStringLiteral("not an MP3");
+    }
+    void badFilesFailWithAReason()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, reason);
+        Mp3Decoder decoder;
+        QString error;
+        QVERIFY(!decoder.Open(file, &error));
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        QVERIFY(!decoder.IsOpen());
+        char buffer[64];
+        QCOMPARE(decoder.ReadFrames(buffer, 8), qint64(0));
+    }
+
+    void unreadableFileFails()
+    {
+        if (geteuid() == 0)
+            QSKIP("root reads every file; the permission check cannot fail here");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("locked.mp3"));
+        QVERIFY(QFile::copy(TestData("cbr.mp3"), path));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        Mp3Decoder decoder;
+        QString error;
+        QVERIFY(!decoder.Open(path, &error));
+        QVERIFY2(error.contains(QStringLiteral("Cannot open")), qPrintable(error));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDecoder)
+#include "tst_decoder.moc"

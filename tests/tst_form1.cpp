@@ -1,0 +1,150 @@
+#include "app/Form1.h"
+#include "app/IdleHook.h"
+#include "playback/NullAudioOutput.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+struct Rig {
+    NullAudioOutput* output = nullptr;
+    QStringList errors;
+    Platform platform;
+
+    Rig()
+    {
+        platform.makeAudioOutput = [this] {
+            auto made = std::make_unique<NullAudioOutput>();
+            output = made.get();
+            return made;
+        };
+        platform.showError = [this](const QString& message) { errors << message; };
+    }
+};
+
+// Runs the event loop for a while, as the program does between events.
+void RunLoop(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+} // namespace
+
+class TestForm1 : public QObject {
+    Q_OBJECT
+private slots:
+    void createdWindow()
+    {
+        Rig rig;
+        TForm1 form(rig.platform);
+        QCOMPARE(form.windowTitle(), QStringLiteral("Orvel v1.0"));
+        QCOMPARE(form.FileCount, 0);
+        QVERIFY(form.CurrentDir.isEmpty() && form.SelectedFile.isEmpty() && form.CurrentTitle.isEmpty());
+        QVERIFY(!form.IsPlaying && !form.IsLoading && !form.HasNext && !form.IsRepeatOn && !form.IsStayOnTop);
+        QVERIFY(form.IniFileName.endsWith(QStringLiteral("/Orvel.ini")));
+        QVERIFY(form.MediaPlayer);
+        QCOMPARE(form.MediaPlayer->Output(), rig.output);
+        QCOMPARE(form.MediaPlayer->Mode(), MediaMode::NotReady);
+        QVERIFY(!form.dxMemData.Active());
+        QVERIFY(form.dxMemData2.Active());
+        QCOMPARE(form.Timer1.interval(), 90);
+        QVERIFY(!form.Timer1.isActive());
+        QVERIFY(rig.errors.isEmpty());
+    }
+
+    void actionsCarryHintsAndShortcuts()
+    {
+        Rig rig;
+        TForm1 form(rig.platform);
+        const std::vector<std::tuple<QAction*, QString, QKeySequence>> expected{
+            {form.actPlay, QStringLiteral("撥放"), {}},
+            {form.actStop, QStringLiteral("停止"), {}},
+            {form.actPrior, QStringLiteral("上一個"), {}},
+            {form.actNext, QStringLiteral("下一個"), {}},
+            {form.actPause, QStringLiteral("暫停"), {}},
+            {form.actMute, QStringLiteral("靜音"), QKeySequence(Qt::Key_F8)},
+            {form.actEject, QStringLiteral("開啟資料夾"), {}},
+            {form.actStayOnTop, QStringLiteral("讓視窗保持在最上方"), QKeySequence(Qt::Key_F2)},
+        };
+        for (const auto& [action, hint, shortcut] : expected) {
+            QCOMPARE(action->toolTip(), hint);
+            QCOMPARE(action->shortcut(), shortcut);
+            QVERIFY(action->isEnabled() && action->isVisible() && !action->isCheckable());
+        }
+    }
+
+    void functionKeysWorkWhateverHasTheFocus()
+    {
+        Rig rig;
+        TForm1 form(rig.platform);
+        auto* field = new QLineEdit(&form);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        field->setFocus();
+        int pinned = 0, muted = 0;
+        connect(form.actStayOnTop, &QAction::triggered, [&] { ++pinned; });
+        connect(form.actMute, &QAction::triggered, [&] { ++muted; });
+        QTest::keyClick(field, Qt::Key_F2);
+        QTest::keyClick(field, Qt::Key_F8);
+        QTest::keyClick(field, Qt::Key_F8);
+        QCOMPARE(pinned, 1);
+        QCOMPARE(muted, 2);
+    }
+
+    void idlePassRunsOncePerLoopPassAndNeverInsideItself()
+    {
+        IdleHook hook;
+        int passes = 0, nested = 0, depth = 0;
+        connect(&hook, &IdleHook::Idle, [&] {
+            ++passes;
+            if (++depth > 1)
+                ++nested;
+            if (passes == 3) // a pass that runs the loop itself does not start another
+                RunLoop(30);
+            --depth;
+        });
+        // A burst of ten events handled in one go makes one pass, not ten.
+        for (int i = 0; i < 10; ++i)
+            QTimer::singleShot(0, [] {});
+        RunLoop(50);
+        QVERIFY(passes >= 1);
+        QCOMPARE(nested, 0);
+        const int before = passes;
+        QTimer ticker;
+        ticker.start(10);
+        RunLoop(200);
+        QVERIFY2(passes - before >= 10, qPrintable(QString::number(passes - before)));
+        QCOMPARE(nested, 0);
+    }
+
+    void errorsAtAHandlerEdgeAreShownAndTheWindowGoesOn()
+    {
+        Rig rig;
+        TForm1 form(rig.platform);
+        bool after = false;
+        form.Guarded([&] {
+            form.MediaPlayer->Play(); // nothing open
+            after = true;
+        });
+        QVERIFY(!after);
+        QCOMPARE(rig.errors, QStringList{QStringLiteral("No MCI device open")});
+        form.Guarded([] { throw std::runtime_error("plain failure"); });
+        QCOMPARE(rig.errors.last(), QStringLiteral("plain failure"));
+    }
+
+    void closingReleasesTheMediaDevice()
+    {
+        Rig rig;
+        TForm1 form(rig.platform);
+        form.show();
+        QVERIFY(form.close());
+        QVERIFY(!form.MediaPlayer);
+    }
+};
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"

@@ -1,0 +1,144 @@
+#include "app/ErrorBox.h"
+#include "app/PathText.h"
+#include "app/TimeText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestHelpers : public QObject {
+    Q_OBJECT
+private slots:
+    void formatMinSec_data()
+    {
+        QTest::addColumn<qint64>("ms");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << qint64(0) << QStringLiteral("00:00");
+        QTest::newRow("under a second") << qint64(999) << QStringLiteral("00:00");
+        QTest::newRow("83 s") << qint64(83000) << QStringLiteral("01:23");
+        QTest::newRow("nine and ten") << qint64(9 * 60000 + 10000) << QStringLiteral("09:10");
+        QTest::newRow("100 min") << qint64(100 * 60000) << QStringLiteral("100:00");
+    }
+    void formatMinSec()
+    {
+        QFETCH(qint64, ms);
+        QFETCH(QString, text);
+        QCOMPARE(FormatMinSec(ms), text);
+    }
+
+    void padLeftZeros_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("padded");
+        QTest::newRow("empty") << QString() << QStringLiteral("00");
+        QTest::newRow("one digit") << QStringLiteral("5") << QStringLiteral("05");
+        QTest::newRow("two digits") << QStringLiteral("12") << QStringLiteral("12");
+        QTest::newRow("three digits") << QStringLiteral("123") << QStringLiteral("123");
+        // Blanks do not count toward the width but stay in the text.
+        QTest::newRow("blank") << QStringLiteral(" 5") << QStringLiteral("0 5");
+    }
+    void padLeftZeros()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, padded);
+        QCOMPARE(PadLeftZeros(text, 2), padded);
+    }
+
+    void pathParts_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QString>("stripped");
+        QTest::newRow("plain") << QStringLiteral("/music/Song.mp3") << QStringLiteral("Song.mp3")
+                               << QStringLiteral(".mp3") << QStringLiteral("/music/Song");
+        QTest::newRow("two dots") << QStringLiteral("/m/a.b.mp3") << QStringLiteral("a.b.mp3")
+                                  << QStringLiteral(".mp3") << QStringLiteral("/m/a.b");
+        QTest::newRow("dot in folder only")
+            << QStringLiteral("/my.music/Song") << QStringLiteral("Song") << QString()
+            << QStringLiteral("/my.music/Song");
+        QTest::newRow("no folder") << QStringLiteral("Song.MP3") << QStringLiteral("Song.MP3")
+                                   << QStringLiteral(".MP3") << QStringLiteral("Song");
+        QTest::newRow("dot file") << QStringLiteral("/m/.hidden") << QStringLiteral(".hidden")
+                                  << QStringLiteral(".hidden") << QStringLiteral("/m/");
+        QTest::newRow("backslash is a name character")
+            << QStringLiteral("/m/a\\b:c.mp3") << QStringLiteral("a\\b:c.mp3")
+            << QStringLiteral(".mp3") << QStringLiteral("/m/a\\b:c");
+        QTest::newRow("chinese") << QStringLiteral("/音樂/月亮代表我的心.mp3")
+                                 << QStringLiteral("月亮代表我的心.mp3") << QStringLiteral(".mp3")
+                                 << QStringLiteral("/音樂/月亮代表我的心");
+    }
+    void pathParts()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, name);
+        QFETCH(QString, extension);
+        QFETCH(QString, stripped);
+        QCOMPARE(FileNamePart(path), name);
+        QCOMPARE(FileExtension(path), extension);
+        QCOMPARE(StripExtension(path), stripped);
+    }
+
+    void pathExists()
+    {
+        QTemporaryDir dir;
+        const QString root = dir.path();
+        auto touch = [](const QString& path, const QDateTime& time = {}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (time.isValid())
+                QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+        };
+        QVERIFY(QDir(root).mkpath(QStringLiteral("only_folder/Live.mp3")));
+        QVERIFY(QDir(root).mkpath(QStringLiteral("mixed/aaa.mp3")));
+        QVERIFY(QDir(root).mkpath(QStringLiteral("upper")));
+        QVERIFY(QDir(root).mkpath(QStringLiteral("old")));
+        QVERIFY(QDir(root).mkpath(QStringLiteral("hidden")));
+        QVERIFY(QDir(root).mkpath(QStringLiteral("empty")));
+        touch(root + QStringLiteral("/mixed/zzz.mp3"));
+        touch(root + QStringLiteral("/upper/SONG.MP3"));
+        touch(root + QStringLiteral("/old/1975.mp3"), QDateTime(QDate(1975, 1, 1), QTime(0, 0)));
+        touch(root + QStringLiteral("/hidden/.secret.mp3"));
+        touch(root + QStringLiteral("/empty/notes.txt"));
+
+        QVERIFY(PathExists(root + QStringLiteral("/mixed/zzz.mp3")));
+        QVERIFY(PathExists(root + QStringLiteral("/old/1975.mp3")));
+        QVERIFY(!PathExists(root + QStringLiteral("/mixed/aaa.mp3"))); // a folder
+        QVERIFY(!PathExists(root + QStringLiteral("/mixed/none.mp3")));
+        QVERIFY(!PathExists(QString()));
+
+        const QString wildcard = QStringLiteral("/*.mp3");
+        QVERIFY(!PathExists(root + QStringLiteral("/only_folder") + wildcard));
+        QVERIFY(PathExists(root + QStringLiteral("/mixed") + wildcard));
+        QVERIFY(PathExists(root + QStringLiteral("/upper") + wildcard));
+        QVERIFY(PathExists(root + QStringLiteral("/old") + wildcard));
+        QVERIFY(PathExists(root + QStringLiteral("/hidden") + wildcard));
+        QVERIFY(!PathExists(root + QStringLiteral("/empty") + wildcard));
+        QVERIFY(!PathExists(root + QStringLiteral("/gone") + wildcard));
+    }
+
+    void errorBoxText_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << QStringLiteral("No MCI device open")
+                                << QStringLiteral("No MCI device open.");
+        QTest::newRow("digit") << QStringLiteral("code 7") << QStringLiteral("code 7.");
+        QTest::newRow("full stop") << QStringLiteral("Done.") << QStringLiteral("Done.");
+        QTest::newRow("bracket") << QStringLiteral("(x)") << QStringLiteral("(x)");
+        QTest::newRow("bang") << QStringLiteral("Oops!") << QStringLiteral("Oops!");
+        QTest::newRow("quote") << QStringLiteral("file \"a\"") << QStringLiteral("file \"a\"");
+        QTest::newRow("chinese") << QStringLiteral("錯誤") << QStringLiteral("錯誤.");
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void errorBoxText()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(ErrorBoxText(message), shown);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHelpers)
+#include "tst_helpers.moc"

@@ -1,0 +1,70 @@
+#include "TestData.h"
+#include "playback/MediaPlayer.h"
+#include "playback/PulseAudioOutput.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+
+// Plays real files through the system's sound server (the private PulseAudio
+// daemon that `make test` starts).
+class TestRealAudio : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        PulseAudioOutput output;
+        const QString reason = output.UnavailableReason();
+        QVERIFY2(reason.isEmpty(), qPrintable(reason));
+    }
+
+    void positionFollowsTheListenerThroughABusyWindow()
+    {
+        MediaPlayer player(std::make_unique<PulseAudioOutput>());
+        QSignalSpy notices(&player, &MediaPlayer::Notify);
+        player.SetFileName(TestData("cbr.mp3"));
+        player.Open();
+        player.Play();
+        QTRY_VERIFY_WITH_TIMEOUT(player.Position() >= 100, 5000);
+
+        // The window's thread is busy for half a second; the sound goes on.
+        QElapsedTimer clock;
+        const qint64 before = player.Position();
+        clock.start();
+        QThread::msleep(500);
+        const qint64 advanced = player.Position() - before;
+        const qint64 elapsed = clock.elapsed();
+        QVERIFY2(qAbs(advanced - elapsed) <= 30,
+                 qPrintable(QStringLiteral("played %1 ms in %2 ms").arg(advanced).arg(elapsed)));
+
+        QVERIFY(notices.wait(5000));
+        QCOMPARE(player.Mode(), MediaMode::Stopped);
+        QCOMPARE(player.Position(), qint64(3000));
+    }
+
+    void pauseHoldsAndSeekJumps()
+    {
+        MediaPlayer player(std::make_unique<PulseAudioOutput>());
+        player.SetFileName(TestData("cbr.mp3"));
+        player.Open();
+        player.Play();
+        QTRY_VERIFY_WITH_TIMEOUT(player.Position() >= 200, 5000);
+        player.Pause();
+        const qint64 held = player.Position();
+        QTest::qWait(300);
+        QVERIFY(qAbs(player.Position() - held) <= 30);
+
+        player.SetFrom(2000);
+        player.Play();
+        QCOMPARE(player.Mode(), MediaMode::Playing);
+        QVERIFY(player.Position() >= 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(player.Position() >= 2100, 5000);
+        player.Stop();
+        QCOMPARE(player.Mode(), MediaMode::Stopped);
+        player.Close();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRealAudio)
+#include "tst_realaudio.moc"
