@@ -1,5 +1,7 @@
 #include "Mp3Decoder.h"
 
+#include "XingTag.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -74,9 +76,9 @@ bool Mp3Decoder::Open(const QString& path, QString* error)
         *error = NotMp3(path);
         return false;
     }
-    // A tag's frame count is a promise a cut file breaks, and untagged VBR
-    // lengths are guesses: only a scan of the frames gives the true length.
-    if (mpg123_scan(handle_) != MPG123_OK) {
+    // Untagged lengths are guesses and a cut file breaks its tag's promise:
+    // then only a scan of every frame gives the true length.
+    if (!EncoderTagMatchesFile(path) && mpg123_scan(handle_) != MPG123_OK) {
         mpg123_close(handle_);
         *error = NotMp3(path);
         return false;

@@ -1,1 +1,159 @@
-int main() { return 0; }
+// Open + Length of a 10-minute 320 kbps MP3 with and without its encoder
+// tag, and the CPU time to decode 60 s of it against the mpg123 program on
+// the same file in the same run.
+#include "playback/Mp3Decoder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+namespace {
+constexpr int kRuns = 15;
+
+double CpuSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+bool Run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, arguments);
+    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+// Makes the 10-minute files once and keeps them beside the build.
+bool MakeFiles(const QString& folder, QString* tagged, QString* untagged)
+{
+    QDir().mkpath(folder);
+    const QString wav = folder + QStringLiteral("/ten.wav");
+    *tagged = folder + QStringLiteral("/ten_tag.mp3");
+    *untagged = folder + QStringLiteral("/ten_notag.mp3");
+    if (QFileInfo::exists(*tagged) && QFileInfo::exists(*untagged))
+        return true;
+    std::puts("making the 10-minute test files (once)...");
+    return Run(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
+                                       QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-b"),
+                                       QStringLiteral("16"), wav, QStringLiteral("synth"),
+                                       QStringLiteral("600"), QStringLiteral("pinknoise"),
+                                       QStringLiteral("vol"), QStringLiteral("0.3")}) &&
+           Run(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("-b"),
+                                        QStringLiteral("320"), wav, *tagged}) &&
+           Run(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("-b"),
+                                        QStringLiteral("320"), QStringLiteral("-t"), wav, *untagged}) &&
+           QFile::remove(wav);
+}
+
+double MedianOpenMs(const QString& path, qint64* lengthMs)
+{
+    std::vector<double> times;
+    for (int i = 0; i < kRuns; ++i) {
+        Mp3Decoder decoder;
+        QString error;
+        QElapsedTimer timer;
+        timer.start();
+        if (!decoder.Open(path, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return -1;
+        }
+        *lengthMs = decoder.Format().FramesToMs(decoder.LengthFrames());
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// A seek far into a long file: with a trusted tag there is no frame index yet.
+double MedianSeekMs(const QString& path, qint64 frame)
+{
+    std::vector<double> times;
+    for (int i = 0; i < kRuns; ++i) {
+        Mp3Decoder decoder;
+        QString error;
+        decoder.Open(path, &error);
+        QElapsedTimer timer;
+        timer.start();
+        decoder.SeekFrame(frame);
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+double DecodeCpuSeconds(const QString& path, qint64 frames)
+{
+    Mp3Decoder decoder;
+    QString error;
+    decoder.Open(path, &error);
+    std::vector<char> buffer(size_t(4096 * decoder.Format().BytesPerFrame()));
+    const double start = CpuSeconds(RUSAGE_SELF);
+    qint64 left = frames;
+    while (left > 0) {
+        const qint64 got = decoder.ReadFrames(buffer.data(), std::min<qint64>(left, 4096));
+        if (got == 0)
+            break;
+        left -= got;
+    }
+    return CpuSeconds(RUSAGE_SELF) - start;
+}
+
+double Mpg123CpuSeconds(const QString& path, int mpegFrames)
+{
+    const double start = CpuSeconds(RUSAGE_CHILDREN);
+    Run(QStringLiteral("mpg123"), {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("-n"),
+                                   QString::number(mpegFrames), path});
+    return CpuSeconds(RUSAGE_CHILDREN) - start;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    QString tagged, untagged;
+    if (!MakeFiles(QCoreApplication::applicationDirPath() + QStringLiteral("/bench-data"), &tagged,
+                   &untagged)) {
+        std::fprintf(stderr, "could not make the test files (sox and lame are needed)\n");
+        return 1;
+    }
+
+    qint64 lengthTagged = 0, lengthUntagged = 0;
+    const double openTagged = MedianOpenMs(tagged, &lengthTagged);
+    const double openUntagged = MedianOpenMs(untagged, &lengthUntagged);
+    std::printf("Open+Length, 10 min 320 kbps, with tag:    median %6.2f ms of %d runs "
+                "(target < 50 ms, ratio %.2f), length %lld ms\n",
+                openTagged, kRuns, openTagged / 50.0, static_cast<long long>(lengthTagged));
+    std::printf("Open+Length, 10 min 320 kbps, without tag: median %6.2f ms of %d runs "
+                "(target < 150 ms, ratio %.2f), length %lld ms\n",
+                openUntagged, kRuns, openUntagged / 150.0, static_cast<long long>(lengthUntagged));
+
+    std::printf("Seek to 9:00 right after Open, with tag: median %.2f ms; without tag: %.2f ms\n",
+                MedianSeekMs(tagged, 540 * 44100), MedianSeekMs(untagged, 540 * 44100));
+
+    // 60 s of audio: 2,646,000 frames, 2297 MPEG frames of 1152 samples.
+    std::vector<double> ours, reference;
+    for (int i = 0; i < 5; ++i) {
+        ours.push_back(DecodeCpuSeconds(tagged, 60 * 44100));
+        reference.push_back(Mpg123CpuSeconds(tagged, 2297));
+    }
+    std::sort(ours.begin(), ours.end());
+    std::sort(reference.begin(), reference.end());
+    const double ratio = ours[2] / reference[2];
+    std::printf("Decode 60 s: ours %.3f s CPU, mpg123 -t %.3f s CPU (medians of 5), "
+                "ratio %.2f (target <= 1.2)\n",
+                ours[2], reference[2], ratio);
+    return 0;
+}
