@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "IdleHook.h"
+#include "StatusPictures.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -9,14 +10,17 @@
 TForm1::TForm1(Platform platform, QWidget* parent)
     : QWidget(parent), dxMemData({QStringLiteral("FileName"), QStringLiteral("FileName2")},
                                  QStringLiteral("FileName")),
-      dxMemData2({QStringLiteral("ID"), QStringLiteral("Desc")}, QStringLiteral("ID")),
+      dxMemData2({QStringLiteral("ID"), QStringLiteral("Desc"), QStringLiteral("Time"),
+                  QStringLiteral("Line")},
+                 QStringLiteral("ID")),
       platform_(std::move(platform)), idleHook_(new IdleHook(this))
 {
     setWindowTitle(ApplicationTitle);
-    setFixedSize(420, 123);
-
+    ImageList3 = DrawStatusPictures();
     dxMemData2.Open();
     Timer1.setInterval(90);
+    repeatWait_.setSingleShot(true);
+    repeatWait_.setInterval(2000);
 
     actPlay = MakeAction(QStringLiteral("撥放"), {});
     actStop = MakeAction(QStringLiteral("停止"), {});
@@ -27,16 +31,21 @@ TForm1::TForm1(Platform platform, QWidget* parent)
     actEject = MakeAction(QStringLiteral("開啟資料夾"), {});
     actStayOnTop = MakeAction(QStringLiteral("讓視窗保持在最上方"), QKeySequence(Qt::Key_F2));
 
+    BuildControls();
+    ConnectHandlers();
     Guarded([this] { FormCreate(); });
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The table's handler must not run into a half-destroyed window.
+    dxMemData.AfterScroll = nullptr;
+}
 
 QAction* TForm1::MakeAction(const QString& hint, const QKeySequence& shortcut)
 {
     auto* action = new QAction(this);
     action->setToolTip(hint);
-    action->setStatusTip(hint);
     action->setShortcut(shortcut);
     // Window-wide, whichever control has the focus.
     action->setShortcutContext(Qt::WindowShortcut);
@@ -44,10 +53,41 @@ QAction* TForm1::MakeAction(const QString& hint, const QKeySequence& shortcut)
     return action;
 }
 
+void TForm1::ConnectHandlers()
+{
+    Bind(actPlay, &QAction::triggered, &TForm1::actPlayExecute);
+    Bind(actStop, &QAction::triggered, &TForm1::actStopExecute);
+    Bind(actPause, &QAction::triggered, &TForm1::actPauseExecute);
+    Bind(actNext, &QAction::triggered, &TForm1::actNextExecute);
+    Bind(actPrior, &QAction::triggered, &TForm1::actPriorExecute);
+    Bind(&Timer1, &QTimer::timeout, &TForm1::Timer1Timer);
+    Bind(zelTrackBar1, &QSlider::valueChanged, &TForm1::zelTrackBar1Change);
+    Bind(zelTrackBar1, &TzelTrackBar::onMouseDown, &TForm1::zelTrackBar1MouseDown);
+    Bind(zelTrackBar1, &TzelTrackBar::onMouseUp, &TForm1::zelTrackBar1MouseUp);
+    Bind(idleHook_, &IdleHook::Idle, &TForm1::ApplicationEvents1Idle);
+    Bind(sbtnIsRepeat, &QToolButton::clicked, &TForm1::sbtnIsRepeatClick);
+    Bind(&repeatWait_, &QTimer::timeout, &TForm1::actPlayExecute);
+    // Runs nested in the table operation that moved the cursor; its errors
+    // end that operation's caller.
+    dxMemData.AfterScroll = [this] { dxMemDataAfterScroll(); };
+}
+
 void TForm1::ReportError(const QString& message)
 {
     if (platform_.showError)
         platform_.showError(message);
+}
+
+void TForm1::DrawStatus(QLabel* image, int index)
+{
+    ClearStatus(image);
+    image->setPixmap(ImageList3.at(size_t(index)));
+    image->resize(16, 16);
+}
+
+void TForm1::ClearStatus(QLabel* image)
+{
+    image->setPixmap(QPixmap());
 }
 
 void TForm1::FormCreate()
@@ -58,10 +98,16 @@ void TForm1::FormCreate()
 
 void TForm1::FormShow()
 {
+    if (!CurrentDir.isEmpty())
+        ScanFolder(CurrentDir);
 }
 
 void TForm1::FormClose()
 {
+    repeatWait_.stop();
+    if (IsPlaying)
+        actStopExecute();
+    Timer1.stop();
     MediaPlayer.reset();
 }
 

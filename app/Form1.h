@@ -1,14 +1,20 @@
 #pragma once
 
 #include "Platform.h"
+#include "lyrics/LyricTimeline.h"
 #include "playback/MediaPlayer.h"
+#include "playback/TzelTrackBar.h"
 #include "playlist/MemData.h"
 
 #include <QAction>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPixmap>
 #include <QTimer>
+#include <QToolButton>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 
 class IdleHook;
@@ -35,10 +41,33 @@ public:
     bool IsLoading = false;
     bool HasNext = false;
     std::unique_ptr<::MediaPlayer> MediaPlayer;
+    // The file play last opened: next and previous find their place by it,
+    // since two files may share a title.
+    QString CurrentFile;
+
+    // Controls.
+    QLabel* lblTime;
+    QLabel* lblLyrics;
+    QLabel* lblFileCount;
+    QLabel* Image1;
+    QLabel* lblLength;
+    QLabel* Image2;
+    QToolButton* sbtnIsRepeat;
+    QWidget* ToolBar1;
+    QToolButton* ToolButton2;
+    QToolButton* ToolButton7;
+    QToolButton* ToolButton1;
+    QToolButton* ToolButton6;
+    QToolButton* ToolButton8;
+    QToolButton* ToolButton4;
+    QToolButton* ToolButton5;
+    QToolButton* ToolButton9;
+    TzelTrackBar* zelTrackBar1;
 
     // Components.
-    MemData dxMemData;  // playlist, sorted on the title
-    MemData dxMemData2; // lyric lines, sorted on the time key
+    std::array<QPixmap, 6> ImageList3;
+    MemData dxMemData;  // playlist: FileName (title), FileName2 (path), sorted on the title
+    MemData dxMemData2; // lyric rows: ID (time key), Desc (words), Time (ms), Line, sorted on ID
     QTimer Timer1;
     QAction* actPlay;
     QAction* actStop;
@@ -49,10 +78,45 @@ public:
     QAction* actEject;
     QAction* actStayOnTop;
 
+    // The window's own hint: the play-state text every control without a
+    // tooltip of its own shows.
+    QString Hint() const { return toolTip(); }
+    void SetHint(const QString& text) { setToolTip(text); }
+
     // Lifecycle.
     void FormCreate();
     void FormShow();
     void FormClose();
+
+    // Transport.
+    void actPlayExecute();
+    void actStopExecute();
+    void actPauseExecute();
+    void actNextExecute();
+    void actPriorExecute();
+
+    // Position timer and seek bar.
+    void Timer1Timer();
+    void zelTrackBar1MouseDown();
+    void zelTrackBar1MouseUp();
+
+    // End of track.
+    void ApplicationEvents1Idle();
+    void sbtnIsRepeatClick();
+    bool IsRepeatWaitPending() const { return repeatWait_.isActive(); }
+
+    // Playlist.
+    void ScanFolder(const QString& folder);
+    void AddTrack(const QString& path);
+    void dxMemDataAfterScroll();
+
+    // Lyrics.
+    void LoadLyrics(const QString& path);
+    void zelTrackBar1Change();
+
+    // Clears a status picture and draws picture index of ImageList3 into it.
+    void DrawStatus(QLabel* image, int index);
+    void ClearStatus(QLabel* image);
 
     // Runs a handler at the edge of the event loop: an error it raises is
     // shown in the error box and the program goes on.
@@ -63,11 +127,21 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void BuildControls();
+    void ConnectHandlers();
     QAction* MakeAction(const QString& hint, const QKeySequence& shortcut);
+    QToolButton* MakeToolButton(int x, const QString& hint, QAction* action);
+    // Binds a signal to a handler through the error edge; nothing runs once the window has closed.
+    template <typename Sender, typename Signal> void Bind(Sender* sender, Signal signal, void (TForm1::*handler)());
     void ReportError(const QString& message);
+    void ShowStopped();
+    void PlayOpenFailed(const QString& file);
 
     Platform platform_;
     IdleHook* idleHook_;
+    LyricTimeline lyricTimeline_;
+    // The pause before a folder plays again from its first row.
+    QTimer repeatWait_;
     bool shown_ = false;
     bool closed_ = false;
 };
@@ -81,4 +155,13 @@ template <typename Handler> void TForm1::Guarded(Handler&& handler)
     } catch (const std::exception& error) {
         ReportError(QString::fromLocal8Bit(error.what()));
     }
+}
+
+template <typename Sender, typename Signal>
+void TForm1::Bind(Sender* sender, Signal signal, void (TForm1::*handler)())
+{
+    connect(sender, signal, this, [this, handler] {
+        if (!closed_)
+            Guarded([this, handler] { (this->*handler)(); });
+    });
 }

@@ -50,6 +50,6 @@ bool PathExists(const QString& path)
     const qsizetype separator = LastSeparator(path);
     const QString folder = separator < 0 ? QStringLiteral(".") : path.left(separator + 1);
     // QDir's name filters ignore letter case unless told otherwise.
-    QDirIterator entries(folder, {pattern}, QDir::Files | QDir::Hidden | QDir::System);
+    QDirIterator entries(folder, {pattern}, QDir::Files | QDir::Hidden);
     return entries.hasNext();
 }

@@ -48,6 +48,7 @@ void MemData::Open()
 void MemData::Close()
 {
     rows_.clear();
+    ++revision_;
     cursor_ = -1;
     active_ = false;
     appending_ = false;
@@ -84,6 +85,7 @@ void MemData::CommitPending()
     });
     cursor_ = int(place - rows_.begin());
     rows_.insert(place, std::move(row));
+    ++revision_;
 }
 
 QStringList& MemData::CursorValues()

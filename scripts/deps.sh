@@ -5,7 +5,7 @@
 # prints the exact command to run and fails.
 set -euo pipefail
 
-build=(cmake g++ make pkg-config qt6-base-dev libgl-dev libmpg123-dev libpulse-dev)
+build=(cmake g++ make pkg-config qt6-base-dev libgl-dev libmpg123-dev libpulse-dev libuchardet-dev)
 case "${1:-run}" in
     run) wanted=("${build[@]}") ;;
     test) wanted=("${build[@]}" pulseaudio pulseaudio-utils) ;;

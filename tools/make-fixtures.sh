@@ -26,3 +26,17 @@ head -c $(( $(stat -c %s "$out/cbr.mp3") / 2 )) "$out/cbr.mp3" > "$out/truncated
 : > "$out/empty.mp3"
 head -c 8192 /dev/urandom > "$out/random.mp3"
 cp "$tmp/one.wav" "$out/wav_renamed.mp3"
+
+# A small album with lyrics beside its tracks: UTF-8 with a byte-order mark,
+# Big5 as written on Windows in Taiwan, and an offset header.
+album="$out/album"
+mkdir -p "$album"
+cp "$out/cbr.mp3" "$album/01 Morning.mp3"
+cp "$out/vbr_tag.mp3" "$album/02 Noon.mp3"
+cp "$out/one_second.mp3" "$album/03 Night.mp3"
+printf '\xEF\xBB\xBF[ti:Morning]\r\n[ar:Orvel]\r\n[00:00.50]晨光 morning\r\n[00:01.20]second line\r\n[00:02.00][00:02.60]chorus\r\n' \
+    > "$album/01 Morning.lrc"
+printf '%s\n' '[00:00.30]晨光照進窗台' '[00:00.90]微風吹過山崗' '[00:01.50]我們一起唱歌' \
+    '[00:02.10]時間慢慢走過' '[00:02.40]夜晚星星閃亮' '[00:02.70]心中充滿希望' |
+    iconv -f UTF-8 -t BIG5 > "$album/02 Noon.txt"
+printf '[offset:+200]\n[00:00.40]night one\n[00:00.80]night two\n' > "$album/03 Night.lrc"

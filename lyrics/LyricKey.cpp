@@ -1,0 +1,12 @@
+#include "LyricKey.h"
+
+#include "app/TimeText.h"
+
+QString FormatLyricKey(qint64 milliseconds)
+{
+    const qint64 minutes = milliseconds / 60000;
+    const qint64 seconds = (milliseconds / 1000) % 60;
+    const qint64 tenths = (milliseconds % 1000) / 100;
+    return PadLeftZeros(QString::number(minutes), 2) + QLatin1Char(':') +
+           PadLeftZeros(QString::number(seconds), 2) + QLatin1Char('.') + QString::number(tenths);
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// The key text of a position: minutes (at least two digits), ":", seconds
+// (two digits), ".", tenths: 83456 ms gives "01:23.4".
+QString FormatLyricKey(qint64 milliseconds);

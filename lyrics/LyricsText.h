@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The text of a lyrics file: a UTF-8 byte-order mark is skipped, valid UTF-8
+// is read as UTF-8, anything else in the encoding detected for it (Big5,
+// GB18030, Shift-JIS, the Windows code pages, ...). Bytes that do not decode
+// become U+FFFD; nothing is ever dropped silently.
+QString DecodeLyricsText(const QByteArray& bytes);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QSlider>
+
+// The seek bar: a horizontal slider that also tells when a mouse button goes
+// down or up on it (any button, after the slider has handled it, so at a
+// release its position is final).
+class TzelTrackBar : public QSlider {
+    Q_OBJECT
+public:
+    explicit TzelTrackBar(QWidget* parent = nullptr);
+
+signals:
+    void onMouseDown();
+    void onMouseUp();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};

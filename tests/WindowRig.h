@@ -1,0 +1,65 @@
+#pragma once
+
+#include "TestData.h"
+#include "app/Form1.h"
+#include "playback/NullAudioOutput.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+
+// Runs the event loop for a while, as the program does between events: queued
+// notices arrive and idle passes run.
+inline void RunLoop(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The main window over the null output, whose clock the test moves, with a
+// copy of the fixture album in a folder of its own.
+struct WindowRig {
+    QTemporaryDir dir;
+    QString album;
+    NullAudioOutput* output = nullptr;
+    QStringList errors;
+    std::unique_ptr<TForm1> form;
+
+    WindowRig()
+    {
+        album = dir.path() + QStringLiteral("/album");
+        QDir().mkpath(album);
+        const QDir source(TestData("album"));
+        for (const QString& name : source.entryList(QDir::Files))
+            QFile::copy(source.filePath(name), album + QLatin1Char('/') + name);
+        Platform platform;
+        platform.makeAudioOutput = [this] {
+            auto made = std::make_unique<NullAudioOutput>();
+            output = made.get();
+            return made;
+        };
+        platform.showError = [this](const QString& message) { errors << message; };
+        form = std::make_unique<TForm1>(platform);
+    }
+
+    QString Track(const char* name) const { return album + QLatin1Char('/') + QString::fromUtf8(name); }
+
+    // ms of sound go by, then the position timer ticks.
+    void Listen(qint64 ms)
+    {
+        output->Advance(ms);
+        form->Timer1Timer();
+    }
+
+    // Plays the current track to its end and lets the idle pass act.
+    void PlayToEnd()
+    {
+        output->Advance(form->MediaPlayer->Length() + 100);
+        RunLoop(30);
+    }
+};

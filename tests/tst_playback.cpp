@@ -1,0 +1,332 @@
+#include "WindowRig.h"
+#include "app/StatusPictures.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+namespace {
+bool Shows(QLabel* image, const QPixmap& picture)
+{
+    return image->pixmap().toImage() == picture.toImage();
+}
+} // namespace
+
+class TestPlayback : public QObject {
+    Q_OBJECT
+private slots:
+    void nothingHappensBeforeAFolderIsLoaded()
+    {
+        WindowRig rig;
+        TForm1& form = *rig.form;
+        form.actPlayExecute();
+        form.actStopExecute();
+        form.actNextExecute();
+        form.actPriorExecute();
+        QVERIFY(!form.IsPlaying);
+        QCOMPARE(form.MediaPlayer->Mode(), MediaMode::NotReady);
+        QVERIFY(rig.errors.isEmpty());
+        RunLoop(20);
+        QCOMPARE(form.lblFileCount->text(), QStringLiteral("0/0"));
+    }
+
+    void scanSelectsTheFirstTitle()
+    {
+        WindowRig rig;
+        TForm1& form = *rig.form;
+        QFile::copy(TestData("cbr.mp3"), rig.Track(".hidden.MP3"));
+        QDir().mkpath(rig.Track("Live.mp3")); // a folder named like a track
+        QFile::copy(TestData("cbr.mp3"), rig.Track("notes.mp3.txt"));
+        form.ScanFolder(rig.album + QLatin1Char('/'));
+        QCOMPARE(form.FileCount, 4);
+        QVERIFY(!form.IsLoading);
+        QStringList titles;
+        for (int i = 0; i < form.dxMemData.RecordCount(); ++i)
+            titles << form.dxMemData.ValueAt(i, QStringLiteral("FileName"));
+        QCOMPARE(titles, (QStringList{QStringLiteral(".hidden"), QStringLiteral("01 Morning"),
+                                      QStringLiteral("02 Noon"), QStringLiteral("03 Night")}));
+        // One "/" between folder and name, though the folder text ends in one.
+        QCOMPARE(form.SelectedFile, rig.Track(".hidden.MP3"));
+        QCOMPARE(form.MediaPlayer->FileName(), rig.Track(".hidden.MP3"));
+        QCOMPARE(form.lblLyrics->text(), QStringLiteral(".hidden"));
+
+        form.dxMemData.Next(); // selecting a track while stopped loads its lyrics
+        QCOMPARE(form.lblLyrics->text(), QStringLiteral("01 Morning"));
+        QVERIFY(form.dxMemData2.Locate(QStringLiteral("ID"), QStringLiteral("00:00.5")));
+        RunLoop(20);
+        QCOMPARE(form.lblFileCount->text(), QStringLiteral("2/4"));
+        QCOMPARE(QFileInfo(rig.Track("01 Morning.mp3")).permissions(),
+                 QFileInfo(TestData("album/01 Morning.mp3")).permissions());
+    }
+
+    void playShowsTheStateAndTheLineOfTheMoment()
+    {
+        WindowRig rig;
+        TForm1& form = *rig.form;
+        form.ScanFolder(rig.album);
+        form.actPlayExecute();
+        QVERIFY(form.IsPlaying);
+        QVERIFY(form.Timer1.isActive());
+        QCOMPARE(form.Hint(), QStringLiteral("正在播放：01 Morning　( 00:03 )"));
+        QCOMPARE(form.lblLength->text(), QStringLiteral(" / 00:03"));
+        QCOMPARE(form.zelTrackBar1->maximum(), 3000);
+        QVERIFY(Shows(form.Image1, form.ImageList3[kPicturePlay]));
+
+        rig.Listen(400); // before the first line: the title stays
+        QCOMPARE(form.lblLyrics->text(), QStringLiteral("01 Morning"));
+        rig.Listen(200);
+        QCOMPARE(form.lblLyrics->text(), QStringLiteral("晨光 morning"));
+        rig.Listen(1000);
+        QCOMPARE(form.lblTime->text(), QStringLiteral("00:01"));
+        QCOMPARE(form.lblLyrics->text(), QStringLiteral("second line"));
+        rig.Listen(500); // 2.1 s: a line with two tags
+        QCOMPARE(form.lblLyrics->text(), QStringLiteral("chorus"));
+
+        // A drag back to 0.7 s: the label follows the thumb, playback the release.
+        const QPoint thumb(5, 8);
+        QTest::mousePress(form.zelTrackBar1, Qt::LeftButton, {}, thumb);
+        QVERIFY(!form.Timer1.isActive());
+        form.zelTrackBar1->setValue(700);
+        QCOMPARE(form.lblLyrics->text(), QStringLiteral("晨光 morning"));
+        QTest::mouseRelease(form.zelTrackBar1, Qt::LeftButton, {}, thumb);
+        QVERIFY(form.Timer1.isActive());
+        QCOMPARE(form.MediaPlayer->Position(), qint64(form.zelTrackBar1->value()));
+        QCOMPARE(form.MediaPlayer->Mode(), MediaMode::Playing);
+        rig.Listen(600);
+        QCOMPARE(form.lblLyrics->text(), QStringLiteral("second line"));
+    }
+
+    void theFolderPlaysThroughAndStops()
+    {
+        WindowRig rig;
+        TForm1& form = *rig.form;
+        form.ScanFolder(rig.album);
+        form.actPlayExecute();
+        rig.PlayToEnd();
+        QCOMPARE(form.CurrentTitle, QStringLiteral("02 Noon"));
+        QCOMPARE(form.lblFileCount->text(), QStringLiteral("2/3"));
+        rig.Listen(1000); // Big5 lyrics
+        QCOMPARE(form.lblLyrics->text(), QStringLiteral("微風吹過山崗"));
+        rig.PlayToEnd();
+        QCOMPARE(form.CurrentTitle, QStringLiteral("03 Night"));
+        rig.Listen(250); // the offset shows "night one" at 0.2 s
+        QCOMPARE(form.lblLyrics->text(), QStringLiteral("night one"));
+        rig.PlayToEnd();
+        QVERIFY(!form.IsPlaying);
+        QCOMPARE(form.MediaPlayer->Mode(), MediaMode::NotReady);
+        QVERIFY(!form.Timer1.isActive());
+        QCOMPARE(form.Hint(), QString());
+        QCOMPARE(form.lblTime->text(), QStringLiteral("00:00"));
+        QCOMPARE(form.lblLyrics->text(), QStringLiteral("03 Night"));
+        QCOMPARE(form.lblLength->text(), QStringLiteral(" / 00:01"));
+        QVERIFY(Shows(form.Image1, form.ImageList3[kPictureStop]));
+        QCOMPARE(form.lblFileCount->text(), QStringLiteral("3/3"));
+        QVERIFY(rig.errors.isEmpty());
+    }
+
+    void repeatWaitsWithoutFreezingThenStartsAgain()
+    {
+        WindowRig rig;
+        TForm1& form = *rig.form;
+        form.ScanFolder(rig.album);
+        form.sbtnIsRepeatClick();
+        QVERIFY(form.IsRepeatOn);
+        QVERIFY(Shows(form.Image2, form.ImageList3[kPictureRepeat]));
+        form.dxMemData.Locate(QStringLiteral("FileName"), QStringLiteral("03 Night"));
+        form.actPlayExecute();
+        rig.PlayToEnd();
+        QElapsedTimer waited;
+        waited.start();
+        QVERIFY(form.IsRepeatWaitPending());
+        QCOMPARE(form.lblFileCount->text(), QStringLiteral("1/3"));
+        QCOMPARE(form.CurrentTitle, QStringLiteral("03 Night"));
+
+        // The window answers meanwhile, and further idle passes start no second wait.
+        int answered = 0;
+        QTimer::singleShot(100, [&] { ++answered; });
+        RunLoop(1000);
+        QCOMPARE(answered, 1);
+        QCOMPARE(form.CurrentTitle, QStringLiteral("03 Night"));
+        QTRY_COMPARE_WITH_TIMEOUT(form.CurrentTitle, QStringLiteral("01 Morning"), 3000);
+        QVERIFY2(waited.elapsed() >= 1900 && waited.elapsed() < 2600, qPrintable(QString::number(waited.elapsed())));
+        QVERIFY(form.IsPlaying);
+        QCOMPARE(form.MediaPlayer->Position(), qint64(0));
+
+        form.sbtnIsRepeatClick();
+        QVERIFY(!form.IsRepeatOn);
+        QVERIFY(form.Image2->pixmap().isNull());
+    }
+
+    void commandsDuringTheRepeatWaitCancelIt()
+    {
+        WindowRig rig;
+        TForm1& form = *rig.form;
+        form.ScanFolder(rig.album);
+        form.sbtnIsRepeatClick();
+        form.dxMemData.Locate(QStringLiteral("FileName"), QStringLiteral("03 Night"));
+        form.actPlayExecute();
+        rig.PlayToEnd();
+        QVERIFY(form.IsRepeatWaitPending());
+        form.actStopExecute();
+        QVERIFY(!form.IsRepeatWaitPending());
+        RunLoop(2300);
+        QVERIFY(!form.IsPlaying);
+        QCOMPARE(form.MediaPlayer->Mode(), MediaMode::NotReady);
+    }
+
+    void nextAndPreviousAtTheEnds()
+    {
+        WindowRig rig;
+        TForm1& form = *rig.form;
+        form.ScanFolder(rig.album);
+        form.actNextExecute(); // nothing played yet: the second row
+        QCOMPARE(form.CurrentTitle, QStringLiteral("02 Noon"));
+        form.actPriorExecute();
+        QCOMPARE(form.CurrentTitle, QStringLiteral("01 Morning"));
+        rig.Listen(800);
+        form.actPriorExecute(); // on the first row: the track starts again
+        QCOMPARE(form.CurrentTitle, QStringLiteral("01 Morning"));
+        QCOMPARE(form.MediaPlayer->Position(), qint64(0));
+        form.actNextExecute();
+        form.actNextExecute();
+        QCOMPARE(form.CurrentTitle, QStringLiteral("03 Night"));
+        rig.Listen(300);
+        form.actNextExecute(); // on the last row
+        QCOMPARE(form.CurrentTitle, QStringLiteral("03 Night"));
+        QCOMPARE(form.MediaPlayer->Position(), qint64(0));
+
+        // A removed next file: the current track starts again.
+        QFile::remove(rig.Track("03 Night.mp3"));
+        form.actPriorExecute();
+        QCOMPARE(form.CurrentTitle, QStringLiteral("02 Noon"));
+        QFile::remove(rig.Track("01 Morning.mp3"));
+        form.actPriorExecute();
+        QCOMPARE(form.CurrentTitle, QStringLiteral("02 Noon"));
+        QVERIFY(form.IsPlaying);
+    }
+
+    void tracksWithTheSameTitleAreTwoTracks()
+    {
+        WindowRig rig;
+        TForm1& form = *rig.form;
+        QTemporaryDir dir;
+        QFile::copy(TestData("one_second.mp3"), dir.filePath(QStringLiteral("Song.mp3")));
+        QFile::copy(TestData("cbr.mp3"), dir.filePath(QStringLiteral("Song.MP3")));
+        form.ScanFolder(dir.path());
+        QCOMPARE(form.FileCount, 2);
+        form.actPlayExecute();
+        const QString first = form.CurrentFile;
+        form.actNextExecute();
+        QVERIFY(form.CurrentFile != first);
+        QCOMPARE(form.dxMemData.RecNo(), 2);
+        form.actPriorExecute();
+        QCOMPARE(form.CurrentFile, first);
+    }
+
+    void pauseResumeAndStopWhilePaused()
+    {
+        WindowRig rig;
+        TForm1& form = *rig.form;
+        form.ScanFolder(rig.album);
+        form.actPlayExecute();
+        form.actPauseExecute(); // the bar is still at 0: nothing
+        QVERIFY(form.IsPlaying);
+        rig.Listen(500);
+        form.actPauseExecute();
+        QVERIFY(!form.IsPlaying);
+        QCOMPARE(form.MediaPlayer->Mode(), MediaMode::Paused);
+        QCOMPARE(form.Hint(), QStringLiteral("暫停：01 Morning　( 00:03 )"));
+        QVERIFY(Shows(form.Image1, form.ImageList3[kPicturePause]));
+        rig.Listen(500); // ticks go on and do nothing
+        QCOMPARE(form.zelTrackBar1->value(), 500);
+        RunLoop(30); // a paused track stays paused over idle passes
+        QCOMPARE(form.MediaPlayer->Mode(), MediaMode::Paused);
+
+        form.actPauseExecute();
+        QVERIFY(form.IsPlaying);
+        QCOMPARE(form.Hint(), QStringLiteral("正在播放：01 Morning　( 00:03 )"));
+        QVERIFY(Shows(form.Image1, form.ImageList3[kPicturePlay]));
+        rig.Listen(100);
+        QCOMPARE(form.zelTrackBar1->value(), 600);
+
+        form.actPauseExecute();
+        form.actStopExecute(); // paused and reset: the device stays paused
+        QCOMPARE(form.Hint(), QString());
+        QCOMPARE(form.lblTime->text(), QStringLiteral("00:00"));
+        QCOMPARE(form.zelTrackBar1->value(), 0);
+        QVERIFY(!form.dxMemData2.Active());
+        QCOMPARE(form.lblLyrics->text(), QStringLiteral("01 Morning"));
+        QCOMPARE(form.MediaPlayer->Mode(), MediaMode::Paused);
+        QVERIFY(Shows(form.Image1, form.ImageList3[kPictureStop]));
+
+        form.actPlayExecute(); // from the beginning
+        QCOMPARE(form.MediaPlayer->Position(), qint64(0));
+        QVERIFY(form.IsPlaying);
+    }
+
+    void aFileThatCannotBeOpenedStopsWithOneError()
+    {
+        WindowRig rig;
+        TForm1& form = *rig.form;
+        QFile::remove(rig.Track("02 Noon.mp3"));
+        QFile::copy(TestData("random.mp3"), rig.Track("02 Noon.mp3"));
+        form.ScanFolder(rig.album);
+        form.actPlayExecute();
+        rig.PlayToEnd();
+        QCOMPARE(rig.errors.size(), 1);
+        QVERIFY2(rig.errors[0].contains(QStringLiteral("not an MP3")), qPrintable(rig.errors[0]));
+        QVERIFY(!form.IsPlaying);
+        QVERIFY(!form.Timer1.isActive());
+        QCOMPARE(form.MediaPlayer->Mode(), MediaMode::NotReady);
+        QVERIFY(Shows(form.Image1, form.ImageList3[kPictureStop]));
+        QCOMPARE(form.Hint(), QString());
+        RunLoop(300);
+        form.Timer1Timer();
+        QCOMPARE(rig.errors.size(), 1);
+        QCOMPARE(form.dxMemData.RecNo(), 2);
+
+        form.actNextExecute(); // the user moves on
+        QCOMPARE(form.CurrentTitle, QStringLiteral("03 Night"));
+        QVERIFY(form.IsPlaying);
+    }
+
+    void aVanishedOrEmptyFolder()
+    {
+        WindowRig rig;
+        TForm1& form = *rig.form;
+        form.ScanFolder(rig.album);
+        QVERIFY(QDir(rig.album).removeRecursively());
+        form.actPlayExecute(); // the file is gone: nothing happens
+        QVERIFY(!form.IsPlaying);
+        QVERIFY(rig.errors.isEmpty());
+        form.ScanFolder(rig.album);
+        QCOMPARE(form.FileCount, 0);
+        RunLoop(20);
+        QCOMPARE(form.lblFileCount->text(), QStringLiteral("0/0"));
+        QCOMPARE(form.lblLyrics->text(), QString());
+
+        QTemporaryDir empty;
+        form.ScanFolder(empty.path());
+        QCOMPARE(form.FileCount, 0);
+        form.ScanFolder(QString()); // no folder text: nothing changes
+        QCOMPARE(form.FileCount, 0);
+    }
+
+    void closingWhilePlayingStopsFirst()
+    {
+        WindowRig rig;
+        TForm1& form = *rig.form;
+        form.ScanFolder(rig.album);
+        form.show();
+        form.actPlayExecute();
+        rig.Listen(600);
+        QVERIFY(form.close());
+        QVERIFY(!form.MediaPlayer);
+        QCOMPARE(form.Hint(), QString());
+        QCOMPARE(form.lblLyrics->text(), QStringLiteral("01 Morning"));
+        RunLoop(50); // ticks and idle passes after the close do nothing
+        QVERIFY(rig.errors.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestPlayback)
+#include "tst_playback.moc"
