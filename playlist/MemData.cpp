@@ -48,6 +48,7 @@ void MemData::Open()
 void MemData::Close()
 {
     rows_.clear();
+    unsorted_ = false;
     ++revision_;
     cursor_ = -1;
     active_ = false;
@@ -79,13 +80,20 @@ void MemData::CommitPending()
     appending_ = false;
     QCollatorSortKey key = collator_.sortKey(pending_[sortedColumn_]);
     Row row{std::move(pending_), std::move(key)};
+    ++revision_;
+    if (controlsDisabled_ > 0) {
+        rows_.push_back(std::move(row));
+        cursor_ = int(rows_.size()) - 1;
+        unsorted_ = true;
+        return;
+    }
+    EnsureSorted();
     // After equal values, so rows with the same title keep the order they came in.
     const auto place = std::upper_bound(rows_.begin(), rows_.end(), row, [](const Row& a, const Row& b) {
         return a.key.compare(b.key) < 0;
     });
     cursor_ = int(place - rows_.begin());
     rows_.insert(place, std::move(row));
-    ++revision_;
 }
 
 QStringList& MemData::CursorValues()
@@ -127,13 +135,45 @@ QString MemData::Value(const QString& name) const
 
 QString MemData::ValueAt(int row, const QString& name) const
 {
+    EnsureSorted();
     return rows_.at(size_t(row)).values[Column(name)];
+}
+
+void MemData::EnableControls()
+{
+    if (controlsDisabled_ > 0 && --controlsDisabled_ == 0)
+        EnsureSorted();
+}
+
+void MemData::EnsureSorted() const
+{
+    if (!unsorted_)
+        return;
+    std::vector<size_t> order(rows_.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    // Stable, so equal values keep the order they were posted in.
+    std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+        return rows_[a].key.compare(rows_[b].key) < 0;
+    });
+    std::vector<Row> sorted;
+    sorted.reserve(rows_.size());
+    int cursor = -1;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (int(order[i]) == cursor_)
+            cursor = int(i);
+        sorted.push_back(std::move(rows_[order[i]]));
+    }
+    rows_.swap(sorted);
+    cursor_ = cursor;
+    unsorted_ = false;
 }
 
 void MemData::First()
 {
     RequireActive();
     CommitPending();
+    EnsureSorted();
     cursor_ = rows_.empty() ? -1 : 0;
     atBof_ = true;
     atEof_ = rows_.empty();
@@ -144,6 +184,7 @@ void MemData::Next()
 {
     RequireActive();
     CommitPending();
+    EnsureSorted();
     if (atEof_)
         return;
     if (cursor_ + 1 < int(rows_.size())) {
@@ -160,6 +201,7 @@ void MemData::Prior()
 {
     RequireActive();
     CommitPending();
+    EnsureSorted();
     if (atBof_)
         return;
     if (cursor_ > 0) {
@@ -176,6 +218,7 @@ bool MemData::Locate(const QString& fieldName, const QString& key)
 {
     if (!active_ || rows_.empty())
         return false;
+    EnsureSorted();
     const int column = Column(fieldName);
     int found = -1;
     if (column == sortedColumn_) {
@@ -210,6 +253,7 @@ bool MemData::Locate(const QString& fieldName, const QString& key)
 
 int MemData::RecNo() const
 {
+    EnsureSorted();
     if (appending_)
         return int(rows_.size()) + 1;
     return cursor_ + 1;

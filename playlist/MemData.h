@@ -53,8 +53,10 @@ public:
     int RecordCount() const; // 0 when closed
 
     // Bracket bulk loading; nothing visible depends on them.
+    // While disabled, rows are put in order once, at the first read, instead
+    // of at every Post.
     void DisableControls() { ++controlsDisabled_; }
-    void EnableControls() { controlsDisabled_ = controlsDisabled_ > 0 ? controlsDisabled_ - 1 : 0; }
+    void EnableControls();
 
     // The row at a 0-based place in sort order, for lookups that need no cursor.
     QString ValueAt(int row, const QString& name) const;
@@ -70,13 +72,16 @@ private:
     void RequireActive() const;
     void FireAfterScroll();
     void CommitPending();
+    void EnsureSorted() const;
     QStringList& CursorValues();
 
     QStringList fieldNames_;
     int sortedColumn_;
     QCollator collator_;
-    std::vector<Row> rows_;
-    int cursor_ = -1;
+    // Rows posted during a bulk load wait at the end until something reads them.
+    mutable std::vector<Row> rows_;
+    mutable bool unsorted_ = false;
+    mutable int cursor_ = -1;
     bool active_ = false;
     bool appending_ = false;
     QStringList pending_;

@@ -45,6 +45,29 @@ private slots:
         QCOMPARE(table.ValueAt(5, QStringLiteral("FileName")), QStringLiteral("Apple"));
     }
 
+    void bulkLoadKeepsTheSameOrderAndCursor()
+    {
+        MemData table = Playlist();
+        table.Open();
+        table.DisableControls();
+        for (const char* title : {"c", "x", "a", "b"})
+            Add(table, QString::fromUtf8(title), QString::fromUtf8(title) + QStringLiteral("1"));
+        Add(table, QStringLiteral("x"), QStringLiteral("x2"));
+        Add(table, QStringLiteral("b"), QStringLiteral("b2"));
+        // Read in the middle of the load: in order, the cursor on the row posted last.
+        QCOMPARE(table.Value(QStringLiteral("FileName2")), QStringLiteral("b2"));
+        QCOMPARE(table.RecNo(), 3);
+        Add(table, QStringLiteral("0"));
+        table.EnableControls();
+        QStringList paths;
+        for (int i = 0; i < table.RecordCount(); ++i)
+            paths << table.ValueAt(i, QStringLiteral("FileName2"));
+        QCOMPARE(paths, (QStringList{QStringLiteral("0"), QStringLiteral("a1"), QStringLiteral("b1"),
+                                     QStringLiteral("b2"), QStringLiteral("c1"), QStringLiteral("x1"),
+                                     QStringLiteral("x2")}));
+        QCOMPARE(table.RecNo(), 1);
+    }
+
     void valuesAreStoredWhole()
     {
         MemData table = Playlist();

@@ -1,0 +1,200 @@
+// Folder scan of 10,000 MP3 names to a sorted, selected playlist; loading a
+// 10,000-line lyrics file; and how late each lyric line reaches the label
+// while a track plays in real time through the null output.
+#include "app/Form1.h"
+#include "playback/NullAudioOutput.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace {
+constexpr int kRuns = 7;
+
+struct Window {
+    NullAudioOutput* output = nullptr;
+    std::unique_ptr<TForm1> form;
+    explicit Window(NullAudioOutput::Clock clock)
+    {
+        Platform platform;
+        platform.makeAudioOutput = [this, clock] {
+            auto made = std::make_unique<NullAudioOutput>(clock);
+            output = made.get();
+            return made;
+        };
+        platform.showError = [](const QString& message) { std::fprintf(stderr, "error: %s\n", qPrintable(message)); };
+        form = std::make_unique<TForm1>(platform);
+    }
+};
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double Percentile(std::vector<double> values, double share)
+{
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(share * double(values.size())))];
+}
+
+void BenchScan(const QString& folder)
+{
+    // Names in an order unlike the sorted one, as a file system hands them out.
+    for (int i = 0; i < 10000; ++i) {
+        const int n = (i * 7919) % 10000;
+        QFile file(folder + QStringLiteral("/Track %1 %2.mp3").arg(n % 97).arg(n));
+        file.open(QIODevice::WriteOnly);
+    }
+    Window window(NullAudioOutput::Clock::Manual);
+    std::vector<double> times;
+    for (int run = 0; run < kRuns; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        window.form->ScanFolder(folder);
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    const double median = Median(times);
+    std::printf("Folder scan, 10,000 MP3 names: median %.1f ms of %d runs, %d rows, first \"%s\" "
+                "(target < 100 ms, ratio %.2f)\n",
+                median, kRuns, window.form->FileCount,
+                qPrintable(window.form->dxMemData.Value(QStringLiteral("FileName"))), median / 100.0);
+}
+
+QString LyricsOf(int lines, int stepMs)
+{
+    QString text;
+    for (int i = 0; i < lines; ++i) {
+        const int ms = 500 + i * stepMs;
+        text += QStringLiteral("[%1:%2.%3]line %4\n")
+                    .arg(ms / 60000, 2, 10, QLatin1Char('0'))
+                    .arg((ms / 1000) % 60, 2, 10, QLatin1Char('0'))
+                    .arg((ms % 1000) / 10, 2, 10, QLatin1Char('0'))
+                    .arg(i);
+    }
+    return text;
+}
+
+void BenchLyricsLoad(const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/long.lrc");
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(LyricsOf(10000, 270).toUtf8());
+    file.close();
+    Window window(NullAudioOutput::Clock::Manual);
+    std::vector<double> times;
+    for (int run = 0; run < kRuns; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        window.form->LoadLyrics(path);
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    const double median = Median(times);
+    std::printf("Lyrics load, 10,000 lines: median %.1f ms of %d runs, %d rows "
+                "(target < 20 ms, ratio %.2f)\n",
+                median, kRuns, window.form->dxMemData2.RecordCount(), median / 20.0);
+}
+
+// 300 lines from 0.5 s on, 100 to 420 ms apart (closer than most songs
+// have them), over an 80 s track played in real time: when does each line's
+// words reach the label?
+void BenchLyricTiming(const QString& folder)
+{
+    QDir().mkpath(folder + QStringLiteral("/timing"));
+    const QString wav = folder + QStringLiteral("/timing/long.wav");
+    const QString track = folder + QStringLiteral("/timing/Long.mp3");
+    if (QProcess::execute(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("22050"),
+                                                 QStringLiteral("-c"), QStringLiteral("1"), wav, QStringLiteral("synth"),
+                                                 QStringLiteral("80"), QStringLiteral("sine"), QStringLiteral("440")}) != 0 ||
+        QProcess::execute(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("-b"),
+                                                  QStringLiteral("32"), wav, track}) != 0) {
+        std::printf("Lyric timing: could not make the track (sox and lame are needed)\n");
+        return;
+    }
+    QFile::remove(wav);
+    QFile lyrics(folder + QStringLiteral("/timing/Long.lrc"));
+    lyrics.open(QIODevice::WriteOnly);
+    QString text;
+    std::vector<qint64> due;
+    qint64 ms = 500;
+    for (int i = 0; i < 300; ++i) {
+        due.push_back(ms);
+        text += QStringLiteral("[%1:%2.%3]line %4\n")
+                    .arg(ms / 60000, 2, 10, QLatin1Char('0'))
+                    .arg((ms / 1000) % 60, 2, 10, QLatin1Char('0'))
+                    .arg(ms % 1000, 3, 10, QLatin1Char('0'))
+                    .arg(i);
+        ms += 100 + (i % 5) * 80;
+    }
+    lyrics.write(text.toUtf8());
+    lyrics.close();
+
+    Window window(NullAudioOutput::Clock::RealTime);
+    TForm1& form = *window.form;
+    form.ScanFolder(folder + QStringLiteral("/timing"));
+    std::map<int, double> shownAt; // line -> ms of playback when it reached the label
+    QElapsedTimer clock;
+    QTimer watch;
+    watch.setInterval(1);
+    QString last;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const QString words = form.lblLyrics->text();
+        if (words != last && words.startsWith(QStringLiteral("line "))) {
+            last = words;
+            shownAt.emplace(words.mid(5).toInt(), double(clock.nsecsElapsed()) / 1e6);
+        }
+    });
+    form.actPlayExecute();
+    clock.start();
+    watch.start();
+    QEventLoop loop;
+    QTimer::singleShot(int(due.back()) + 1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    form.actStopExecute();
+
+    std::vector<double> delays;
+    for (size_t i = 0; i < due.size(); ++i) {
+        const auto seen = shownAt.find(int(i));
+        if (seen != shownAt.end())
+            delays.push_back(seen->second - double(due[i]));
+    }
+    if (delays.empty()) {
+        std::printf("Lyric timing: no line was shown\n");
+        return;
+    }
+    const double p95 = Percentile(delays, 0.95);
+    std::printf("Lyric timing, 300 lines in real time: %zu of 300 shown; delay min %.0f, median %.0f, "
+                "p95 %.0f, max %.0f ms (target: all shown, p95 < 100 ms, ratio %.2f)\n",
+                delays.size(), Percentile(delays, 0), Median(delays), p95, Percentile(delays, 1), p95 / 100.0);
+    std::printf("  delay histogram (ms):");
+    for (int edge = 0; edge <= 150; edge += 25) {
+        const auto count = std::count_if(delays.begin(), delays.end(),
+                                         [edge](double d) { return d >= edge && d < edge + 25; });
+        std::printf(" [%d,%d):%ld", edge, edge + 25, long(count));
+    }
+    std::printf("\n");
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QTemporaryDir folder;
+    QDir().mkpath(folder.path() + QStringLiteral("/scan"));
+    BenchScan(folder.path() + QStringLiteral("/scan"));
+    BenchLyricsLoad(folder.path());
+    BenchLyricTiming(folder.path());
+    return 0;
+}
