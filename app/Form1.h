@@ -136,6 +136,7 @@ private:
     void ReportError(const QString& message);
     void ShowStopped();
     void PlayOpenFailed(const QString& file);
+    void StepAndPlay(void (MemData::*step)());
 
     Platform platform_;
     IdleHook* idleHook_;

@@ -94,20 +94,22 @@ void TForm1::actPauseExecute()
 
 void TForm1::actNextExecute()
 {
-    repeatWait_.stop();
-    if (FileCount <= 0)
-        return;
-    dxMemData.Locate(QStringLiteral("FileName2"), CurrentFile);
-    dxMemData.Next();
-    actPlayExecute();
+    StepAndPlay(&MemData::Next);
 }
 
 void TForm1::actPriorExecute()
+{
+    StepAndPlay(&MemData::Prior);
+}
+
+// Finds the row of the file play last opened, moves one row by step (staying
+// at the ends) and plays what is selected then.
+void TForm1::StepAndPlay(void (MemData::*step)())
 {
     repeatWait_.stop();
     if (FileCount <= 0)
         return;
     dxMemData.Locate(QStringLiteral("FileName2"), CurrentFile);
-    dxMemData.Prior();
+    (dxMemData.*step)();
     actPlayExecute();
 }

@@ -1,3 +1,4 @@
+#include "app/ErrorBox.h"
 #include "app/Form1.h"
 #include "app/IdleHook.h"
 #include "playback/NullAudioOutput.h"
@@ -5,6 +6,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 
 namespace {
@@ -134,6 +136,28 @@ private slots:
         QCOMPARE(rig.errors, QStringList{QStringLiteral("No MCI device open")});
         form.Guarded([] { throw std::runtime_error("plain failure"); });
         QCOMPARE(rig.errors.last(), QStringLiteral("plain failure"));
+    }
+
+    void errorBoxLooksAsTheUserSeesIt()
+    {
+        QApplication::setApplicationDisplayName(QStringLiteral("Orvel v1.0"));
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QList<QAbstractButton*> buttons;
+        QTimer::singleShot(50, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            buttons = box->buttons();
+            box->accept();
+        });
+        ShowErrorBox(nullptr, QStringLiteral("Cannot open file"));
+        QCOMPARE(title, QStringLiteral("Orvel v1.0"));
+        QCOMPARE(text, QStringLiteral("Cannot open file."));
+        QCOMPARE(icon, QMessageBox::Critical);
+        QCOMPARE(buttons.size(), 1);
     }
 
     void closingReleasesTheMediaDevice()

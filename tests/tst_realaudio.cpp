@@ -43,6 +43,29 @@ private slots:
         QCOMPARE(player.Position(), qint64(3000));
     }
 
+    void noSoundServerMeansNoAudioOutputDevice()
+    {
+        const QByteArray saved = qgetenv("PULSE_SERVER");
+        qputenv("PULSE_SERVER", "unix:/nonexistent/orvel-test-socket");
+        MediaPlayer player(std::make_unique<PulseAudioOutput>());
+        player.SetFileName(TestData("cbr.mp3"));
+        try {
+            player.Open();
+            QFAIL("Open did not fail");
+        } catch (const EMCIDeviceError& error) {
+            QVERIFY2(error.message().startsWith(QStringLiteral("No audio output device")),
+                     qPrintable(error.message()));
+        }
+        QCOMPARE(player.Mode(), MediaMode::NotReady);
+        // The server is back: the same output plays again.
+        if (saved.isEmpty())
+            qunsetenv("PULSE_SERVER");
+        else
+            qputenv("PULSE_SERVER", saved);
+        player.Open();
+        QCOMPARE(player.Mode(), MediaMode::Stopped);
+    }
+
     void pauseHoldsAndSeekJumps()
     {
         MediaPlayer player(std::make_unique<PulseAudioOutput>());
