@@ -1,0 +1,124 @@
+#include "FontText.h"
+
+#include "IntegerText.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+constexpr TColor System(int n)
+{
+    return TColor(0xFF000000u + quint32(n));
+}
+
+// The colour names the text may use, in table order; the first entry with a
+// value gives its name.
+const std::array<std::pair<const char*, TColor>, 52> kColors{{
+    {"clBlack", 0x000000},        {"clMaroon", 0x000080},       {"clGreen", 0x008000},
+    {"clOlive", 0x008080},        {"clNavy", 0x800000},         {"clPurple", 0x800080},
+    {"clTeal", 0x808000},         {"clGray", 0x808080},         {"clSilver", 0xC0C0C0},
+    {"clRed", 0x0000FF},          {"clLime", 0x00FF00},         {"clYellow", 0x00FFFF},
+    {"clBlue", 0xFF0000},         {"clFuchsia", 0xFF00FF},      {"clAqua", 0xFFFF00},
+    {"clWhite", 0xFFFFFF},        {"clMoneyGreen", 0xC0DCC0},   {"clSkyBlue", 0xF0CAA6},
+    {"clCream", 0xF0FBFF},        {"clMedGray", 0xA4A0A0},      {"clActiveBorder", System(10)},
+    {"clActiveCaption", System(2)}, {"clAppWorkSpace", System(12)}, {"clBackground", System(1)},
+    {"clBtnFace", System(15)},    {"clBtnHighlight", System(20)}, {"clBtnShadow", System(16)},
+    {"clBtnText", System(18)},    {"clCaptionText", System(9)}, {"clDefault", 0x20000000},
+    {"clGradientActiveCaption", System(27)}, {"clGradientInactiveCaption", System(28)},
+    {"clGrayText", System(17)},   {"clHighlight", System(13)},  {"clHighlightText", System(14)},
+    {"clHotLight", System(26)},   {"clInactiveBorder", System(11)}, {"clInactiveCaption", System(3)},
+    {"clInactiveCaptionText", System(19)}, {"clInfoBk", System(24)}, {"clInfoText", System(23)},
+    {"clMenu", System(4)},        {"clMenuBar", System(30)},    {"clMenuHighlight", System(29)},
+    {"clMenuText", System(7)},    {"clNone", 0x1FFFFFFF},       {"clScrollBar", System(0)},
+    {"cl3DDkShadow", System(21)}, {"cl3DLight", System(22)},    {"clWindow", System(5)},
+    {"clWindowFrame", System(6)}, {"clWindowText", System(8)},
+}};
+
+// Characters a to b of text, counting from 1; empty when b < a, clipped at the end.
+QString Chars(const QString& text, qsizetype a, qsizetype b)
+{
+    if (b < a || a > text.size())
+        return QString();
+    a = qMax<qsizetype>(a, 1);
+    return text.mid(a - 1, qMin(b, text.size()) - a + 1);
+}
+
+// Position of the first "," counting from 1; 0 when there is none.
+qsizetype FirstComma(const QString& text)
+{
+    return text.indexOf(QLatin1Char(',')) + 1;
+}
+
+constexpr int kMaxFaceName = 31;
+} // namespace
+
+QString ColorToText(TColor color)
+{
+    for (const auto& [name, value] : kColors) {
+        if (value == color)
+            return QString::fromLatin1(name);
+    }
+    return QStringLiteral("$%1").arg(quint32(color), 8, 16, QLatin1Char('0')).toUpper();
+}
+
+std::optional<TColor> TextToColor(const QString& text)
+{
+    for (const auto& [name, value] : kColors) {
+        if (text.compare(QLatin1StringView(name), Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return ReadInteger(text);
+}
+
+QString FontToText(const FontDescription& font, bool withColor)
+{
+    QString style;
+    if (font.bold)
+        style += QStringLiteral("|Bold");
+    if (font.italic)
+        style += QStringLiteral("|Italic");
+    if (font.underline)
+        style += QStringLiteral("|Underline");
+    if (font.strikeOut)
+        style += QStringLiteral("|Strikeout");
+    if (style.startsWith(QLatin1Char('|')))
+        style.remove(0, 1);
+    QString text = QStringLiteral("\"%1\", %2, [%3]").arg(font.name).arg(font.size).arg(style);
+    if (withColor)
+        text += QStringLiteral(", [%1]").arg(ColorToText(font.color));
+    return text;
+}
+
+void TextToFont(const QString& original, FontDescription& font, bool withColor)
+{
+    QString text = original;
+
+    qsizetype p = FirstComma(text);
+    const QString name = Chars(text, 2, p - 2);
+    if (!name.isEmpty())
+        font.name = name.left(kMaxFaceName);
+    text.remove(0, p);
+
+    p = FirstComma(text);
+    const std::optional<qint32> size = ReadInteger(Chars(text, 2, p - 1));
+    if (!size)
+        return;
+    font.size = *size;
+    text.remove(0, p);
+
+    p = FirstComma(text);
+    const QString style = QLatin1Char('|') + Chars(text, 3, p - 2);
+    text.remove(0, p);
+
+    if (withColor) {
+        const std::optional<TColor> color = TextToColor(Chars(text, 3, text.size() - 1));
+        if (!color)
+            return;
+        font.color = *color;
+    }
+
+    font.bold = style.contains(QStringLiteral("|Bold"));
+    font.italic = style.contains(QStringLiteral("|Italic"));
+    font.underline = style.contains(QStringLiteral("|Underline"));
+    font.strikeOut = style.contains(QStringLiteral("|Strikeout"));
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+// A settings file edited in place. Reading: section and key names ignore
+// letter case, blanks around a value are dropped, a value in matching quotes
+// loses them, values are cut at 2047 characters. Writing changes only the
+// line of its key (a new key goes to the end of its section, a new section to
+// the end of the file); every other byte of the file stays as it was.
+// Nothing reaches the disk before UpdateFile.
+class IniFile {
+public:
+    // A file that cannot be read (no permission, a folder in its place, far
+    // too large for settings) reads as if it had no keys.
+    explicit IniFile(QString path);
+
+    QString ReadString(const QString& section, const QString& key, const QString& fallback) const;
+    qint32 ReadInteger(const QString& section, const QString& key, qint32 fallback) const;
+    bool ReadBool(const QString& section, const QString& key, bool fallback) const;
+
+    void WriteString(const QString& section, const QString& key, const QString& value);
+    void WriteInteger(const QString& section, const QString& key, qint32 value);
+    void WriteBool(const QString& section, const QString& key, bool value);
+
+    // Writes the whole file at once through a temporary file and a rename, so
+    // a failure leaves the previous file as it was. Raises "Unable to write
+    // to <path>" when it cannot, also when the file it replaces could not be
+    // read: that file is never thrown away.
+    void UpdateFile() const;
+
+    // The exact bytes the file would hold.
+    QByteArray Content() const;
+
+private:
+    struct Line {
+        QByteArray text;
+        QByteArray ending; // "\r\n", "\n", "\r" or empty for a last line without one
+    };
+    // Index of the line "[section]", or -1.
+    int FindSection(const QString& section) const;
+    // Index of the first line of key inside the section starting at sectionLine, or -1.
+    int FindKey(int sectionLine, const QString& key) const;
+    int SectionEnd(int sectionLine) const; // index after the section's last line
+
+    QString path_;
+    std::vector<Line> lines_;
+    QByteArray newline_ = "\r\n";
+    bool unreadable_ = false;
+};

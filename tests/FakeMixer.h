@@ -1,0 +1,45 @@
+#pragma once
+
+#include "volume/Mixer.h"
+
+#include <memory>
+
+// A mixer that keeps the levels as written, like a sound card that stores
+// them exactly; the test holds the state to look at and change it.
+struct FakeMixerState {
+    ChannelLevels levels{13107, 13107}; // volume 20
+    bool mute = true;
+    bool reachable = true;
+    int levelWrites = 0;
+    int muteWrites = 0;
+};
+
+class FakeMixer : public Mixer {
+public:
+    explicit FakeMixer(std::shared_ptr<FakeMixerState> state) : state_(std::move(state)) {}
+    bool SetLevels(ChannelLevels levels) override
+    {
+        if (!state_->reachable)
+            return false;
+        state_->levels = levels;
+        ++state_->levelWrites;
+        return true;
+    }
+    std::optional<ChannelLevels> Levels() override
+    {
+        if (!state_->reachable)
+            return std::nullopt;
+        return state_->levels;
+    }
+    bool SetMute(bool mute) override
+    {
+        if (!state_->reachable)
+            return false;
+        state_->mute = mute;
+        ++state_->muteWrites;
+        return true;
+    }
+
+private:
+    std::shared_ptr<FakeMixerState> state_;
+};

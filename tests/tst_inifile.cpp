@@ -1,0 +1,152 @@
+#include "app/AppError.h"
+#include "settings/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+QString WriteFile(const QTemporaryDir& dir, const QByteArray& content)
+{
+    const QString path = dir.filePath(QStringLiteral("Orvel.ini"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(content);
+    return path;
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+} // namespace
+
+class TestIniFile : public QObject {
+    Q_OBJECT
+private slots:
+    void reading_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value"); // "<default>" when the key is not found
+        const QByteArray file = "[Options]\r\nMyFont=\"Arial\", 10, [], [clWhite]\r\nVolume= 30 \r\n"
+                                "CurrDir='/music/x'\r\nQuoted=\"a b\"\r\n;Hidden=1\r\n[Other]\r\nIsRepeat=1\r\n";
+        QTest::newRow("font is read whole") << file << "MyFont" << "\"Arial\", 10, [], [clWhite]";
+        QTest::newRow("blanks dropped") << file << "Volume" << "30";
+        QTest::newRow("single quotes") << file << "CurrDir" << "/music/x";
+        QTest::newRow("double quotes") << file << "Quoted" << "a b";
+        QTest::newRow("key letter case") << file << "VOLUME" << "30";
+        QTest::newRow("comment") << file << "Hidden" << "<default>";
+        QTest::newRow("other section") << file << "IsRepeat" << "<default>";
+        QTest::newRow("section letter case") << QByteArray("[options]\nmyfont=x\n") << "MyFont" << "x";
+        QTest::newRow("first of two") << QByteArray("[Options]\nVolume=1\nVolume=2\n") << "Volume" << "1";
+        QTest::newRow("no newline at the end") << QByteArray("[Options]\nVolume=7") << "Volume" << "7";
+        QTest::newRow("long value") << QByteArray("[Options]\nCurrDir=") + QByteArray(3000, 'a') << "CurrDir"
+                                    << QString(2047, QLatin1Char('a'));
+        QTest::newRow("utf-8 folder") << QByteArray("[Options]\nCurrDir=/音樂/周末\n") << "CurrDir"
+                                      << QStringLiteral("/音樂/周末");
+        QTest::newRow("binary") << QByteArray("\x00\x01\xff[Opt\x00ions]\n\xfe=\n", 16) << "Volume" << "<default>";
+    }
+    void reading()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QTemporaryDir dir;
+        const IniFile ini(WriteFile(dir, content));
+        QCOMPARE(ini.ReadString(QStringLiteral("Options"), key, QStringLiteral("<default>")), value);
+    }
+
+    void integersAndBooleans_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<int>("integer");
+        QTest::addColumn<bool>("boolean");
+        QTest::newRow("number") << QByteArray("18") << 18 << true;
+        QTest::newRow("letters") << QByteArray("abc") << 20 << false;
+        QTest::newRow("0x10") << QByteArray("0x10") << 16 << true;
+        QTest::newRow("$1E") << QByteArray("$1E") << 30 << true;
+        QTest::newRow("negative") << QByteArray("-1") << -1 << true;
+        QTest::newRow("zero") << QByteArray("0") << 0 << false;
+        QTest::newRow("two") << QByteArray("2") << 2 << true;
+        QTest::newRow("the word true") << QByteArray("true") << 20 << false;
+        QTest::newRow("empty") << QByteArray("") << 20 << false;
+    }
+    void integersAndBooleans()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(int, integer);
+        QFETCH(bool, boolean);
+        QTemporaryDir dir;
+        const IniFile ini(WriteFile(dir, "[Options]\nV=" + value + "\n"));
+        QCOMPARE(ini.ReadInteger(QStringLiteral("Options"), QStringLiteral("V"), 20), integer);
+        QCOMPARE(ini.ReadBool(QStringLiteral("Options"), QStringLiteral("V"), false), boolean);
+    }
+
+    void writingKeepsEveryOtherByte()
+    {
+        QTemporaryDir dir;
+        const QByteArray before = "; written by hand\n[Other]\nkeep = me \n\n[options]\nvolume=18\nLegacy\xff\xfe=x\n"
+                                  "\n[Last]\nz=1";
+        const QString path = WriteFile(dir, before);
+        IniFile ini(path);
+        ini.WriteInteger(QStringLiteral("Options"), QStringLiteral("Volume"), 35);
+        ini.WriteString(QStringLiteral("Options"), QStringLiteral("CurrDir"), QStringLiteral("/音樂"));
+        ini.WriteString(QStringLiteral("New"), QStringLiteral("a"), QStringLiteral("b"));
+        ini.UpdateFile();
+        QCOMPARE(ReadFile(path), QByteArray("; written by hand\n[Other]\nkeep = me \n\n[options]\nvolume=35\n"
+                                            "Legacy\xff\xfe=x\nCurrDir=/音樂\n\n[Last]\nz=1\n[New]\na=b\n"));
+    }
+
+    void aMissingFileIsCreated()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Orvel.ini"));
+        IniFile ini(path);
+        QCOMPARE(ini.ReadString(QStringLiteral("Options"), QStringLiteral("CurrDir"), QStringLiteral("none")),
+                 QStringLiteral("none"));
+        ini.WriteBool(QStringLiteral("Options"), QStringLiteral("IsRepeat"), true);
+        ini.UpdateFile();
+        QCOMPARE(ReadFile(path), QByteArray("[Options]\r\nIsRepeat=1\r\n"));
+    }
+
+    // The file that is there stays as it is whenever the new one cannot be written.
+    void failedWritesKeepTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString folderInPlace = dir.filePath(QStringLiteral("Orvel.ini"));
+        QVERIFY(QDir().mkpath(folderInPlace + QStringLiteral("/inside")));
+        IniFile onFolder(folderInPlace);
+        QCOMPARE(onFolder.ReadInteger(QStringLiteral("Options"), QStringLiteral("Volume"), 20), 20);
+        onFolder.WriteInteger(QStringLiteral("Options"), QStringLiteral("Volume"), 30);
+        try {
+            onFolder.UpdateFile();
+            QFAIL("the write did not fail");
+        } catch (const AppError& error) {
+            QCOMPARE(error.message(), QStringLiteral("Unable to write to ") + folderInPlace);
+        }
+        QVERIFY(QDir(folderInPlace + QStringLiteral("/inside")).exists());
+
+        const QString underAFile = dir.filePath(QStringLiteral("plain/Orvel.ini"));
+        QFile plain(dir.filePath(QStringLiteral("plain")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        IniFile underFile(underAFile);
+        underFile.WriteInteger(QStringLiteral("Options"), QStringLiteral("Volume"), 30);
+        QVERIFY_THROWS_EXCEPTION(AppError, underFile.UpdateFile());
+
+        QTemporaryDir hugeDir;
+        const QByteArray huge(17 * 1024 * 1024, 'x');
+        const QString hugePath = WriteFile(hugeDir, huge);
+        IniFile tooLarge(hugePath);
+        tooLarge.WriteInteger(QStringLiteral("Options"), QStringLiteral("Volume"), 30);
+        QVERIFY_THROWS_EXCEPTION(AppError, tooLarge.UpdateFile());
+        QCOMPARE(QFileInfo(hugePath).size(), huge.size());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIniFile)
+#include "tst_inifile.moc"

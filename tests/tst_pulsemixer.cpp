@@ -1,0 +1,171 @@
+#include "volume/PulseMixer.h"
+#include "volume/TssVolumeController.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+// A sound server of the test's own, so that it can be stopped and started
+// again without disturbing anything else.
+class PrivateServer {
+public:
+    explicit PrivateServer(QString sinkModule) : sinkModule_(std::move(sinkModule))
+    {
+        socket_ = dir_.filePath(QStringLiteral("native"));
+    }
+    ~PrivateServer() { Stop(); }
+
+    bool Start()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), dir_.path());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
+        environment.remove(QStringLiteral("PULSE_SERVER"));
+        process_.setProcessEnvironment(environment);
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QStringLiteral("pulseaudio"),
+                       {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                        QStringLiteral("--log-level=error"),
+                        QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket_,
+                        QStringLiteral("--load=") + sinkModule_});
+        for (int i = 0; i < 100; ++i) {
+            if (Pactl({QStringLiteral("info")}).contains(QStringLiteral("Default Sink")))
+                return true;
+            QTest::qWait(50);
+        }
+        return false;
+    }
+    void Stop()
+    {
+        if (process_.state() == QProcess::NotRunning)
+            return;
+        process_.terminate();
+        process_.waitForFinished(5000);
+    }
+    QString Address() const { return QStringLiteral("unix:") + socket_; }
+    QString Pactl(const QStringList& arguments) const
+    {
+        QProcess pactl;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PULSE_SERVER"), Address());
+        pactl.setProcessEnvironment(environment);
+        pactl.start(QStringLiteral("pactl"), arguments);
+        pactl.waitForFinished(5000);
+        return QString::fromUtf8(pactl.readAllStandardOutput());
+    }
+    // The raw per-channel volumes of the default sink, as "name=value".
+    QStringList Channels() const
+    {
+        const QString text = Pactl({QStringLiteral("get-sink-volume"), QStringLiteral("@DEFAULT_SINK@")});
+        QStringList channels;
+        static const QRegularExpression channel(QStringLiteral("([a-z-]+): (\\d+) /"));
+        for (auto it = channel.globalMatch(text); it.hasNext();) {
+            const auto match = it.next();
+            channels << match.captured(1) + QLatin1Char('=') + match.captured(2);
+        }
+        return channels;
+    }
+    bool Muted() const
+    {
+        return Pactl({QStringLiteral("get-sink-mute"), QStringLiteral("@DEFAULT_SINK@")}).contains(QStringLiteral("yes"));
+    }
+
+private:
+    QString sinkModule_;
+    QTemporaryDir dir_;
+    QString socket_;
+    QProcess process_;
+};
+
+const QString kStereo = QStringLiteral("module-null-sink sink_name=stereo channels=2");
+} // namespace
+
+class TestPulseMixer : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { qunsetenv("PULSE_SERVER"); }
+
+    void volumeAndMuteReachTheServer()
+    {
+        PrivateServer server(kStereo);
+        QVERIFY(server.Start());
+        qputenv("PULSE_SERVER", server.Address().toUtf8());
+        server.Pactl({QStringLiteral("set-sink-mute"), QStringLiteral("@DEFAULT_SINK@"), QStringLiteral("1")});
+        TssVolumeController controller(std::make_unique<PulseMixer>());
+        QVERIFY(!server.Muted()); // construction unmutes
+        for (int volume : {0, 1, 19, 37, 50, 99, 100}) {
+            controller.SetVolume(volume);
+            QCOMPARE(controller.Volume(), volume);
+        }
+        controller.SetVolume(37);
+        // 37 % of 65535 is level 24248, which is 24248 of the server's 65536.
+        QCOMPARE(server.Channels(), (QStringList{QStringLiteral("front-left=24248"), QStringLiteral("front-right=24248")}));
+        controller.SetBalance(-40);
+        QCOMPARE(server.Channels(), (QStringList{QStringLiteral("front-left=24248"), QStringLiteral("front-right=14549")}));
+        QCOMPARE(controller.Balance(), -40);
+        controller.SetMute(true);
+        QVERIFY(server.Muted());
+        controller.SetMute(false);
+        QVERIFY(!server.Muted());
+
+        server.Pactl({QStringLiteral("set-sink-volume"), QStringLiteral("@DEFAULT_SINK@"), QStringLiteral("32768")});
+        QCOMPARE(controller.Volume(), 50); // a change made outside is seen
+        QCOMPARE(controller.Balance(), 0);
+    }
+
+    void channelLayouts_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QStringList>("channels");
+        // Volume 50, balance -40: left 32768, right 19661 of 65535.
+        QTest::newRow("mono takes the larger")
+            << QStringLiteral("module-null-sink sink_name=mono channels=1 channel_map=mono")
+            << QStringList{QStringLiteral("mono=32769")};
+        QTest::newRow("surround by side")
+            << QStringLiteral("module-null-sink sink_name=surround channels=6 "
+                              "channel_map=front-left,front-right,rear-left,rear-right,front-center,lfe")
+            << QStringList{QStringLiteral("front-left=32769"), QStringLiteral("front-right=19661"),
+                           QStringLiteral("rear-left=32769"), QStringLiteral("rear-right=19661"),
+                           QStringLiteral("front-center=32769"), QStringLiteral("lfe=32769")};
+    }
+    void channelLayouts()
+    {
+        QFETCH(QString, module);
+        QFETCH(QStringList, channels);
+        PrivateServer server(module);
+        QVERIFY(server.Start());
+        qputenv("PULSE_SERVER", server.Address().toUtf8());
+        TssVolumeController controller(std::make_unique<PulseMixer>());
+        controller.SetVolume(50);
+        controller.SetBalance(-40);
+        QCOMPARE(server.Channels(), channels);
+        QCOMPARE(controller.Volume(), 50);
+    }
+
+    void theServerGoesAwayAndComesBack()
+    {
+        PrivateServer server(kStereo);
+        QVERIFY(server.Start());
+        qputenv("PULSE_SERVER", server.Address().toUtf8());
+        TssVolumeController controller(std::make_unique<PulseMixer>());
+        controller.SetVolume(30);
+        server.Stop();
+        controller.SetVolume(60); // reaches nothing, reports nothing
+        QCOMPARE(controller.Volume(), 60);
+        controller.SetMute(true);
+        QVERIFY(controller.Mute());
+
+        QVERIFY(server.Start()); // a fresh server, at its own default volume
+        controller.SetVolume(45);
+        QCOMPARE(controller.Volume(), 45);
+        QCOMPARE(server.Channels().size(), 2);
+        QVERIFY(server.Channels().first().endsWith(QStringLiteral("=29491")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPulseMixer)
+#include "tst_pulsemixer.moc"

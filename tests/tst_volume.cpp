@@ -1,0 +1,144 @@
+#include "FakeMixer.h"
+#include "volume/TssVolumeController.h"
+
+#include <QTest>
+
+namespace {
+struct Rig {
+    std::shared_ptr<FakeMixerState> mixer = std::make_shared<FakeMixerState>();
+    std::unique_ptr<TssVolumeController> controller;
+    explicit Rig(ChannelLevels start = {13107, 13107})
+    {
+        mixer->levels = start;
+        controller = std::make_unique<TssVolumeController>(std::make_unique<FakeMixer>(mixer));
+    }
+};
+} // namespace
+
+class TestVolume : public QObject {
+    Q_OBJECT
+private slots:
+    void constructionUnmutesAndReadsTheSystem()
+    {
+        Rig rig({32768, 16384});
+        QVERIFY(!rig.mixer->mute);
+        QCOMPARE(rig.mixer->muteWrites, 1);
+        QCOMPARE(rig.mixer->levelWrites, 0);
+        QCOMPARE(rig.controller->Volume(), 50);
+        QCOMPARE(rig.controller->Balance(), -50);
+    }
+
+    void everyVolumeReadsBackAsWritten()
+    {
+        Rig rig;
+        for (int volume = 0; volume <= 100; ++volume) {
+            rig.controller->SetVolume(volume);
+            QCOMPARE(rig.controller->Volume(), volume);
+        }
+        rig.controller->SetVolume(100);
+        QCOMPARE(rig.mixer->levels.left, 65535u);
+        rig.controller->SetVolume(20);
+        QCOMPARE(rig.mixer->levels.left, 13107u);
+    }
+
+    void balance_data()
+    {
+        QTest::addColumn<int>("balance");
+        QTest::addColumn<quint32>("left");
+        QTest::addColumn<quint32>("right");
+        QTest::newRow("centre") << 0 << 32768u << 32768u;
+        QTest::newRow("right 30") << 30 << 22938u << 32768u;
+        QTest::newRow("left 30") << -30 << 32768u << 22938u;
+        QTest::newRow("right only") << 100 << 0u << 32768u;
+        QTest::newRow("left only") << -100 << 32768u << 0u;
+    }
+    void balance()
+    {
+        QFETCH(int, balance);
+        QFETCH(quint32, left);
+        QFETCH(quint32, right);
+        Rig rig;
+        rig.controller->SetVolume(50);
+        rig.controller->SetBalance(balance);
+        QCOMPARE(rig.mixer->levels.left, left);
+        QCOMPARE(rig.mixer->levels.right, right);
+        QCOMPARE(rig.controller->Volume(), 50);
+        QCOMPARE(rig.controller->Balance(), balance);
+    }
+
+    void everyBalanceReadsBackWithinOne()
+    {
+        Rig rig;
+        for (int volume : {1, 7, 50, 100}) {
+            rig.controller->SetVolume(volume);
+            for (int balance = -100; balance <= 100; ++balance) {
+                rig.controller->SetBalance(balance);
+                const int read = rig.controller->Balance();
+                QVERIFY2(qAbs(read - balance) <= 1, qPrintable(QStringLiteral("volume %1, balance %2 read %3")
+                                                                    .arg(volume).arg(balance).arg(read)));
+                QCOMPARE(rig.controller->Volume(), volume);
+            }
+        }
+    }
+
+    void outOfRangeValuesAreIgnored()
+    {
+        Rig rig;
+        rig.controller->SetVolume(40);
+        const int writes = rig.mixer->levelWrites;
+        for (int value : {101, -1, 1000})
+            rig.controller->SetVolume(value);
+        for (int value : {101, -101})
+            rig.controller->SetBalance(value);
+        QCOMPARE(rig.mixer->levelWrites, writes);
+        QCOMPARE(rig.controller->Volume(), 40);
+        QCOMPARE(rig.controller->Balance(), 0);
+    }
+
+    void readsAskTheMixerEveryTime()
+    {
+        Rig rig;
+        rig.controller->SetVolume(22);
+        rig.mixer->levels = {45875, 45875}; // changed outside the program: 70
+        QCOMPARE(rig.controller->Volume(), 70);
+        rig.controller->SetBalance(0); // uses the volume read back
+        QCOMPARE(rig.mixer->levels.left, 45875u);
+        rig.mixer->levels = {300, 100}; // below half a step: silence
+        QCOMPARE(rig.controller->Volume(), 0);
+        QCOMPARE(rig.controller->Balance(), 0);
+    }
+
+    void muteIsTheValueLastWritten()
+    {
+        Rig rig;
+        rig.controller->SetMute(true);
+        QVERIFY(rig.controller->Mute());
+        rig.mixer->mute = false; // unmuted outside the program
+        QVERIFY(rig.controller->Mute());
+        const int writes = rig.mixer->muteWrites;
+        rig.controller->SetMute(true); // the same value still reaches the mixer
+        QCOMPARE(rig.mixer->muteWrites, writes + 1);
+        QVERIFY(rig.mixer->mute);
+    }
+
+    void anUnreachableMixerChangesNothingAndReportsNothing()
+    {
+        Rig rig;
+        rig.controller->SetVolume(35);
+        rig.mixer->reachable = false;
+        rig.controller->SetVolume(60);
+        QCOMPARE(rig.controller->Volume(), 60); // the field keeps what was written
+        rig.controller->SetMute(true);
+        QVERIFY(rig.controller->Mute());
+        rig.mixer->reachable = true;
+        QCOMPARE(rig.controller->Volume(), 35); // the mixer never got 60
+
+        TssVolumeController none(std::make_unique<NullMixer>());
+        QCOMPARE(none.Volume(), 0);
+        none.SetVolume(44);
+        QCOMPARE(none.Volume(), 44);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVolume)
+#include "tst_volume.moc"

@@ -1,0 +1,204 @@
+#include "PulseMixer.h"
+
+#include <QElapsedTimer>
+
+#include <pulse/pulseaudio.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// A server that does not answer within this is treated as gone.
+constexpr int kAnswerTimeoutMs = 2000;
+const char* const kSink = "@DEFAULT_SINK@";
+
+pa_volume_t ToPulse(quint32 level)
+{
+    return pa_volume_t(std::lround(double(std::min<quint32>(level, 65535)) * PA_VOLUME_NORM / 65535.0));
+}
+
+quint32 FromPulse(pa_volume_t volume)
+{
+    return quint32(std::min<long>(65535, std::lround(double(volume) * 65535.0 / PA_VOLUME_NORM)));
+}
+
+bool IsLeft(pa_channel_position_t position)
+{
+    switch (position) {
+    case PA_CHANNEL_POSITION_FRONT_LEFT:
+    case PA_CHANNEL_POSITION_REAR_LEFT:
+    case PA_CHANNEL_POSITION_FRONT_LEFT_OF_CENTER:
+    case PA_CHANNEL_POSITION_SIDE_LEFT:
+    case PA_CHANNEL_POSITION_TOP_FRONT_LEFT:
+    case PA_CHANNEL_POSITION_TOP_REAR_LEFT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsRight(pa_channel_position_t position)
+{
+    switch (position) {
+    case PA_CHANNEL_POSITION_FRONT_RIGHT:
+    case PA_CHANNEL_POSITION_REAR_RIGHT:
+    case PA_CHANNEL_POSITION_FRONT_RIGHT_OF_CENTER:
+    case PA_CHANNEL_POSITION_SIDE_RIGHT:
+    case PA_CHANNEL_POSITION_TOP_FRONT_RIGHT:
+    case PA_CHANNEL_POSITION_TOP_REAR_RIGHT:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+struct PulseMixer::SinkVolume {
+    bool found = false;
+    pa_cvolume volume{};
+    pa_channel_map map{};
+};
+
+PulseMixer::PulseMixer() = default;
+
+PulseMixer::~PulseMixer()
+{
+    Disconnect();
+}
+
+void PulseMixer::Disconnect()
+{
+    if (context_) {
+        pa_context_disconnect(context_);
+        pa_context_unref(context_);
+        context_ = nullptr;
+    }
+    if (loop_) {
+        pa_mainloop_free(loop_);
+        loop_ = nullptr;
+    }
+}
+
+bool PulseMixer::Connect()
+{
+    if (context_ && pa_context_get_state(context_) == PA_CONTEXT_READY)
+        return true;
+    Disconnect();
+    loop_ = pa_mainloop_new();
+    context_ = pa_context_new(pa_mainloop_get_api(loop_), "Orvel volume");
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        Disconnect();
+        return false;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < kAnswerTimeoutMs) {
+        const pa_context_state_t state = pa_context_get_state(context_);
+        if (state == PA_CONTEXT_READY)
+            return true;
+        if (!PA_CONTEXT_IS_GOOD(state) || !Step())
+            break;
+    }
+    Disconnect();
+    return false;
+}
+
+bool PulseMixer::Step()
+{
+    return pa_mainloop_prepare(loop_, 100 * 1000) >= 0 && pa_mainloop_poll(loop_) >= 0 &&
+           pa_mainloop_dispatch(loop_) >= 0;
+}
+
+bool PulseMixer::QuerySink(SinkVolume* sink)
+{
+    return Await(pa_context_get_sink_info_by_name(
+               context_, kSink,
+               [](pa_context*, const pa_sink_info* info, int eol, void* data) {
+                   auto* s = static_cast<SinkVolume*>(data);
+                   if (eol == 0 && info && !s->found) {
+                       s->found = true;
+                       s->volume = info->volume;
+                       s->map = info->channel_map;
+                   }
+               },
+               sink)) &&
+           sink->found && sink->volume.channels > 0;
+}
+
+bool PulseMixer::Await(pa_operation* operation)
+{
+    if (!operation) {
+        Disconnect();
+        return false;
+    }
+    bool alive = true;
+    QElapsedTimer waited;
+    waited.start();
+    while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) {
+        if (!Step() || !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)) ||
+            waited.elapsed() > kAnswerTimeoutMs) {
+            alive = false;
+            break;
+        }
+    }
+    const bool done = alive && pa_operation_get_state(operation) == PA_OPERATION_DONE;
+    pa_operation_unref(operation);
+    if (!alive)
+        Disconnect();
+    return done;
+}
+
+std::optional<ChannelLevels> PulseMixer::Levels()
+{
+    if (!Connect())
+        return std::nullopt;
+    SinkVolume sink;
+    if (!QuerySink(&sink))
+        return std::nullopt;
+    pa_volume_t left = 0, right = 0, other = 0;
+    bool hasLeft = false, hasRight = false;
+    for (int i = 0; i < sink.volume.channels; ++i) {
+        const pa_channel_position_t position = sink.map.map[i];
+        const pa_volume_t value = sink.volume.values[i];
+        if (IsLeft(position)) {
+            left = std::max(left, value);
+            hasLeft = true;
+        } else if (IsRight(position)) {
+            right = std::max(right, value);
+            hasRight = true;
+        } else {
+            other = std::max(other, value);
+        }
+    }
+    if (!hasLeft)
+        left = std::max(right, other);
+    if (!hasRight)
+        right = std::max(left, other);
+    return ChannelLevels{FromPulse(left), FromPulse(right)};
+}
+
+bool PulseMixer::SetLevels(ChannelLevels levels)
+{
+    if (!Connect())
+        return false;
+    SinkVolume sink;
+    if (!QuerySink(&sink))
+        return false;
+    const pa_volume_t left = ToPulse(levels.left);
+    const pa_volume_t right = ToPulse(levels.right);
+    pa_cvolume volume = sink.volume;
+    for (int i = 0; i < volume.channels; ++i) {
+        const pa_channel_position_t position = sink.map.map[i];
+        volume.values[i] = IsLeft(position)    ? left
+                           : IsRight(position) ? right
+                                                                    : std::max(left, right);
+    }
+    return Await(pa_context_set_sink_volume_by_name(context_, kSink, &volume, nullptr, nullptr));
+}
+
+bool PulseMixer::SetMute(bool mute)
+{
+    if (!Connect())
+        return false;
+    return Await(pa_context_set_sink_mute_by_name(context_, kSink, mute ? 1 : 0, nullptr, nullptr));
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Mixer.h"
+
+#include <optional>
+
+struct pa_mainloop;
+struct pa_context;
+struct pa_operation;
+
+// The default output ("@DEFAULT_SINK@") of the sound server, used
+// synchronously. A level of 65535 is the sink's normal volume; left levels go
+// to left-side channels, right levels to right-side ones, and a mono or
+// centre channel takes the larger. A server that is gone is asked again on
+// the next call.
+class PulseMixer : public Mixer {
+public:
+    PulseMixer();
+    ~PulseMixer() override;
+    PulseMixer(const PulseMixer&) = delete;
+    PulseMixer& operator=(const PulseMixer&) = delete;
+
+    bool SetLevels(ChannelLevels levels) override;
+    std::optional<ChannelLevels> Levels() override;
+    bool SetMute(bool mute) override;
+
+private:
+    struct SinkVolume;
+    bool Connect();
+    // One pass of the loop, waiting at most 100 ms for the server.
+    bool Step();
+    bool QuerySink(SinkVolume* sink);
+    void Disconnect();
+    // Runs the loop until the operation is done; false when the server went away.
+    bool Await(pa_operation* operation);
+
+    pa_mainloop* loop_ = nullptr;
+    pa_context* context_ = nullptr;
+};

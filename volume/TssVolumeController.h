@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Mixer.h"
+
+#include <memory>
+
+// The speakers' master volume (0..100), balance (-100 left only .. 100 right
+// only) and mute switch, over a mixer of 0..65535 channel levels. Levels are
+// rounded to the nearest in both directions, so a volume written reads back
+// as itself. Values out of range are ignored; mixer failures are never
+// reported: the fields keep what was last written or read.
+class TssVolumeController {
+public:
+    // Unmutes the speakers and takes the volume and balance they have now.
+    explicit TssVolumeController(std::unique_ptr<Mixer> mixer);
+
+    // The value last written through the controller, not the system's state.
+    bool Mute() const { return FMute; }
+    // Writes to the mixer on every call, also with the value it already has.
+    void SetMute(bool value);
+
+    // Each read asks the mixer and updates both volume and balance.
+    int Volume();
+    void SetVolume(int value);
+    int Balance();
+    void SetBalance(int value);
+
+    // The level pair a volume and balance give, and the volume and balance a
+    // level pair reads as.
+    static ChannelLevels LevelsFor(int volume, int balance);
+    static void VolumeFor(ChannelLevels levels, int* volume, int* balance);
+
+private:
+    void ApplyVolume(int volume, int balance);
+    void ReadVolume();
+
+    std::unique_ptr<Mixer> mixer_;
+    bool FMute = false;
+    int FVolume = 0;
+    int FBalance = 0;
+};
