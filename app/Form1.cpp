@@ -3,9 +3,11 @@
 #include "Application.h"
 #include "IdleHook.h"
 #include "StatusPictures.h"
+#include "settings/SettingsLocation.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QStandardPaths>
 
 TForm1::TForm1(Platform platform, QWidget* parent)
     : QWidget(parent), dxMemData({QStringLiteral("FileName"), QStringLiteral("FileName2")},
@@ -30,6 +32,13 @@ TForm1::TForm1(Platform platform, QWidget* parent)
     actMute = MakeAction(QStringLiteral("靜音"), QKeySequence(Qt::Key_F8));
     actEject = MakeAction(QStringLiteral("開啟資料夾"), {});
     actStayOnTop = MakeAction(QStringLiteral("讓視窗保持在最上方"), QKeySequence(Qt::Key_F2));
+
+    // The controller's design values reach the system while the window is made.
+    ssVolumeController1 = std::make_unique<TssVolumeController>(
+        platform_.makeMixer ? platform_.makeMixer() : std::make_unique<NullMixer>());
+    ssVolumeController1->SetMute(false);
+    ssVolumeController1->SetVolume(20);
+    ssVolumeController1->SetBalance(0);
 
     BuildControls();
     ConnectHandlers();
@@ -67,6 +76,10 @@ void TForm1::ConnectHandlers()
     Bind(idleHook_, &IdleHook::Idle, &TForm1::ApplicationEvents1Idle);
     Bind(sbtnIsRepeat, &QToolButton::clicked, &TForm1::sbtnIsRepeatClick);
     Bind(&repeatWait_, &QTimer::timeout, &TForm1::actPlayExecute);
+    Bind(TrackBar1, &QSlider::valueChanged, &TForm1::TrackBar1Change);
+    Bind(ToolButton5, &QToolButton::clicked, &TForm1::ToolButton5Click);
+    Bind(ToolButton9, &QToolButton::clicked, &TForm1::ToolButton9Click);
+    Bind(actMute, &QAction::triggered, &TForm1::actMuteExecute);
     // Runs nested in the table operation that moved the cursor; its errors
     // end that operation's caller.
     dxMemData.AfterScroll = [this] { dxMemDataAfterScroll(); };
@@ -92,8 +105,14 @@ void TForm1::ClearStatus(QLabel* image)
 
 void TForm1::FormCreate()
 {
-    IniFileName = QCoreApplication::applicationDirPath() + QStringLiteral("/Orvel.ini");
+    IniFileName = platform_.settingsFolder.isEmpty()
+                      ? SettingsFilePath(QCoreApplication::applicationDirPath(),
+                                         QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+                      : platform_.settingsFolder + QStringLiteral("/Orvel.ini");
+    TrackBar1->setValue(ssVolumeController1->Volume());
     MediaPlayer = std::make_unique<::MediaPlayer>(platform_.makeAudioOutput());
+    LoadSettings();
+    DrawStatus(Image3, kPictureSoundOn);
 }
 
 void TForm1::FormShow()
@@ -109,6 +128,7 @@ void TForm1::FormClose()
         actStopExecute();
     Timer1.stop();
     MediaPlayer.reset();
+    SaveSettings();
 }
 
 void TForm1::showEvent(QShowEvent* event)

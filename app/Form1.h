@@ -5,11 +5,15 @@
 #include "playback/MediaPlayer.h"
 #include "playback/TzelTrackBar.h"
 #include "playlist/MemData.h"
+#include "settings/FontText.h"
+#include "settings/IniFile.h"
+#include "volume/TssVolumeController.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPixmap>
+#include <QSlider>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
@@ -41,6 +45,7 @@ public:
     bool IsLoading = false;
     bool HasNext = false;
     std::unique_ptr<::MediaPlayer> MediaPlayer;
+    std::unique_ptr<::IniFile> IniFile; // only while the settings are read or written
     // The file play last opened: next and previous find their place by it,
     // since two files may share a title.
     QString CurrentFile;
@@ -51,8 +56,11 @@ public:
     QLabel* lblFileCount;
     QLabel* Image1;
     QLabel* lblLength;
+    QLabel* lblVolumn;
+    QToolButton* sbtnMute;
     QLabel* Image2;
     QToolButton* sbtnIsRepeat;
+    QLabel* Image3;
     QWidget* ToolBar1;
     QToolButton* ToolButton2;
     QToolButton* ToolButton7;
@@ -63,12 +71,14 @@ public:
     QToolButton* ToolButton5;
     QToolButton* ToolButton9;
     TzelTrackBar* zelTrackBar1;
+    QSlider* TrackBar1; // hidden: holds the user's volume level
 
     // Components.
     std::array<QPixmap, 6> ImageList3;
     MemData dxMemData;  // playlist: FileName (title), FileName2 (path), sorted on the title
     MemData dxMemData2; // lyric rows: ID (time key), Desc (words), Time (ms), Line, sorted on ID
     QTimer Timer1;
+    std::unique_ptr<TssVolumeController> ssVolumeController1;
     QAction* actPlay;
     QAction* actStop;
     QAction* actPrior;
@@ -113,6 +123,20 @@ public:
     // Lyrics.
     void LoadLyrics(const QString& path);
     void zelTrackBar1Change();
+    // The lyric label's font with its colour, as the settings store it.
+    FontDescription LyricFont() const;
+    void SetLyricFont(const FontDescription& font);
+
+    // Volume and mute.
+    void TrackBar1Change();
+    void ToolButton5Click();
+    void ToolButton9Click();
+    void actMuteExecute();
+
+    // Settings.
+    void LoadSettings();
+    void WriteDefaultSettings();
+    void SaveSettings();
 
     // Clears a status picture and draws picture index of ImageList3 into it.
     void DrawStatus(QLabel* image, int index);
@@ -141,6 +165,7 @@ private:
     Platform platform_;
     IdleHook* idleHook_;
     LyricTimeline lyricTimeline_;
+    TColor lyricColor_ = 0xFFFFFF;
     // The pause before a folder plays again from its first row.
     QTimer repeatWait_;
     bool shown_ = false;

@@ -1,5 +1,6 @@
 // The window's controls at their places on the skin.
 #include "Form1.h"
+#include "StatusPictures.h"
 
 #include <QPalette>
 
@@ -43,6 +44,13 @@ void TForm1::BuildControls()
     Image1->setGeometry(63, 30, 16, 16);
     DrawStatus(Image1, 1);
     lblLength = MakeLabel(this, {133, 27, 64, 22}, 19, kAqua, QStringLiteral(" / 00:00"));
+    lblVolumn = MakeLabel(this, {369, 46, 14, 16}, 13, kAqua, QStringLiteral("00"));
+    sbtnMute = new QToolButton(this);
+    sbtnMute->setGeometry(14, 64, 20, 16);
+    sbtnMute->setAutoRaise(true);
+    sbtnMute->setToolTip(actMute->toolTip());
+    sbtnMute->setIcon(ImageList3[kPictureMuted]);
+    connect(sbtnMute, &QToolButton::clicked, actMute, &QAction::trigger);
     Image2 = new QLabel(this);
     Image2->setGeometry(315, 32, 16, 16);
 
@@ -50,7 +58,9 @@ void TForm1::BuildControls()
     sbtnIsRepeat->setGeometry(34, 64, 20, 16);
     sbtnIsRepeat->setAutoRaise(true);
     sbtnIsRepeat->setToolTip(QStringLiteral("循環撥放"));
-    sbtnIsRepeat->setIcon(ImageList3[3]);
+    sbtnIsRepeat->setIcon(ImageList3[kPictureRepeat]);
+    Image3 = new QLabel(this);
+    Image3->setGeometry(332, 32, 14, 16);
 
     ToolBar1 = new QWidget(this);
     ToolBar1->setGeometry(55, 82, 347, 24);
@@ -71,6 +81,17 @@ void TForm1::BuildControls()
     zelTrackBar1->setSingleStep(1);
     zelTrackBar1->setPageStep(2);
     zelTrackBar1->setToolTip(QStringLiteral("撥放進度"));
+
+    TrackBar1 = new QSlider(Qt::Horizontal, this);
+    TrackBar1->setGeometry(264, 47, 57, 16);
+    TrackBar1->setRange(0, 99);
+    TrackBar1->setPageStep(1);
+    TrackBar1->setToolTip(QStringLiteral("調整音量"));
+    TrackBar1->setVisible(false);
+
+    QFont lyricFont(QStringLiteral("Arial"));
+    lyricFont.setPointSize(10);
+    lblLyrics->setFont(lyricFont);
 }
 
 QToolButton* TForm1::MakeToolButton(int x, const QString& hint, QAction* action)

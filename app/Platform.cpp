@@ -2,6 +2,7 @@
 
 #include "ErrorBox.h"
 #include "playback/PulseAudioOutput.h"
+#include "volume/PulseMixer.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ Platform Platform::System()
 {
     Platform platform;
     platform.makeAudioOutput = [] { return std::make_unique<PulseAudioOutput>(); };
+    platform.makeMixer = [] { return std::make_unique<PulseMixer>(); };
     platform.showError = [](const QString& message) {
         ShowErrorBox(QApplication::activeWindow(), message);
     };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playback/AudioOutput.h"
+#include "volume/Mixer.h"
 
 #include <QString>
 
@@ -12,6 +13,11 @@
 struct Platform {
     // Makes the output the media device plays through.
     std::function<std::unique_ptr<AudioOutput>()> makeAudioOutput;
+    // Makes the mixer of the speakers' master volume.
+    std::function<std::unique_ptr<Mixer>()> makeMixer;
+    // The folder Orvel.ini is kept in; empty: beside the program when it can
+    // be written there, else the user's configuration folder.
+    QString settingsFolder;
     // Shows an error to the user; the real one is the modal error box.
     std::function<void(const QString& message)> showError;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FakeMixer.h"
 #include "TestData.h"
 #include "app/Form1.h"
 #include "playback/NullAudioOutput.h"
@@ -26,12 +27,16 @@ inline void RunLoop(int ms)
 struct WindowRig {
     QTemporaryDir dir;
     QString album;
+    QString settingsFolder;
     NullAudioOutput* output = nullptr;
+    std::shared_ptr<FakeMixerState> mixer = std::make_shared<FakeMixerState>();
     QStringList errors;
     std::unique_ptr<TForm1> form;
 
-    WindowRig()
+    // A window over the album; settings in a folder of the rig's own unless one is given.
+    explicit WindowRig(const QString& settings = {})
     {
+        settingsFolder = settings.isEmpty() ? dir.path() + QStringLiteral("/settings") : settings;
         album = dir.path() + QStringLiteral("/album");
         QDir().mkpath(album);
         const QDir source(TestData("album"));
@@ -43,9 +48,13 @@ struct WindowRig {
             output = made.get();
             return made;
         };
+        platform.makeMixer = [this] { return std::make_unique<FakeMixer>(mixer); };
+        platform.settingsFolder = settingsFolder;
         platform.showError = [this](const QString& message) { errors << message; };
         form = std::make_unique<TForm1>(platform);
     }
+
+    QString SettingsFile() const { return settingsFolder + QStringLiteral("/Orvel.ini"); }
 
     QString Track(const char* name) const { return album + QLatin1Char('/') + QString::fromUtf8(name); }
 

@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -14,9 +15,11 @@ struct Rig {
     NullAudioOutput* output = nullptr;
     QStringList errors;
     Platform platform;
+    QTemporaryDir settings;
 
     Rig()
     {
+        platform.settingsFolder = settings.path();
         platform.makeAudioOutput = [this] {
             auto made = std::make_unique<NullAudioOutput>();
             output = made.get();
@@ -46,7 +49,7 @@ private slots:
         QCOMPARE(form.FileCount, 0);
         QVERIFY(form.CurrentDir.isEmpty() && form.SelectedFile.isEmpty() && form.CurrentTitle.isEmpty());
         QVERIFY(!form.IsPlaying && !form.IsLoading && !form.HasNext && !form.IsRepeatOn && !form.IsStayOnTop);
-        QVERIFY(form.IniFileName.endsWith(QStringLiteral("/Orvel.ini")));
+        QCOMPARE(form.IniFileName, rig.settings.filePath(QStringLiteral("Orvel.ini")));
         QVERIFY(form.MediaPlayer);
         QCOMPARE(form.MediaPlayer->Output(), rig.output);
         QCOMPARE(form.MediaPlayer->Mode(), MediaMode::NotReady);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "FontText.h"
+
+#include <QColor>
+#include <QFont>
+
+// The screen colour of a stored colour: plain colours as they are, system
+// colours from the application's palette, "none" and "default" as white.
+QColor ScreenColor(TColor color);
+
+// What the settings text says of a font, and a font changed to match a description.
+FontDescription DescribeFont(const QFont& font, TColor color);
+QFont FontFor(const FontDescription& description, QFont font);

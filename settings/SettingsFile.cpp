@@ -1,0 +1,86 @@
+// The four settings that survive a restart: lyric font, volume, folder and
+// repeat switch.
+#include "app/Form1.h"
+#include "app/PathText.h"
+#include "app/StatusPictures.h"
+#include "settings/LyricFont.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+const QString kOptions = QStringLiteral("Options");
+const QString kMyFont = QStringLiteral("MyFont");
+const QString kVolume = QStringLiteral("Volume");
+const QString kCurrDir = QStringLiteral("CurrDir");
+const QString kIsRepeat = QStringLiteral("IsRepeat");
+
+// The settings file object lives only while the settings are read or written.
+struct IniFileScope {
+    std::unique_ptr<IniFile>& slot;
+    IniFileScope(std::unique_ptr<IniFile>& field, const QString& path) : slot(field)
+    {
+        slot = std::make_unique<IniFile>(path);
+    }
+    ~IniFileScope() { slot.reset(); }
+};
+} // namespace
+
+FontDescription TForm1::LyricFont() const
+{
+    return DescribeFont(lblLyrics->font(), lyricColor_);
+}
+
+void TForm1::SetLyricFont(const FontDescription& font)
+{
+    lblLyrics->setFont(FontFor(font, lblLyrics->font()));
+    lyricColor_ = font.color;
+    QPalette palette = lblLyrics->palette();
+    palette.setColor(QPalette::WindowText, ScreenColor(font.color));
+    lblLyrics->setPalette(palette);
+}
+
+void TForm1::LoadSettings()
+{
+    if (!PathExists(IniFileName))
+        WriteDefaultSettings();
+    IniFileScope scope(IniFile, IniFileName);
+
+    FontDescription font = LyricFont();
+    TextToFont(IniFile->ReadString(kOptions, kMyFont, QString()), font, true);
+    SetLyricFont(font);
+    ssVolumeController1->SetVolume(IniFile->ReadInteger(kOptions, kVolume, 20));
+    CurrentDir = IniFile->ReadString(kOptions, kCurrDir, QString());
+    IsRepeatOn = IniFile->ReadBool(kOptions, kIsRepeat, false);
+    if (IsRepeatOn)
+        DrawStatus(Image2, kPictureRepeat);
+    else
+        ClearStatus(Image2);
+    TrackBar1->setValue(ssVolumeController1->Volume());
+}
+
+void TForm1::WriteDefaultSettings()
+{
+    static const QByteArray kDefault = "[Options]\r\n"
+                                       "MyFont=\"Arial\", 10, [], [clWhite]\r\n"
+                                       "Volume=20\r\n"
+                                       "CurrDir=\r\n"
+                                       "IsRepeat=0\r\n"
+                                       "\r\n";
+    QDir().mkpath(QFileInfo(IniFileName).absolutePath());
+    QSaveFile file(IniFileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(kDefault) != kDefault.size() || !file.commit())
+        throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(IniFileName, file.errorString()));
+}
+
+void TForm1::SaveSettings()
+{
+    QDir().mkpath(QFileInfo(IniFileName).absolutePath());
+    IniFileScope scope(IniFile, IniFileName);
+    IniFile->WriteString(kOptions, kMyFont, FontToText(LyricFont(), true));
+    IniFile->WriteInteger(kOptions, kVolume, ssVolumeController1->Volume());
+    IniFile->WriteString(kOptions, kCurrDir, CurrentDir);
+    IniFile->WriteBool(kOptions, kIsRepeat, IsRepeatOn);
+    IniFile->UpdateFile();
+}

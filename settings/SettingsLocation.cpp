@@ -1,0 +1,21 @@
+#include "SettingsLocation.h"
+
+#include <QFileInfo>
+
+#include <unistd.h>
+
+namespace {
+bool Writable(const QString& path)
+{
+    return access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+} // namespace
+
+QString SettingsFilePath(const QString& programFolder, const QString& configFolder)
+{
+    const QString beside = programFolder + QStringLiteral("/Orvel.ini");
+    const QFileInfo file(beside);
+    if ((file.isFile() && Writable(beside)) || (QFileInfo(programFolder).isDir() && Writable(programFolder)))
+        return beside;
+    return configFolder + QStringLiteral("/Orvel.ini");
+}

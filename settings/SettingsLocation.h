@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+// Where Orvel.ini lives: beside the program when that folder can be written
+// (a portable copy) or the file there can be; otherwise in the user's
+// configuration folder, which is made when the file is first written.
+QString SettingsFilePath(const QString& programFolder, const QString& configFolder);
