@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "IdleHook.h"
+#include "Pictures.h"
 #include "StatusPictures.h"
 #include "settings/SettingsLocation.h"
 
@@ -18,7 +19,7 @@ TForm1::TForm1(Platform platform, QWidget* parent)
       platform_(std::move(platform)), idleHook_(new IdleHook(this))
 {
     setWindowTitle(ApplicationTitle);
-    ImageList3 = DrawStatusPictures();
+    ImageList3 = StatusPictures();
     dxMemData2.Open();
     Timer1.setInterval(90);
     repeatWait_.setSingleShot(true);
@@ -80,6 +81,11 @@ void TForm1::ConnectHandlers()
     Bind(ToolButton5, &QToolButton::clicked, &TForm1::ToolButton5Click);
     Bind(ToolButton9, &QToolButton::clicked, &TForm1::ToolButton9Click);
     Bind(actMute, &QAction::triggered, &TForm1::actMuteExecute);
+    Bind(actStayOnTop, &QAction::triggered, &TForm1::actStayOnTopExecute);
+    Bind(actEject, &QAction::triggered, &TForm1::actEjectExecute);
+    Bind(sbtnFont, &QToolButton::clicked, &TForm1::sbtnFontClick);
+    Bind(sbtnHelp, &QToolButton::clicked, &TForm1::sbtnHelpClick);
+    Bind(SpeedButton1, &QToolButton::clicked, &TForm1::SpeedButton1Click);
     // Runs nested in the table operation that moved the cursor; its errors
     // end that operation's caller.
     dxMemData.AfterScroll = [this] { dxMemDataAfterScroll(); };
@@ -137,6 +143,7 @@ void TForm1::showEvent(QShowEvent* event)
     if (shown_)
         return;
     shown_ = true;
+    MoveToCentre();
     Guarded([this] { FormShow(); });
 }
 

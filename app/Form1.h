@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform.h"
+#include "ToolBarKey.h"
 #include "lyrics/LyricTimeline.h"
 #include "playback/MediaPlayer.h"
 #include "playback/TzelTrackBar.h"
@@ -8,6 +9,7 @@
 #include "settings/FontText.h"
 #include "settings/IniFile.h"
 #include "volume/TssVolumeController.h"
+#include "window/TdxfShapedForm.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -50,31 +52,39 @@ public:
     // since two files may share a title.
     QString CurrentFile;
 
-    // Controls.
+    // Controls, in creation order: the skin at the bottom, the rest over it.
+    TdxfShapedForm* dxfShapedForm1;
+    QToolButton* SpeedButton1;
     QLabel* lblTime;
     QLabel* lblLyrics;
     QLabel* lblFileCount;
     QLabel* Image1;
     QLabel* lblLength;
+    QToolButton* sbtnStayOnTop;
     QLabel* lblVolumn;
     QToolButton* sbtnMute;
     QLabel* Image2;
     QToolButton* sbtnIsRepeat;
     QLabel* Image3;
+    QToolButton* sbtnFont;
+    QToolButton* sbtnHelp;
     QWidget* ToolBar1;
-    QToolButton* ToolButton2;
-    QToolButton* ToolButton7;
-    QToolButton* ToolButton1;
-    QToolButton* ToolButton6;
-    QToolButton* ToolButton8;
-    QToolButton* ToolButton4;
-    QToolButton* ToolButton5;
-    QToolButton* ToolButton9;
+    ToolBarKey* ToolButton2;
+    ToolBarKey* ToolButton7;
+    ToolBarKey* ToolButton1;
+    ToolBarKey* ToolButton6;
+    ToolBarKey* ToolButton8;
+    ToolBarKey* ToolButton4;
+    QWidget* ToolButton3; // the separator
+    ToolBarKey* ToolButton5;
+    ToolBarKey* ToolButton9;
     TzelTrackBar* zelTrackBar1;
     QSlider* TrackBar1; // hidden: holds the user's volume level
 
     // Components.
-    std::array<QPixmap, 6> ImageList3;
+    std::array<QPixmap, 8> ImageList1; // tool bar keys under the mouse
+    std::array<QPixmap, 8> ImageList2; // tool bar keys at rest
+    std::array<QPixmap, 6> ImageList3; // status pictures
     MemData dxMemData;  // playlist: FileName (title), FileName2 (path), sorted on the title
     MemData dxMemData2; // lyric rows: ID (time key), Desc (words), Time (ms), Line, sorted on ID
     QTimer Timer1;
@@ -133,6 +143,15 @@ public:
     void ToolButton9Click();
     void actMuteExecute();
 
+    // Window commands.
+    void actStayOnTopExecute();
+    void sbtnFontClick();
+    void sbtnHelpClick();
+    void SpeedButton1Click();
+
+    // Opening a folder.
+    void actEjectExecute();
+
     // Settings.
     void LoadSettings();
     void WriteDefaultSettings();
@@ -152,9 +171,11 @@ protected:
 
 private:
     void BuildControls();
+    void MoveToCentre(); // on the primary screen, by the window's full size
     void ConnectHandlers();
     QAction* MakeAction(const QString& hint, const QKeySequence& shortcut);
-    QToolButton* MakeToolButton(int x, const QString& hint, QAction* action);
+    ToolBarKey* MakeKey(int x, int picture, const QString& hint);
+    QToolButton* MakeSpeedButton(const QRect& place, const char* glyph, const QString& hint);
     // Binds a signal to a handler through the error edge; nothing runs once the window has closed.
     template <typename Sender, typename Signal> void Bind(Sender* sender, Signal signal, void (TForm1::*handler)());
     void ReportError(const QString& message);

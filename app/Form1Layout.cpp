@@ -1,5 +1,6 @@
-// The window's controls at their places on the skin.
+// The window's look: the skin, and every control at its place on it.
 #include "Form1.h"
+#include "Pictures.h"
 #include "StatusPictures.h"
 
 #include <QPalette>
@@ -15,65 +16,90 @@ QLabel* MakeLabel(QWidget* parent, const QRect& place, int pixelHeight, const QC
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
-    label->setAttribute(Qt::WA_TranslucentBackground);
     label->setGeometry(place);
     return label;
 }
 
+// Labels that size themselves to their text, from the size they start with.
+void AutoSize(QLabel* label)
+{
+    label->resize(label->sizeHint().expandedTo(QSize(1, 1)));
+}
+
+QLabel* MakeStatusPicture(QWidget* parent, const QRect& place)
+{
+    auto* image = new QLabel(parent);
+    image->setGeometry(place);
+    return image;
+}
+
 const QColor kAqua(0, 255, 255);
 const QColor kWhite(255, 255, 255);
+const QColor kButtonFace(240, 240, 240);
 } // namespace
 
 void TForm1::BuildControls()
 {
-    setFixedSize(420, 123);
+    setWindowIcon(ProgramIcon());
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QColor(59, 115, 209));
     setPalette(palette);
     setAutoFillBackground(true);
+    ImageList1 = KeyPictures(true);
+    ImageList2 = KeyPictures(false);
 
+    dxfShapedForm1 = new TdxfShapedForm(this);
+    dxfShapedForm1->move(0, 0);
+    dxfShapedForm1->SetPicture(SkinPicture());
+    setFixedSize(dxfShapedForm1->size());
+
+    SpeedButton1 = MakeSpeedButton({21, 16, 25, 20}, "glyph_close.png", QStringLiteral("關閉"));
     lblTime = MakeLabel(this, {84, 27, 49, 22}, 19, kAqua, QStringLiteral("00:00"));
+    AutoSize(lblTime);
     lblLyrics = MakeLabel(this, {66, 55, 301, 16}, 13, kWhite, QString());
-    // One line, cut at the right edge.
+    // One line of fixed size, cut at the right edge.
     lblLyrics->setWordWrap(false);
     lblLyrics->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    lblLyrics->setMinimumWidth(0);
+    QFont lyricFont(QStringLiteral("Arial"));
+    lyricFont.setPointSize(10);
+    lblLyrics->setFont(lyricFont);
     lblFileCount = MakeLabel(this, {278, 31, 18, 16}, 13, kWhite, QStringLiteral("0/0"));
-    lblFileCount->adjustSize();
-    Image1 = new QLabel(this);
-    Image1->setGeometry(63, 30, 16, 16);
-    DrawStatus(Image1, 1);
+    AutoSize(lblFileCount);
+    Image1 = MakeStatusPicture(this, {63, 30, 16, 16});
+    DrawStatus(Image1, kPictureStop);
     lblLength = MakeLabel(this, {133, 27, 64, 22}, 19, kAqua, QStringLiteral(" / 00:00"));
+    AutoSize(lblLength);
+    sbtnStayOnTop = MakeSpeedButton({14, 44, 20, 17}, "glyph_stay_on_top.png", actStayOnTop->toolTip());
+    connect(sbtnStayOnTop, &QToolButton::clicked, actStayOnTop, &QAction::trigger);
     lblVolumn = MakeLabel(this, {369, 46, 14, 16}, 13, kAqua, QStringLiteral("00"));
-    sbtnMute = new QToolButton(this);
-    sbtnMute->setGeometry(14, 64, 20, 16);
-    sbtnMute->setAutoRaise(true);
-    sbtnMute->setToolTip(actMute->toolTip());
-    sbtnMute->setIcon(ImageList3[kPictureMuted]);
+    AutoSize(lblVolumn);
+    sbtnMute = MakeSpeedButton({14, 64, 20, 16}, "glyph_mute.png", actMute->toolTip());
     connect(sbtnMute, &QToolButton::clicked, actMute, &QAction::trigger);
-    Image2 = new QLabel(this);
-    Image2->setGeometry(315, 32, 16, 16);
-
-    sbtnIsRepeat = new QToolButton(this);
-    sbtnIsRepeat->setGeometry(34, 64, 20, 16);
-    sbtnIsRepeat->setAutoRaise(true);
-    sbtnIsRepeat->setToolTip(QStringLiteral("循環撥放"));
-    sbtnIsRepeat->setIcon(ImageList3[kPictureRepeat]);
-    Image3 = new QLabel(this);
-    Image3->setGeometry(332, 32, 14, 16);
+    Image2 = MakeStatusPicture(this, {315, 32, 16, 16});
+    sbtnIsRepeat = MakeSpeedButton({34, 64, 20, 16}, "glyph_repeat.png", QStringLiteral("循環撥放"));
+    Image3 = MakeStatusPicture(this, {332, 32, 14, 16});
+    sbtnFont = MakeSpeedButton({34, 44, 20, 17}, "glyph_font.png", QStringLiteral("設定歌詞字型"));
+    sbtnHelp = MakeSpeedButton({33, 84, 20, 16}, "glyph_help.png", QString());
 
     ToolBar1 = new QWidget(this);
     ToolBar1->setGeometry(55, 82, 347, 24);
     ToolBar1->setAutoFillBackground(true);
-    ToolBar1->setPalette(QPalette(QColor(240, 240, 240)));
-    ToolButton2 = MakeToolButton(0, QStringLiteral("開啟資料夾"), actEject);
-    ToolButton7 = MakeToolButton(40, QStringLiteral("播放"), actPlay);
-    ToolButton1 = MakeToolButton(80, QStringLiteral("停止"), actStop);
-    ToolButton6 = MakeToolButton(120, QStringLiteral("暫停"), actPause);
-    ToolButton8 = MakeToolButton(160, QStringLiteral("上一個"), actPrior);
-    ToolButton4 = MakeToolButton(200, QStringLiteral("下一個"), actNext);
-    ToolButton5 = MakeToolButton(267, QStringLiteral("增大音量"), nullptr);
-    ToolButton9 = MakeToolButton(307, QStringLiteral("減小音量"), nullptr);
+    QPalette toolBarPalette = ToolBar1->palette();
+    toolBarPalette.setColor(QPalette::Window, kButtonFace);
+    ToolBar1->setPalette(toolBarPalette);
+    ToolButton2 = MakeKey(0, 0, QStringLiteral("開啟資料夾"));
+    ToolButton7 = MakeKey(40, 1, QStringLiteral("播放"));
+    ToolButton1 = MakeKey(80, 2, QStringLiteral("停止"));
+    ToolButton6 = MakeKey(120, 3, QStringLiteral("暫停"));
+    ToolButton8 = MakeKey(160, 4, QStringLiteral("上一個"));
+    ToolButton4 = MakeKey(200, 5, QStringLiteral("下一個"));
+    ToolButton3 = new QWidget(ToolBar1);
+    ToolButton3->setGeometry(240, 0, 27, 24);
+    ToolButton5 = MakeKey(267, 6, QStringLiteral("增大音量"));
+    ToolButton9 = MakeKey(307, 7, QStringLiteral("減小音量"));
+    for (auto [key, action] : {std::pair{ToolButton2, actEject}, {ToolButton7, actPlay}, {ToolButton1, actStop},
+                               {ToolButton6, actPause}, {ToolButton8, actPrior}, {ToolButton4, actNext}})
+        connect(key, &QToolButton::clicked, action, &QAction::trigger);
 
     zelTrackBar1 = new TzelTrackBar(this);
     zelTrackBar1->setGeometry(201, 30, 73, 17);
@@ -81,6 +107,7 @@ void TForm1::BuildControls()
     zelTrackBar1->setSingleStep(1);
     zelTrackBar1->setPageStep(2);
     zelTrackBar1->setToolTip(QStringLiteral("撥放進度"));
+    zelTrackBar1->setFocusPolicy(Qt::StrongFocus);
 
     TrackBar1 = new QSlider(Qt::Horizontal, this);
     TrackBar1->setGeometry(264, 47, 57, 16);
@@ -88,20 +115,31 @@ void TForm1::BuildControls()
     TrackBar1->setPageStep(1);
     TrackBar1->setToolTip(QStringLiteral("調整音量"));
     TrackBar1->setVisible(false);
+    setTabOrder(zelTrackBar1, TrackBar1);
 
-    QFont lyricFont(QStringLiteral("Arial"));
-    lyricFont.setPointSize(10);
-    lblLyrics->setFont(lyricFont);
+    // The skin is cut out once, while the window is made.
+    dxfShapedForm1->SetCaptionColor(qRgb(0, 0, 0));
+    dxfShapedForm1->SetAlwaysMove(true);
+    dxfShapedForm1->SetActive(true);
 }
 
-QToolButton* TForm1::MakeToolButton(int x, const QString& hint, QAction* action)
+QToolButton* TForm1::MakeSpeedButton(const QRect& place, const char* glyph, const QString& hint)
 {
-    auto* button = new QToolButton(ToolBar1);
-    button->setGeometry(x, 0, 40, 24);
-    button->setAutoRaise(true);
+    auto* button = new QToolButton(this);
+    button->setGeometry(place);
+    button->setAutoRaise(true); // flat: a frame only under the mouse
     button->setFocusPolicy(Qt::NoFocus);
+    const QPixmap picture = GlyphPicture(glyph);
+    button->setIcon(picture);
+    button->setIconSize(picture.size());
     button->setToolTip(hint);
-    if (action)
-        connect(button, &QToolButton::clicked, action, &QAction::trigger);
     return button;
+}
+
+ToolBarKey* TForm1::MakeKey(int x, int picture, const QString& hint)
+{
+    auto* key = new ToolBarKey(ImageList2[size_t(picture)], ImageList1[size_t(picture)], ToolBar1);
+    key->setGeometry(x, 0, 40, 24);
+    key->setToolTip(hint);
+    return key;
 }

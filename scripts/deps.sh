@@ -6,9 +6,11 @@
 set -euo pipefail
 
 build=(cmake g++ make pkg-config qt6-base-dev libgl-dev libmpg123-dev libpulse-dev libuchardet-dev)
+# Arial's metric twin and a Traditional Chinese font, for the window's texts.
+fonts=(fonts-liberation fonts-wqy-microhei)
 case "${1:-run}" in
-    run) wanted=("${build[@]}") ;;
-    test) wanted=("${build[@]}" pulseaudio pulseaudio-utils) ;;
+    run) wanted=("${build[@]}" "${fonts[@]}") ;;
+    test) wanted=("${build[@]}" "${fonts[@]}" pulseaudio pulseaudio-utils xvfb xauth) ;;
     bench) wanted=("${build[@]}" mpg123 sox lame) ;;
     *) echo "usage: $0 run|test|bench" >&2; exit 2 ;;
 esac

@@ -1,0 +1,81 @@
+#include "FolderChooser.h"
+
+#include "app/PathText.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+bool FolderHoldsFiles(const QString& folder, const QString& filter)
+{
+    if (folder.isEmpty())
+        return false;
+    const QString probe = folder.endsWith(QLatin1Char('/')) ? folder + filter : folder + QLatin1Char('/') + filter;
+    return PathExists(probe);
+}
+
+FolderChooserDialog::FolderChooserDialog(QWidget* owner, const QString& title, const QString& filter)
+    : QDialog(owner), filter_(filter)
+{
+    setWindowTitle(title);
+    model_ = new QFileSystemModel(this);
+    model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    model_->setRootPath(QDir::rootPath());
+    tree_ = new QTreeView(this);
+    tree_->setModel(model_);
+    tree_->setHeaderHidden(true);
+    for (int column = 1; column < model_->columnCount(); ++column)
+        tree_->hideColumn(column);
+    status_ = new QLabel(QStringLiteral("鎖定資料夾內有 ") + filter + QStringLiteral(" 的檔案才可以被開啟。"), this);
+    status_->setWordWrap(true);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    ok_ = buttons->button(QDialogButtonBox::Ok);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(status_);
+    layout->addWidget(tree_, 1);
+    layout->addWidget(buttons);
+    resize(380, 420);
+    connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &FolderChooserDialog::BrowseCallback);
+    SelectFolder(QDir::homePath());
+    BrowseCallback();
+}
+
+QString FolderChooserDialog::SelectedFolder() const
+{
+    const QModelIndex current = tree_->currentIndex();
+    return current.isValid() ? model_->filePath(current) : QString();
+}
+
+void FolderChooserDialog::SelectFolder(const QString& folder)
+{
+    const QModelIndex index = model_->index(folder);
+    tree_->setCurrentIndex(index);
+    tree_->scrollTo(index);
+    tree_->expand(index);
+}
+
+QString FolderChooserDialog::StatusText() const
+{
+    return status_->text();
+}
+
+void FolderChooserDialog::BrowseCallback()
+{
+    ok_->setEnabled(FolderHoldsFiles(SelectedFolder(), filter_));
+}
+
+QString BrowseForFolder(QWidget* owner, const QString& title, const QString& filter)
+{
+    FolderChooserDialog chooser(owner, title, filter);
+    if (chooser.exec() != QDialog::Accepted)
+        return QString();
+    return chooser.SelectedFolder();
+}

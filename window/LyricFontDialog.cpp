@@ -1,0 +1,69 @@
+#include "LyricFontDialog.h"
+
+#include "settings/LyricFont.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+QIcon Swatch(TColor color)
+{
+    QPixmap swatch(24, 12);
+    swatch.fill(ScreenColor(color));
+    QPainter(&swatch).drawRect(0, 0, 23, 11);
+    return swatch;
+}
+
+const TColor kBasicColors[] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
+                               0x808000, 0x808080, 0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF,
+                               0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+} // namespace
+
+LyricFontDialog::LyricFontDialog(const QFont& font, TColor color, QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("字型"));
+    fonts_ = new QFontDialog(this);
+    fonts_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    fonts_->setWindowFlags(Qt::Widget);
+    colors_ = new QComboBox(this);
+    for (TColor basic : kBasicColors)
+        colors_->addItem(Swatch(basic), ColorToText(basic).mid(2), basic);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* colorRow = new QHBoxLayout;
+    colorRow->addWidget(new QLabel(QStringLiteral("色彩："), this));
+    colorRow->addWidget(colors_, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(fonts_);
+    layout->addLayout(colorRow);
+    layout->addWidget(buttons);
+    Choose(font, color);
+}
+
+void LyricFontDialog::Choose(const QFont& font, TColor color)
+{
+    fonts_->setCurrentFont(font);
+    int index = colors_->findData(color);
+    if (index < 0) {
+        colors_->insertItem(0, Swatch(color), ColorToText(color), color);
+        index = 0;
+    }
+    colors_->setCurrentIndex(index);
+}
+
+QFont LyricFontDialog::SelectedFont() const
+{
+    return fonts_->currentFont();
+}
+
+TColor LyricFontDialog::SelectedColor() const
+{
+    return colors_->currentData().value<TColor>();
+}

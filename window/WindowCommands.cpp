@@ -1,0 +1,62 @@
+// Stay on top, the lyric font, the about box and the close button.
+#include "app/Application.h"
+#include "app/Form1.h"
+#include "settings/LyricFont.h"
+#include "window/LyricFontDialog.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+
+namespace {
+QRect PrimaryScreen()
+{
+    return QGuiApplication::primaryScreen()->geometry();
+}
+} // namespace
+
+void TForm1::MoveToCentre()
+{
+    const QRect screen = PrimaryScreen();
+    const QSize window = frameGeometry().size();
+    move(screen.x() + (screen.width() - window.width()) / 2,
+         screen.y() + (screen.height() - window.height()) / 2);
+}
+
+void TForm1::actStayOnTopExecute()
+{
+    const bool pin = !IsStayOnTop;
+    // Qt hides a window whose flags change: show it again, in front.
+    setWindowFlag(Qt::WindowStaysOnTopHint, pin);
+    if (pin)
+        move(PrimaryScreen().x() + PrimaryScreen().width() - 420, PrimaryScreen().y() + 21);
+    else
+        MoveToCentre();
+    show();
+    raise();
+    activateWindow();
+    IsStayOnTop = pin;
+}
+
+void TForm1::sbtnFontClick()
+{
+    LyricFontDialog dialog(lblLyrics->font(), lyricColor_, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    SetLyricFont(DescribeFont(dialog.SelectedFont(), dialog.SelectedColor()));
+}
+
+void TForm1::sbtnHelpClick()
+{
+    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle,
+                    QStringLiteral("Orvel 是免費軟體，歡迎自由使用，也歡迎分享給朋友。\n\n"
+                                   "由 Orvel 開發團隊製作。\n\n"
+                                   "遇到問題時，請依專案 README 的說明回報。"),
+                    QMessageBox::Ok, this);
+    box.exec();
+}
+
+void TForm1::SpeedButton1Click()
+{
+    close();
+}
