@@ -131,7 +131,7 @@ QImage PowerGlyph()
     QImage glyph = Glyph(QColor(20, 20, 22), [](QPainter& p) {
         p.setPen(Qt::black);
         p.drawRect(0, 0, 15, 15);
-        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::Antialiasing); // on its own dark square, so blends are safe
         p.setPen(QPen(kGold, 1.6, Qt::SolidLine, Qt::RoundCap));
         p.drawArc(QRectF(3.5, 3.8, 9, 9), 120 * 16, 300 * 16);
         p.drawLine(QPointF(8, 2.5), QPointF(8, 7.5));
@@ -189,11 +189,12 @@ QImage RepeatGlyph()
     return Glyph(key, [key](QPainter& p) { RepeatLoop(p, Qt::black, key); });
 }
 
-// A bold, slanted serif capital A, drawn stroke by stroke so that no font is needed.
+// A bold, slanted serif capital A, drawn stroke by stroke so that no font is
+// needed. Keyed glyphs are drawn without antialiasing: a blend with the key
+// colour would stay visible.
 QImage FontGlyph()
 {
     return Glyph(QColor(255, 0, 255), [](QPainter& p) {
-        p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::black);
         QPainterPath a;
@@ -220,7 +221,6 @@ QImage FontGlyph()
 QImage HelpGlyph()
 {
     return Glyph(QColor(255, 0, 255), [](QPainter& p) {
-        p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(Qt::black, 2.2, Qt::SolidLine, Qt::FlatCap));
         QPainterPath hook;
         hook.moveTo(4.5, 5.5);
