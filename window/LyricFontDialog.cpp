@@ -49,7 +49,11 @@ LyricFontDialog::LyricFontDialog(const QFont& font, TColor color, QWidget* paren
 
 void LyricFontDialog::Choose(const QFont& font, TColor color)
 {
-    fonts_->setCurrentFont(font);
+    given_ = font;
+    shown_ = font;
+    shown_.setFamily(QFontInfo(font).family());
+    fonts_->setCurrentFont(shown_);
+    shown_ = fonts_->currentFont();
     int index = colors_->findData(color);
     if (index < 0) {
         colors_->insertItem(0, Swatch(color), ColorToText(color), color);
@@ -60,7 +64,8 @@ void LyricFontDialog::Choose(const QFont& font, TColor color)
 
 QFont LyricFontDialog::SelectedFont() const
 {
-    return fonts_->currentFont();
+    const QFont current = fonts_->currentFont();
+    return current == shown_ ? given_ : current;
 }
 
 TColor LyricFontDialog::SelectedColor() const

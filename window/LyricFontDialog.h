@@ -21,6 +21,11 @@ public:
     void Choose(const QFont& font, TColor color);
 
 private:
+    // The font as given, and as the font panel shows it: a family such as
+    // Arial may stand for another on this system, and the label keeps the
+    // name it had unless the user picks another font.
+    QFont given_;
+    QFont shown_;
     QFontDialog* fonts_;
     QComboBox* colors_;
 };
