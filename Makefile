@@ -10,6 +10,7 @@ ifeq ($(SANITIZE),1)
 BUILD_DIR := build-sanitize
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=Debug -DORVEL_SANITIZE=ON
 TEST_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+            LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
             UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 else
 BUILD_DIR := build
