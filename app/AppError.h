@@ -6,7 +6,8 @@
 
 // An error raised by a component and shown to the user in the error box by
 // the handler edge that catches it; the program then goes on.
-class AppError : public std::exception {
+class AppError : public std::exception
+{
 public:
     explicit AppError(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}
     const QString& message() const noexcept { return message_; }

@@ -111,10 +111,11 @@ void TForm1::ClearStatus(QLabel* image)
 
 void TForm1::FormCreate()
 {
-    IniFileName = platform_.settingsFolder.isEmpty()
-                      ? SettingsFilePath(QCoreApplication::applicationDirPath(),
-                                         QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
-                      : platform_.settingsFolder + QStringLiteral("/Orvel.ini");
+    IniFileName =
+        platform_.settingsFolder.isEmpty()
+            ? SettingsFilePath(QCoreApplication::applicationDirPath(),
+                               QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+            : platform_.settingsFolder + QStringLiteral("/Orvel.ini");
     TrackBar1->setValue(ssVolumeController1->Volume());
     MediaPlayer = std::make_unique<::MediaPlayer>(platform_.makeAudioOutput());
     LoadSettings();

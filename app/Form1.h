@@ -28,7 +28,8 @@ class IdleHook;
 // The player's one window. It owns every component and holds the state the
 // subsystems share; its handlers are defined in the folder of the subsystem
 // they belong to.
-class TForm1 : public QWidget {
+class TForm1 : public QWidget
+{
     Q_OBJECT
 public:
     explicit TForm1(Platform platform, QWidget* parent = nullptr);
@@ -177,7 +178,8 @@ private:
     ToolBarKey* MakeKey(int x, int picture, const QString& hint);
     QToolButton* MakeSpeedButton(const QRect& place, const char* glyph, const QString& hint);
     // Binds a signal to a handler through the error edge; nothing runs once the window has closed.
-    template <typename Sender, typename Signal> void Bind(Sender* sender, Signal signal, void (TForm1::*handler)());
+    template <typename Sender, typename Signal>
+    void Bind(Sender* sender, Signal signal, void (TForm1::*handler)());
     void ReportError(const QString& message);
     void ShowStopped();
     void PlayOpenFailed(const QString& file);

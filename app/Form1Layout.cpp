@@ -5,7 +5,8 @@
 
 #include <QPalette>
 
-namespace {
+namespace
+{
 QLabel* MakeLabel(QWidget* parent, const QRect& place, int pixelHeight, const QColor& color,
                   const QString& text)
 {
@@ -69,14 +70,16 @@ void TForm1::BuildControls()
     DrawStatus(Image1, kPictureStop);
     lblLength = MakeLabel(this, {133, 27, 64, 22}, 19, kAqua, QStringLiteral(" / 00:00"));
     AutoSize(lblLength);
-    sbtnStayOnTop = MakeSpeedButton({14, 44, 20, 17}, "glyph_stay_on_top.png", actStayOnTop->toolTip());
+    sbtnStayOnTop =
+        MakeSpeedButton({14, 44, 20, 17}, "glyph_stay_on_top.png", actStayOnTop->toolTip());
     connect(sbtnStayOnTop, &QToolButton::clicked, actStayOnTop, &QAction::trigger);
     lblVolumn = MakeLabel(this, {369, 46, 14, 16}, 13, kAqua, QStringLiteral("00"));
     AutoSize(lblVolumn);
     sbtnMute = MakeSpeedButton({14, 64, 20, 16}, "glyph_mute.png", actMute->toolTip());
     connect(sbtnMute, &QToolButton::clicked, actMute, &QAction::trigger);
     Image2 = MakeStatusPicture(this, {315, 32, 16, 16});
-    sbtnIsRepeat = MakeSpeedButton({34, 64, 20, 16}, "glyph_repeat.png", QStringLiteral("循環撥放"));
+    sbtnIsRepeat =
+        MakeSpeedButton({34, 64, 20, 16}, "glyph_repeat.png", QStringLiteral("循環撥放"));
     Image3 = MakeStatusPicture(this, {332, 32, 14, 16});
     sbtnFont = MakeSpeedButton({34, 44, 20, 17}, "glyph_font.png", QStringLiteral("設定歌詞字型"));
     sbtnHelp = MakeSpeedButton({33, 84, 20, 16}, "glyph_help.png", QString());
@@ -97,8 +100,12 @@ void TForm1::BuildControls()
     ToolButton3->setGeometry(240, 0, 27, 24);
     ToolButton5 = MakeKey(267, 6, QStringLiteral("增大音量"));
     ToolButton9 = MakeKey(307, 7, QStringLiteral("減小音量"));
-    for (auto [key, action] : {std::pair{ToolButton2, actEject}, {ToolButton7, actPlay}, {ToolButton1, actStop},
-                               {ToolButton6, actPause}, {ToolButton8, actPrior}, {ToolButton4, actNext}})
+    for (auto [key, action] : {std::pair{ToolButton2, actEject},
+                               {ToolButton7, actPlay},
+                               {ToolButton1, actStop},
+                               {ToolButton6, actPause},
+                               {ToolButton8, actPrior},
+                               {ToolButton4, actNext}})
         connect(key, &QToolButton::clicked, action, &QAction::trigger);
 
     zelTrackBar1 = new TzelTrackBar(this);

@@ -4,7 +4,8 @@
 
 // Emits Idle once each time the thread's event loop has handled what was
 // waiting and is about to sleep. A pass never starts inside another one.
-class IdleHook : public QObject {
+class IdleHook : public QObject
+{
     Q_OBJECT
 public:
     explicit IdleHook(QObject* parent = nullptr);

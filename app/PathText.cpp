@@ -4,7 +4,8 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
-namespace {
+namespace
+{
 qsizetype LastSeparator(const QString& path)
 {
     return path.lastIndexOf(QLatin1Char('/'));

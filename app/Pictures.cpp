@@ -2,7 +2,8 @@
 
 #include <QBitmap>
 
-namespace {
+namespace
+{
 template <size_t N> std::array<QPixmap, N> Slices(const QString& path, int width)
 {
     const QPixmap strip(path);
@@ -33,7 +34,8 @@ QPixmap GlyphPicture(const char* fileName)
 
 std::array<QPixmap, 8> KeyPictures(bool hot)
 {
-    return Slices<8>(hot ? QStringLiteral(":/keys_hot.png") : QStringLiteral(":/keys_rest.png"), 33);
+    return Slices<8>(hot ? QStringLiteral(":/keys_hot.png") : QStringLiteral(":/keys_rest.png"),
+                     33);
 }
 
 std::array<QPixmap, 6> StatusPictures()

@@ -1,4 +1,11 @@
 #pragma once
 
 // The six status pictures of ImageList3, by index.
-enum StatusPicture { kPicturePlay, kPictureStop, kPicturePause, kPictureRepeat, kPictureMuted, kPictureSoundOn };
+enum StatusPicture {
+    kPicturePlay,
+    kPictureStop,
+    kPicturePause,
+    kPictureRepeat,
+    kPictureMuted,
+    kPictureSoundOn
+};

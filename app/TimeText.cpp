@@ -1,6 +1,7 @@
 #include "TimeText.h"
 
-namespace {
+namespace
+{
 QString TwoDigits(qint64 value)
 {
     const QString digits = QString::number(value);

@@ -5,7 +5,8 @@
 
 // A key of the tool bar: its picture at rest, and the gold one while the
 // mouse is over it.
-class ToolBarKey : public QToolButton {
+class ToolBarKey : public QToolButton
+{
     Q_OBJECT
 public:
     ToolBarKey(const QPixmap& rest, const QPixmap& hot, QWidget* parent);

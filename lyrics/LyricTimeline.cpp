@@ -24,8 +24,9 @@ std::optional<QString> LyricTimeline::WordsAt(const MemData& table, qint64 ms)
 {
     if (builtFor_ != table.Revision())
         Build(table);
-    const auto after = std::upper_bound(entries_.begin(), entries_.end(), ms,
-                                        [](qint64 at, const Entry& entry) { return at < entry.time; });
+    const auto after =
+        std::upper_bound(entries_.begin(), entries_.end(), ms,
+                         [](qint64 at, const Entry& entry) { return at < entry.time; });
     if (after == entries_.begin())
         return std::nullopt;
     return std::prev(after)->words;

@@ -4,7 +4,8 @@
 
 #include <QStringView>
 
-namespace {
+namespace
+{
 // Digits only, at least one and at most maxDigits; -1 otherwise.
 qint64 Number(QStringView digits, int maxDigits)
 {
@@ -90,7 +91,8 @@ std::vector<LyricRow> ParseLyrics(const QString& fullText)
     qsizetype start = 0;
     while (start <= text.size()) {
         qsizetype end = start;
-        while (end < text.size() && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r'))
+        while (end < text.size() && text[end] != QLatin1Char('\n') &&
+               text[end] != QLatin1Char('\r'))
             ++end;
         QStringView rest = text.mid(start, end - start);
         start = end + ((end + 1 < text.size() && text[end] == QLatin1Char('\r') &&

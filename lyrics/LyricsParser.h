@@ -7,9 +7,9 @@
 
 // One row of the lyric table: one per leading tag of a line.
 struct LyricRow {
-    QString id;                  // the time key of a time tag, else the 7 characters after "["
-    QString words;               // the line without its leading tags
-    std::optional<qint64> time;  // milliseconds, offset applied; none for headers and other brackets
+    QString id;                 // the time key of a time tag, else the 7 characters after "["
+    QString words;              // the line without its leading tags
+    std::optional<qint64> time; // milliseconds, offset applied; none for headers and other brackets
 };
 
 // Removes leading bracketed groups: while the text begins with "[" and holds

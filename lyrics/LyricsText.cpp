@@ -7,7 +7,8 @@
 
 #include <cerrno>
 
-namespace {
+namespace
+{
 QByteArray DetectEncoding(const QByteArray& bytes)
 {
     uchardet_t detector = uchardet_new();

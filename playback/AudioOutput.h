@@ -7,7 +7,8 @@
 
 // Where an output pulls its samples from. Called on the output's own thread
 // while the output runs; the owner stops the output before touching it.
-class PcmSource {
+class PcmSource
+{
 public:
     virtual ~PcmSource() = default;
     // Writes up to maxFrames frames to dst and returns how many; 0 means the
@@ -18,7 +19,8 @@ public:
 // Plays what a PcmSource gives. One output plays one stream at a time; every
 // Start begins a new session, numbered so that a late Drained of an earlier
 // session can be told apart. All calls come from the thread that owns it.
-class AudioOutput : public QObject {
+class AudioOutput : public QObject
+{
     Q_OBJECT
 public:
     using QObject::QObject;

@@ -5,7 +5,8 @@
 Q_LOGGING_CATEGORY(lcPlayer, "orvel.playback.player", QtWarningMsg)
 
 // The decoder as the output thread sees it: every call under one lock.
-class MediaPlayer::LockedDecoder : public PcmSource {
+class MediaPlayer::LockedDecoder : public PcmSource
+{
 public:
     qint64 ReadFrames(char* dst, qint64 maxFrames) override
     {
@@ -36,7 +37,8 @@ private:
     Mp3Decoder decoder_;
 };
 
-namespace {
+namespace
+{
 const QString kNoDevice = QStringLiteral("No MCI device open");
 }
 

@@ -23,14 +23,16 @@ enum class MediaMode {
 };
 
 // Raised by the media device; its text is shown in the error box.
-class EMCIDeviceError : public AppError {
+class EMCIDeviceError : public AppError
+{
 public:
     using AppError::AppError;
 };
 
 // The media device: one MP3 file at a time, decoded by libmpg123 and played
 // through an AudioOutput. Times are milliseconds.
-class MediaPlayer : public QObject {
+class MediaPlayer : public QObject
+{
     Q_OBJECT
 public:
     explicit MediaPlayer(std::unique_ptr<AudioOutput> output, QObject* parent = nullptr);

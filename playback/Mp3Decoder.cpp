@@ -14,7 +14,8 @@
 
 Q_LOGGING_CATEGORY(lcDecoder, "orvel.playback.decoder", QtWarningMsg)
 
-namespace {
+namespace
+{
 void InitLibraryOnce()
 {
     static std::once_flag once;

@@ -8,7 +8,8 @@ struct mpg123_handle_struct;
 
 // One MP3 file decoded by libmpg123 to 16-bit PCM, with its exact length
 // (encoder delay and padding trimmed) and sample-exact seeking.
-class Mp3Decoder {
+class Mp3Decoder
+{
 public:
     Mp3Decoder();
     ~Mp3Decoder();

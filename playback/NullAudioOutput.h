@@ -10,7 +10,8 @@
 // An output without sound: it consumes samples as its clock advances. Tests
 // move the clock with Advance; in real-time mode a timer moves it with the
 // wall clock.
-class NullAudioOutput : public AudioOutput {
+class NullAudioOutput : public AudioOutput
+{
     Q_OBJECT
 public:
     enum class Clock { Manual, RealTime };

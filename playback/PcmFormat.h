@@ -8,6 +8,9 @@ struct PcmFormat {
     int channels = 0;
 
     int BytesPerFrame() const { return channels * 2; }
-    qint64 FramesToMs(qint64 frames) const { return sampleRate > 0 ? frames * 1000 / sampleRate : 0; }
+    qint64 FramesToMs(qint64 frames) const
+    {
+        return sampleRate > 0 ? frames * 1000 / sampleRate : 0;
+    }
     qint64 MsToFrames(qint64 ms) const { return ms * sampleRate / 1000; }
 };

@@ -5,15 +5,20 @@
 
 #include <pulse/pulseaudio.h>
 
-namespace {
+namespace
+{
 // Enough to ride out a stall of the decoding, small enough that a stop or a
 // seek is heard at once.
 constexpr int kTargetLatencyMs = 200;
 constexpr int kConnectTimeoutMs = 3000;
 
-class LoopLock {
+class LoopLock
+{
 public:
-    explicit LoopLock(pa_threaded_mainloop* loop) : loop_(loop) { pa_threaded_mainloop_lock(loop_); }
+    explicit LoopLock(pa_threaded_mainloop* loop) : loop_(loop)
+    {
+        pa_threaded_mainloop_lock(loop_);
+    }
     ~LoopLock() { pa_threaded_mainloop_unlock(loop_); }
     LoopLock(const LoopLock&) = delete;
     LoopLock& operator=(const LoopLock&) = delete;
@@ -123,7 +128,8 @@ bool PulseAudioOutput::Start(const PcmFormat& format, PcmSource* source, QString
     DropStream();
     if (!Connect(error))
         return false;
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, uint32_t(format.sampleRate), uint8_t(format.channels)};
+    const pa_sample_spec spec{PA_SAMPLE_S16LE, uint32_t(format.sampleRate),
+                              uint8_t(format.channels)};
     stream_ = pa_stream_new(context_, "Orvel", &spec, nullptr);
     if (!stream_) {
         *error = QStringLiteral("The audio output refused the format: %1 Hz, %2 channels")
@@ -147,8 +153,8 @@ bool PulseAudioOutput::Start(const PcmFormat& format, PcmSource* source, QString
     pa_stream_set_state_callback(
         stream_, [](pa_stream*, void* loop) { SignalLoop(loop); }, loop_);
     pa_stream_set_write_callback(stream_, &PulseAudioOutput::OnWritable, this);
-    const auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
-                                         PA_STREAM_ADJUST_LATENCY);
+    const auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING |
+                                         PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
     if (pa_stream_connect_playback(stream_, nullptr, &attributes, flags, nullptr, nullptr) < 0) {
         *error = QStringLiteral("The audio output could not be started: %1")
                      .arg(QString::fromUtf8(pa_strerror(pa_context_errno(context_))));
@@ -181,8 +187,8 @@ void PulseAudioOutput::OnWritable(pa_stream* stream, size_t bytes, void* self)
         size_t room = bytes;
         if (pa_stream_begin_write(stream, &data, &room) < 0 || !data)
             return;
-        const qint64 frames =
-            output->source_->ReadFrames(static_cast<char*>(data), qint64(room / size_t(frameBytes)));
+        const qint64 frames = output->source_->ReadFrames(static_cast<char*>(data),
+                                                          qint64(room / size_t(frameBytes)));
         if (frames == 0) {
             pa_stream_cancel_write(stream);
             output->sourceEnded_ = true;
@@ -206,8 +212,8 @@ void PulseAudioOutput::OnDrained(pa_stream* stream, int success, void* self)
         return;
     output->drained_ = true;
     const quint64 session = output->streamSession_;
-    QMetaObject::invokeMethod(output, [output, session] { emit output->Drained(session); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        output, [output, session] { emit output->Drained(session); }, Qt::QueuedConnection);
 }
 
 void PulseAudioOutput::Cork(bool corked)

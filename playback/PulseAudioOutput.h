@@ -12,7 +12,8 @@ struct pa_stream;
 // PulseAudio service), to its default output. libpulse's own thread pulls
 // the samples, so a busy window never starves the sound card, and the
 // server's interpolated clock tells what the listener has heard.
-class PulseAudioOutput : public AudioOutput {
+class PulseAudioOutput : public AudioOutput
+{
     Q_OBJECT
 public:
     explicit PulseAudioOutput(QObject* parent = nullptr);

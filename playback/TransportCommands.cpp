@@ -7,7 +7,8 @@
 
 #include <QCoreApplication>
 
-namespace {
+namespace
+{
 QString StateHint(const QString& state, const QString& title, qint64 length)
 {
     return state + title + QStringLiteral("　( ") + FormatMinSec(length) + QStringLiteral(" )");
@@ -88,8 +89,8 @@ void TForm1::actPauseExecute()
     DrawStatus(Image1, wasPlaying ? kPicturePause : kPicturePlay);
     MediaPlayer->Pause();
     IsPlaying = !wasPlaying;
-    SetHint(StateHint(wasPlaying ? kPausedHint : kPlayingHint, CurrentTitle,
-                      MediaPlayer->Length()));
+    SetHint(
+        StateHint(wasPlaying ? kPausedHint : kPlayingHint, CurrentTitle, MediaPlayer->Length()));
 }
 
 void TForm1::actNextExecute()

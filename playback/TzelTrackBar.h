@@ -5,7 +5,8 @@
 // The seek bar: a horizontal slider that also tells when a mouse button goes
 // down or up on it (any button, after the slider has handled it, so at a
 // release its position is final).
-class TzelTrackBar : public QSlider {
+class TzelTrackBar : public QSlider
+{
     Q_OBJECT
 public:
     explicit TzelTrackBar(QWidget* parent = nullptr);

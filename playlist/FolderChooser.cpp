@@ -15,11 +15,13 @@ bool FolderHoldsFiles(const QString& folder, const QString& filter)
 {
     if (folder.isEmpty())
         return false;
-    const QString probe = folder.endsWith(QLatin1Char('/')) ? folder + filter : folder + QLatin1Char('/') + filter;
+    const QString probe =
+        folder.endsWith(QLatin1Char('/')) ? folder + filter : folder + QLatin1Char('/') + filter;
     return PathExists(probe);
 }
 
-FolderChooserDialog::FolderChooserDialog(QWidget* owner, const QString& title, const QString& filter)
+FolderChooserDialog::FolderChooserDialog(QWidget* owner, const QString& title,
+                                         const QString& filter)
     : QDialog(owner), filter_(filter)
 {
     setWindowTitle(title);
@@ -31,7 +33,8 @@ FolderChooserDialog::FolderChooserDialog(QWidget* owner, const QString& title, c
     tree_->setHeaderHidden(true);
     for (int column = 1; column < model_->columnCount(); ++column)
         tree_->hideColumn(column);
-    status_ = new QLabel(QStringLiteral("鎖定資料夾內有 ") + filter + QStringLiteral(" 的檔案才可以被開啟。"), this);
+    status_ = new QLabel(
+        QStringLiteral("鎖定資料夾內有 ") + filter + QStringLiteral(" 的檔案才可以被開啟。"), this);
     status_->setWordWrap(true);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     ok_ = buttons->button(QDialogButtonBox::Ok);

@@ -15,7 +15,8 @@ bool FolderHoldsFiles(const QString& folder, const QString& filter);
 // The folder chooser: a tree of folders from the file system's root, opened
 // at the user's home, with a status line; OK is enabled only on a folder that
 // holds a file matching the filter.
-class FolderChooserDialog : public QDialog {
+class FolderChooserDialog : public QDialog
+{
     Q_OBJECT
 public:
     FolderChooserDialog(QWidget* owner, const QString& title, const QString& filter);

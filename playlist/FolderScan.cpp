@@ -33,7 +33,8 @@ void TForm1::ScanFolder(const QString& folder)
 void TForm1::AddTrack(const QString& path)
 {
     dxMemData.Append();
-    dxMemData.FieldByName(QStringLiteral("FileName")).SetAsString(StripExtension(FileNamePart(path)));
+    dxMemData.FieldByName(QStringLiteral("FileName"))
+        .SetAsString(StripExtension(FileNamePart(path)));
     dxMemData.FieldByName(QStringLiteral("FileName2")).SetAsString(path);
     dxMemData.Post();
 }

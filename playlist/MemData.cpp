@@ -89,9 +89,9 @@ void MemData::CommitPending()
     }
     EnsureSorted();
     // After equal values, so rows with the same title keep the order they came in.
-    const auto place = std::upper_bound(rows_.begin(), rows_.end(), row, [](const Row& a, const Row& b) {
-        return a.key.compare(b.key) < 0;
-    });
+    const auto place =
+        std::upper_bound(rows_.begin(), rows_.end(), row,
+                         [](const Row& a, const Row& b) { return a.key.compare(b.key) < 0; });
     cursor_ = int(place - rows_.begin());
     rows_.insert(place, std::move(row));
 }
@@ -153,9 +153,8 @@ void MemData::EnsureSorted() const
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     // Stable, so equal values keep the order they were posted in.
-    std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
-        return rows_[a].key.compare(rows_[b].key) < 0;
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [this](size_t a, size_t b) { return rows_[a].key.compare(rows_[b].key) < 0; });
     std::vector<Row> sorted;
     sorted.reserve(rows_.size());
     int cursor = -1;
@@ -223,9 +222,9 @@ bool MemData::Locate(const QString& fieldName, const QString& key)
     int found = -1;
     if (column == sortedColumn_) {
         const QCollatorSortKey wanted = collator_.sortKey(key);
-        auto first = std::lower_bound(rows_.begin(), rows_.end(), wanted, [](const Row& a, const QCollatorSortKey& k) {
-            return a.key.compare(k) < 0;
-        });
+        auto first = std::lower_bound(
+            rows_.begin(), rows_.end(), wanted,
+            [](const Row& a, const QCollatorSortKey& k) { return a.key.compare(k) < 0; });
         for (auto it = first; it != rows_.end() && it->key.compare(wanted) == 0; ++it) {
             if (it->values[column] == key) {
                 found = int(it - rows_.begin());

@@ -10,11 +10,13 @@
 // An in-memory table of text fields kept in ascending order of one sorted
 // field (locale collation, letter case significant), with a cursor and an
 // after-scroll callback. Values are stored whole, never cut to a width.
-class MemData {
+class MemData
+{
 public:
     MemData(QStringList fieldNames, const QString& sortedField);
 
-    class Field {
+    class Field
+    {
     public:
         QString AsString() const;
         void SetAsString(const QString& value);

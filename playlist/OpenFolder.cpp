@@ -4,7 +4,8 @@
 
 void TForm1::actEjectExecute()
 {
-    const QString folder = BrowseForFolder(this, QStringLiteral("選取資料夾 *.mp3"), QStringLiteral("*.mp3"));
+    const QString folder =
+        BrowseForFolder(this, QStringLiteral("選取資料夾 *.mp3"), QStringLiteral("*.mp3"));
     if (folder.isEmpty())
         return;
     repeatWait_.stop();

@@ -7,7 +7,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-namespace {
+namespace
+{
 // Settings files are small; anything beyond this is not one.
 constexpr qint64 kLargestFile = 16 * 1024 * 1024;
 constexpr qsizetype kLongestValue = 2047;
@@ -50,7 +51,8 @@ IniFile::IniFile(QString path) : path_(std::move(path))
             ++end;
         qsizetype next = end;
         if (next < bytes.size())
-            next += (bytes[next] == '\r' && next + 1 < bytes.size() && bytes[next + 1] == '\n') ? 2 : 1;
+            next +=
+                (bytes[next] == '\r' && next + 1 < bytes.size() && bytes[next + 1] == '\n') ? 2 : 1;
         lines_.push_back({bytes.mid(start, end - start), bytes.mid(end, next - end)});
         start = next;
     }
@@ -88,14 +90,16 @@ int IniFile::FindKey(int sectionLine, const QString& key) const
     return -1;
 }
 
-QString IniFile::ReadString(const QString& section, const QString& key, const QString& fallback) const
+QString IniFile::ReadString(const QString& section, const QString& key,
+                            const QString& fallback) const
 {
     const int sectionLine = FindSection(section);
     const int keyLine = sectionLine < 0 ? -1 : FindKey(sectionLine, key);
     if (keyLine < 0)
         return fallback;
     const QByteArray& text = lines_[size_t(keyLine)].text;
-    QString value = QString::fromUtf8(text.mid(text.indexOf('=') + 1)).left(kLongestValue).trimmed();
+    QString value =
+        QString::fromUtf8(text.mid(text.indexOf('=') + 1)).left(kLongestValue).trimmed();
     if (value.size() >= 2 && value.front() == value.back() &&
         (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')))
         value = value.mid(1, value.size() - 2);

@@ -11,7 +11,8 @@
 // line of its key (a new key goes to the end of its section, a new section to
 // the end of the file); every other byte of the file stays as it was.
 // Nothing reaches the disk before UpdateFile.
-class IniFile {
+class IniFile
+{
 public:
     // A file that cannot be read (no permission, a folder in its place, far
     // too large for settings) reads as if it had no keys.

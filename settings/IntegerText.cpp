@@ -24,10 +24,11 @@ std::optional<qint32> ReadInteger(const QString& text)
         return std::nullopt;
     quint64 value = 0;
     for (QChar c : rest) {
-        const int digit = c.isDigit() && c.unicode() < 128 ? c.unicode() - '0'
-                          : base == 16 && c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f')
-                              ? c.toLower().unicode() - 'a' + 10
-                              : -1;
+        const int digit =
+            c.isDigit() && c.unicode() < 128 ? c.unicode() - '0'
+            : base == 16 && c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f')
+                ? c.toLower().unicode() - 'a' + 10
+                : -1;
         if (digit < 0 || digit >= base)
             return std::nullopt;
         value = value * quint64(base) + quint64(digit);

@@ -11,14 +11,22 @@ QColor ScreenColor(TColor color)
     if ((value & 0xFF000000u) == 0xFF000000u) {
         const QPalette palette = QGuiApplication::palette();
         switch (value & 0xFFu) {
-        case 5: return palette.color(QPalette::Base);             // clWindow
-        case 8: return palette.color(QPalette::Text);             // clWindowText
-        case 13: return palette.color(QPalette::Highlight);       // clHighlight
-        case 14: return palette.color(QPalette::HighlightedText); // clHighlightText
-        case 15: return palette.color(QPalette::Button);          // clBtnFace
-        case 17: return palette.color(QPalette::PlaceholderText); // clGrayText
-        case 18: return palette.color(QPalette::ButtonText);      // clBtnText
-        default: return palette.color(QPalette::WindowText);
+        case 5:
+            return palette.color(QPalette::Base); // clWindow
+        case 8:
+            return palette.color(QPalette::Text); // clWindowText
+        case 13:
+            return palette.color(QPalette::Highlight); // clHighlight
+        case 14:
+            return palette.color(QPalette::HighlightedText); // clHighlightText
+        case 15:
+            return palette.color(QPalette::Button); // clBtnFace
+        case 17:
+            return palette.color(QPalette::PlaceholderText); // clGrayText
+        case 18:
+            return palette.color(QPalette::ButtonText); // clBtnText
+        default:
+            return palette.color(QPalette::WindowText);
         }
     }
     return QColor(Qt::white);

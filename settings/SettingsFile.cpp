@@ -9,7 +9,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-namespace {
+namespace
+{
 const QString kOptions = QStringLiteral("Options");
 const QString kMyFont = QStringLiteral("MyFont");
 const QString kVolume = QStringLiteral("Volume");
@@ -70,8 +71,10 @@ void TForm1::WriteDefaultSettings()
                                        "\r\n";
     QDir().mkpath(QFileInfo(IniFileName).absolutePath());
     QSaveFile file(IniFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(kDefault) != kDefault.size() || !file.commit())
-        throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(IniFileName, file.errorString()));
+    if (!file.open(QIODevice::WriteOnly) || file.write(kDefault) != kDefault.size() ||
+        !file.commit())
+        throw AppError(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(IniFileName, file.errorString()));
 }
 
 void TForm1::SaveSettings()

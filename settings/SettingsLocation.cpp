@@ -4,7 +4,8 @@
 
 #include <unistd.h>
 
-namespace {
+namespace
+{
 bool Writable(const QString& path)
 {
     return access(QFile::encodeName(path).constData(), W_OK) == 0;
@@ -15,7 +16,8 @@ QString SettingsFilePath(const QString& programFolder, const QString& configFold
 {
     const QString beside = programFolder + QStringLiteral("/Orvel.ini");
     const QFileInfo file(beside);
-    if ((file.isFile() && Writable(beside)) || (QFileInfo(programFolder).isDir() && Writable(programFolder)))
+    if ((file.isFile() && Writable(beside)) ||
+        (QFileInfo(programFolder).isDir() && Writable(programFolder)))
         return beside;
     return configFolder + QStringLiteral("/Orvel.ini");
 }

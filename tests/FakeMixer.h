@@ -14,7 +14,8 @@ struct FakeMixerState {
     int muteWrites = 0;
 };
 
-class FakeMixer : public Mixer {
+class FakeMixer : public Mixer
+{
 public:
     explicit FakeMixer(std::shared_ptr<FakeMixerState> state) : state_(std::move(state)) {}
     bool SetLevels(ChannelLevels levels) override

@@ -56,7 +56,10 @@ struct WindowRig {
 
     QString SettingsFile() const { return settingsFolder + QStringLiteral("/Orvel.ini"); }
 
-    QString Track(const char* name) const { return album + QLatin1Char('/') + QString::fromUtf8(name); }
+    QString Track(const char* name) const
+    {
+        return album + QLatin1Char('/') + QString::fromUtf8(name);
+    }
 
     // ms of sound go by, then the position timer ticks.
     void Listen(qint64 ms)

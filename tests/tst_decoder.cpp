@@ -9,7 +9,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 // Every frame the decoder gives from the current place to the end.
 std::vector<qint16> DecodeRest(Mp3Decoder& decoder)
 {
@@ -26,7 +27,8 @@ std::vector<qint16> DecodeRest(Mp3Decoder& decoder)
 }
 } // namespace
 
-class TestDecoder : public QObject {
+class TestDecoder : public QObject
+{
     Q_OBJECT
 private slots:
     // Length right after Open must equal what a full decode yields; where the
@@ -40,7 +42,8 @@ private slots:
         QTest::newRow("cbr") << TestData("cbr.mp3") << 44100 << 2 << qint64(3 * 44100);
         QTest::newRow("vbr with tag") << TestData("vbr_tag.mp3") << 44100 << 2 << qint64(3 * 44100);
         QTest::newRow("vbr without tag") << TestData("vbr_notag.mp3") << 44100 << 2 << qint64(-1);
-        QTest::newRow("one second mono") << TestData("one_second.mp3") << 22050 << 1 << qint64(22050);
+        QTest::newRow("one second mono")
+            << TestData("one_second.mp3") << 22050 << 1 << qint64(22050);
         QTest::newRow("truncated") << TestData("truncated.mp3") << 44100 << 2 << qint64(-1);
     }
     void lengthIsExact()

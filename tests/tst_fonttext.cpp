@@ -5,7 +5,8 @@
 
 Q_DECLARE_METATYPE(FontDescription)
 
-namespace {
+namespace
+{
 FontDescription Font(const char* name, int size, const char* styles, TColor color)
 {
     FontDescription font;
@@ -26,14 +27,16 @@ QString Describe(const FontDescription& f)
         .arg(f.name)
         .arg(f.size)
         .arg(f.bold ? QStringLiteral("B") : QString(), f.italic ? QStringLiteral("I") : QString(),
-             f.underline ? QStringLiteral("U") : QString(), f.strikeOut ? QStringLiteral("S") : QString())
+             f.underline ? QStringLiteral("U") : QString(),
+             f.strikeOut ? QStringLiteral("S") : QString())
         .arg(quint32(f.color), 8, 16, QLatin1Char('0'));
 }
 
 const FontDescription kBefore = Font("Tahoma", 8, "U", 0x123456);
 } // namespace
 
-class TestFontText : public QObject {
+class TestFontText : public QObject
+{
     Q_OBJECT
 private slots:
     void readInteger_data()
@@ -90,12 +93,15 @@ private slots:
     {
         QTest::addColumn<FontDescription>("font");
         QTest::addColumn<QString>("text");
-        QTest::newRow("default") << Font("Arial", 10, "", 0xFFFFFF) << R"("Arial", 10, [], [clWhite])";
+        QTest::newRow("default") << Font("Arial", 10, "", 0xFFFFFF)
+                                 << R"("Arial", 10, [], [clWhite])";
         QTest::newRow("bold italic") << Font("Times New Roman", 12, "BI", 0x0000FF)
                                      << R"("Times New Roman", 12, [Bold|Italic], [clRed])";
         QTest::newRow("underline strikeout, unnamed colour")
-            << Font("Verdana", 9, "US", 0x0080FF) << R"("Verdana", 9, [Underline|Strikeout], [$000080FF])";
-        QTest::newRow("all four") << Font("A", 1, "BIUS", 0) << R"("A", 1, [Bold|Italic|Underline|Strikeout], [clBlack])";
+            << Font("Verdana", 9, "US", 0x0080FF)
+            << R"("Verdana", 9, [Underline|Strikeout], [$000080FF])";
+        QTest::newRow("all four") << Font("A", 1, "BIUS", 0)
+                                  << R"("A", 1, [Bold|Italic|Underline|Strikeout], [clBlack])";
     }
     void fontToText()
     {
@@ -113,20 +119,31 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("result");
         QTest::newRow("empty: nothing changes") << "" << Describe(kBefore);
-        QTest::newRow("blanks removed") << R"("Arial",10,[],[clWhite])" << "Arial 0 U 00123456";
-        QTest::newRow("no colour part") << R"("Arial", 10, [])" << "Arial 10 U 00123456";
-        QTest::newRow("unknown colour name") << R"("Arial", 10, [Bold], [clOrange])" << "Arial 10 U 00123456";
-        QTest::newRow("colour name letter case") << R"("Arial", 10, [], [CLWHITE])" << "Arial 10  00ffffff";
-        QTest::newRow("style letter case") << R"("Arial", 10, [bold], [clWhite])" << "Arial 10  00ffffff";
-        QTest::newRow("style order") << R"("Arial", 10, [Italic|Bold], [clWhite])" << "Arial 10 BI 00ffffff";
-        QTest::newRow("blank in style") << R"("Arial", 10, [ Bold], [clWhite])" << "Arial 10  00ffffff";
-        QTest::newRow("size not a number") << R"("Arial", ten, [Bold], [clWhite])" << "Arial 8 U 00123456";
-        QTest::newRow("hex size") << R"("Arial", $C, [], [clRed])" << "Arial 12  000000ff";
-        QTest::newRow("comma in the face") << R"("Arial, Narrow", 10, [], [clWhite])" << "Aria 8 U 00123456";
+        QTest::newRow("blanks removed") << R"("Arial",10,[],[clWhite])"
+                                        << "Arial 0 U 00123456";
+        QTest::newRow("no colour part") << R"("Arial", 10, [])"
+                                        << "Arial 10 U 00123456";
+        QTest::newRow("unknown colour name") << R"("Arial", 10, [Bold], [clOrange])"
+                                             << "Arial 10 U 00123456";
+        QTest::newRow("colour name letter case") << R"("Arial", 10, [], [CLWHITE])"
+                                                 << "Arial 10  00ffffff";
+        QTest::newRow("style letter case") << R"("Arial", 10, [bold], [clWhite])"
+                                           << "Arial 10  00ffffff";
+        QTest::newRow("style order") << R"("Arial", 10, [Italic|Bold], [clWhite])"
+                                     << "Arial 10 BI 00ffffff";
+        QTest::newRow("blank in style") << R"("Arial", 10, [ Bold], [clWhite])"
+                                        << "Arial 10  00ffffff";
+        QTest::newRow("size not a number") << R"("Arial", ten, [Bold], [clWhite])"
+                                           << "Arial 8 U 00123456";
+        QTest::newRow("hex size") << R"("Arial", $C, [], [clRed])"
+                                  << "Arial 12  000000ff";
+        QTest::newRow("comma in the face") << R"("Arial, Narrow", 10, [], [clWhite])"
+                                           << "Aria 8 U 00123456";
         QTest::newRow("long face cut to 31")
             << R"("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 10, [], [clWhite])"
             << "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234 10  00ffffff";
-        QTest::newRow("chinese face") << R"("微軟正黑體", 11, [Bold], [$00FFCC00])" << "微軟正黑體 11 B 00ffcc00";
+        QTest::newRow("chinese face") << R"("微軟正黑體", 11, [Bold], [$00FFCC00])"
+                                      << "微軟正黑體 11 B 00ffcc00";
     }
     void textToFont()
     {

@@ -10,7 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace
+{
 struct Rig {
     NullAudioOutput* output = nullptr;
     QStringList errors;
@@ -38,7 +39,8 @@ void RunLoop(int ms)
 }
 } // namespace
 
-class TestForm1 : public QObject {
+class TestForm1 : public QObject
+{
     Q_OBJECT
 private slots:
     void createdWindow()
@@ -47,8 +49,10 @@ private slots:
         TForm1 form(rig.platform);
         QCOMPARE(form.windowTitle(), QStringLiteral("Orvel v1.0"));
         QCOMPARE(form.FileCount, 0);
-        QVERIFY(form.CurrentDir.isEmpty() && form.SelectedFile.isEmpty() && form.CurrentTitle.isEmpty());
-        QVERIFY(!form.IsPlaying && !form.IsLoading && !form.HasNext && !form.IsRepeatOn && !form.IsStayOnTop);
+        QVERIFY(form.CurrentDir.isEmpty() && form.SelectedFile.isEmpty() &&
+                form.CurrentTitle.isEmpty());
+        QVERIFY(!form.IsPlaying && !form.IsLoading && !form.HasNext && !form.IsRepeatOn &&
+                !form.IsStayOnTop);
         QCOMPARE(form.IniFileName, rig.settings.filePath(QStringLiteral("Orvel.ini")));
         QVERIFY(form.MediaPlayer);
         QCOMPARE(form.MediaPlayer->Output(), rig.output);

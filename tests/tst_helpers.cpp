@@ -7,7 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class TestHelpers : public QObject {
+class TestHelpers : public QObject
+{
     Q_OBJECT
 private slots:
     void formatMinSec_data()

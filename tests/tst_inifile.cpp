@@ -6,7 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace
+{
 QString WriteFile(const QTemporaryDir& dir, const QByteArray& content)
 {
     const QString path = dir.filePath(QStringLiteral("Orvel.ini"));
@@ -24,7 +25,8 @@ QByteArray ReadFile(const QString& path)
 }
 } // namespace
 
-class TestIniFile : public QObject {
+class TestIniFile : public QObject
+{
     Q_OBJECT
 private slots:
     void reading_data()
@@ -32,23 +34,35 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value"); // "<default>" when the key is not found
-        const QByteArray file = "[Options]\r\nMyFont=\"Arial\", 10, [], [clWhite]\r\nVolume= 30 \r\n"
-                                "CurrDir='/music/x'\r\nQuoted=\"a b\"\r\n;Hidden=1\r\n[Other]\r\nIsRepeat=1\r\n";
-        QTest::newRow("font is read whole") << file << "MyFont" << "\"Arial\", 10, [], [clWhite]";
-        QTest::newRow("blanks dropped") << file << "Volume" << "30";
-        QTest::newRow("single quotes") << file << "CurrDir" << "/music/x";
-        QTest::newRow("double quotes") << file << "Quoted" << "a b";
-        QTest::newRow("key letter case") << file << "VOLUME" << "30";
-        QTest::newRow("comment") << file << "Hidden" << "<default>";
-        QTest::newRow("other section") << file << "IsRepeat" << "<default>";
-        QTest::newRow("section letter case") << QByteArray("[options]\nmyfont=x\n") << "MyFont" << "x";
-        QTest::newRow("first of two") << QByteArray("[Options]\nVolume=1\nVolume=2\n") << "Volume" << "1";
-        QTest::newRow("no newline at the end") << QByteArray("[Options]\nVolume=7") << "Volume" << "7";
-        QTest::newRow("long value") << QByteArray("[Options]\nCurrDir=") + QByteArray(3000, 'a') << "CurrDir"
-                                    << QString(2047, QLatin1Char('a'));
+        const QByteArray file =
+            "[Options]\r\nMyFont=\"Arial\", 10, [], [clWhite]\r\nVolume= 30 \r\n"
+            "CurrDir='/music/x'\r\nQuoted=\"a b\"\r\n;Hidden=1\r\n[Other]\r\nIsRepeat=1\r\n";
+        QTest::newRow("font is read whole") << file << "MyFont"
+                                            << "\"Arial\", 10, [], [clWhite]";
+        QTest::newRow("blanks dropped") << file << "Volume"
+                                        << "30";
+        QTest::newRow("single quotes") << file << "CurrDir"
+                                       << "/music/x";
+        QTest::newRow("double quotes") << file << "Quoted"
+                                       << "a b";
+        QTest::newRow("key letter case") << file << "VOLUME"
+                                         << "30";
+        QTest::newRow("comment") << file << "Hidden"
+                                 << "<default>";
+        QTest::newRow("other section") << file << "IsRepeat"
+                                       << "<default>";
+        QTest::newRow("section letter case") << QByteArray("[options]\nmyfont=x\n") << "MyFont"
+                                             << "x";
+        QTest::newRow("first of two") << QByteArray("[Options]\nVolume=1\nVolume=2\n") << "Volume"
+                                      << "1";
+        QTest::newRow("no newline at the end") << QByteArray("[Options]\nVolume=7") << "Volume"
+                                               << "7";
+        QTest::newRow("long value") << QByteArray("[Options]\nCurrDir=") + QByteArray(3000, 'a')
+                                    << "CurrDir" << QString(2047, QLatin1Char('a'));
         QTest::newRow("utf-8 folder") << QByteArray("[Options]\nCurrDir=/音樂/周末\n") << "CurrDir"
                                       << QStringLiteral("/音樂/周末");
-        QTest::newRow("binary") << QByteArray("\x00\x01\xff[Opt\x00ions]\n\xfe=\n", 16) << "Volume" << "<default>";
+        QTest::newRow("binary") << QByteArray("\x00\x01\xff[Opt\x00ions]\n\xfe=\n", 16) << "Volume"
+                                << "<default>";
     }
     void reading()
     {
@@ -57,7 +71,8 @@ private slots:
         QFETCH(QString, value);
         QTemporaryDir dir;
         const IniFile ini(WriteFile(dir, content));
-        QCOMPARE(ini.ReadString(QStringLiteral("Options"), key, QStringLiteral("<default>")), value);
+        QCOMPARE(ini.ReadString(QStringLiteral("Options"), key, QStringLiteral("<default>")),
+                 value);
     }
 
     void integersAndBooleans_data()
@@ -89,16 +104,19 @@ private slots:
     void writingKeepsEveryOtherByte()
     {
         QTemporaryDir dir;
-        const QByteArray before = "; written by hand\n[Other]\nkeep = me \n\n[options]\nvolume=18\nLegacy\xff\xfe=x\n"
-                                  "\n[Last]\nz=1";
+        const QByteArray before =
+            "; written by hand\n[Other]\nkeep = me \n\n[options]\nvolume=18\nLegacy\xff\xfe=x\n"
+            "\n[Last]\nz=1";
         const QString path = WriteFile(dir, before);
         IniFile ini(path);
         ini.WriteInteger(QStringLiteral("Options"), QStringLiteral("Volume"), 35);
-        ini.WriteString(QStringLiteral("Options"), QStringLiteral("CurrDir"), QStringLiteral("/音樂"));
+        ini.WriteString(QStringLiteral("Options"), QStringLiteral("CurrDir"),
+                        QStringLiteral("/音樂"));
         ini.WriteString(QStringLiteral("New"), QStringLiteral("a"), QStringLiteral("b"));
         ini.UpdateFile();
-        QCOMPARE(ReadFile(path), QByteArray("; written by hand\n[Other]\nkeep = me \n\n[options]\nvolume=35\n"
-                                            "Legacy\xff\xfe=x\nCurrDir=/音樂\n\n[Last]\nz=1\n[New]\na=b\n"));
+        QCOMPARE(ReadFile(path),
+                 QByteArray("; written by hand\n[Other]\nkeep = me \n\n[options]\nvolume=35\n"
+                            "Legacy\xff\xfe=x\nCurrDir=/音樂\n\n[Last]\nz=1\n[New]\na=b\n"));
     }
 
     void aMissingFileIsCreated()
@@ -106,7 +124,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Orvel.ini"));
         IniFile ini(path);
-        QCOMPARE(ini.ReadString(QStringLiteral("Options"), QStringLiteral("CurrDir"), QStringLiteral("none")),
+        QCOMPARE(ini.ReadString(QStringLiteral("Options"), QStringLiteral("CurrDir"),
+                                QStringLiteral("none")),
                  QStringLiteral("none"));
         ini.WriteBool(QStringLiteral("Options"), QStringLiteral("IsRepeat"), true);
         ini.UpdateFile();

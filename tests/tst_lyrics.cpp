@@ -8,7 +8,8 @@
 
 #include <iconv.h>
 
-namespace {
+namespace
+{
 // Rows as "id|words|time" (time "-" when the row has none), one per line.
 QString Describe(const std::vector<LyricRow>& rows)
 {
@@ -37,7 +38,8 @@ QByteArray Encode(const QString& text, const char* encoding)
 // Lyrics table rows as the window loads them.
 MemData LyricTable(const QString& text)
 {
-    MemData table({QStringLiteral("ID"), QStringLiteral("Desc"), QStringLiteral("Time"), QStringLiteral("Line")},
+    MemData table({QStringLiteral("ID"), QStringLiteral("Desc"), QStringLiteral("Time"),
+                   QStringLiteral("Line")},
                   QStringLiteral("ID"));
     table.Open();
     int line = 0;
@@ -45,19 +47,21 @@ MemData LyricTable(const QString& text)
         table.Append();
         table.FieldByName(QStringLiteral("ID")).SetAsString(row.id);
         table.FieldByName(QStringLiteral("Desc")).SetAsString(row.words);
-        table.FieldByName(QStringLiteral("Time")).SetAsString(row.time ? QString::number(*row.time) : QString());
+        table.FieldByName(QStringLiteral("Time"))
+            .SetAsString(row.time ? QString::number(*row.time) : QString());
         table.FieldByName(QStringLiteral("Line")).SetAsString(QString::number(line++));
         table.Post();
     }
     return table;
 }
 
-const QString kVerse = QStringLiteral(
-    "[00:00.30]晨光照進窗台\n[00:00.90]微風吹過山崗\n[00:01.50]我們一起唱歌\n"
-    "[00:02.10]時間慢慢走過\n[00:02.40]夜晚星星閃亮\n[00:02.70]心中充滿希望\n");
+const QString kVerse =
+    QStringLiteral("[00:00.30]晨光照進窗台\n[00:00.90]微風吹過山崗\n[00:01.50]我們一起唱歌\n"
+                   "[00:02.10]時間慢慢走過\n[00:02.40]夜晚星星閃亮\n[00:02.70]心中充滿希望\n");
 } // namespace
 
-class TestLyrics : public QObject {
+class TestLyrics : public QObject
+{
     Q_OBJECT
 private slots:
     void lyricKey_data()
@@ -84,10 +88,13 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("stripped");
         QTest::newRow("one") << QStringLiteral("[00:12.34]Hello") << QStringLiteral("Hello");
-        QTest::newRow("two") << QStringLiteral("[00:12.34][01:05.50]Chorus") << QStringLiteral("Chorus");
+        QTest::newRow("two") << QStringLiteral("[00:12.34][01:05.50]Chorus")
+                             << QStringLiteral("Chorus");
         QTest::newRow("space kept") << QStringLiteral("[00:05.10] Hi") << QStringLiteral(" Hi");
-        QTest::newRow("inner bracket") << QStringLiteral("[00:12.34]Hello [world]") << QStringLiteral("Hello [world]");
-        QTest::newRow("no leading tag") << QStringLiteral("Hello [world]") << QStringLiteral("Hello [world]");
+        QTest::newRow("inner bracket")
+            << QStringLiteral("[00:12.34]Hello [world]") << QStringLiteral("Hello [world]");
+        QTest::newRow("no leading tag")
+            << QStringLiteral("Hello [world]") << QStringLiteral("Hello [world]");
         QTest::newRow("unclosed") << QStringLiteral("[00:12") << QStringLiteral("[00:12");
     }
     void stripTimeTags()
@@ -101,41 +108,63 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("rows");
-        QTest::newRow("plain") << "[00:12.34]Hello" << "00:12.3|Hello|12340";
+        QTest::newRow("plain") << "[00:12.34]Hello"
+                               << "00:12.3|Hello|12340";
         QTest::newRow("two tags") << "[00:12.34][01:05.50]Chorus"
                                   << "00:12.3|Chorus|12340\n01:05.5|Chorus|65500";
-        QTest::newRow("space before words") << "[00:05.10] Hi" << "00:05.1| Hi|5100";
-        QTest::newRow("empty words") << "[00:20.00]" << "00:20.0||20000";
-        QTest::newRow("header") << "[ti:My Song]" << "ti:My S||-";
-        QTest::newRow("brackets in words") << "[00:12.34]Hello [world]" << "00:12.3|Hello [world]|12340";
-        QTest::newRow("tag after a space is words")
-            << "[00:12.34] [00:13.00]x" << "00:12.3| [00:13.00]x|12340";
-        QTest::newRow("bracket mid-line") << "Hello [world]" << "ello [w|Hello [world]|-";
-        QTest::newRow("no brackets") << "no brackets" << "";
-        QTest::newRow("empty line") << "\n\n" << "";
+        QTest::newRow("space before words") << "[00:05.10] Hi"
+                                            << "00:05.1| Hi|5100";
+        QTest::newRow("empty words") << "[00:20.00]"
+                                     << "00:20.0||20000";
+        QTest::newRow("header") << "[ti:My Song]"
+                                << "ti:My S||-";
+        QTest::newRow("brackets in words") << "[00:12.34]Hello [world]"
+                                           << "00:12.3|Hello [world]|12340";
+        QTest::newRow("tag after a space is words") << "[00:12.34] [00:13.00]x"
+                                                    << "00:12.3| [00:13.00]x|12340";
+        QTest::newRow("bracket mid-line") << "Hello [world]"
+                                          << "ello [w|Hello [world]|-";
+        QTest::newRow("no brackets") << "no brackets"
+                                     << "";
+        QTest::newRow("empty line") << "\n\n"
+                                    << "";
         // Tags as they are written in the wild.
-        QTest::newRow("one-digit minutes") << "[1:02.50]a" << "01:02.5|a|62500";
-        QTest::newRow("no fraction") << "[01:02]a" << "01:02.0|a|62000";
-        QTest::newRow("tenths") << "[01:02.5]a" << "01:02.5|a|62500";
-        QTest::newRow("milliseconds") << "[01:02.567]a" << "01:02.5|a|62567";
-        QTest::newRow("colon before fraction") << "[01:02:50]a" << "01:02.5|a|62500";
-        QTest::newRow("three-digit minutes") << "[100:00.00]a" << "100:00.0|a|6000000";
-        QTest::newRow("seconds over 59") << "[00:60.00]a" << "00:60.0|a|-";
-        QTest::newRow("four-digit fraction") << "[00:01.2345]a" << "00:01.2|a|-";
-        QTest::newRow("letters") << "[ab:cd.ef]a" << "ab:cd.e|a|-";
+        QTest::newRow("one-digit minutes") << "[1:02.50]a"
+                                           << "01:02.5|a|62500";
+        QTest::newRow("no fraction") << "[01:02]a"
+                                     << "01:02.0|a|62000";
+        QTest::newRow("tenths") << "[01:02.5]a"
+                                << "01:02.5|a|62500";
+        QTest::newRow("milliseconds") << "[01:02.567]a"
+                                      << "01:02.5|a|62567";
+        QTest::newRow("colon before fraction") << "[01:02:50]a"
+                                               << "01:02.5|a|62500";
+        QTest::newRow("three-digit minutes") << "[100:00.00]a"
+                                             << "100:00.0|a|6000000";
+        QTest::newRow("seconds over 59") << "[00:60.00]a"
+                                         << "00:60.0|a|-";
+        QTest::newRow("four-digit fraction") << "[00:01.2345]a"
+                                             << "00:01.2|a|-";
+        QTest::newRow("letters") << "[ab:cd.ef]a"
+                                 << "ab:cd.e|a|-";
         // Cut-off tags end the line without a row of their own.
-        QTest::newRow("cut-off alone") << "[01:2" << "";
-        QTest::newRow("cut-off after a tag") << "[01:02.00][01:0" << "01:02.0||62000";
+        QTest::newRow("cut-off alone") << "[01:2"
+                                       << "";
+        QTest::newRow("cut-off after a tag") << "[01:02.00][01:0"
+                                             << "01:02.0||62000";
         QTest::newRow("line endings")
             << "[00:01.00]a\r\n[00:02.00]b\r[00:03.00]c\n[00:04.00]d"
             << "00:01.0|a|1000\n00:02.0|b|2000\n00:03.0|c|3000\n00:04.0|d|4000";
-        QTest::newRow("NUL ends the text") << QStringLiteral("[00:01.00]a\n").append(QChar(0)).append(
-                                                  QStringLiteral("[00:02.00]b"))
+        QTest::newRow("NUL ends the text") << QStringLiteral("[00:01.00]a\n")
+                                                  .append(QChar(0))
+                                                  .append(QStringLiteral("[00:02.00]b"))
                                            << "00:01.0|a|1000";
         QTest::newRow("offset earlier") << "[00:01.00]a\n[offset:+500]\n[00:03.00]b"
                                         << "00:00.5|a|500\noffset:||-\n00:02.5|b|2500";
-        QTest::newRow("offset later") << "[offset:-250]\n[00:01.00]a" << "offset:||-\n00:01.2|a|1250";
-        QTest::newRow("offset before zero") << "[offset:2000]\n[00:01.00]a" << "offset:||-\n00:00.0|a|0";
+        QTest::newRow("offset later") << "[offset:-250]\n[00:01.00]a"
+                                      << "offset:||-\n00:01.2|a|1250";
+        QTest::newRow("offset before zero") << "[offset:2000]\n[00:01.00]a"
+                                            << "offset:||-\n00:00.0|a|0";
     }
     void parse()
     {
@@ -154,14 +183,16 @@ private slots:
         const QString simplified = QStringLiteral(
             "[00:01.00]晨光照进窗台\n[00:02.00]微风吹过山岗\n[00:03.00]我们一起唱歌\n"
             "[00:04.00]时间慢慢走过\n[00:05.00]夜晚星星闪亮\n[00:06.00]心中充满希望\n");
-        const QString western = QStringLiteral("[00:01.00]Déjà vu, café crème\n[00:02.00]Über alles\n");
+        const QString western =
+            QStringLiteral("[00:01.00]Déjà vu, café crème\n[00:02.00]Über alles\n");
         QTest::newRow("utf-8") << kVerse.toUtf8() << kVerse;
         QTest::newRow("utf-8 with bom") << QByteArray("\xEF\xBB\xBF") + kVerse.toUtf8() << kVerse;
         QTest::newRow("big5") << Encode(kVerse, "BIG5") << kVerse;
         QTest::newRow("gb18030") << Encode(simplified, "GB18030") << simplified;
         QTest::newRow("shift-jis") << Encode(japanese, "SHIFT_JIS") << japanese;
         QTest::newRow("windows-1252") << Encode(western, "WINDOWS-1252") << western;
-        QTest::newRow("utf-16 with bom") << QByteArray("\xFF\xFE") + Encode(kVerse, "UTF-16LE") << kVerse;
+        QTest::newRow("utf-16 with bom")
+            << QByteArray("\xFF\xFE") + Encode(kVerse, "UTF-16LE") << kVerse;
     }
     void encodings()
     {
@@ -178,7 +209,8 @@ private slots:
         const QString text = DecodeLyricsText(noise);
         QVERIFY(!text.isEmpty());
         ParseLyrics(text); // whatever it finds, it must come back
-        const QString cut = DecodeLyricsText(Encode(kVerse, "BIG5").left(7)); // a character cut in half
+        const QString cut =
+            DecodeLyricsText(Encode(kVerse, "BIG5").left(7)); // a character cut in half
         QVERIFY(cut.startsWith(QStringLiteral("[00:00.")));
     }
 
@@ -190,16 +222,22 @@ private slots:
         QTest::newRow("latest at or before")
             << "[00:01.00]a\n[00:02.00]b\n[00:03.00]c"
             << "0=none 999=none 1000=a 1999=a 2000=b 2500=b 9000=c";
-        QTest::newRow("backwards") << "[00:01.00]a\n[00:02.00]b" << "2500=b 1500=a 500=none";
-        QTest::newRow("out of order") << "[00:03.00]c\n[00:01.00]a\n[00:02.00]b" << "1500=a 2500=b 3500=c";
-        QTest::newRow("equal times: last in file order") << "[00:01.00]first\n[00:01.00]second" << "1000=second";
-        QTest::newRow("same tenth, different times")
-            << "[00:12.30]early\n[00:12.38]late" << "12300=early 12379=early 12380=late";
-        QTest::newRow("blank line blanks") << "[00:01.00]a\n[00:02.00]\n[00:03.00]c" << "2100= 3100=c";
-        QTest::newRow("headers only") << "[ti:x]\n[ar:y]" << "0=none 5000=none";
+        QTest::newRow("backwards") << "[00:01.00]a\n[00:02.00]b"
+                                   << "2500=b 1500=a 500=none";
+        QTest::newRow("out of order") << "[00:03.00]c\n[00:01.00]a\n[00:02.00]b"
+                                      << "1500=a 2500=b 3500=c";
+        QTest::newRow("equal times: last in file order") << "[00:01.00]first\n[00:01.00]second"
+                                                         << "1000=second";
+        QTest::newRow("same tenth, different times") << "[00:12.30]early\n[00:12.38]late"
+                                                     << "12300=early 12379=early 12380=late";
+        QTest::newRow("blank line blanks") << "[00:01.00]a\n[00:02.00]\n[00:03.00]c"
+                                           << "2100= 3100=c";
+        QTest::newRow("headers only") << "[ti:x]\n[ar:y]"
+                                      << "0=none 5000=none";
         QTest::newRow("beyond 100 minutes") << "[99:59.00]a\n[100:00.00]b\n[120:00.00]c"
                                             << "6000000=b 7300000=c";
-        QTest::newRow("offset") << "[offset:+200]\n[00:00.40]one\n[00:00.80]two" << "199=none 200=one 600=two";
+        QTest::newRow("offset") << "[offset:+200]\n[00:00.40]one\n[00:00.80]two"
+                                << "199=none 200=one 600=two";
     }
     void lineAtPosition()
     {
@@ -211,7 +249,8 @@ private slots:
         for (const QString& probe : expected.split(QLatin1Char(' '))) {
             const qint64 ms = probe.section(QLatin1Char('='), 0, 0).toLongLong();
             const auto words = timeline.WordsAt(table, ms);
-            seen << QString::number(ms) + QLatin1Char('=') + (words ? *words : QStringLiteral("none"));
+            seen << QString::number(ms) + QLatin1Char('=') +
+                        (words ? *words : QStringLiteral("none"));
         }
         QCOMPARE(seen.join(QLatin1Char(' ')), expected);
     }

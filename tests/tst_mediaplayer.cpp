@@ -5,7 +5,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
+namespace
+{
 struct Rig {
     NullAudioOutput* output = new NullAudioOutput;
     MediaPlayer player{std::unique_ptr<AudioOutput>(output)};
@@ -18,7 +19,8 @@ struct Rig {
 };
 } // namespace
 
-class TestMediaPlayer : public QObject {
+class TestMediaPlayer : public QObject
+{
     Q_OBJECT
 private slots:
     void nothingOpen()

@@ -3,7 +3,8 @@
 
 #include <QTest>
 
-namespace {
+namespace
+{
 MemData Playlist()
 {
     return MemData({QStringLiteral("FileName"), QStringLiteral("FileName2")},
@@ -27,14 +28,16 @@ QStringList Titles(const MemData& table)
 }
 } // namespace
 
-class TestMemData : public QObject {
+class TestMemData : public QObject
+{
     Q_OBJECT
 private slots:
     void rowsStandInCollationOrder()
     {
         MemData table = Playlist();
         table.Open();
-        for (const char* title : {"Banana", "apple", "Cherry", "apple", "Äpfel", "10 Songs", "2 Songs"})
+        for (const char* title :
+             {"Banana", "apple", "Cherry", "apple", "Äpfel", "10 Songs", "2 Songs"})
             Add(table, QString::fromUtf8(title));
         QCOMPARE(Titles(table), (QStringList{QStringLiteral("10 Songs"), QStringLiteral("2 Songs"),
                                              QStringLiteral("Äpfel"), QStringLiteral("apple"),
@@ -62,9 +65,10 @@ private slots:
         QStringList paths;
         for (int i = 0; i < table.RecordCount(); ++i)
             paths << table.ValueAt(i, QStringLiteral("FileName2"));
-        QCOMPARE(paths, (QStringList{QStringLiteral("0"), QStringLiteral("a1"), QStringLiteral("b1"),
-                                     QStringLiteral("b2"), QStringLiteral("c1"), QStringLiteral("x1"),
-                                     QStringLiteral("x2")}));
+        QCOMPARE(paths,
+                 (QStringList{QStringLiteral("0"), QStringLiteral("a1"), QStringLiteral("b1"),
+                              QStringLiteral("b2"), QStringLiteral("c1"), QStringLiteral("x1"),
+                              QStringLiteral("x2")}));
         QCOMPARE(table.RecNo(), 1);
     }
 
@@ -73,7 +77,8 @@ private slots:
         MemData table = Playlist();
         table.Open();
         const QString title = QString(60, QChar(0x6708)); // 60 CJK characters, 180 UTF-8 bytes
-        const QString path = QStringLiteral("/") + QString(300, QLatin1Char('d')) + QStringLiteral("/x.mp3");
+        const QString path =
+            QStringLiteral("/") + QString(300, QLatin1Char('d')) + QStringLiteral("/x.mp3");
         Add(table, title, path);
         table.First();
         QCOMPARE(table.FieldByName(QStringLiteral("FileName")).AsString(), title);
@@ -85,7 +90,8 @@ private slots:
     {
         MemData table = Playlist();
         QCOMPARE(table.RecordCount(), 0);
-        QVERIFY(!table.Locate(QStringLiteral("FileName"), QStringLiteral("x"))); // closed: false, no error
+        QVERIFY(!table.Locate(QStringLiteral("FileName"),
+                              QStringLiteral("x"))); // closed: false, no error
         QVERIFY_THROWS_EXCEPTION(AppError, table.Append());
         QVERIFY_THROWS_EXCEPTION(AppError, table.First());
         table.Open();
@@ -127,21 +133,45 @@ private slots:
         QTest::addColumn<QString>("ops");
         QTest::addColumn<QString>("fires");
         QTest::addColumn<QString>("recNos");
-        QTest::newRow("first, empty table") << 0 << "F" << "1" << "0";
-        QTest::newRow("next, prior on empty after first") << 0 << "F N P" << "1 0 0" << "0 0 0";
-        QTest::newRow("walk forward") << 3 << "F N N" << "1 1 1" << "1 2 3";
-        QTest::newRow("next at the end fires once") << 3 << "F N N N N" << "1 1 1 1 0" << "1 2 3 3 3";
-        QTest::newRow("prior right after first") << 3 << "F P" << "1 0" << "1 1";
-        QTest::newRow("prior at the start fires once") << 3 << "F N P P P" << "1 1 1 1 0" << "1 2 1 1 1";
-        QTest::newRow("one row: next then prior") << 1 << "F N N P P" << "1 1 0 1 0" << "1 1 1 1 1";
-        QTest::newRow("locate moving") << 3 << "F L3" << "1 1" << "1 3";
-        QTest::newRow("locate staying") << 3 << "F L1" << "1 0" << "1 1";
-        QTest::newRow("locate missing") << 3 << "F L9" << "1 0" << "1 1";
-        QTest::newRow("locate ends the stay at the end") << 3 << "F N N N L3 N" << "1 1 1 1 0 1"
+        QTest::newRow("first, empty table") << 0 << "F"
+                                            << "1"
+                                            << "0";
+        QTest::newRow("next, prior on empty after first") << 0 << "F N P"
+                                                          << "1 0 0"
+                                                          << "0 0 0";
+        QTest::newRow("walk forward") << 3 << "F N N"
+                                      << "1 1 1"
+                                      << "1 2 3";
+        QTest::newRow("next at the end fires once") << 3 << "F N N N N"
+                                                    << "1 1 1 1 0"
+                                                    << "1 2 3 3 3";
+        QTest::newRow("prior right after first") << 3 << "F P"
+                                                 << "1 0"
+                                                 << "1 1";
+        QTest::newRow("prior at the start fires once") << 3 << "F N P P P"
+                                                       << "1 1 1 1 0"
+                                                       << "1 2 1 1 1";
+        QTest::newRow("one row: next then prior") << 1 << "F N N P P"
+                                                  << "1 1 0 1 0"
+                                                  << "1 1 1 1 1";
+        QTest::newRow("locate moving") << 3 << "F L3"
+                                       << "1 1"
+                                       << "1 3";
+        QTest::newRow("locate staying") << 3 << "F L1"
+                                        << "1 0"
+                                        << "1 1";
+        QTest::newRow("locate missing") << 3 << "F L9"
+                                        << "1 0"
+                                        << "1 1";
+        QTest::newRow("locate ends the stay at the end") << 3 << "F N N N L3 N"
+                                                         << "1 1 1 1 0 1"
                                                          << "1 2 3 3 3 3";
-        QTest::newRow("post ends the stay at the end") << 3 << "F N N N A X N" << "1 1 1 1 1 0 1"
+        QTest::newRow("post ends the stay at the end") << 3 << "F N N N A X N"
+                                                       << "1 1 1 1 1 0 1"
                                                        << "1 2 3 3 4 4 4";
-        QTest::newRow("append fires with an empty row") << 2 << "A" << "1" << "3";
+        QTest::newRow("append fires with an empty row") << 2 << "A"
+                                                        << "1"
+                                                        << "3";
     }
     void afterScrollFiring()
     {
@@ -166,18 +196,27 @@ private slots:
         for (const QString& op : ops.split(QLatin1Char(' '))) {
             fired = 0;
             switch (op[0].toLatin1()) {
-            case 'F': table.First(); break;
-            case 'N': table.Next(); break;
-            case 'P': table.Prior(); break;
+            case 'F':
+                table.First();
+                break;
+            case 'N':
+                table.Next();
+                break;
+            case 'P':
+                table.Prior();
+                break;
             case 'A':
                 table.Append();
                 QCOMPARE(seenInAppend, QString()); // the new row is still empty when it fires
                 table.FieldByName(QStringLiteral("FileName")).SetAsString(QStringLiteral("z"));
                 break;
-            case 'X': table.Post(); break;
+            case 'X':
+                table.Post();
+                break;
             case 'L': {
                 const int k = op.mid(1).toInt();
-                table.Locate(QStringLiteral("FileName"), k <= titles.size() ? titles[k - 1] : QStringLiteral("?"));
+                table.Locate(QStringLiteral("FileName"),
+                             k <= titles.size() ? titles[k - 1] : QStringLiteral("?"));
                 break;
             }
             }

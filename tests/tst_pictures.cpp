@@ -6,7 +6,8 @@
 #include <QFile>
 #include <QTest>
 
-class TestPictures : public QObject {
+class TestPictures : public QObject
+{
     Q_OBJECT
 private slots:
     // The committed files are exactly what the drawing program makes.
@@ -21,7 +22,8 @@ private slots:
             QVERIFY(image.save(&buffer, "PNG"));
             QFile file(QStringLiteral(ORVEL_RESOURCES "/") + name);
             QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(name));
-            QVERIFY2(file.readAll() == drawn, qPrintable(name + QStringLiteral(" differs: run draw_pictures")));
+            QVERIFY2(file.readAll() == drawn,
+                     qPrintable(name + QStringLiteral(" differs: run draw_pictures")));
         }
     }
 
@@ -53,7 +55,8 @@ private slots:
         QCOMPARE(left, 3);
         QCOMPARE(right, 416);
         const QRegion outline = RegionOf(runs);
-        for (const QPoint hole : {QPoint(56, 15), QPoint(403, 15), QPoint(56, 81), QPoint(403, 81)}) {
+        for (const QPoint hole :
+             {QPoint(56, 15), QPoint(403, 15), QPoint(56, 81), QPoint(403, 81)}) {
             QVERIFY(!outline.contains(hole));
             QVERIFY(outline.contains(hole + QPoint(1, 1)));
         }
@@ -68,10 +71,10 @@ private slots:
     {
         const QImage rest = KeyPictures(false)[2].toImage();
         const QImage hot = KeyPictures(true)[2].toImage();
-        QCOMPARE(qAlpha(rest.pixel(16, 9)), 0);           // the stop square, cut out
+        QCOMPARE(qAlpha(rest.pixel(16, 9)), 0);                  // the stop square, cut out
         QCOMPARE(QColor(hot.pixel(16, 9)), QColor(255, 204, 0)); // in gold
-        QCOMPARE(qAlpha(rest.pixel(0, 0)), 0);            // corners
-        QCOMPARE(qAlpha(rest.pixel(5, 9)), 255);          // the dark key
+        QCOMPARE(qAlpha(rest.pixel(0, 0)), 0);                   // corners
+        QCOMPARE(qAlpha(rest.pixel(5, 9)), 255);                 // the dark key
     }
 
     void aGlyphsBottomLeftColourIsTransparent()
@@ -80,7 +83,8 @@ private slots:
         picture.fill(qRgb(255, 0, 255));
         picture.setPixel(1, 1, qRgb(0, 0, 0));
         picture.setPixel(2, 2, qRgb(254, 0, 255));
-        const QImage result = WithTransparentColor(picture).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage result =
+            WithTransparentColor(picture).toImage().convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(qAlpha(result.pixel(0, 3)), 0);
         QCOMPARE(qAlpha(result.pixel(3, 0)), 0);
         QCOMPARE(qAlpha(result.pixel(1, 1)), 255);
@@ -89,12 +93,17 @@ private slots:
 
     void runsOfOtherPictures_data()
     {
-        QTest::addColumn<QString>("text"); // rows split by '|'; the first pixel's character is the cut colour
-        QTest::addColumn<QString>("runs");     // "x,y,width" each
-        QTest::newRow("all one colour") << "...|..." << "";
-        QTest::newRow("a run to the right edge is dropped") << ".##|.#." << "1,1,1";
-        QTest::newRow("two runs and a hole") << "......|.##.#.|.#.##." << "1,1,2 4,1,1 1,2,1 3,2,2";
-        QTest::newRow("first pixel sets the cut colour") << "#..#|#.##" << "1,0,2 1,1,1";
+        QTest::addColumn<QString>(
+            "text"); // rows split by '|'; the first pixel's character is the cut colour
+        QTest::addColumn<QString>("runs"); // "x,y,width" each
+        QTest::newRow("all one colour") << "...|..."
+                                        << "";
+        QTest::newRow("a run to the right edge is dropped") << ".##|.#."
+                                                            << "1,1,1";
+        QTest::newRow("two runs and a hole") << "......|.##.#.|.#.##."
+                                             << "1,1,2 4,1,1 1,2,1 3,2,2";
+        QTest::newRow("first pixel sets the cut colour") << "#..#|#.##"
+                                                         << "1,0,2 1,1,1";
     }
     void runsOfOtherPictures()
     {
@@ -104,14 +113,16 @@ private slots:
         QImage picture(int(rows[0].size()), int(rows.size()), QImage::Format_RGB32);
         for (int y = 0; y < rows.size(); ++y)
             for (int x = 0; x < rows[y].size(); ++x)
-                picture.setPixel(x, y, rows[y][x] == rows[0][0] ? qRgb(0, 0, 0) : qRgb(200, 200, 200));
+                picture.setPixel(x, y,
+                                 rows[y][x] == rows[0][0] ? qRgb(0, 0, 0) : qRgb(200, 200, 200));
         QStringList found;
         for (const QRect& run : SkinRuns(picture, {0, 0}))
             found << QStringLiteral("%1,%2,%3").arg(run.x()).arg(run.y()).arg(run.width());
         QCOMPARE(found.join(QLatin1Char(' ')), runs);
         const std::vector<QRect> moved = SkinRuns(picture, {10, 20});
         if (!moved.empty())
-            QCOMPARE(moved.front().topLeft(), SkinRuns(picture, {0, 0}).front().topLeft() + QPoint(10, 20));
+            QCOMPARE(moved.front().topLeft(),
+                     SkinRuns(picture, {0, 0}).front().topLeft() + QPoint(10, 20));
     }
 };
 

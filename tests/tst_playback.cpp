@@ -4,14 +4,16 @@
 #include <QElapsedTimer>
 #include <QTest>
 
-namespace {
+namespace
+{
 bool Shows(QLabel* image, const QPixmap& picture)
 {
     return image->pixmap().toImage() == picture.toImage();
 }
 } // namespace
 
-class TestPlayback : public QObject {
+class TestPlayback : public QObject
+{
     Q_OBJECT
 private slots:
     void nothingHappensBeforeAFolderIsLoaded()
@@ -147,7 +149,8 @@ private slots:
         QCOMPARE(answered, 1);
         QCOMPARE(form.CurrentTitle, QStringLiteral("03 Night"));
         QTRY_COMPARE_WITH_TIMEOUT(form.CurrentTitle, QStringLiteral("01 Morning"), 3000);
-        QVERIFY2(waited.elapsed() >= 1900 && waited.elapsed() < 2600, qPrintable(QString::number(waited.elapsed())));
+        QVERIFY2(waited.elapsed() >= 1900 && waited.elapsed() < 2600,
+                 qPrintable(QString::number(waited.elapsed())));
         QVERIFY(form.IsPlaying);
         QCOMPARE(form.MediaPlayer->Position(), qint64(0));
 

@@ -8,10 +8,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace
+{
 // A sound server of the test's own, so that it can be stopped and started
 // again without disturbing anything else.
-class PrivateServer {
+class PrivateServer
+{
 public:
     explicit PrivateServer(QString sinkModule) : sinkModule_(std::move(sinkModule))
     {
@@ -27,11 +29,13 @@ public:
         environment.remove(QStringLiteral("PULSE_SERVER"));
         process_.setProcessEnvironment(environment);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QStringLiteral("pulseaudio"),
-                       {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                        QStringLiteral("--log-level=error"),
-                        QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket_,
-                        QStringLiteral("--load=") + sinkModule_});
+        process_.start(
+            QStringLiteral("pulseaudio"),
+            {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+             QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--log-level=error"),
+             QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") +
+                 socket_,
+             QStringLiteral("--load=") + sinkModule_});
         for (int i = 0; i < 100; ++i) {
             if (Pactl({QStringLiteral("info")}).contains(QStringLiteral("Default Sink")))
                 return true;
@@ -60,7 +64,8 @@ public:
     // The raw per-channel volumes of the default sink, as "name=value".
     QStringList Channels() const
     {
-        const QString text = Pactl({QStringLiteral("get-sink-volume"), QStringLiteral("@DEFAULT_SINK@")});
+        const QString text =
+            Pactl({QStringLiteral("get-sink-volume"), QStringLiteral("@DEFAULT_SINK@")});
         QStringList channels;
         static const QRegularExpression channel(QStringLiteral("([a-z-]+): (\\d+) /"));
         for (auto it = channel.globalMatch(text); it.hasNext();) {
@@ -71,7 +76,8 @@ public:
     }
     bool Muted() const
     {
-        return Pactl({QStringLiteral("get-sink-mute"), QStringLiteral("@DEFAULT_SINK@")}).contains(QStringLiteral("yes"));
+        return Pactl({QStringLiteral("get-sink-mute"), QStringLiteral("@DEFAULT_SINK@")})
+            .contains(QStringLiteral("yes"));
     }
 
 private:
@@ -84,7 +90,8 @@ private:
 const QString kStereo = QStringLiteral("module-null-sink sink_name=stereo channels=2");
 } // namespace
 
-class TestPulseMixer : public QObject {
+class TestPulseMixer : public QObject
+{
     Q_OBJECT
 private slots:
     void cleanup() { qunsetenv("PULSE_SERVER"); }
@@ -94,7 +101,8 @@ private slots:
         PrivateServer server(kStereo);
         QVERIFY(server.Start());
         qputenv("PULSE_SERVER", server.Address().toUtf8());
-        server.Pactl({QStringLiteral("set-sink-mute"), QStringLiteral("@DEFAULT_SINK@"), QStringLiteral("1")});
+        server.Pactl({QStringLiteral("set-sink-mute"), QStringLiteral("@DEFAULT_SINK@"),
+                      QStringLiteral("1")});
         TssVolumeController controller(std::make_unique<PulseMixer>());
         QVERIFY(!server.Muted()); // construction unmutes
         for (int volume : {0, 1, 19, 37, 50, 99, 100}) {
@@ -103,16 +111,19 @@ private slots:
         }
         controller.SetVolume(37);
         // 37 % of 65535 is level 24248, which is 24248 of the server's 65536.
-        QCOMPARE(server.Channels(), (QStringList{QStringLiteral("front-left=24248"), QStringLiteral("front-right=24248")}));
+        QCOMPARE(server.Channels(), (QStringList{QStringLiteral("front-left=24248"),
+                                                 QStringLiteral("front-right=24248")}));
         controller.SetBalance(-40);
-        QCOMPARE(server.Channels(), (QStringList{QStringLiteral("front-left=24248"), QStringLiteral("front-right=14549")}));
+        QCOMPARE(server.Channels(), (QStringList{QStringLiteral("front-left=24248"),
+                                                 QStringLiteral("front-right=14549")}));
         QCOMPARE(controller.Balance(), -40);
         controller.SetMute(true);
         QVERIFY(server.Muted());
         controller.SetMute(false);
         QVERIFY(!server.Muted());
 
-        server.Pactl({QStringLiteral("set-sink-volume"), QStringLiteral("@DEFAULT_SINK@"), QStringLiteral("32768")});
+        server.Pactl({QStringLiteral("set-sink-volume"), QStringLiteral("@DEFAULT_SINK@"),
+                      QStringLiteral("32768")});
         QCOMPARE(controller.Volume(), 50); // a change made outside is seen
         QCOMPARE(controller.Balance(), 0);
     }
@@ -126,11 +137,13 @@ private slots:
             << QStringLiteral("module-null-sink sink_name=mono channels=1 channel_map=mono")
             << QStringList{QStringLiteral("mono=32769")};
         QTest::newRow("surround by side")
-            << QStringLiteral("module-null-sink sink_name=surround channels=6 "
-                              "channel_map=front-left,front-right,rear-left,rear-right,front-center,lfe")
-            << QStringList{QStringLiteral("front-left=32769"), QStringLiteral("front-right=19661"),
-                           QStringLiteral("rear-left=32769"), QStringLiteral("rear-right=19661"),
-                           QStringLiteral("front-center=32769"), QStringLiteral("lfe=32769")};
+            << QStringLiteral(
+                   "module-null-sink sink_name=surround channels=6 "
+                   "channel_map=front-left,front-right,rear-left,rear-right,front-center,lfe")
+            << QStringList{
+                   QStringLiteral("front-left=32769"),   QStringLiteral("front-right=19661"),
+                   QStringLiteral("rear-left=32769"),    QStringLiteral("rear-right=19661"),
+                   QStringLiteral("front-center=32769"), QStringLiteral("lfe=32769")};
     }
     void channelLayouts()
     {

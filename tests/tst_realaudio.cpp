@@ -9,7 +9,8 @@
 
 // Plays real files through the system's sound server (the private PulseAudio
 // daemon that `make test` starts).
-class TestRealAudio : public QObject {
+class TestRealAudio : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase()

@@ -11,7 +11,8 @@
 #include <QScreen>
 #include <QTest>
 
-class TestScreenshot : public QObject {
+class TestScreenshot : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase()
@@ -29,8 +30,8 @@ private slots:
             QFile::copy(TestData("album/") + name, album + QLatin1Char('/') + name);
         QFile ini(settings.filePath(QStringLiteral("Orvel.ini")));
         QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[Options]\r\nMyFont=\"Arial\", 10, [], [clWhite]\r\nVolume=20\r\nCurrDir=" + album.toUtf8() +
-                  "\r\nIsRepeat=1\r\n");
+        ini.write("[Options]\r\nMyFont=\"Arial\", 10, [], [clWhite]\r\nVolume=20\r\nCurrDir=" +
+                  album.toUtf8() + "\r\nIsRepeat=1\r\n");
         ini.close();
 
         Platform platform = Platform::System();
@@ -44,18 +45,21 @@ private slots:
         form.actPlayExecute();
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
         // The event loop as the program runs it, idle passes included.
-        for (int waited = 0; waited < 5000 && form.lblLyrics->text() != QStringLiteral("second line"); waited += 50)
+        for (int waited = 0;
+             waited < 5000 && form.lblLyrics->text() != QStringLiteral("second line"); waited += 50)
             RunLoop(50);
         QCOMPARE(form.lblLyrics->text(), QStringLiteral("second line"));
         RunLoop(200);
         QCOMPARE(form.lblFileCount->text(), QStringLiteral("1/3"));
 
         const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-        const QString shot = QCoreApplication::applicationDirPath() + QStringLiteral("/orvel-screenshot.png");
+        const QString shot =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/orvel-screenshot.png");
         QVERIFY(screen.save(shot));
         const QPoint at = form.geometry().topLeft();
         QVERIFY(screen.copy(QRect(at, form.size()).adjusted(-8, -8, 8, 8))
-                    .save(QCoreApplication::applicationDirPath() + QStringLiteral("/orvel-window.png")));
+                    .save(QCoreApplication::applicationDirPath() +
+                          QStringLiteral("/orvel-window.png")));
         auto pixel = [&](int x, int y) { return QColor(screen.pixel(at + QPoint(x, y))); };
         const QColor root(Qt::white);
 
@@ -67,11 +71,13 @@ private slots:
         QCOMPARE(pixel(403, 81), root);
         // The display shows its blue glass.
         const QColor glass = pixel(240, 64);
-        QVERIFY2(qAbs(glass.red() - 59) < 30 && qAbs(glass.green() - 115) < 30 && qAbs(glass.blue() - 212) < 30,
+        QVERIFY2(qAbs(glass.red() - 59) < 30 && qAbs(glass.green() - 115) < 30 &&
+                     qAbs(glass.blue() - 212) < 30,
                  qPrintable(glass.name()));
         // The metal is drawn where the case is.
         const QColor metal = pixel(200, 112);
-        QVERIFY2(metal.red() > 150 && qAbs(metal.red() - metal.blue()) < 20, qPrintable(metal.name()));
+        QVERIFY2(metal.red() > 150 && qAbs(metal.red() - metal.blue()) < 20,
+                 qPrintable(metal.name()));
         // The lyric line is drawn: white strokes on the glass.
         int bright = 0;
         for (int y = 55; y < 71; ++y)

@@ -7,7 +7,8 @@
 
 #include <unistd.h>
 
-namespace {
+namespace
+{
 const QByteArray kDefaultFile = "[Options]\r\nMyFont=\"Arial\", 10, [], [clWhite]\r\nVolume=20\r\n"
                                 "CurrDir=\r\nIsRepeat=0\r\n\r\n";
 
@@ -32,7 +33,8 @@ bool Shows(QLabel* image, const QPixmap& picture)
 }
 } // namespace
 
-class TestSettings : public QObject {
+class TestSettings : public QObject
+{
     Q_OBJECT
 private slots:
     void firstStartWritesTheDefaultFile()
@@ -79,13 +81,15 @@ private slots:
             form.sbtnIsRepeatClick();
             QVERIFY(form.close());
             QVERIFY(first.errors.isEmpty());
-            QCOMPARE(Read(first.SettingsFile()),
-                     ("[Options]\r\nMyFont=\"Times New Roman\", 12, [Bold|Italic], [clRed]\r\nVolume=23\r\n"
-                      "CurrDir=" + album.toUtf8() + "\r\nIsRepeat=1\r\n\r\n"));
+            QCOMPARE(Read(first.SettingsFile()), ("[Options]\r\nMyFont=\"Times New Roman\", 12, "
+                                                  "[Bold|Italic], [clRed]\r\nVolume=23\r\n"
+                                                  "CurrDir=" +
+                                                  album.toUtf8() + "\r\nIsRepeat=1\r\n\r\n"));
             // Keep the album for the second start: its folder goes with the first rig.
             QDir().mkpath(settings.filePath(QStringLiteral("album")));
             for (const QString& name : QDir(album).entryList(QDir::Files))
-                QFile::copy(album + QLatin1Char('/') + name, settings.filePath(QStringLiteral("album/")) + name);
+                QFile::copy(album + QLatin1Char('/') + name,
+                            settings.filePath(QStringLiteral("album/")) + name);
         }
         const QString kept = settings.filePath(QStringLiteral("album"));
         IniFile ini(settings.filePath(QStringLiteral("Orvel.ini")));
@@ -128,7 +132,8 @@ private slots:
         QFETCH(QByteArray, stored);
         QFETCH(int, shown);
         QTemporaryDir settings;
-        Write(settings.filePath(QStringLiteral("Orvel.ini")), "[Options]\r\nVolume=" + stored + "\r\n");
+        Write(settings.filePath(QStringLiteral("Orvel.ini")),
+              "[Options]\r\nVolume=" + stored + "\r\n");
         WindowRig rig(settings.path());
         QCOMPARE(rig.form->TrackBar1->value(), shown);
         QCOMPARE(rig.form->lblVolumn->text(), PadLeftZeros(QString::number(shown), 2));
@@ -139,7 +144,8 @@ private slots:
     {
         QTemporaryDir settings;
         const QString path = settings.filePath(QStringLiteral("Orvel.ini"));
-        Write(path, "; mine\n[Window]\nLeft=10\n\n[options]\nmyfont=\"Verdana\", 9, [Underline|Strikeout], [$000080FF]\n"
+        Write(path, "; mine\n[Window]\nLeft=10\n\n[options]\nmyfont=\"Verdana\", 9, "
+                    "[Underline|Strikeout], [$000080FF]\n"
                     "ISREPEAT=true\nExtra=keep me\n");
         {
             WindowRig rig(settings.path());
@@ -150,9 +156,10 @@ private slots:
             QVERIFY(!form.IsRepeatOn); // the word true is no number
             QVERIFY(form.close());
         }
-        QCOMPARE(Read(path), QByteArray("; mine\n[Window]\nLeft=10\n\n[options]\n"
-                                        "myfont=\"Verdana\", 9, [Underline|Strikeout], [$000080FF]\n"
-                                        "ISREPEAT=0\nExtra=keep me\nVolume=20\nCurrDir=\n"));
+        QCOMPARE(Read(path),
+                 QByteArray("; mine\n[Window]\nLeft=10\n\n[options]\n"
+                            "myfont=\"Verdana\", 9, [Underline|Strikeout], [$000080FF]\n"
+                            "ISREPEAT=0\nExtra=keep me\nVolume=20\nCurrDir=\n"));
 
         Write(path, "[Options]\nIsRepeat=2\n");
         WindowRig again(settings.path());
@@ -165,7 +172,8 @@ private slots:
     {
         QTemporaryDir settings;
         const QString gone = QStringLiteral("/nonexistent/音樂/周末");
-        Write(settings.filePath(QStringLiteral("Orvel.ini")), "[Options]\r\nCurrDir=" + gone.toUtf8() + "\r\n");
+        Write(settings.filePath(QStringLiteral("Orvel.ini")),
+              "[Options]\r\nCurrDir=" + gone.toUtf8() + "\r\n");
         WindowRig rig(settings.path());
         rig.form->show();
         QCOMPARE(rig.form->CurrentDir, gone);
@@ -203,7 +211,8 @@ private slots:
         QVERIFY(QDir().mkpath(path + QStringLiteral("/keep")));
         WindowRig rig(settings.path());
         QCOMPARE(rig.errors.size(), 1);
-        QVERIFY2(rig.errors[0].startsWith(QStringLiteral("Cannot create file \"") + path + QLatin1Char('"')),
+        QVERIFY2(rig.errors[0].startsWith(QStringLiteral("Cannot create file \"") + path +
+                                          QLatin1Char('"')),
                  qPrintable(rig.errors[0]));
         // The window opens with its design values.
         QCOMPARE(rig.form->TrackBar1->value(), 20);
@@ -218,13 +227,16 @@ private slots:
     {
         QTemporaryDir program;
         const QString config = program.filePath(QStringLiteral("config/Orvel"));
-        QCOMPARE(SettingsFilePath(program.path(), config), program.filePath(QStringLiteral("Orvel.ini")));
+        QCOMPARE(SettingsFilePath(program.path(), config),
+                 program.filePath(QStringLiteral("Orvel.ini")));
         QCOMPARE(SettingsFilePath(program.filePath(QStringLiteral("gone")), config),
                  config + QStringLiteral("/Orvel.ini"));
         if (geteuid() != 0) { // root may write anywhere
             QFile::setPermissions(program.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-            QCOMPARE(SettingsFilePath(program.path(), config), config + QStringLiteral("/Orvel.ini"));
-            QFile::setPermissions(program.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QCOMPARE(SettingsFilePath(program.path(), config),
+                     config + QStringLiteral("/Orvel.ini"));
+            QFile::setPermissions(program.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ExeOwner);
         }
     }
 };

@@ -3,7 +3,8 @@
 
 #include <QTest>
 
-namespace {
+namespace
+{
 struct Rig {
     std::shared_ptr<FakeMixerState> mixer = std::make_shared<FakeMixerState>();
     std::unique_ptr<TssVolumeController> controller;
@@ -15,7 +16,8 @@ struct Rig {
 };
 } // namespace
 
-class TestVolume : public QObject {
+class TestVolume : public QObject
+{
     Q_OBJECT
 private slots:
     void constructionUnmutesAndReadsTheSystem()
@@ -74,8 +76,11 @@ private slots:
             for (int balance = -100; balance <= 100; ++balance) {
                 rig.controller->SetBalance(balance);
                 const int read = rig.controller->Balance();
-                QVERIFY2(qAbs(read - balance) <= 1, qPrintable(QStringLiteral("volume %1, balance %2 read %3")
-                                                                    .arg(volume).arg(balance).arg(read)));
+                QVERIFY2(qAbs(read - balance) <= 1,
+                         qPrintable(QStringLiteral("volume %1, balance %2 read %3")
+                                        .arg(volume)
+                                        .arg(balance)
+                                        .arg(read)));
                 QCOMPARE(rig.controller->Volume(), volume);
             }
         }

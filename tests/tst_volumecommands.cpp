@@ -3,14 +3,16 @@
 
 #include <QTest>
 
-namespace {
+namespace
+{
 bool Shows(QLabel* image, const QPixmap& picture)
 {
     return !image->pixmap().isNull() && image->pixmap().toImage() == picture.toImage();
 }
 } // namespace
 
-class TestVolumeCommands : public QObject {
+class TestVolumeCommands : public QObject
+{
     Q_OBJECT
 private slots:
     void upAndDownMoveOneStep()

@@ -13,7 +13,8 @@
 #include <QTest>
 #include <QToolTip>
 
-namespace {
+namespace
+{
 // Runs whatever modal dialog opens next through act, on the dialog's own loop.
 template <typename Dialog, typename Act> void WhenOpen(Act act)
 {
@@ -37,7 +38,8 @@ QString ToolTipOver(QWidget* widget)
 }
 } // namespace
 
-class TestWindow : public QObject {
+class TestWindow : public QObject
+{
     Q_OBJECT
 private slots:
     void controlsStandWhereTheSkinWantsThem()
@@ -46,17 +48,17 @@ private slots:
         TForm1& form = *rig.form;
         QCOMPARE(form.size(), QSize(420, 123));
         const std::vector<std::pair<QWidget*, QRect>> places{
-            {form.dxfShapedForm1, {0, 0, 420, 123}},   {form.SpeedButton1, {21, 16, 25, 20}},
-            {form.lblLyrics, {66, 55, 301, 16}},       {form.Image1, {63, 30, 16, 16}},
-            {form.sbtnStayOnTop, {14, 44, 20, 17}},    {form.sbtnMute, {14, 64, 20, 16}},
-            {form.Image2, {315, 32, 16, 16}},          {form.sbtnIsRepeat, {34, 64, 20, 16}},
-            {form.Image3, {332, 32, 16, 16}},          {form.sbtnFont, {34, 44, 20, 17}},
-            {form.sbtnHelp, {33, 84, 20, 16}},         {form.ToolBar1, {55, 82, 347, 24}},
-            {form.zelTrackBar1, {201, 30, 73, 17}},    {form.TrackBar1, {264, 47, 57, 16}},
-            {form.ToolButton2, {0, 0, 40, 24}},        {form.ToolButton7, {40, 0, 40, 24}},
-            {form.ToolButton1, {80, 0, 40, 24}},       {form.ToolButton6, {120, 0, 40, 24}},
-            {form.ToolButton8, {160, 0, 40, 24}},      {form.ToolButton4, {200, 0, 40, 24}},
-            {form.ToolButton3, {240, 0, 27, 24}},      {form.ToolButton5, {267, 0, 40, 24}},
+            {form.dxfShapedForm1, {0, 0, 420, 123}}, {form.SpeedButton1, {21, 16, 25, 20}},
+            {form.lblLyrics, {66, 55, 301, 16}},     {form.Image1, {63, 30, 16, 16}},
+            {form.sbtnStayOnTop, {14, 44, 20, 17}},  {form.sbtnMute, {14, 64, 20, 16}},
+            {form.Image2, {315, 32, 16, 16}},        {form.sbtnIsRepeat, {34, 64, 20, 16}},
+            {form.Image3, {332, 32, 16, 16}},        {form.sbtnFont, {34, 44, 20, 17}},
+            {form.sbtnHelp, {33, 84, 20, 16}},       {form.ToolBar1, {55, 82, 347, 24}},
+            {form.zelTrackBar1, {201, 30, 73, 17}},  {form.TrackBar1, {264, 47, 57, 16}},
+            {form.ToolButton2, {0, 0, 40, 24}},      {form.ToolButton7, {40, 0, 40, 24}},
+            {form.ToolButton1, {80, 0, 40, 24}},     {form.ToolButton6, {120, 0, 40, 24}},
+            {form.ToolButton8, {160, 0, 40, 24}},    {form.ToolButton4, {200, 0, 40, 24}},
+            {form.ToolButton3, {240, 0, 27, 24}},    {form.ToolButton5, {267, 0, 40, 24}},
             {form.ToolButton9, {307, 0, 40, 24}},
         };
         for (const auto& [control, place] : places)
@@ -86,13 +88,20 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const std::vector<std::pair<QWidget*, QString>> own{
-            {form.SpeedButton1, QStringLiteral("關閉")},         {form.sbtnStayOnTop, QStringLiteral("讓視窗保持在最上方")},
-            {form.sbtnMute, QStringLiteral("靜音")},             {form.sbtnIsRepeat, QStringLiteral("循環撥放")},
-            {form.sbtnFont, QStringLiteral("設定歌詞字型")},     {form.ToolButton2, QStringLiteral("開啟資料夾")},
-            {form.ToolButton7, QStringLiteral("播放")},          {form.ToolButton1, QStringLiteral("停止")},
-            {form.ToolButton6, QStringLiteral("暫停")},          {form.ToolButton8, QStringLiteral("上一個")},
-            {form.ToolButton4, QStringLiteral("下一個")},        {form.ToolButton5, QStringLiteral("增大音量")},
-            {form.ToolButton9, QStringLiteral("減小音量")},      {form.zelTrackBar1, QStringLiteral("撥放進度")},
+            {form.SpeedButton1, QStringLiteral("關閉")},
+            {form.sbtnStayOnTop, QStringLiteral("讓視窗保持在最上方")},
+            {form.sbtnMute, QStringLiteral("靜音")},
+            {form.sbtnIsRepeat, QStringLiteral("循環撥放")},
+            {form.sbtnFont, QStringLiteral("設定歌詞字型")},
+            {form.ToolButton2, QStringLiteral("開啟資料夾")},
+            {form.ToolButton7, QStringLiteral("播放")},
+            {form.ToolButton1, QStringLiteral("停止")},
+            {form.ToolButton6, QStringLiteral("暫停")},
+            {form.ToolButton8, QStringLiteral("上一個")},
+            {form.ToolButton4, QStringLiteral("下一個")},
+            {form.ToolButton5, QStringLiteral("增大音量")},
+            {form.ToolButton9, QStringLiteral("減小音量")},
+            {form.zelTrackBar1, QStringLiteral("撥放進度")},
         };
         for (const auto& [control, tip] : own)
             QCOMPARE(ToolTipOver(control), tip);
@@ -122,15 +131,16 @@ private slots:
         QApplication::sendEvent(key, &leave);
         QVERIFY(!key->IsHot());
         shown = key->grab().toImage();
-        QCOMPARE(QColor(shown.pixel(20, 12)), QColor(240, 240, 240)); // the tool bar through the cut-out
+        QCOMPARE(QColor(shown.pixel(20, 12)),
+                 QColor(240, 240, 240)); // the tool bar through the cut-out
     }
 
     void focusAndPlace()
     {
         WindowRig rig;
         TForm1& form = *rig.form;
-        for (QWidget* control : std::initializer_list<QWidget*>{form.SpeedButton1, form.sbtnMute, form.sbtnFont,
-                                                                form.sbtnHelp, form.ToolButton7})
+        for (QWidget* control : std::initializer_list<QWidget*>{
+                 form.SpeedButton1, form.sbtnMute, form.sbtnFont, form.sbtnHelp, form.ToolButton7})
             QCOMPARE(control->focusPolicy(), Qt::NoFocus);
         QCOMPARE(form.zelTrackBar1->focusPolicy(), Qt::StrongFocus);
         form.show();
@@ -222,7 +232,8 @@ private slots:
             dialog->reject();
         });
         form.sbtnFontClick();
-        QCOMPARE(FontToText(form.LyricFont(), true), QStringLiteral("\"Arial\", 10, [], [clWhite]"));
+        QCOMPARE(FontToText(form.LyricFont(), true),
+                 QStringLiteral("\"Arial\", 10, [], [clWhite]"));
 
         WhenOpen<LyricFontDialog>([chosen](LyricFontDialog* dialog) {
             dialog->Choose(chosen, 0x0000FF);
@@ -278,7 +289,8 @@ private slots:
         QVERIFY(!FolderHoldsFiles(empty.path(), QStringLiteral("*.mp3")));
         QVERIFY(!FolderHoldsFiles(QString(), QStringLiteral("*.mp3")));
 
-        FolderChooserDialog chooser(rig.form.get(), QStringLiteral("選取資料夾 *.mp3"), QStringLiteral("*.mp3"));
+        FolderChooserDialog chooser(rig.form.get(), QStringLiteral("選取資料夾 *.mp3"),
+                                    QStringLiteral("*.mp3"));
         QCOMPARE(chooser.windowTitle(), QStringLiteral("選取資料夾 *.mp3"));
         QCOMPARE(chooser.StatusText(), QStringLiteral("鎖定資料夾內有 *.mp3 的檔案才可以被開啟。"));
         QCOMPARE(chooser.SelectedFolder(), QDir::homePath());

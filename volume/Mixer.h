@@ -12,7 +12,8 @@ struct ChannelLevels {
 
 // The system's master volume and mute switch. Calls that cannot reach the
 // mixer change nothing and report it only through their result.
-class Mixer {
+class Mixer
+{
 public:
     virtual ~Mixer() = default;
     virtual bool SetLevels(ChannelLevels levels) = 0;
@@ -21,7 +22,8 @@ public:
 };
 
 // No mixer at all: every call reaches nothing.
-class NullMixer : public Mixer {
+class NullMixer : public Mixer
+{
 public:
     bool SetLevels(ChannelLevels) override { return false; }
     std::optional<ChannelLevels> Levels() override { return std::nullopt; }

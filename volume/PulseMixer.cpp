@@ -7,14 +7,16 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace
+{
 // A server that does not answer within this is treated as gone.
 constexpr int kAnswerTimeoutMs = 2000;
 const char* const kSink = "@DEFAULT_SINK@";
 
 pa_volume_t ToPulse(quint32 level)
 {
-    return pa_volume_t(std::lround(double(std::min<quint32>(level, 65535)) * PA_VOLUME_NORM / 65535.0));
+    return pa_volume_t(
+        std::lround(double(std::min<quint32>(level, 65535)) * PA_VOLUME_NORM / 65535.0));
 }
 
 quint32 FromPulse(pa_volume_t volume)
@@ -191,7 +193,7 @@ bool PulseMixer::SetLevels(ChannelLevels levels)
         const pa_channel_position_t position = sink.map.map[i];
         volume.values[i] = IsLeft(position)    ? left
                            : IsRight(position) ? right
-                                                                    : std::max(left, right);
+                                               : std::max(left, right);
     }
     return Await(pa_context_set_sink_volume_by_name(context_, kSink, &volume, nullptr, nullptr));
 }

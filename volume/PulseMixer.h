@@ -13,7 +13,8 @@ struct pa_operation;
 // to left-side channels, right levels to right-side ones, and a mono or
 // centre channel takes the larger. A server that is gone is asked again on
 // the next call.
-class PulseMixer : public Mixer {
+class PulseMixer : public Mixer
+{
 public:
     PulseMixer();
     ~PulseMixer() override;

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace
+{
 constexpr double kFullLevel = 65535.0;
 
 quint32 Scaled(quint32 level, int percent)

@@ -9,7 +9,8 @@
 // rounded to the nearest in both directions, so a volume written reads back
 // as itself. Values out of range are ignored; mixer failures are never
 // reported: the fields keep what was last written or read.
-class TssVolumeController {
+class TssVolumeController
+{
 public:
     // Unmutes the speakers and takes the volume and balance they have now.
     explicit TssVolumeController(std::unique_ptr<Mixer> mixer);

@@ -10,7 +10,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 QIcon Swatch(TColor color)
 {
     QPixmap swatch(24, 12);

@@ -7,7 +7,8 @@
 // has no frame and takes the picture's outline (every pixel of the colour of
 // pixel (0, 0) is outside), and a left press on the picture drags the window
 // (anywhere when AlwaysMove, else only on pixels of CaptionColor).
-class TdxfShapedForm : public QLabel {
+class TdxfShapedForm : public QLabel
+{
     Q_OBJECT
 public:
     explicit TdxfShapedForm(QWidget* form);

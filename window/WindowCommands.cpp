@@ -8,7 +8,8 @@
 #include <QMessageBox>
 #include <QScreen>
 
-namespace {
+namespace
+{
 QRect PrimaryScreen()
 {
     return QGuiApplication::primaryScreen()->geometry();

@@ -16,7 +16,8 @@
 #include <ctime>
 #include <vector>
 
-namespace {
+namespace
+{
 constexpr int kRuns = 15;
 
 double CpuSeconds(int who)
@@ -46,15 +47,16 @@ bool MakeFiles(const QString& folder, QString* tagged, QString* untagged)
     if (QFileInfo::exists(*tagged) && QFileInfo::exists(*untagged))
         return true;
     std::puts("making the 10-minute test files (once)...");
-    return Run(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
-                                       QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-b"),
-                                       QStringLiteral("16"), wav, QStringLiteral("synth"),
-                                       QStringLiteral("600"), QStringLiteral("pinknoise"),
-                                       QStringLiteral("vol"), QStringLiteral("0.3")}) &&
+    return Run(QStringLiteral("sox"),
+               {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
+                QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-b"),
+                QStringLiteral("16"), wav, QStringLiteral("synth"), QStringLiteral("600"),
+                QStringLiteral("pinknoise"), QStringLiteral("vol"), QStringLiteral("0.3")}) &&
            Run(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("-b"),
                                         QStringLiteral("320"), wav, *tagged}) &&
-           Run(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("-b"),
-                                        QStringLiteral("320"), QStringLiteral("-t"), wav, *untagged}) &&
+           Run(QStringLiteral("lame"),
+               {QStringLiteral("--quiet"), QStringLiteral("-b"), QStringLiteral("320"),
+                QStringLiteral("-t"), wav, *untagged}) &&
            QFile::remove(wav);
 }
 

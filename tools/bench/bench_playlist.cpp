@@ -17,7 +17,8 @@
 #include <map>
 #include <vector>
 
-namespace {
+namespace
+{
 constexpr int kRuns = 7;
 
 struct Window {
@@ -31,7 +32,9 @@ struct Window {
             output = made.get();
             return made;
         };
-        platform.showError = [](const QString& message) { std::fprintf(stderr, "error: %s\n", qPrintable(message)); };
+        platform.showError = [](const QString& message) {
+            std::fprintf(stderr, "error: %s\n", qPrintable(message));
+        };
         form = std::make_unique<TForm1>(platform);
     }
 };
@@ -68,7 +71,8 @@ void BenchScan(const QString& folder)
     std::printf("Folder scan, 10,000 MP3 names: median %.1f ms of %d runs, %d rows, first \"%s\" "
                 "(target < 100 ms, ratio %.2f)\n",
                 median, kRuns, window.form->FileCount,
-                qPrintable(window.form->dxMemData.Value(QStringLiteral("FileName"))), median / 100.0);
+                qPrintable(window.form->dxMemData.Value(QStringLiteral("FileName"))),
+                median / 100.0);
 }
 
 QString LyricsOf(int lines, int stepMs)
@@ -114,11 +118,13 @@ void BenchLyricTiming(const QString& folder)
     QDir().mkpath(folder + QStringLiteral("/timing"));
     const QString wav = folder + QStringLiteral("/timing/long.wav");
     const QString track = folder + QStringLiteral("/timing/Long.mp3");
-    if (QProcess::execute(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("22050"),
-                                                 QStringLiteral("-c"), QStringLiteral("1"), wav, QStringLiteral("synth"),
-                                                 QStringLiteral("80"), QStringLiteral("sine"), QStringLiteral("440")}) != 0 ||
+    if (QProcess::execute(QStringLiteral("sox"),
+                          {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("22050"),
+                           QStringLiteral("-c"), QStringLiteral("1"), wav, QStringLiteral("synth"),
+                           QStringLiteral("80"), QStringLiteral("sine"), QStringLiteral("440")}) !=
+            0 ||
         QProcess::execute(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("-b"),
-                                                  QStringLiteral("32"), wav, track}) != 0) {
+                                                   QStringLiteral("32"), wav, track}) != 0) {
         std::printf("Lyric timing: could not make the track (sox and lame are needed)\n");
         return;
     }
@@ -174,9 +180,11 @@ void BenchLyricTiming(const QString& folder)
         return;
     }
     const double p95 = Percentile(delays, 0.95);
-    std::printf("Lyric timing, 300 lines in real time: %zu of 300 shown; delay min %.0f, median %.0f, "
-                "p95 %.0f, max %.0f ms (target: all shown, p95 < 100 ms, ratio %.2f)\n",
-                delays.size(), Percentile(delays, 0), Median(delays), p95, Percentile(delays, 1), p95 / 100.0);
+    std::printf(
+        "Lyric timing, 300 lines in real time: %zu of 300 shown; delay min %.0f, median %.0f, "
+        "p95 %.0f, max %.0f ms (target: all shown, p95 < 100 ms, ratio %.2f)\n",
+        delays.size(), Percentile(delays, 0), Median(delays), p95, Percentile(delays, 1),
+        p95 / 100.0);
     std::printf("  delay histogram (ms):");
     for (int edge = 0; edge <= 150; edge += 25) {
         const auto count = std::count_if(delays.begin(), delays.end(),

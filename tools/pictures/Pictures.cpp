@@ -8,13 +8,15 @@
 #include <cmath>
 #include <functional>
 
-namespace {
+namespace
+{
 constexpr QRgb kCut = qRgb(0, 0, 0);
 const QColor kGold(255, 204, 0);
 const QColor kCyan(0, 255, 255);
 
 // A small fixed pseudo-random sequence, so the brushed metal is the same every time.
-class Streaks {
+class Streaks
+{
 public:
     int Next(int range)
     {

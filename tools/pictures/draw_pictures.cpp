@@ -9,7 +9,8 @@
 int main(int argc, char** argv)
 {
     QGuiApplication application(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(ORVEL_RESOURCES);
+    const QString folder =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(ORVEL_RESOURCES);
     for (const auto& [name, image] : DrawAllPictures()) {
         const QString path = folder + QLatin1Char('/') + name;
         if (!image.save(path, "PNG")) {
