@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// A committed fixture under tests/data.
+// A committed fixture under tests/data (or where ORVEL_TEST_DATA says a copy lies).
 inline QString TestData(const char* name)
 {
-    return QStringLiteral(ORVEL_TEST_DATA "/") + QString::fromUtf8(name);
+    const QString folder = qEnvironmentVariable("ORVEL_TEST_DATA", QStringLiteral(ORVEL_TEST_DATA));
+    return folder + QLatin1Char('/') + QString::fromUtf8(name);
 }

@@ -223,6 +223,25 @@ private slots:
         QVERIFY(QFileInfo(path + QStringLiteral("/keep")).isDir());
     }
 
+    void aReadOnlyFileIsReportedAndKept()
+    {
+        if (geteuid() == 0)
+            QSKIP("root writes read-only files; the folder-in-place case covers the failure here");
+        QTemporaryDir settings;
+        const QString path = settings.filePath(QStringLiteral("Orvel.ini"));
+        Write(path, "[Options]\r\nVolume=33\r\n");
+        QFile::setPermissions(path, QFileDevice::ReadOwner);
+        QFile::setPermissions(settings.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        {
+            WindowRig rig(settings.path());
+            QCOMPARE(rig.form->TrackBar1->value(), 33);
+            QVERIFY(rig.form->close());
+            QCOMPARE(rig.errors, QStringList{QStringLiteral("Unable to write to ") + path});
+        }
+        QFile::setPermissions(settings.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QCOMPARE(Read(path), QByteArray("[Options]\r\nVolume=33\r\n"));
+    }
+
     void whereTheFileLives()
     {
         QTemporaryDir program;

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Runs a test program as an ordinary user: file permissions mean nothing to
+# root, so the tests of unreadable and read-only files need someone they
+# apply to. As root, the program and the fixtures are copied to a folder that
+# user can read, wherever the build lies.
+#   run-as-user.sh PROGRAM DATA_FOLDER [TEST_FUNCTION...]
+set -euo pipefail
+program=$1
+data=$2
+shift 2
+if [ "$(id -u)" -ne 0 ]; then
+    exec env ORVEL_TEST_DATA="$data" "$program" "$@"
+fi
+copy=$(mktemp -d)
+trap 'rm -rf "$copy"' EXIT
+chmod 755 "$copy"
+cp "$program" "$copy/"
+cp -r "$data" "$copy/data"
+chmod -R a+rX "$copy"
+runuser -u nobody -- env HOME=/tmp ORVEL_TEST_DATA="$copy/data" "$copy/$(basename "$program")" "$@"
