@@ -16,5 +16,11 @@ trap 'rm -rf "$copy"' EXIT
 chmod 755 "$copy"
 cp "$program" "$copy/"
 cp -r "$data" "$copy/data"
+# A sanitizer's suppressions must be readable by that user too.
+if [[ "${LSAN_OPTIONS:-}" =~ suppressions=([^:]+) ]]; then
+    cp "${BASH_REMATCH[1]}" "$copy/lsan.supp"
+    LSAN_OPTIONS=${LSAN_OPTIONS/${BASH_REMATCH[1]}/$copy/lsan.supp}
+fi
 chmod -R a+rX "$copy"
-runuser -u nobody -- env HOME=/tmp ORVEL_TEST_DATA="$copy/data" "$copy/$(basename "$program")" "$@"
+runuser -u nobody -- env HOME=/tmp ORVEL_TEST_DATA="$copy/data" LSAN_OPTIONS="${LSAN_OPTIONS:-}" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" "$copy/$(basename "$program")" "$@"
