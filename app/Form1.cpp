@@ -4,6 +4,7 @@
 #include "IdleHook.h"
 #include "Pictures.h"
 #include "StatusPictures.h"
+#include "lyrics/LyricTable.h"
 #include "settings/SettingsLocation.h"
 
 #include <QCloseEvent>
@@ -13,10 +14,8 @@
 TForm1::TForm1(Platform platform, QWidget* parent)
     : QWidget(parent), dxMemData({QStringLiteral("FileName"), QStringLiteral("FileName2")},
                                  QStringLiteral("FileName")),
-      dxMemData2({QStringLiteral("ID"), QStringLiteral("Desc"), QStringLiteral("Time"),
-                  QStringLiteral("Line")},
-                 QStringLiteral("ID")),
-      platform_(std::move(platform)), idleHook_(new IdleHook(this))
+      dxMemData2(LyricTableFields(), QStringLiteral("ID")), platform_(std::move(platform)),
+      idleHook_(new IdleHook(this))
 {
     setWindowTitle(ApplicationTitle);
     ImageList3 = StatusPictures();

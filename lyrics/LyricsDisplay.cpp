@@ -2,7 +2,7 @@
 #include "app/Form1.h"
 #include "app/PathText.h"
 #include "app/TimeText.h"
-#include "lyrics/LyricsParser.h"
+#include "lyrics/LyricTable.h"
 #include "lyrics/LyricsText.h"
 
 #include <QFile>
@@ -16,20 +16,7 @@ void TForm1::LoadLyrics(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-    const std::vector<LyricRow> rows = ParseLyrics(DecodeLyricsText(file.readAll()));
-    dxMemData2.DisableControls();
-    int line = 0;
-    for (const LyricRow& row : rows) {
-        dxMemData2.Append();
-        dxMemData2.FieldByName(QStringLiteral("ID")).SetAsString(row.id);
-        dxMemData2.FieldByName(QStringLiteral("Desc")).SetAsString(row.words);
-        dxMemData2.FieldByName(QStringLiteral("Time"))
-            .SetAsString(row.time ? QString::number(*row.time) : QString());
-        dxMemData2.FieldByName(QStringLiteral("Line")).SetAsString(QString::number(line++));
-        dxMemData2.Post();
-    }
-    dxMemData2.First();
-    dxMemData2.EnableControls();
+    FillLyricTable(dxMemData2, ParseLyrics(DecodeLyricsText(file.readAll())));
 }
 
 void TForm1::zelTrackBar1Change()

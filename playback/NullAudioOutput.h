@@ -22,7 +22,6 @@ public:
     // Makes the output report itself missing, like a machine without sound.
     void SetUnavailableReason(const QString& reason) { unavailable_ = reason; }
     bool IsRunning() const { return running_; }
-    bool IsSuspended() const { return suspended_; }
 
     QString UnavailableReason() override { return unavailable_; }
     bool Start(const PcmFormat& format, PcmSource* source, QString* error) override;

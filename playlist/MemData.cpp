@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+namespace
+{
+// The collation of the user's locale; the plain "C" locale gets English rules
+// so that titles still sort as people read them (apple before Banana).
 QCollator UserCollator()
 {
     QLocale locale = QLocale::system();
@@ -13,6 +17,7 @@ QCollator UserCollator()
     collator.setCaseSensitivity(Qt::CaseSensitive);
     return collator;
 }
+} // namespace
 
 MemData::MemData(QStringList fieldNames, const QString& sortedField)
     : fieldNames_(std::move(fieldNames)), sortedColumn_(-1), collator_(UserCollator())

@@ -62,8 +62,6 @@ public:
 
     // The row at a 0-based place in sort order, for lookups that need no cursor.
     QString ValueAt(int row, const QString& name) const;
-    // The collation the rows are sorted by; the user's locale.
-    const QCollator& Collator() const { return collator_; }
 
 private:
     struct Row {
@@ -93,7 +91,3 @@ private:
     int controlsDisabled_ = 0;
     quint64 revision_ = 0;
 };
-
-// The collation of the user's locale; the plain "C" locale gets English rules
-// so that titles still sort as people read them (apple before Banana).
-QCollator UserCollator();

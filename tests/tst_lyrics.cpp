@@ -1,4 +1,5 @@
 #include "lyrics/LyricKey.h"
+#include "lyrics/LyricTable.h"
 #include "lyrics/LyricTimeline.h"
 #include "lyrics/LyricsParser.h"
 #include "lyrics/LyricsText.h"
@@ -38,20 +39,9 @@ QByteArray Encode(const QString& text, const char* encoding)
 // Lyrics table rows as the window loads them.
 MemData LyricTable(const QString& text)
 {
-    MemData table({QStringLiteral("ID"), QStringLiteral("Desc"), QStringLiteral("Time"),
-                   QStringLiteral("Line")},
-                  QStringLiteral("ID"));
+    MemData table(LyricTableFields(), QStringLiteral("ID"));
     table.Open();
-    int line = 0;
-    for (const LyricRow& row : ParseLyrics(text)) {
-        table.Append();
-        table.FieldByName(QStringLiteral("ID")).SetAsString(row.id);
-        table.FieldByName(QStringLiteral("Desc")).SetAsString(row.words);
-        table.FieldByName(QStringLiteral("Time"))
-            .SetAsString(row.time ? QString::number(*row.time) : QString());
-        table.FieldByName(QStringLiteral("Line")).SetAsString(QString::number(line++));
-        table.Post();
-    }
+    FillLyricTable(table, ParseLyrics(text));
     return table;
 }
 

@@ -238,7 +238,8 @@ private slots:
             QVERIFY(rig.form->close());
             QCOMPARE(rig.errors, QStringList{QStringLiteral("Unable to write to ") + path});
         }
-        QFile::setPermissions(settings.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(settings.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ExeOwner);
         QCOMPARE(Read(path), QByteArray("[Options]\r\nVolume=33\r\n"));
     }
 

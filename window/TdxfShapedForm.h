@@ -14,7 +14,6 @@ public:
     explicit TdxfShapedForm(QWidget* form);
 
     void SetPicture(const QImage& picture); // the control takes the picture's size
-    const QImage& Picture() const { return picture_; }
 
     bool Active() const { return FActive; }
     // Builds the outline again (or removes it) on every call, changed or not.
