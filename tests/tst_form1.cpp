@@ -120,7 +120,7 @@ private slots:
         for (int i = 0; i < 10; ++i)
             QTimer::singleShot(0, [] {});
         RunLoop(50);
-        QVERIFY(passes >= 1);
+        QVERIFY2(passes >= 1 && passes <= 3, qPrintable(QString::number(passes))); // the burst, then the quit
         QCOMPARE(nested, 0);
         const int before = passes;
         QTimer ticker;
