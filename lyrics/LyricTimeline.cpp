@@ -17,12 +17,13 @@ void LyricTimeline::Build(const MemData& table)
     std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
         return a.time != b.time ? a.time < b.time : a.line < b.line;
     });
+    builtFrom_ = &table;
     builtFor_ = table.Revision();
 }
 
 std::optional<QString> LyricTimeline::WordsAt(const MemData& table, qint64 ms)
 {
-    if (builtFor_ != table.Revision())
+    if (builtFrom_ != &table || builtFor_ != table.Revision())
         Build(table);
     const auto after =
         std::upper_bound(entries_.begin(), entries_.end(), ms,

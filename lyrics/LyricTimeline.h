@@ -24,6 +24,8 @@ private:
     };
     void Build(const MemData& lyricTable);
 
+    // The table and its revision the entries were built from.
+    const MemData* builtFrom_ = nullptr;
     std::optional<quint64> builtFor_;
     std::vector<Entry> entries_;
 };
