@@ -97,6 +97,26 @@ private slots:
         QCOMPARE(form.lblLyrics->text(), QStringLiteral("second line"));
     }
 
+    void keysOnTheSeekBarMoveTheTextOnly()
+    {
+        WindowRig rig;
+        TForm1& form = *rig.form;
+        form.ScanFolder(rig.album);
+        form.actPlayExecute();
+        rig.Listen(1000);
+        QTest::keyClick(form.zelTrackBar1, Qt::Key_PageUp); // page keys move 2 ms
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(form.zelTrackBar1, Qt::Key_Right);
+        QCOMPARE(form.zelTrackBar1->value(), 1005);
+        QCOMPARE(form.MediaPlayer->Position(), qint64(1000)); // no seek
+        QTest::keyClick(form.zelTrackBar1, Qt::Key_End);
+        QCOMPARE(form.lblTime->text(), QStringLiteral("00:03"));
+        QCOMPARE(form.lblLyrics->text(), QStringLiteral("chorus"));
+        rig.Listen(10); // the next tick puts the bar back
+        QCOMPARE(form.zelTrackBar1->value(), 1010);
+        QCOMPARE(form.lblLyrics->text(), QStringLiteral("晨光 morning"));
+    }
+
     void theFolderPlaysThroughAndStops()
     {
         WindowRig rig;
