@@ -22,6 +22,12 @@ inline void RunLoop(int ms)
     loop.exec();
 }
 
+// Whether a status picture shows exactly this picture.
+inline bool Shows(QLabel* image, const QPixmap& picture)
+{
+    return !image->pixmap().isNull() && image->pixmap().toImage() == picture.toImage();
+}
+
 // The main window over the null output, whose clock the test moves, with a
 // copy of the fixture album in a folder of its own.
 struct WindowRig {

@@ -4,14 +4,6 @@
 #include <QElapsedTimer>
 #include <QTest>
 
-namespace
-{
-bool Shows(QLabel* image, const QPixmap& picture)
-{
-    return image->pixmap().toImage() == picture.toImage();
-}
-} // namespace
-
 class TestPlayback : public QObject
 {
     Q_OBJECT

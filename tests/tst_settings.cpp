@@ -26,11 +26,6 @@ void Write(const QString& path, const QByteArray& content)
     file.open(QIODevice::WriteOnly);
     file.write(content);
 }
-
-bool Shows(QLabel* image, const QPixmap& picture)
-{
-    return !image->pixmap().isNull() && image->pixmap().toImage() == picture.toImage();
-}
 } // namespace
 
 class TestSettings : public QObject

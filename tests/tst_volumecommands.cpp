@@ -3,14 +3,6 @@
 
 #include <QTest>
 
-namespace
-{
-bool Shows(QLabel* image, const QPixmap& picture)
-{
-    return !image->pixmap().isNull() && image->pixmap().toImage() == picture.toImage();
-}
-} // namespace
-
 class TestVolumeCommands : public QObject
 {
     Q_OBJECT
