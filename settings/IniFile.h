@@ -32,10 +32,10 @@ public:
     // read: that file is never thrown away.
     void UpdateFile() const;
 
+private:
     // The exact bytes the file would hold.
     QByteArray Content() const;
 
-private:
     struct Line {
         QByteArray text;
         QByteArray ending; // "\r\n", "\n", "\r" or empty for a last line without one

@@ -64,9 +64,10 @@ private slots:
         for (const auto& [control, place] : places)
             QCOMPARE(control->geometry(), place);
         // Labels that size themselves start where they were placed.
-        for (QLabel* label : {form.lblTime, form.lblFileCount, form.lblLength, form.lblVolumn})
-            QVERIFY(label->pos() == QPoint(84, 27) || label->pos() == QPoint(278, 31) ||
-                    label->pos() == QPoint(133, 27) || label->pos() == QPoint(369, 46));
+        QCOMPARE(form.lblTime->pos(), QPoint(84, 27));
+        QCOMPARE(form.lblFileCount->pos(), QPoint(278, 31));
+        QCOMPARE(form.lblLength->pos(), QPoint(133, 27));
+        QCOMPARE(form.lblVolumn->pos(), QPoint(369, 46));
         QCOMPARE(form.lblTime->text(), QStringLiteral("00:00"));
         QCOMPARE(form.lblLength->text(), QStringLiteral(" / 00:00"));
         QCOMPARE(form.lblFileCount->text(), QStringLiteral("0/0"));

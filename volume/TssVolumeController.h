@@ -26,12 +26,12 @@ public:
     int Balance();
     void SetBalance(int value);
 
+private:
     // The level pair a volume and balance give, and the volume and balance a
     // level pair reads as.
     static ChannelLevels LevelsFor(int volume, int balance);
     static void VolumeFor(ChannelLevels levels, int* volume, int* balance);
 
-private:
     void ApplyVolume(int volume, int balance);
     void ReadVolume();
 
