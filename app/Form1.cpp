@@ -4,7 +4,6 @@
 #include "IdleHook.h"
 #include "Pictures.h"
 #include "StatusPictures.h"
-#include "lyrics/LyricTable.h"
 #include "settings/SettingsLocation.h"
 
 #include <QCloseEvent>
@@ -12,17 +11,13 @@
 #include <QStandardPaths>
 
 TForm1::TForm1(Platform platform, QWidget* parent)
-    : QWidget(parent), dxMemData({QStringLiteral("FileName"), QStringLiteral("FileName2")},
-                                 QStringLiteral("FileName")),
-      dxMemData2(LyricTableFields(), QStringLiteral("ID")), platform_(std::move(platform)),
-      idleHook_(new IdleHook(this))
+    : QWidget(parent), platform_(std::move(platform)),
+      player_(std::make_unique<Player>(platform_.makeAudioOutput())), idleHook_(new IdleHook(this))
 {
     setWindowTitle(ApplicationTitle);
     ImageList3 = StatusPictures();
-    dxMemData2.Open();
-    Timer1.setInterval(90);
-    repeatWait_.setSingleShot(true);
-    repeatWait_.setInterval(2000);
+    noticeTimer_.setSingleShot(true);
+    noticeTimer_.setInterval(4000);
 
     actPlay = MakeAction(QStringLiteral("撥放"), {});
     actStop = MakeAction(QStringLiteral("停止"), {});
@@ -47,8 +42,8 @@ TForm1::TForm1(Platform platform, QWidget* parent)
 
 TForm1::~TForm1()
 {
-    // The table's handler must not run into a half-destroyed window.
-    dxMemData.AfterScroll = nullptr;
+    // The core's signals must not reach a half-destroyed window.
+    player_->disconnect(this);
 }
 
 QAction* TForm1::MakeAction(const QString& hint, const QKeySequence& shortcut)
@@ -69,13 +64,12 @@ void TForm1::ConnectHandlers()
     Bind(actPause, &QAction::triggered, &TForm1::actPauseExecute);
     Bind(actNext, &QAction::triggered, &TForm1::actNextExecute);
     Bind(actPrior, &QAction::triggered, &TForm1::actPriorExecute);
-    Bind(&Timer1, &QTimer::timeout, &TForm1::Timer1Timer);
     Bind(zelTrackBar1, &QSlider::valueChanged, &TForm1::zelTrackBar1Change);
     Bind(zelTrackBar1, &TzelTrackBar::onMouseDown, &TForm1::zelTrackBar1MouseDown);
     Bind(zelTrackBar1, &TzelTrackBar::onMouseUp, &TForm1::zelTrackBar1MouseUp);
     Bind(idleHook_, &IdleHook::Idle, &TForm1::ApplicationEvents1Idle);
     Bind(sbtnIsRepeat, &QToolButton::clicked, &TForm1::sbtnIsRepeatClick);
-    Bind(&repeatWait_, &QTimer::timeout, &TForm1::actPlayExecute);
+    Bind(&noticeTimer_, &QTimer::timeout, &TForm1::EndNotice);
     Bind(TrackBar1, &QSlider::valueChanged, &TForm1::TrackBar1Change);
     Bind(ToolButton5, &QToolButton::clicked, &TForm1::ToolButton5Click);
     Bind(ToolButton9, &QToolButton::clicked, &TForm1::ToolButton9Click);
@@ -85,9 +79,23 @@ void TForm1::ConnectHandlers()
     Bind(sbtnFont, &QToolButton::clicked, &TForm1::sbtnFontClick);
     Bind(sbtnHelp, &QToolButton::clicked, &TForm1::sbtnHelpClick);
     Bind(SpeedButton1, &QToolButton::clicked, &TForm1::SpeedButton1Click);
-    // Runs nested in the table operation that moved the cursor; its errors
-    // end that operation's caller.
-    dxMemData.AfterScroll = [this] { dxMemDataAfterScroll(); };
+    ConnectPlayer();
+}
+
+void TForm1::ConnectPlayer()
+{
+    Player* core = player_.get();
+    connect(core, &Player::stateChanged, this, &TForm1::ShowState);
+    connect(
+        core, &Player::trackChanged, this,
+        [this](const QString& title, const QString&, qint64 length) { ShowTrack(title, length); });
+    connect(core, &Player::selectionChanged, this, &TForm1::dxMemDataAfterScroll);
+    connect(core, &Player::rowChanged, this, &TForm1::ShowRow);
+    connect(core, &Player::positionChanged, this,
+            [this](qint64 ms) { zelTrackBar1->setValue(int(ms)); });
+    connect(core, &Player::repeatChanged, this, &TForm1::ShowRepeat);
+    connect(core, &Player::errorRaised, this, &TForm1::ReportError);
+    connect(core, &Player::notice, this, &TForm1::ShowNotice);
 }
 
 void TForm1::ReportError(const QString& message)
@@ -116,24 +124,21 @@ void TForm1::FormCreate()
                                QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
             : platform_.settingsFolder + QStringLiteral("/Orvel.ini");
     TrackBar1->setValue(ssVolumeController1->Volume());
-    MediaPlayer = std::make_unique<::MediaPlayer>(platform_.makeAudioOutput());
     LoadSettings();
     DrawStatus(Image3, kPictureSoundOn);
 }
 
 void TForm1::FormShow()
 {
-    if (!CurrentDir.isEmpty())
-        ScanFolder(CurrentDir);
+    if (!player_->CurrentDir().isEmpty())
+        ScanFolder(player_->CurrentDir());
 }
 
 void TForm1::FormClose()
 {
-    repeatWait_.stop();
-    if (IsPlaying)
+    if (player_->IsPlaying())
         actStopExecute();
-    Timer1.stop();
-    MediaPlayer.reset();
+    player_->ReleaseDevice();
     SaveSettings();
 }
 

@@ -2,17 +2,14 @@
 
 #include "Platform.h"
 #include "ToolBarKey.h"
-#include "lyrics/LyricTimeline.h"
-#include "playback/MediaPlayer.h"
+#include "playback/Player.h"
 #include "playback/TzelTrackBar.h"
-#include "playlist/MemData.h"
 #include "settings/FontText.h"
 #include "settings/IniFile.h"
 #include "volume/TssVolumeController.h"
 #include "window/TdxfShapedForm.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QLabel>
 #include <QPixmap>
 #include <QSlider>
@@ -25,9 +22,9 @@
 
 class IdleHook;
 
-// The player's one window. It owns every component and holds the state the
-// subsystems share; its handlers are defined in the folder of the subsystem
-// they belong to.
+// The player's one window: the view of the player core. It owns the core and
+// every control, shows the core's state, and keeps each command's handler
+// name as a short forward to the core.
 class TForm1 : public QWidget
 {
     Q_OBJECT
@@ -35,60 +32,46 @@ public:
     explicit TForm1(Platform platform, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // Shared state, zero at creation.
-    int FileCount = 0;
+    Player& Core() { return *player_; }
+
+    // Window state, zero at creation.
     QString IniFileName;
-    QString SelectedFile;
-    QString CurrentDir;
-    QString CurrentTitle;
-    QFileInfo SearchRec;
-    bool IsRepeatOn = false;
     bool IsStayOnTop = false;
-    bool IsPlaying = false;
-    bool IsLoading = false;
-    bool HasNext = false;
-    std::unique_ptr<::MediaPlayer> MediaPlayer;
     std::unique_ptr<::IniFile> IniFile; // only while the settings are read or written
-    // The file play last opened: next and previous find their place by it,
-    // since two files may share a title.
-    QString CurrentFile;
 
     // Controls, in creation order: the skin at the bottom, the rest over it.
     TdxfShapedForm* dxfShapedForm1;
-    QToolButton* SpeedButton1;
-    QLabel* lblTime;
-    QLabel* lblLyrics;
-    QLabel* lblFileCount;
-    QLabel* Image1;
-    QLabel* lblLength;
+    QToolButton* SpeedButton1; // close
+    QLabel* lblTime;           // elapsed time
+    QLabel* lblLyrics;         // the lyric line, the title, or a notice
+    QLabel* lblFileCount;      // row/count of the playlist
+    QLabel* Image1;            // status: play, stop or pause
+    QLabel* lblLength;         // " / " and the track length
     QToolButton* sbtnStayOnTop;
-    QLabel* lblVolumn;
+    QLabel* lblVolumn; // the volume level, "00" while muted
     QToolButton* sbtnMute;
-    QLabel* Image2;
+    QLabel* Image2; // status: repeat on
     QToolButton* sbtnIsRepeat;
-    QLabel* Image3;
+    QLabel* Image3; // status: muted or sound on
     QToolButton* sbtnFont;
     QToolButton* sbtnHelp;
     QWidget* ToolBar1;
-    ToolBarKey* ToolButton2;
-    ToolBarKey* ToolButton7;
-    ToolBarKey* ToolButton1;
-    ToolBarKey* ToolButton6;
-    ToolBarKey* ToolButton8;
-    ToolBarKey* ToolButton4;
-    QWidget* ToolButton3; // the separator
-    ToolBarKey* ToolButton5;
-    ToolBarKey* ToolButton9;
-    TzelTrackBar* zelTrackBar1;
-    QSlider* TrackBar1; // hidden: holds the user's volume level
+    ToolBarKey* ToolButton2;    // open folder
+    ToolBarKey* ToolButton7;    // play
+    ToolBarKey* ToolButton1;    // stop
+    ToolBarKey* ToolButton6;    // pause
+    ToolBarKey* ToolButton8;    // previous
+    ToolBarKey* ToolButton4;    // next
+    QWidget* ToolButton3;       // the separator
+    ToolBarKey* ToolButton5;    // volume up
+    ToolBarKey* ToolButton9;    // volume down
+    TzelTrackBar* zelTrackBar1; // seek bar
+    QSlider* TrackBar1;         // hidden: holds the user's volume level
 
     // Components.
     std::array<QPixmap, 8> ImageList1; // tool bar keys under the mouse
     std::array<QPixmap, 8> ImageList2; // tool bar keys at rest
     std::array<QPixmap, 6> ImageList3; // status pictures
-    MemData dxMemData;  // playlist: FileName (title), FileName2 (path), sorted on the title
-    MemData dxMemData2; // lyric rows: ID (time key), Desc (words), Time (ms), Line, sorted on ID
-    QTimer Timer1;
     std::unique_ptr<TssVolumeController> ssVolumeController1;
     QAction* actPlay;
     QAction* actStop;
@@ -100,9 +83,8 @@ public:
     QAction* actStayOnTop;
 
     // The window's own hint: the play-state text every control without a
-    // tooltip of its own shows.
+    // tooltip of its own shows, with a notice under it while one shows.
     QString Hint() const { return toolTip(); }
-    void SetHint(const QString& text) { setToolTip(text); }
 
     // Lifecycle.
     void FormCreate();
@@ -124,19 +106,21 @@ public:
     // End of track.
     void ApplicationEvents1Idle();
     void sbtnIsRepeatClick();
-    bool IsRepeatWaitPending() const { return repeatWait_.isActive(); }
 
     // Playlist.
     void ScanFolder(const QString& folder);
-    void AddTrack(const QString& path);
-    void dxMemDataAfterScroll();
+    // The cursor moved onto a track: its title shows in the lyric label.
+    void dxMemDataAfterScroll(const QString& title);
 
     // Lyrics.
-    void LoadLyrics(const QString& path);
     void zelTrackBar1Change();
     // The lyric label's font with its colour, as the settings store it.
     FontDescription LyricFont() const;
     void SetLyricFont(const FontDescription& font);
+    // The reason shown without blocking: in the lyric line for a few
+    // seconds, and under the play-state hint.
+    void ShowNotice(const QString& message);
+    bool IsNoticeShown() const { return noticeTimer_.isActive(); }
 
     // Volume and mute.
     void TrackBar1Change();
@@ -174,6 +158,7 @@ private:
     void BuildControls();
     void MoveToCentre(); // on the primary screen, by the window's full size
     void ConnectHandlers();
+    void ConnectPlayer();
     QAction* MakeAction(const QString& hint, const QKeySequence& shortcut);
     ToolBarKey* MakeKey(int x, int picture, const QString& hint);
     QToolButton* MakeSpeedButton(const QRect& place, const char* glyph, const QString& hint);
@@ -181,16 +166,22 @@ private:
     template <typename Sender, typename Signal>
     void Bind(Sender* sender, Signal signal, void (TForm1::*handler)());
     void ReportError(const QString& message);
-    void ShowStopped();
-    void PlayOpenFailed(const QString& file);
-    void StepAndPlay(void (MemData::*step)());
+
+    // What the core's signals show.
+    void ShowState(PlayState state);
+    void ShowTrack(const QString& title, qint64 length);
+    void ShowRow(int row, int count);
+    void ShowRepeat(bool on);
+    void SetStateHint(const QString& text);
+    void EndNotice();
 
     Platform platform_;
+    std::unique_ptr<Player> player_;
     IdleHook* idleHook_;
-    LyricTimeline lyricTimeline_;
     TColor lyricColor_ = 0xFFFFFF;
-    // The pause before a folder plays again from its first row.
-    QTimer repeatWait_;
+    QString stateHint_;
+    QString notice_;
+    QTimer noticeTimer_;
     bool shown_ = false;
     bool closed_ = false;
 };

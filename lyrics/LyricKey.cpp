@@ -1,6 +1,6 @@
 #include "LyricKey.h"
 
-#include "app/TimeText.h"
+#include "base/TimeText.h"
 
 QString FormatLyricKey(qint64 milliseconds)
 {

@@ -1,30 +1,19 @@
 #include "LyricTimeline.h"
 
-#include "playlist/MemData.h"
-
 #include <algorithm>
 
-void LyricTimeline::Build(const MemData& table)
+LyricTimeline::LyricTimeline(const std::vector<LyricRow>& rows)
 {
-    entries_.clear();
-    for (int row = 0; row < table.RecordCount(); ++row) {
-        const QString time = table.ValueAt(row, QStringLiteral("Time"));
-        if (time.isEmpty())
-            continue;
-        entries_.push_back({time.toLongLong(), table.ValueAt(row, QStringLiteral("Line")).toInt(),
-                            table.ValueAt(row, QStringLiteral("Desc"))});
+    for (const LyricRow& row : rows) {
+        if (row.time)
+            entries_.push_back({*row.time, row.words});
     }
-    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-        return a.time != b.time ? a.time < b.time : a.line < b.line;
-    });
-    builtFrom_ = &table;
-    builtFor_ = table.Revision();
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [](const Entry& a, const Entry& b) { return a.time < b.time; });
 }
 
-std::optional<QString> LyricTimeline::WordsAt(const MemData& table, qint64 ms)
+std::optional<QString> LyricTimeline::WordsAt(qint64 ms) const
 {
-    if (builtFrom_ != &table || builtFor_ != table.Revision())
-        Build(table);
     const auto after =
         std::upper_bound(entries_.begin(), entries_.end(), ms,
                          [](qint64 at, const Entry& entry) { return at < entry.time; });

@@ -1,31 +1,29 @@
 #pragma once
 
+#include "LyricsParser.h"
+
 #include <QString>
 
 #include <optional>
 #include <vector>
 
-class MemData;
-
 // The lyric line to show at a position: the words of the timed row with the
 // latest time at or before it; among equal times, the last in file order.
-// Built from the lyric table's rows again whenever the table changes.
+// An empty timeline (no lyrics, or a stop) shows nothing.
 class LyricTimeline
 {
 public:
-    // None before the first timed line, or when the table holds no timed row.
-    std::optional<QString> WordsAt(const MemData& lyricTable, qint64 ms);
+    LyricTimeline() = default;
+    explicit LyricTimeline(const std::vector<LyricRow>& rows);
+
+    // None before the first timed line, or when there is no timed row.
+    std::optional<QString> WordsAt(qint64 ms) const;
+    bool IsEmpty() const { return entries_.empty(); }
 
 private:
     struct Entry {
         qint64 time;
-        int line;
         QString words;
     };
-    void Build(const MemData& lyricTable);
-
-    // The table and its revision the entries were built from.
-    const MemData* builtFrom_ = nullptr;
-    std::optional<quint64> builtFor_;
-    std::vector<Entry> entries_;
+    std::vector<Entry> entries_; // in time order; equal times in file order
 };

@@ -1,10 +1,26 @@
 #include "LyricsFiles.h"
 
-#include "app/PathText.h"
+#include "LyricsText.h"
+#include "base/PathText.h"
+
+#include <QFile>
 
 QString LyricsFileFor(const QString& trackPath)
 {
     const QString base = StripExtension(trackPath);
     const QString lrc = base + QStringLiteral(".lrc");
     return PathExists(lrc) ? lrc : base + QStringLiteral(".txt");
+}
+
+std::vector<LyricRow> ReadLyricsFile(const QString& path, QString* error)
+{
+    if (!PathExists(path))
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("Cannot open file \"") + path + QStringLiteral("\". ") +
+                 file.errorString();
+        return {};
+    }
+    return ParseLyrics(DecodeLyricsText(file.readAll()));
 }

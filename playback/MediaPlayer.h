@@ -2,7 +2,7 @@
 
 #include "AudioOutput.h"
 #include "Mp3Decoder.h"
-#include "app/AppError.h"
+#include "base/AppError.h"
 
 #include <QMutex>
 #include <QObject>

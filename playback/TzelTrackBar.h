@@ -2,7 +2,8 @@
 
 #include <QSlider>
 
-// The seek bar: a horizontal slider that also tells when a mouse button goes
+// The seek bar: a horizontal slider whose left click jumps to the place
+// clicked (keys keep their steps), and that also tells when a mouse button goes
 // down or up on it (any button, after the slider has handled it, so at a
 // release its position is final).
 class TzelTrackBar : public QSlider

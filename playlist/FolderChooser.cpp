@@ -1,6 +1,6 @@
 #include "FolderChooser.h"
 
-#include "app/PathText.h"
+#include "base/PathText.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -15,9 +15,7 @@ bool FolderHoldsFiles(const QString& folder, const QString& filter)
 {
     if (folder.isEmpty())
         return false;
-    const QString probe =
-        folder.endsWith(QLatin1Char('/')) ? folder + filter : folder + QLatin1Char('/') + filter;
-    return PathExists(probe);
+    return FolderHasFileMatching(folder, filter);
 }
 
 FolderChooserDialog::FolderChooserDialog(QWidget* owner, const QString& title,

@@ -1,6 +1,6 @@
 #include "MemData.h"
 
-#include "app/AppError.h"
+#include "base/AppError.h"
 
 #include <algorithm>
 
@@ -54,7 +54,6 @@ void MemData::Close()
 {
     rows_.clear();
     unsorted_ = false;
-    ++revision_;
     cursor_ = -1;
     active_ = false;
     appending_ = false;
@@ -85,7 +84,6 @@ void MemData::CommitPending()
     appending_ = false;
     QCollatorSortKey key = collator_.sortKey(pending_[sortedColumn_]);
     Row row{std::move(pending_), std::move(key)};
-    ++revision_;
     if (controlsDisabled_ > 0) {
         rows_.push_back(std::move(row));
         cursor_ = int(rows_.size()) - 1;

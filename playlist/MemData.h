@@ -47,10 +47,6 @@ public:
     // Moves to a row whose field holds exactly key; false leaves the cursor.
     bool Locate(const QString& fieldName, const QString& key);
 
-    // Changes whenever a row is added or the table is closed, so that views
-    // built from the rows know when to build again.
-    quint64 Revision() const { return revision_; }
-
     int RecNo() const;       // 1-based place of the cursor row, 0 when empty
     int RecordCount() const; // 0 when closed
 
@@ -89,5 +85,4 @@ private:
     bool atBof_ = false;
     bool atEof_ = false;
     int controlsDisabled_ = 0;
-    quint64 revision_ = 0;
 };

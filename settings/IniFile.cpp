@@ -1,7 +1,7 @@
 #include "IniFile.h"
 
 #include "IntegerText.h"
-#include "app/AppError.h"
+#include "base/AppError.h"
 
 #include <QFile>
 #include <QFileInfo>

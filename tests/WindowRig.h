@@ -67,6 +67,13 @@ struct WindowRig {
         return album + QLatin1Char('/') + QString::fromUtf8(name);
     }
 
+    // Puts bytes that are no MP3 in place of a track.
+    void Spoil(const char* name) const
+    {
+        QFile::remove(Track(name));
+        QFile::copy(TestData("random.mp3"), Track(name));
+    }
+
     // ms of sound go by, then the position timer ticks.
     void Listen(qint64 ms)
     {
@@ -77,7 +84,7 @@ struct WindowRig {
     // Plays the current track to its end and lets the idle pass act.
     void PlayToEnd()
     {
-        output->Advance(form->MediaPlayer->Length() + 100);
+        output->Advance(form->Core().Length() + 100);
         RunLoop(30);
     }
 };

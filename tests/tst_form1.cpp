@@ -48,19 +48,17 @@ private slots:
         Rig rig;
         TForm1 form(rig.platform);
         QCOMPARE(form.windowTitle(), QStringLiteral("Orvel v1.0"));
-        QCOMPARE(form.FileCount, 0);
-        QVERIFY(form.CurrentDir.isEmpty() && form.SelectedFile.isEmpty() &&
-                form.CurrentTitle.isEmpty());
-        QVERIFY(!form.IsPlaying && !form.IsLoading && !form.HasNext && !form.IsRepeatOn &&
+        QCOMPARE(form.Core().FileCount(), 0);
+        QVERIFY(form.Core().CurrentDir().isEmpty() && form.Core().SelectedFile().isEmpty() &&
+                form.Core().CurrentTitle().isEmpty());
+        QVERIFY(!form.Core().IsPlaying() && !form.Core().HasNext() && !form.Core().IsRepeatOn() &&
                 !form.IsStayOnTop);
         QCOMPARE(form.IniFileName, rig.settings.filePath(QStringLiteral("Orvel.ini")));
-        QVERIFY(form.MediaPlayer);
-        QCOMPARE(form.MediaPlayer->Output(), rig.output);
-        QCOMPARE(form.MediaPlayer->Mode(), MediaMode::NotReady);
-        QVERIFY(!form.dxMemData.Active());
-        QVERIFY(form.dxMemData2.Active());
-        QCOMPARE(form.Timer1.interval(), 90);
-        QVERIFY(!form.Timer1.isActive());
+        QVERIFY(form.Core().Device());
+        QCOMPARE(form.Core().Device()->Output(), rig.output);
+        QCOMPARE(form.Core().Device()->Mode(), MediaMode::NotReady);
+        QVERIFY(!form.Core().Playlist().Active());
+        QVERIFY(!form.Core().IsTicking());
         QVERIFY(rig.errors.isEmpty());
     }
 
@@ -120,7 +118,8 @@ private slots:
         for (int i = 0; i < 10; ++i)
             QTimer::singleShot(0, [] {});
         RunLoop(50);
-        QVERIFY2(passes >= 1 && passes <= 3, qPrintable(QString::number(passes))); // the burst, then the quit
+        QVERIFY2(passes >= 1 && passes <= 3,
+                 qPrintable(QString::number(passes))); // the burst, then the quit
         QCOMPARE(nested, 0);
         const int before = passes;
         QTimer ticker;
@@ -136,7 +135,7 @@ private slots:
         TForm1 form(rig.platform);
         bool after = false;
         form.Guarded([&] {
-            form.MediaPlayer->Play(); // nothing open
+            form.Core().Device()->Play(); // nothing open
             after = true;
         });
         QVERIFY(!after);
@@ -173,7 +172,7 @@ private slots:
         TForm1 form(rig.platform);
         form.show();
         QVERIFY(form.close());
-        QVERIFY(!form.MediaPlayer);
+        QVERIFY(!form.Core().Device());
     }
 };
 

@@ -1,6 +1,6 @@
-#include "app/ErrorBox.h"
-#include "app/PathText.h"
-#include "app/TimeText.h"
+#include "base/ErrorText.h"
+#include "base/PathText.h"
+#include "base/TimeText.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,14 +109,24 @@ private slots:
         QVERIFY(!PathExists(root + QStringLiteral("/mixed/none.mp3")));
         QVERIFY(!PathExists(QString()));
 
-        const QString wildcard = QStringLiteral("/*.mp3");
-        QVERIFY(!PathExists(root + QStringLiteral("/only_folder") + wildcard));
-        QVERIFY(PathExists(root + QStringLiteral("/mixed") + wildcard));
-        QVERIFY(PathExists(root + QStringLiteral("/upper") + wildcard));
-        QVERIFY(PathExists(root + QStringLiteral("/old") + wildcard));
-        QVERIFY(PathExists(root + QStringLiteral("/hidden") + wildcard));
-        QVERIFY(!PathExists(root + QStringLiteral("/empty") + wildcard));
-        QVERIFY(!PathExists(root + QStringLiteral("/gone") + wildcard));
+        // Names that look like patterns are names: only the exact file exists.
+        touch(root + QStringLiteral("/mixed/Why? [Live] *.mp3"));
+        QVERIFY(PathExists(root + QStringLiteral("/mixed/Why? [Live] *.mp3")));
+        QVERIFY(!PathExists(root + QStringLiteral("/mixed/*.mp3")));
+        QVERIFY(!PathExists(root + QStringLiteral("/mixed/z?z.mp3")));
+
+        const QString wildcard = QStringLiteral("*.mp3");
+        const auto holds = [&](const char* folder) {
+            return FolderHasFileMatching(root + QLatin1Char('/') + QString::fromUtf8(folder),
+                                         wildcard);
+        };
+        QVERIFY(!holds("only_folder"));
+        QVERIFY(holds("mixed"));
+        QVERIFY(holds("upper"));
+        QVERIFY(holds("old"));
+        QVERIFY(holds("hidden"));
+        QVERIFY(!holds("empty"));
+        QVERIFY(!holds("gone"));
     }
 
     void errorBoxText_data()

@@ -1,9 +1,7 @@
 #include "lyrics/LyricKey.h"
-#include "lyrics/LyricTable.h"
 #include "lyrics/LyricTimeline.h"
 #include "lyrics/LyricsParser.h"
 #include "lyrics/LyricsText.h"
-#include "playlist/MemData.h"
 
 #include <QTest>
 
@@ -34,15 +32,6 @@ QByteArray Encode(const QString& text, const char* encoding)
     iconv_close(converter);
     out.resize(out.size() - qsizetype(outLeft));
     return out;
-}
-
-// Lyrics table rows as the window loads them.
-MemData LyricTable(const QString& text)
-{
-    MemData table(LyricTableFields(), QStringLiteral("ID"));
-    table.Open();
-    FillLyricTable(table, ParseLyrics(text));
-    return table;
 }
 
 const QString kVerse =
@@ -233,27 +222,15 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, expected);
-        MemData table = LyricTable(text);
-        LyricTimeline timeline;
+        const LyricTimeline timeline(ParseLyrics(text));
         QStringList seen;
         for (const QString& probe : expected.split(QLatin1Char(' '))) {
             const qint64 ms = probe.section(QLatin1Char('='), 0, 0).toLongLong();
-            const auto words = timeline.WordsAt(table, ms);
+            const auto words = timeline.WordsAt(ms);
             seen << QString::number(ms) + QLatin1Char('=') +
                         (words ? *words : QStringLiteral("none"));
         }
         QCOMPARE(seen.join(QLatin1Char(' ')), expected);
-    }
-
-    void timelineFollowsTheTable()
-    {
-        MemData table = LyricTable(QStringLiteral("[00:01.00]old"));
-        LyricTimeline timeline;
-        QCOMPARE(timeline.WordsAt(table, 1500), std::optional<QString>(QStringLiteral("old")));
-        table.Close(); // a stop closes the lyric table: nothing is found
-        QCOMPARE(timeline.WordsAt(table, 1500), std::nullopt);
-        table = LyricTable(QStringLiteral("[00:01.00]new"));
-        QCOMPARE(timeline.WordsAt(table, 1500), std::optional<QString>(QStringLiteral("new")));
     }
 };
 

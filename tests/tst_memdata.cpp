@@ -1,4 +1,4 @@
-#include "app/AppError.h"
+#include "base/AppError.h"
 #include "playlist/MemData.h"
 
 #include <QTest>

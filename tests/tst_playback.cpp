@@ -16,8 +16,8 @@ private slots:
         form.actStopExecute();
         form.actNextExecute();
         form.actPriorExecute();
-        QVERIFY(!form.IsPlaying);
-        QCOMPARE(form.MediaPlayer->Mode(), MediaMode::NotReady);
+        QVERIFY(!form.Core().IsPlaying());
+        QCOMPARE(form.Core().Device()->Mode(), MediaMode::NotReady);
         QVERIFY(rig.errors.isEmpty());
         RunLoop(20);
         QCOMPARE(form.lblFileCount->text(), QStringLiteral("0/0"));
@@ -31,21 +31,20 @@ private slots:
         QDir().mkpath(rig.Track("Live.mp3")); // a folder named like a track
         QFile::copy(TestData("cbr.mp3"), rig.Track("notes.mp3.txt"));
         form.ScanFolder(rig.album + QLatin1Char('/'));
-        QCOMPARE(form.FileCount, 4);
-        QVERIFY(!form.IsLoading);
+        QCOMPARE(form.Core().FileCount(), 4);
         QStringList titles;
-        for (int i = 0; i < form.dxMemData.RecordCount(); ++i)
-            titles << form.dxMemData.ValueAt(i, QStringLiteral("FileName"));
+        for (int i = 0; i < form.Core().Playlist().RecordCount(); ++i)
+            titles << form.Core().Playlist().ValueAt(i, QStringLiteral("FileName"));
         QCOMPARE(titles, (QStringList{QStringLiteral(".hidden"), QStringLiteral("01 Morning"),
                                       QStringLiteral("02 Noon"), QStringLiteral("03 Night")}));
         // One "/" between folder and name, though the folder text ends in one.
-        QCOMPARE(form.SelectedFile, rig.Track(".hidden.MP3"));
-        QCOMPARE(form.MediaPlayer->FileName(), rig.Track(".hidden.MP3"));
+        QCOMPARE(form.Core().SelectedFile(), rig.Track(".hidden.MP3"));
+        QCOMPARE(form.Core().Device()->FileName(), rig.Track(".hidden.MP3"));
         QCOMPARE(form.lblLyrics->text(), QStringLiteral(".hidden"));
 
-        form.dxMemData.Next(); // selecting a track while stopped loads its lyrics
+        form.Core().Playlist().Next(); // selecting a track while stopped loads its lyrics
         QCOMPARE(form.lblLyrics->text(), QStringLiteral("01 Morning"));
-        QVERIFY(form.dxMemData2.Locate(QStringLiteral("ID"), QStringLiteral("00:00.5")));
+        QCOMPARE(form.Core().LyricAt(600), std::optional<QString>(QStringLiteral("晨光 morning")));
         RunLoop(20);
         QCOMPARE(form.lblFileCount->text(), QStringLiteral("2/4"));
         QCOMPARE(QFileInfo(rig.Track("01 Morning.mp3")).permissions(),
@@ -58,8 +57,8 @@ private slots:
         TForm1& form = *rig.form;
         form.ScanFolder(rig.album);
         form.actPlayExecute();
-        QVERIFY(form.IsPlaying);
-        QVERIFY(form.Timer1.isActive());
+        QVERIFY(form.Core().IsPlaying());
+        QVERIFY(form.Core().IsTicking());
         QCOMPARE(form.Hint(), QStringLiteral("正在播放：01 Morning　( 00:03 )"));
         QCOMPARE(form.lblLength->text(), QStringLiteral(" / 00:03"));
         QCOMPARE(form.zelTrackBar1->maximum(), 3000);
@@ -78,13 +77,13 @@ private slots:
         // A drag back to 0.7 s: the label follows the thumb, playback the release.
         const QPoint thumb(5, 8);
         QTest::mousePress(form.zelTrackBar1, Qt::LeftButton, {}, thumb);
-        QVERIFY(!form.Timer1.isActive());
+        QVERIFY(!form.Core().IsTicking());
         form.zelTrackBar1->setValue(700);
         QCOMPARE(form.lblLyrics->text(), QStringLiteral("晨光 morning"));
         QTest::mouseRelease(form.zelTrackBar1, Qt::LeftButton, {}, thumb);
-        QVERIFY(form.Timer1.isActive());
-        QCOMPARE(form.MediaPlayer->Position(), qint64(form.zelTrackBar1->value()));
-        QCOMPARE(form.MediaPlayer->Mode(), MediaMode::Playing);
+        QVERIFY(form.Core().IsTicking());
+        QCOMPARE(form.Core().Device()->Position(), qint64(form.zelTrackBar1->value()));
+        QCOMPARE(form.Core().Device()->Mode(), MediaMode::Playing);
         rig.Listen(600);
         QCOMPARE(form.lblLyrics->text(), QStringLiteral("second line"));
     }
@@ -100,13 +99,33 @@ private slots:
         for (int i = 0; i < 3; ++i)
             QTest::keyClick(form.zelTrackBar1, Qt::Key_Right);
         QCOMPARE(form.zelTrackBar1->value(), 1005);
-        QCOMPARE(form.MediaPlayer->Position(), qint64(1000)); // no seek
+        QCOMPARE(form.Core().Device()->Position(), qint64(1000)); // no seek
         QTest::keyClick(form.zelTrackBar1, Qt::Key_End);
         QCOMPARE(form.lblTime->text(), QStringLiteral("00:03"));
         QCOMPARE(form.lblLyrics->text(), QStringLiteral("chorus"));
         rig.Listen(10); // the next tick puts the bar back
         QCOMPARE(form.zelTrackBar1->value(), 1010);
         QCOMPARE(form.lblLyrics->text(), QStringLiteral("晨光 morning"));
+    }
+
+    // A click beside the thumb jumps there, as in every player; the release
+    // plays on from it.
+    void aClickOnTheSeekBarJumpsThere()
+    {
+        WindowRig rig;
+        TForm1& form = *rig.form;
+        form.show();
+        form.ScanFolder(rig.album);
+        form.actPlayExecute();
+        rig.Listen(200);
+        TzelTrackBar* bar = form.zelTrackBar1;
+        const QPoint spot(bar->width() * 3 / 4, bar->height() / 2);
+        QTest::mousePress(bar, Qt::LeftButton, {}, spot);
+        QVERIFY2(qAbs(bar->value() - 2250) < 400, qPrintable(QString::number(bar->value())));
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, spot);
+        QCOMPARE(form.Core().Device()->Position(), qint64(bar->value()));
+        QCOMPARE(form.lblTime->text(), QStringLiteral("00:02"));
+        QVERIFY(form.Core().IsTicking());
     }
 
     void theFolderPlaysThroughAndStops()
@@ -116,18 +135,18 @@ private slots:
         form.ScanFolder(rig.album);
         form.actPlayExecute();
         rig.PlayToEnd();
-        QCOMPARE(form.CurrentTitle, QStringLiteral("02 Noon"));
+        QCOMPARE(form.Core().CurrentTitle(), QStringLiteral("02 Noon"));
         QCOMPARE(form.lblFileCount->text(), QStringLiteral("2/3"));
         rig.Listen(1000); // Big5 lyrics
         QCOMPARE(form.lblLyrics->text(), QStringLiteral("微風吹過山崗"));
         rig.PlayToEnd();
-        QCOMPARE(form.CurrentTitle, QStringLiteral("03 Night"));
+        QCOMPARE(form.Core().CurrentTitle(), QStringLiteral("03 Night"));
         rig.Listen(250); // the offset shows "night one" at 0.2 s
         QCOMPARE(form.lblLyrics->text(), QStringLiteral("night one"));
         rig.PlayToEnd();
-        QVERIFY(!form.IsPlaying);
-        QCOMPARE(form.MediaPlayer->Mode(), MediaMode::NotReady);
-        QVERIFY(!form.Timer1.isActive());
+        QVERIFY(!form.Core().IsPlaying());
+        QCOMPARE(form.Core().Device()->Mode(), MediaMode::NotReady);
+        QVERIFY(!form.Core().IsTicking());
         QCOMPARE(form.Hint(), QString());
         QCOMPARE(form.lblTime->text(), QStringLiteral("00:00"));
         QCOMPARE(form.lblLyrics->text(), QStringLiteral("03 Night"));
@@ -143,49 +162,32 @@ private slots:
         TForm1& form = *rig.form;
         form.ScanFolder(rig.album);
         form.sbtnIsRepeatClick();
-        QVERIFY(form.IsRepeatOn);
+        QVERIFY(form.Core().IsRepeatOn());
         QVERIFY(Shows(form.Image2, form.ImageList3[kPictureRepeat]));
-        form.dxMemData.Locate(QStringLiteral("FileName"), QStringLiteral("03 Night"));
+        form.Core().Playlist().Locate(QStringLiteral("FileName"), QStringLiteral("03 Night"));
         form.actPlayExecute();
         rig.PlayToEnd();
         QElapsedTimer waited;
         waited.start();
-        QVERIFY(form.IsRepeatWaitPending());
+        QVERIFY(form.Core().IsRepeatWaitPending());
         QCOMPARE(form.lblFileCount->text(), QStringLiteral("1/3"));
-        QCOMPARE(form.CurrentTitle, QStringLiteral("03 Night"));
+        QCOMPARE(form.Core().CurrentTitle(), QStringLiteral("03 Night"));
 
         // The window answers meanwhile, and further idle passes start no second wait.
         int answered = 0;
         QTimer::singleShot(100, [&] { ++answered; });
         RunLoop(1000);
         QCOMPARE(answered, 1);
-        QCOMPARE(form.CurrentTitle, QStringLiteral("03 Night"));
-        QTRY_COMPARE_WITH_TIMEOUT(form.CurrentTitle, QStringLiteral("01 Morning"), 3000);
+        QCOMPARE(form.Core().CurrentTitle(), QStringLiteral("03 Night"));
+        QTRY_COMPARE_WITH_TIMEOUT(form.Core().CurrentTitle(), QStringLiteral("01 Morning"), 3000);
         QVERIFY2(waited.elapsed() >= 1900 && waited.elapsed() < 2600,
                  qPrintable(QString::number(waited.elapsed())));
-        QVERIFY(form.IsPlaying);
-        QCOMPARE(form.MediaPlayer->Position(), qint64(0));
+        QVERIFY(form.Core().IsPlaying());
+        QCOMPARE(form.Core().Device()->Position(), qint64(0));
 
         form.sbtnIsRepeatClick();
-        QVERIFY(!form.IsRepeatOn);
+        QVERIFY(!form.Core().IsRepeatOn());
         QVERIFY(form.Image2->pixmap().isNull());
-    }
-
-    void commandsDuringTheRepeatWaitCancelIt()
-    {
-        WindowRig rig;
-        TForm1& form = *rig.form;
-        form.ScanFolder(rig.album);
-        form.sbtnIsRepeatClick();
-        form.dxMemData.Locate(QStringLiteral("FileName"), QStringLiteral("03 Night"));
-        form.actPlayExecute();
-        rig.PlayToEnd();
-        QVERIFY(form.IsRepeatWaitPending());
-        form.actStopExecute();
-        QVERIFY(!form.IsRepeatWaitPending());
-        RunLoop(2300);
-        QVERIFY(!form.IsPlaying);
-        QCOMPARE(form.MediaPlayer->Mode(), MediaMode::NotReady);
     }
 
     void nextAndPreviousAtTheEnds()
@@ -194,29 +196,20 @@ private slots:
         TForm1& form = *rig.form;
         form.ScanFolder(rig.album);
         form.actNextExecute(); // nothing played yet: the second row
-        QCOMPARE(form.CurrentTitle, QStringLiteral("02 Noon"));
+        QCOMPARE(form.Core().CurrentTitle(), QStringLiteral("02 Noon"));
         form.actPriorExecute();
-        QCOMPARE(form.CurrentTitle, QStringLiteral("01 Morning"));
+        QCOMPARE(form.Core().CurrentTitle(), QStringLiteral("01 Morning"));
         rig.Listen(800);
         form.actPriorExecute(); // on the first row: the track starts again
-        QCOMPARE(form.CurrentTitle, QStringLiteral("01 Morning"));
-        QCOMPARE(form.MediaPlayer->Position(), qint64(0));
+        QCOMPARE(form.Core().CurrentTitle(), QStringLiteral("01 Morning"));
+        QCOMPARE(form.Core().Device()->Position(), qint64(0));
         form.actNextExecute();
         form.actNextExecute();
-        QCOMPARE(form.CurrentTitle, QStringLiteral("03 Night"));
+        QCOMPARE(form.Core().CurrentTitle(), QStringLiteral("03 Night"));
         rig.Listen(300);
         form.actNextExecute(); // on the last row
-        QCOMPARE(form.CurrentTitle, QStringLiteral("03 Night"));
-        QCOMPARE(form.MediaPlayer->Position(), qint64(0));
-
-        // A removed next file: the current track starts again.
-        QFile::remove(rig.Track("03 Night.mp3"));
-        form.actPriorExecute();
-        QCOMPARE(form.CurrentTitle, QStringLiteral("02 Noon"));
-        QFile::remove(rig.Track("01 Morning.mp3"));
-        form.actPriorExecute();
-        QCOMPARE(form.CurrentTitle, QStringLiteral("02 Noon"));
-        QVERIFY(form.IsPlaying);
+        QCOMPARE(form.Core().CurrentTitle(), QStringLiteral("03 Night"));
+        QCOMPARE(form.Core().Device()->Position(), qint64(0));
     }
 
     void tracksWithTheSameTitleAreTwoTracks()
@@ -227,14 +220,14 @@ private slots:
         QFile::copy(TestData("one_second.mp3"), dir.filePath(QStringLiteral("Song.mp3")));
         QFile::copy(TestData("cbr.mp3"), dir.filePath(QStringLiteral("Song.MP3")));
         form.ScanFolder(dir.path());
-        QCOMPARE(form.FileCount, 2);
+        QCOMPARE(form.Core().FileCount(), 2);
         form.actPlayExecute();
-        const QString first = form.CurrentFile;
+        const QString first = form.Core().CurrentFile();
         form.actNextExecute();
-        QVERIFY(form.CurrentFile != first);
-        QCOMPARE(form.dxMemData.RecNo(), 2);
+        QVERIFY(form.Core().CurrentFile() != first);
+        QCOMPARE(form.Core().Playlist().RecNo(), 2);
         form.actPriorExecute();
-        QCOMPARE(form.CurrentFile, first);
+        QCOMPARE(form.Core().CurrentFile(), first);
     }
 
     void pauseResumeAndStopWhilePaused()
@@ -244,20 +237,20 @@ private slots:
         form.ScanFolder(rig.album);
         form.actPlayExecute();
         form.actPauseExecute(); // the bar is still at 0: nothing
-        QVERIFY(form.IsPlaying);
+        QVERIFY(form.Core().IsPlaying());
         rig.Listen(500);
         form.actPauseExecute();
-        QVERIFY(!form.IsPlaying);
-        QCOMPARE(form.MediaPlayer->Mode(), MediaMode::Paused);
+        QVERIFY(!form.Core().IsPlaying());
+        QCOMPARE(form.Core().Device()->Mode(), MediaMode::Paused);
         QCOMPARE(form.Hint(), QStringLiteral("暫停：01 Morning　( 00:03 )"));
         QVERIFY(Shows(form.Image1, form.ImageList3[kPicturePause]));
         rig.Listen(500); // ticks go on and do nothing
         QCOMPARE(form.zelTrackBar1->value(), 500);
         RunLoop(30); // a paused track stays paused over idle passes
-        QCOMPARE(form.MediaPlayer->Mode(), MediaMode::Paused);
+        QCOMPARE(form.Core().Device()->Mode(), MediaMode::Paused);
 
         form.actPauseExecute();
-        QVERIFY(form.IsPlaying);
+        QVERIFY(form.Core().IsPlaying());
         QCOMPARE(form.Hint(), QStringLiteral("正在播放：01 Morning　( 00:03 )"));
         QVERIFY(Shows(form.Image1, form.ImageList3[kPicturePlay]));
         rig.Listen(100);
@@ -268,40 +261,51 @@ private slots:
         QCOMPARE(form.Hint(), QString());
         QCOMPARE(form.lblTime->text(), QStringLiteral("00:00"));
         QCOMPARE(form.zelTrackBar1->value(), 0);
-        QVERIFY(!form.dxMemData2.Active());
+        QCOMPARE(form.Core().LyricAt(1000), std::nullopt); // the lyrics are closed
         QCOMPARE(form.lblLyrics->text(), QStringLiteral("01 Morning"));
-        QCOMPARE(form.MediaPlayer->Mode(), MediaMode::Paused);
+        QCOMPARE(form.Core().Device()->Mode(), MediaMode::Paused);
         QVERIFY(Shows(form.Image1, form.ImageList3[kPictureStop]));
 
         form.actPlayExecute(); // from the beginning
-        QCOMPARE(form.MediaPlayer->Position(), qint64(0));
-        QVERIFY(form.IsPlaying);
+        QCOMPARE(form.Core().Device()->Position(), qint64(0));
+        QVERIFY(form.Core().IsPlaying());
     }
 
-    void aFileThatCannotBeOpenedStopsWithOneError()
+    // A file the user plays gives the error box; one that auto-advance
+    // reaches is skipped, and the reason shows in the lyric line and under
+    // the hint for a few seconds.
+    void aFileThatCannotBeOpened()
     {
         WindowRig rig;
         TForm1& form = *rig.form;
-        QFile::remove(rig.Track("02 Noon.mp3"));
-        QFile::copy(TestData("random.mp3"), rig.Track("02 Noon.mp3"));
+        rig.Spoil("02 Noon.mp3");
         form.ScanFolder(rig.album);
         form.actPlayExecute();
         rig.PlayToEnd();
+        QVERIFY(rig.errors.isEmpty());
+        QCOMPARE(form.Core().CurrentTitle(), QStringLiteral("03 Night"));
+        QVERIFY2(form.lblLyrics->text().contains(QStringLiteral("not an MP3")),
+                 qPrintable(form.lblLyrics->text()));
+        QVERIFY(form.Hint().startsWith(QStringLiteral("正在播放：03 Night　( 00:01 )\n")));
+        QVERIFY(form.Hint().contains(QStringLiteral("02 Noon.mp3")));
+        rig.Listen(250); // the notice keeps the line
+        QVERIFY(form.lblLyrics->text().contains(QStringLiteral("not an MP3")));
+        QTRY_VERIFY_WITH_TIMEOUT(!form.IsNoticeShown(), 5000);
+        QCOMPARE(form.lblLyrics->text(), QStringLiteral("night one"));
+        QCOMPARE(form.Hint(), QStringLiteral("正在播放：03 Night　( 00:01 )"));
+
+        form.actPriorExecute(); // stepped over again, back to the first
+        QCOMPARE(form.Core().CurrentTitle(), QStringLiteral("01 Morning"));
+        form.Core().Playlist().Locate(QStringLiteral("FileName"), QStringLiteral("02 Noon"));
+        form.actPlayExecute(); // asked for: the box, and the state of a stop
         QCOMPARE(rig.errors.size(), 1);
         QVERIFY2(rig.errors[0].contains(QStringLiteral("not an MP3")), qPrintable(rig.errors[0]));
-        QVERIFY(!form.IsPlaying);
-        QVERIFY(!form.Timer1.isActive());
-        QCOMPARE(form.MediaPlayer->Mode(), MediaMode::NotReady);
+        QVERIFY(!form.Core().IsPlaying());
         QVERIFY(Shows(form.Image1, form.ImageList3[kPictureStop]));
-        QCOMPARE(form.Hint(), QString());
-        RunLoop(300);
-        form.Timer1Timer();
+        QVERIFY(!form.Hint().contains(QStringLiteral("正在播放")));
+        QCOMPARE(form.lblLength->text(), QString()); // not the length of the track before
+        RunLoop(100);
         QCOMPARE(rig.errors.size(), 1);
-        QCOMPARE(form.dxMemData.RecNo(), 2);
-
-        form.actNextExecute(); // the user moves on
-        QCOMPARE(form.CurrentTitle, QStringLiteral("03 Night"));
-        QVERIFY(form.IsPlaying);
     }
 
     void aVanishedOrEmptyFolder()
@@ -311,19 +315,19 @@ private slots:
         form.ScanFolder(rig.album);
         QVERIFY(QDir(rig.album).removeRecursively());
         form.actPlayExecute(); // the file is gone: nothing happens
-        QVERIFY(!form.IsPlaying);
+        QVERIFY(!form.Core().IsPlaying());
         QVERIFY(rig.errors.isEmpty());
         form.ScanFolder(rig.album);
-        QCOMPARE(form.FileCount, 0);
+        QCOMPARE(form.Core().FileCount(), 0);
         RunLoop(20);
         QCOMPARE(form.lblFileCount->text(), QStringLiteral("0/0"));
         QCOMPARE(form.lblLyrics->text(), QString());
 
         QTemporaryDir empty;
         form.ScanFolder(empty.path());
-        QCOMPARE(form.FileCount, 0);
+        QCOMPARE(form.Core().FileCount(), 0);
         form.ScanFolder(QString()); // no folder text: nothing changes
-        QCOMPARE(form.FileCount, 0);
+        QCOMPARE(form.Core().FileCount(), 0);
     }
 
     void closingWhilePlayingStopsFirst()
@@ -335,7 +339,7 @@ private slots:
         form.actPlayExecute();
         rig.Listen(600);
         QVERIFY(form.close());
-        QVERIFY(!form.MediaPlayer);
+        QVERIFY(!form.Core().Device());
         QCOMPARE(form.Hint(), QString());
         QCOMPARE(form.lblLyrics->text(), QStringLiteral("01 Morning"));
         RunLoop(50); // ticks and idle passes after the close do nothing

@@ -4,7 +4,7 @@
 // its skin and that a lyric line is drawn. The screenshot is kept beside the
 // test as orvel-screenshot.png.
 #include "WindowRig.h"
-#include "app/PathText.h"
+#include "base/PathText.h"
 #include "playback/PulseAudioOutput.h"
 
 #include <QApplication>
@@ -41,7 +41,7 @@ private slots:
         TForm1 form(platform);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QCOMPARE(form.FileCount, 3);
+        QCOMPARE(form.Core().FileCount(), 3);
         form.actPlayExecute();
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
         // The event loop as the program runs it, idle passes included.

@@ -1,6 +1,6 @@
 #include "WindowRig.h"
 #include "app/StatusPictures.h"
-#include "app/TimeText.h"
+#include "base/TimeText.h"
 #include "settings/SettingsLocation.h"
 
 #include <QTest>
@@ -47,8 +47,8 @@ private slots:
         QCOMPARE(form.lblVolumn->text(), QStringLiteral("20"));
         QCOMPARE(rig.mixer->levels.left, 13107u); // volume 20 on the speakers
         QVERIFY(!rig.mixer->mute);
-        QVERIFY(form.CurrentDir.isEmpty());
-        QVERIFY(!form.IsRepeatOn);
+        QVERIFY(form.Core().CurrentDir().isEmpty());
+        QVERIFY(!form.Core().IsRepeatOn());
         QVERIFY(form.Image2->pixmap().isNull());
         QVERIFY(Shows(form.Image3, form.ImageList3[kPictureSoundOn]));
         QVERIFY(form.close());
@@ -72,7 +72,7 @@ private slots:
             for (int i = 0; i < 3; ++i)
                 form.ToolButton5Click();
             form.ScanFolder(album);
-            form.CurrentDir = album;
+            form.Core().SetCurrentDir(album);
             form.sbtnIsRepeatClick();
             QVERIFY(form.close());
             QVERIFY(first.errors.isEmpty());
@@ -100,12 +100,12 @@ private slots:
         QCOMPARE(form.TrackBar1->value(), 23);
         QCOMPARE(form.lblVolumn->text(), QStringLiteral("23"));
         QCOMPARE(form.ssVolumeController1->Volume(), 23);
-        QVERIFY(form.IsRepeatOn);
+        QVERIFY(form.Core().IsRepeatOn());
         QVERIFY(Shows(form.Image2, form.ImageList3[kPictureRepeat]));
-        QCOMPARE(form.CurrentDir, kept);
-        QCOMPARE(form.FileCount, 0);
+        QCOMPARE(form.Core().CurrentDir(), kept);
+        QCOMPARE(form.Core().FileCount(), 0);
         form.show(); // the folder is scanned when the window is first shown
-        QCOMPARE(form.FileCount, 3);
+        QCOMPARE(form.Core().FileCount(), 3);
     }
 
     void storedVolumes_data()
@@ -148,7 +148,7 @@ private slots:
             QCOMPARE(form.lblLyrics->font().family(), QStringLiteral("Verdana"));
             QVERIFY(form.lblLyrics->font().underline() && form.lblLyrics->font().strikeOut());
             QCOMPARE(form.lblLyrics->palette().color(QPalette::WindowText), QColor(255, 128, 0));
-            QVERIFY(!form.IsRepeatOn); // the word true is no number
+            QVERIFY(!form.Core().IsRepeatOn()); // the word true is no number
             QVERIFY(form.close());
         }
         QCOMPARE(Read(path),
@@ -158,7 +158,7 @@ private slots:
 
         Write(path, "[Options]\nIsRepeat=2\n");
         WindowRig again(settings.path());
-        QVERIFY(again.form->IsRepeatOn);
+        QVERIFY(again.form->Core().IsRepeatOn());
         QVERIFY(again.form->close());
         QVERIFY(Read(path).contains("IsRepeat=1\n"));
     }
@@ -171,8 +171,8 @@ private slots:
               "[Options]\r\nCurrDir=" + gone.toUtf8() + "\r\n");
         WindowRig rig(settings.path());
         rig.form->show();
-        QCOMPARE(rig.form->CurrentDir, gone);
-        QCOMPARE(rig.form->FileCount, 0);
+        QCOMPARE(rig.form->Core().CurrentDir(), gone);
+        QCOMPARE(rig.form->Core().FileCount(), 0);
         QVERIFY(rig.form->close());
         QVERIFY(Read(rig.SettingsFile()).contains("CurrDir=" + gone.toUtf8() + "\r\n"));
     }
@@ -188,7 +188,7 @@ private slots:
         {
             WindowRig rig(settings.path());
             QCOMPARE(rig.form->TrackBar1->value(), 20);
-            QVERIFY(rig.form->CurrentDir.isEmpty());
+            QVERIFY(rig.form->Core().CurrentDir().isEmpty());
             QVERIFY(rig.form->close());
             QVERIFY(rig.errors.isEmpty());
         }
@@ -211,7 +211,7 @@ private slots:
                  qPrintable(rig.errors[0]));
         // The window opens with its design values.
         QCOMPARE(rig.form->TrackBar1->value(), 20);
-        QVERIFY(rig.form->MediaPlayer);
+        QVERIFY(rig.form->Core().Device());
         QVERIFY(rig.form->close());
         QCOMPARE(rig.errors.size(), 2);
         QCOMPARE(rig.errors[1], QStringLiteral("Unable to write to ") + path);

@@ -277,7 +277,7 @@ private slots:
         form.actPlayExecute();
         QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
         QVERIFY(!form.isVisible());
-        QVERIFY(!form.MediaPlayer);
+        QVERIFY(!form.Core().Device());
         QVERIFY(QFileInfo::exists(rig.SettingsFile()));
     }
 
@@ -308,8 +308,8 @@ private slots:
         TForm1& form = *rig.form;
         WhenOpen<FolderChooserDialog>([](FolderChooserDialog* chooser) { chooser->reject(); });
         form.actEjectExecute();
-        QCOMPARE(form.FileCount, 0);
-        QVERIFY(form.CurrentDir.isEmpty());
+        QCOMPARE(form.Core().FileCount(), 0);
+        QVERIFY(form.Core().CurrentDir().isEmpty());
 
         const QString album = rig.album;
         WhenOpen<FolderChooserDialog>([album](FolderChooserDialog* chooser) {
@@ -317,8 +317,8 @@ private slots:
             chooser->OkButton()->click();
         });
         form.actEjectExecute();
-        QCOMPARE(form.FileCount, 3);
-        QCOMPARE(form.CurrentDir, album);
+        QCOMPARE(form.Core().FileCount(), 3);
+        QCOMPARE(form.Core().CurrentDir(), album);
 
         form.actPlayExecute(); // a playing track stops when another folder is opened
         int seekBarWhileOpen = -1;
@@ -331,8 +331,8 @@ private slots:
         });
         form.actEjectExecute();
         QCOMPARE(seekBarWhileOpen, 1300);
-        QVERIFY(!form.IsPlaying);
-        QCOMPARE(form.MediaPlayer->Mode(), MediaMode::NotReady);
+        QVERIFY(!form.Core().IsPlaying());
+        QCOMPARE(form.Core().Device()->Mode(), MediaMode::NotReady);
     }
 };
 

@@ -2,7 +2,10 @@
 // 10,000-line lyrics file; and how late each lyric line reaches the label
 // while a track plays in real time through the null output.
 #include "app/Form1.h"
+#include "lyrics/LyricTimeline.h"
+#include "lyrics/LyricsFiles.h"
 #include "playback/NullAudioOutput.h"
+#include "playlist/PlaylistTable.h"
 
 #include <QApplication>
 #include <QDir>
@@ -70,8 +73,8 @@ void BenchScan(const QString& folder)
     const double median = Median(times);
     std::printf("Folder scan, 10,000 MP3 names: median %.1f ms of %d runs, %d rows, first \"%s\" "
                 "(target < 100 ms, ratio %.2f)\n",
-                median, kRuns, window.form->FileCount,
-                qPrintable(window.form->dxMemData.Value(QStringLiteral("FileName"))),
+                median, kRuns, window.form->Core().FileCount(),
+                qPrintable(window.form->Core().Playlist().Value(PlaylistField::Title)),
                 median / 100.0);
 }
 
@@ -96,18 +99,21 @@ void BenchLyricsLoad(const QString& folder)
     file.open(QIODevice::WriteOnly);
     file.write(LyricsOf(10000, 270).toUtf8());
     file.close();
-    Window window(NullAudioOutput::Clock::Manual);
     std::vector<double> times;
+    size_t rows = 0;
     for (int run = 0; run < kRuns; ++run) {
         QElapsedTimer timer;
         timer.start();
-        window.form->LoadLyrics(path);
+        QString error;
+        const std::vector<LyricRow> read = ReadLyricsFile(path, &error);
+        const LyricTimeline timeline(read);
+        rows = read.size();
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     const double median = Median(times);
     std::printf("Lyrics load, 10,000 lines: median %.1f ms of %d runs, %d rows "
                 "(target < 20 ms, ratio %.2f)\n",
-                median, kRuns, window.form->dxMemData2.RecordCount(), median / 20.0);
+                median, kRuns, int(rows), median / 20.0);
 }
 
 // 300 lines from 0.5 s on, 100 to 420 ms apart (closer than most songs

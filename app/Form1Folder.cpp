@@ -1,5 +1,5 @@
 // The open-folder command: the chosen folder becomes the playlist.
-#include "app/Form1.h"
+#include "Form1.h"
 #include "playlist/FolderChooser.h"
 
 void TForm1::actEjectExecute()
@@ -8,9 +8,5 @@ void TForm1::actEjectExecute()
         BrowseForFolder(this, QStringLiteral("選取資料夾 *.mp3"), QStringLiteral("*.mp3"));
     if (folder.isEmpty())
         return;
-    repeatWait_.stop();
-    if (IsPlaying)
-        actStopExecute();
-    ScanFolder(folder);
-    CurrentDir = folder;
+    player_->OpenFolder(folder);
 }

@@ -16,11 +16,6 @@ qsizetype ExtensionStart(const QString& path)
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
     return dot > LastSeparator(path) ? dot : -1;
 }
-
-bool HasWildcard(const QString& name)
-{
-    return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
-}
 } // namespace
 
 QString FileNamePart(const QString& path)
@@ -42,14 +37,11 @@ QString StripExtension(const QString& path)
 
 bool PathExists(const QString& path)
 {
-    if (path.isEmpty())
-        return false;
-    const QString pattern = FileNamePart(path);
-    if (!HasWildcard(pattern))
-        return QFileInfo(path).isFile();
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
 
-    const qsizetype separator = LastSeparator(path);
-    const QString folder = separator < 0 ? QStringLiteral(".") : path.left(separator + 1);
+bool FolderHasFileMatching(const QString& folder, const QString& pattern)
+{
     // QDir's name filters ignore letter case unless told otherwise.
     QDirIterator entries(folder, {pattern}, QDir::Files | QDir::Hidden);
     return entries.hasNext();

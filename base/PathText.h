@@ -11,7 +11,10 @@ QString FileExtension(const QString& path);
 // The path without its extension; a path without one comes back whole.
 QString StripExtension(const QString& path);
 
-// True when path names a regular file, or, for a wildcard path such as
-// "/music/*.mp3", when any entry it matches (extension letter case ignored)
-// is a regular file.
+// True when path names a regular file. A path is never a pattern: "?", "*",
+// "[" and "]" are ordinary characters of names ("Why? [Live].mp3").
 bool PathExists(const QString& path);
+
+// True when any regular file in folder matches the wildcard pattern (such as
+// "*.mp3"; letter case ignored), hidden files included.
+bool FolderHasFileMatching(const QString& folder, const QString& pattern);

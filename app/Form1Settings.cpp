@@ -1,8 +1,7 @@
 // The four settings that survive a restart: lyric font, volume, folder and
 // repeat switch.
-#include "app/Form1.h"
-#include "app/PathText.h"
-#include "app/StatusPictures.h"
+#include "Form1.h"
+#include "base/PathText.h"
 #include "settings/LyricFont.h"
 
 #include <QDir>
@@ -52,12 +51,8 @@ void TForm1::LoadSettings()
     TextToFont(IniFile->ReadString(kOptions, kMyFont, QString()), font, true);
     SetLyricFont(font);
     ssVolumeController1->SetVolume(IniFile->ReadInteger(kOptions, kVolume, 20));
-    CurrentDir = IniFile->ReadString(kOptions, kCurrDir, QString());
-    IsRepeatOn = IniFile->ReadBool(kOptions, kIsRepeat, false);
-    if (IsRepeatOn)
-        DrawStatus(Image2, kPictureRepeat);
-    else
-        ClearStatus(Image2);
+    player_->SetCurrentDir(IniFile->ReadString(kOptions, kCurrDir, QString()));
+    player_->SetRepeat(IniFile->ReadBool(kOptions, kIsRepeat, false));
     TrackBar1->setValue(ssVolumeController1->Volume());
 }
 
@@ -83,7 +78,7 @@ void TForm1::SaveSettings()
     IniFileScope scope(IniFile, IniFileName);
     IniFile->WriteString(kOptions, kMyFont, FontToText(LyricFont(), true));
     IniFile->WriteInteger(kOptions, kVolume, ssVolumeController1->Volume());
-    IniFile->WriteString(kOptions, kCurrDir, CurrentDir);
-    IniFile->WriteBool(kOptions, kIsRepeat, IsRepeatOn);
+    IniFile->WriteString(kOptions, kCurrDir, player_->CurrentDir());
+    IniFile->WriteBool(kOptions, kIsRepeat, player_->IsRepeatOn());
     IniFile->UpdateFile();
 }

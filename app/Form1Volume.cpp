@@ -1,7 +1,7 @@
 // Volume up and down, mute, and the number that shows the level.
-#include "app/Form1.h"
-#include "app/StatusPictures.h"
-#include "app/TimeText.h"
+#include "Form1.h"
+#include "StatusPictures.h"
+#include "base/TimeText.h"
 
 void TForm1::TrackBar1Change()
 {

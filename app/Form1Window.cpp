@@ -1,6 +1,6 @@
 // Stay on top, the lyric font, the about box and the close button.
-#include "app/Application.h"
-#include "app/Form1.h"
+#include "Application.h"
+#include "Form1.h"
 #include "settings/LyricFont.h"
 #include "window/LyricFontDialog.h"
 

@@ -1,0 +1,172 @@
+// Transport, seek bar, end of track, playlist and lyric line: the window's
+// side of the player core. Handlers forward to the core; the Show* slots draw
+// what the core reports.
+#include "Form1.h"
+#include "StatusPictures.h"
+#include "base/TimeText.h"
+
+#include <QCoreApplication>
+
+#include <limits>
+
+namespace
+{
+const QString kPlayingHint = QStringLiteral("正在播放：");
+const QString kPausedHint = QStringLiteral("暫停：");
+} // namespace
+
+void TForm1::actPlayExecute()
+{
+    player_->Play();
+    // Repaints and waiting input are handled before play returns.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TForm1::actStopExecute()
+{
+    player_->Stop();
+}
+
+void TForm1::actPauseExecute()
+{
+    if (zelTrackBar1->value() == 0)
+        return;
+    player_->Pause();
+}
+
+void TForm1::actNextExecute()
+{
+    player_->Next();
+}
+
+void TForm1::actPriorExecute()
+{
+    player_->Previous();
+}
+
+void TForm1::Timer1Timer()
+{
+    player_->Tick();
+}
+
+void TForm1::zelTrackBar1MouseDown()
+{
+    player_->HoldPosition();
+}
+
+void TForm1::zelTrackBar1MouseUp()
+{
+    if (player_->IsPlaying())
+        player_->SeekTo(zelTrackBar1->value());
+    else
+        player_->ReleasePosition();
+}
+
+void TForm1::ApplicationEvents1Idle()
+{
+    player_->IdlePass();
+}
+
+void TForm1::sbtnIsRepeatClick()
+{
+    player_->SetRepeat(!player_->IsRepeatOn());
+}
+
+void TForm1::ScanFolder(const QString& folder)
+{
+    player_->ScanFolder(folder);
+}
+
+void TForm1::dxMemDataAfterScroll(const QString& title)
+{
+    if (!noticeTimer_.isActive())
+        lblLyrics->setText(title);
+}
+
+void TForm1::zelTrackBar1Change()
+{
+    const int position = zelTrackBar1->value();
+    lblTime->setText(FormatMinSec(position));
+    lblTime->adjustSize();
+    if (noticeTimer_.isActive())
+        return; // the notice keeps the line for its few seconds
+    if (const std::optional<QString> words = player_->LyricAt(position))
+        lblLyrics->setText(*words);
+}
+
+void TForm1::ShowState(PlayState state)
+{
+    const QString length =
+        QStringLiteral("　( ") + FormatMinSec(player_->Length()) + QStringLiteral(" )");
+    switch (state) {
+    case PlayState::Playing:
+        SetStateHint(kPlayingHint + player_->CurrentTitle() + length);
+        DrawStatus(Image1, kPicturePlay);
+        break;
+    case PlayState::Paused:
+        SetStateHint(kPausedHint + player_->CurrentTitle() + length);
+        DrawStatus(Image1, kPicturePause);
+        break;
+    case PlayState::Stopped:
+        SetStateHint(QString());
+        lblTime->setText(QStringLiteral("00:00"));
+        DrawStatus(Image1, kPictureStop);
+        zelTrackBar1->setValue(0);
+        if (!noticeTimer_.isActive())
+            lblLyrics->setText(player_->CursorTitle());
+        break;
+    }
+}
+
+void TForm1::ShowTrack(const QString&, qint64 length)
+{
+    if (length < 0) {
+        lblLength->clear(); // what failed to open has no length to show
+        return;
+    }
+    zelTrackBar1->setMaximum(int(qMin<qint64>(length, std::numeric_limits<int>::max())));
+    lblLength->setText(QStringLiteral(" / ") + FormatMinSec(length));
+    lblLength->adjustSize();
+}
+
+void TForm1::ShowRow(int row, int count)
+{
+    lblFileCount->setText(QString::number(row) + QLatin1Char('/') + QString::number(count));
+    lblFileCount->adjustSize();
+    if (count == 0 && !noticeTimer_.isActive())
+        lblLyrics->clear();
+}
+
+void TForm1::ShowRepeat(bool on)
+{
+    ClearStatus(Image2);
+    if (on)
+        DrawStatus(Image2, kPictureRepeat);
+}
+
+void TForm1::SetStateHint(const QString& text)
+{
+    stateHint_ = text;
+    if (notice_.isEmpty() || stateHint_.isEmpty())
+        setToolTip(stateHint_ + notice_);
+    else
+        setToolTip(stateHint_ + QLatin1Char('\n') + notice_);
+}
+
+void TForm1::ShowNotice(const QString& message)
+{
+    notice_ = message;
+    lblLyrics->setText(message);
+    SetStateHint(stateHint_);
+    noticeTimer_.start();
+}
+
+void TForm1::EndNotice()
+{
+    noticeTimer_.stop();
+    notice_.clear();
+    SetStateHint(stateHint_);
+    const std::optional<QString> words =
+        player_->IsPlaying() ? player_->LyricAt(zelTrackBar1->value()) : std::nullopt;
+    lblLyrics->setText(words.value_or(player_->CursorTitle()));
+}

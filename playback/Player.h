@@ -1,0 +1,149 @@
+#pragma once
+
+#include "MediaPlayer.h"
+#include "lyrics/LyricTimeline.h"
+#include "playlist/MemData.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+// What the player is doing, as the window and the desktop show it.
+enum class PlayState {
+    Stopped, // nothing runs; a paused track that was stopped stays held and silent
+    Playing, // a track runs, or has just ended and what comes next is on its way
+    Paused,  // a track is held where it is and resumes from there
+};
+
+// The player without its window: the media device, the playlist and its
+// cursor, what plays now, the repeat switch and the end of a track. Commands
+// come in as methods; state goes out as signals. The window, the desktop's
+// media controls and the command line all drive this one object.
+class Player : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Player(std::unique_ptr<AudioOutput> output, QObject* parent = nullptr);
+    ~Player() override;
+
+    // Rebuilds the playlist from the folder's MP3 files, in title order, and
+    // selects the first title. An empty folder text changes nothing.
+    void ScanFolder(const QString& folder);
+    // What choosing a folder does: stops what plays, scans it, and makes it
+    // the current folder.
+    void OpenFolder(const QString& folder);
+    // The folder the playlist came from, as the settings keep it.
+    QString CurrentDir() const { return currentDir_; }
+    void SetCurrentDir(const QString& folder) { currentDir_ = folder; }
+
+    // Plays the selected track from its beginning. A file that cannot be
+    // opened is reported through errorRaised: the user asked for it.
+    void Play();
+    void Stop();
+    // Playing becomes paused and paused resumes.
+    void Pause();
+    // One row on or back (staying at the ends) and plays; rows whose file
+    // cannot be played are stepped over in the same direction.
+    void Next();
+    void Previous();
+    // A drag of the seek bar holds the position reports until SeekTo or
+    // ReleasePosition.
+    void HoldPosition();
+    void ReleasePosition();
+    // Goes on from ms; only while a track plays.
+    void SeekTo(qint64 ms);
+    void SetRepeat(bool on);
+    // Reports the position of a playing track (the 90 ms tick).
+    void Tick();
+    // Moves on when the track has played to its end (the idle pass).
+    void IdlePass();
+    // Closes the media device for good, as the program ends.
+    void ReleaseDevice();
+
+    PlayState State() const { return state_; }
+    bool IsPlaying() const { return state_ == PlayState::Playing; }
+    bool IsRepeatOn() const { return repeat_; }
+    bool IsRepeatWaitPending() const { return repeatWait_.isActive(); }
+    // Position reports are running: a track plays and no drag holds them.
+    bool IsTicking() const { return positionTimer_.isActive() && !holding_; }
+
+    // Rows after the last complete scan, and the cursor's 1-based row (0 when empty).
+    int FileCount() const { return fileCount_; }
+    int RecNo() const { return playlist_.RecNo(); }
+    // The cursor is not on the last row.
+    bool HasNext() const { return fileCount_ > 0 && playlist_.RecordCount() != RecNo(); }
+    const MemData& Playlist() const { return playlist_; }
+    // Moving this cursor selects a track, as next and previous do.
+    MemData& Playlist() { return playlist_; }
+    // The path of the row under the cursor (set on every move, also onto a missing file).
+    QString SelectedFile() const { return selectedFile_; }
+    // The title of the row under the cursor.
+    QString CursorTitle() const;
+    // The track play last started (or failed to open).
+    QString CurrentTitle() const { return currentTitle_; }
+    QString CurrentFile() const { return currentFile_; }
+    // The length of the track last started, in ms.
+    qint64 Length() const { return length_; }
+    qint64 Position() const;
+    // The lyric line at ms of the loaded lyrics; none before the first line.
+    std::optional<QString> LyricAt(qint64 ms) const { return lyrics_.WordsAt(ms); }
+    // Null once released.
+    MediaPlayer* Device() const { return device_.get(); }
+
+signals:
+    void stateChanged(PlayState state);
+    // A track started, with its length in ms; a length of -1 means its file
+    // could not be opened.
+    void trackChanged(const QString& title, const QString& path, qint64 length);
+    // The cursor moved onto a row whose file exists.
+    void selectionChanged(const QString& title);
+    // The cursor's row or the number of rows changed (row 0 of 0: empty).
+    void rowChanged(int row, int count);
+    // Where the playing track is, in ms: every tick, and after a seek.
+    void positionChanged(qint64 ms);
+    // The lyric line of the playing position changed.
+    void lyricLineChanged(const QString& words);
+    void repeatChanged(bool on);
+    // A command the user gave failed; the window shows it in the error box.
+    void errorRaised(const QString& message);
+    // Something went wrong on the way that must not stop the music (a file
+    // skipped, lyrics that cannot be read): shown without blocking.
+    void notice(const QString& message);
+
+private:
+    void OnCursorMoved();
+    void AddTrack(const QString& path);
+    // Opens and starts file; false with *error when it cannot be opened.
+    bool StartTrack(const QString& file, QString* error);
+    // Starts the cursor's track, or the first one after it in the direction
+    // of step that plays; each one skipped gives a notice.
+    bool PlayOnward(int step);
+    void AdvanceAfterEnd();
+    void OnRepeatWaitOver();
+    // Cancels the pause before the folder starts again; true when one was pending.
+    bool CancelRepeatWait();
+    void StepAndPlay(int step);
+    // Ends what plays and shows the stopped state.
+    void ShowStopped();
+    void SetState(PlayState state);
+
+    std::unique_ptr<MediaPlayer> device_;
+    MemData playlist_;
+    LyricTimeline lyrics_;
+    std::optional<QString> lastLine_;
+    QString currentDir_;
+    QString selectedFile_;
+    QString currentTitle_;
+    QString currentFile_;
+    qint64 length_ = 0;
+    int fileCount_ = 0;
+    bool loading_ = false;
+    bool repeat_ = false;
+    bool holding_ = false;
+    PlayState state_ = PlayState::Stopped;
+    QTimer positionTimer_;
+    // The pause before a folder plays again from its first row.
+    QTimer repeatWait_;
+};

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "TestData.h"
+#include "playback/NullAudioOutput.h"
+#include "playback/Player.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+
+// Runs the event loop for a while: queued notices arrive and timers fire.
+inline void RunLoop(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The player core over the null output, whose clock the test moves, with a
+// copy of the fixture album (01 Morning 3 s, 02 Noon 3 s, 03 Night 1 s) in a
+// folder of its own.
+struct PlayerRig {
+    QTemporaryDir dir;
+    QString album = dir.path() + QStringLiteral("/album");
+    NullAudioOutput* output = nullptr;
+    Player player{MakeOutput()};
+    QSignalSpy errors{&player, &Player::errorRaised};
+    QSignalSpy notices{&player, &Player::notice};
+
+    PlayerRig()
+    {
+        QDir().mkpath(album);
+        const QDir source(TestData("album"));
+        for (const QString& name : source.entryList(QDir::Files))
+            QFile::copy(source.filePath(name), album + QLatin1Char('/') + name);
+    }
+
+    std::unique_ptr<AudioOutput> MakeOutput()
+    {
+        auto made = std::make_unique<NullAudioOutput>();
+        output = made.get();
+        return made;
+    }
+
+    QString Track(const char* name) const
+    {
+        return album + QLatin1Char('/') + QString::fromUtf8(name);
+    }
+
+    // Puts bytes that are no MP3 in place of a track.
+    void Spoil(const char* name) const
+    {
+        QFile::remove(Track(name));
+        QFile::copy(TestData("random.mp3"), Track(name));
+    }
+
+    // ms of sound go by, then the position timer ticks.
+    void Listen(qint64 ms)
+    {
+        output->Advance(ms);
+        player.Tick();
+    }
+
+    // Plays the current track to its end and lets the idle pass act.
+    void PlayToEnd()
+    {
+        output->Advance(player.Length() + 100);
+        RunLoop(5); // the end notice is queued from the output
+        player.IdlePass();
+    }
+
+    QString Playing() const { return player.IsPlaying() ? player.CurrentTitle() : QString(); }
+};

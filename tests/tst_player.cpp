@@ -1,0 +1,286 @@
+#include "PlayerRig.h"
+
+#include <QTest>
+
+#include <unistd.h>
+
+// The player core on its own: no window, the null output's clock, signals.
+class TestPlayer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void playReportsTrackStateAndPosition()
+    {
+        PlayerRig rig;
+        QSignalSpy tracks(&rig.player, &Player::trackChanged);
+        QSignalSpy states(&rig.player, &Player::stateChanged);
+        QSignalSpy positions(&rig.player, &Player::positionChanged);
+        QSignalSpy lines(&rig.player, &Player::lyricLineChanged);
+        QSignalSpy rows(&rig.player, &Player::rowChanged);
+        rig.player.ScanFolder(rig.album);
+        QCOMPARE(rows.last(), (QVariantList{1, 3}));
+        rig.player.Play();
+        QCOMPARE(tracks.size(), 1);
+        QCOMPARE(tracks[0], (QVariantList{QStringLiteral("01 Morning"), rig.Track("01 Morning.mp3"),
+                                          qint64(3000)}));
+        QCOMPARE(states.last().at(0).value<PlayState>(), PlayState::Playing);
+        rig.Listen(600);
+        QCOMPARE(positions.last().at(0).toLongLong(), qint64(600));
+        rig.Listen(100); // the same line: no second report
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines[0].at(0).toString(), QStringLiteral("晨光 morning"));
+        rig.player.Next();
+        QCOMPARE(rows.last(), (QVariantList{2, 3}));
+        QCOMPARE(rig.Playing(), QStringLiteral("02 Noon"));
+        QCOMPARE(rig.errors.size() + rig.notices.size(), 0);
+    }
+
+    // A file removed since the scan, or one that is no MP3, in the way of
+    // each direction of travel: it is stepped over with one notice.
+    void unplayableRowsAreSteppedOver_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("removed");
+        QTest::addColumn<QString>("expected");
+        for (bool removed : {true, false}) {
+            const char* kind = removed ? "removed" : "spoilt";
+            QTest::addRow("next over %s", kind) << "01 Morning"
+                                                << "next" << removed << "03 Night";
+            QTest::addRow("previous over %s", kind) << "03 Night"
+                                                    << "previous" << removed << "01 Morning";
+            QTest::addRow("end of track over %s", kind) << "01 Morning"
+                                                        << "end" << removed << "03 Night";
+        }
+    }
+    void unplayableRowsAreSteppedOver()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, command);
+        QFETCH(bool, removed);
+        QFETCH(QString, expected);
+        PlayerRig rig;
+        rig.player.ScanFolder(rig.album);
+        if (removed)
+            QFile::remove(rig.Track("02 Noon.mp3"));
+        else
+            rig.Spoil("02 Noon.mp3");
+        rig.player.Playlist().Locate(QStringLiteral("FileName"), start);
+        rig.player.Play();
+        QCOMPARE(rig.Playing(), start);
+        if (command == QLatin1String("next"))
+            rig.player.Next();
+        else if (command == QLatin1String("previous"))
+            rig.player.Previous();
+        else
+            rig.PlayToEnd();
+        QCOMPARE(rig.Playing(), expected);
+        QCOMPARE(rig.notices.size(), 1);
+        QVERIFY2(rig.notices[0].at(0).toString().contains(QStringLiteral("02 Noon")),
+                 qPrintable(rig.notices[0].at(0).toString()));
+        QCOMPARE(rig.errors.size(), 0);
+        // And on through the rest of the folder.
+        rig.PlayToEnd();
+        QCOMPARE(rig.Playing(),
+                 command == QLatin1String("previous") ? QStringLiteral("03 Night") : QString());
+    }
+
+    // Only a file the user plays gives the error box; auto-advance skips,
+    // also with repeat on, and never keeps the previous track's length.
+    void autoAdvanceSkipsWhatCannotBeOpened()
+    {
+        PlayerRig rig;
+        QSignalSpy tracks(&rig.player, &Player::trackChanged);
+        rig.Spoil("02 Noon.mp3");
+        rig.player.ScanFolder(rig.album);
+        rig.player.SetRepeat(true);
+        rig.player.Play();
+        rig.PlayToEnd();
+        QCOMPARE(rig.Playing(), QStringLiteral("03 Night"));
+        QCOMPARE(rig.errors.size(), 0);
+        QCOMPARE(rig.notices.size(), 1);
+        QVERIFY2(rig.notices[0].at(0).toString().contains(QStringLiteral("not an MP3")),
+                 qPrintable(rig.notices[0].at(0).toString()));
+        QCOMPARE(tracks[1].at(2).toLongLong(), qint64(-1)); // 02 Noon: no length
+        QCOMPARE(tracks[2].at(2).toLongLong(), qint64(1000));
+
+        rig.player.Playlist().Locate(QStringLiteral("FileName"), QStringLiteral("02 Noon"));
+        rig.player.Play(); // asked for by the user: the error box
+        QCOMPARE(rig.errors.size(), 1);
+        QCOMPARE(rig.player.State(), PlayState::Stopped);
+        QCOMPARE(rig.player.Length(), qint64(-1));
+    }
+
+    // Every file of the folder goes while the first plays: the end of it
+    // makes one pass over the rest, one wait, one pass over the folder, then
+    // the player stops. No loop, one notice per file and pass.
+    void aFolderInWhichNothingPlaysEndsAfterOnePass()
+    {
+        PlayerRig rig;
+        rig.player.ScanFolder(rig.album);
+        rig.player.SetRepeat(true);
+        rig.player.Play();
+        for (const char* name : {"01 Morning.mp3", "02 Noon.mp3", "03 Night.mp3"})
+            QFile::remove(rig.Track(name));
+        rig.PlayToEnd();
+        QCOMPARE(rig.notices.size(), 2);
+        QVERIFY(rig.player.IsRepeatWaitPending());
+        QTRY_COMPARE_WITH_TIMEOUT(rig.player.State(), PlayState::Stopped, 3000);
+        QCOMPARE(rig.notices.size(), 5);
+        QVERIFY(!rig.player.IsRepeatWaitPending());
+        RunLoop(2200);
+        rig.player.IdlePass();
+        QCOMPARE(rig.notices.size(), 5);
+        QCOMPARE(rig.errors.size(), 0);
+        QCOMPARE(rig.player.State(), PlayState::Stopped);
+    }
+
+    void namesThatLookLikePatternsPlay()
+    {
+        PlayerRig rig;
+        QTemporaryDir dir;
+        for (const char* name : {"Why? [Live].mp3", "a*b.mp3", "[1].mp3"})
+            QFile::copy(TestData("one_second.mp3"), dir.filePath(QString::fromUtf8(name)));
+        QFile lyrics(dir.filePath(QStringLiteral("Why? [Live].lrc")));
+        QVERIFY(lyrics.open(QIODevice::WriteOnly));
+        lyrics.write("[00:00.10]why not\n");
+        lyrics.close();
+        rig.player.ScanFolder(dir.path());
+        QCOMPARE(rig.player.FileCount(), 3);
+        QStringList played;
+        rig.player.Play();
+        played << rig.Playing();
+        rig.player.Next();
+        played << rig.Playing();
+        rig.player.Next();
+        played << rig.Playing();
+        rig.Listen(200);
+        QCOMPARE(played, (QStringList{QStringLiteral("[1]"), QStringLiteral("a*b"),
+                                      QStringLiteral("Why? [Live]")}));
+        QCOMPARE(rig.player.LyricAt(200), std::optional<QString>(QStringLiteral("why not")));
+        QCOMPARE(rig.errors.size() + rig.notices.size(), 0);
+    }
+
+    // Root reads every file: run as an ordinary user by its own test entry.
+    void unreadableLyricsNeverStopTheTrack()
+    {
+        if (geteuid() == 0)
+            QSKIP("root reads every file; the permission check cannot fail here");
+        PlayerRig rig;
+        QVERIFY(QFile::setPermissions(rig.Track("02 Noon.txt"), QFileDevice::WriteOwner));
+        rig.player.ScanFolder(rig.album);
+        rig.player.Play();
+        rig.PlayToEnd(); // 02 Noon is next in line
+        QCOMPARE(rig.Playing(), QStringLiteral("02 Noon"));
+        QCOMPARE(rig.notices.size(), 1);
+        QVERIFY2(rig.notices[0].at(0).toString().contains(QStringLiteral("02 Noon.txt")),
+                 qPrintable(rig.notices[0].at(0).toString()));
+        for (int pass = 0; pass < 5; ++pass) {
+            rig.Listen(100);
+            rig.player.IdlePass();
+        }
+        QCOMPARE(rig.notices.size(), 1);
+        QCOMPARE(rig.player.LyricAt(1000), std::nullopt);
+        QCOMPARE(rig.errors.size(), 0);
+        rig.player.Previous();
+        rig.player.Next(); // played again: told again, once
+        QCOMPARE(rig.notices.size(), 2);
+    }
+
+    // A press on the seek bar holds the reports; whatever ends the hold,
+    // playing on reports again.
+    void aHeldPositionComesBackWithPlay_data()
+    {
+        QTest::addColumn<bool>("released");
+        QTest::newRow("released while paused") << true;
+        QTest::newRow("still pressed at resume") << false;
+    }
+    void aHeldPositionComesBackWithPlay()
+    {
+        QFETCH(bool, released);
+        PlayerRig rig;
+        QSignalSpy positions(&rig.player, &Player::positionChanged);
+        rig.player.ScanFolder(rig.album);
+        rig.player.Play();
+        rig.Listen(500);
+        rig.player.Pause();
+        rig.player.HoldPosition();
+        QVERIFY(!rig.player.IsTicking());
+        if (released)
+            rig.player.ReleasePosition();
+        rig.player.Pause(); // resume
+        QVERIFY(rig.player.IsTicking());
+        rig.Listen(300);
+        QCOMPARE(positions.last().at(0).toLongLong(), qint64(800));
+    }
+
+    // Every transport command given during the pause before the folder
+    // starts again cancels that start; each then does what it does.
+    void commandsDuringTheRepeatWait_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("playing"); // right after the command
+        QTest::addColumn<qint64>("position"); // of what plays
+        QTest::newRow("next plays the first track at once") << "next"
+                                                            << "01 Morning" << qint64(0);
+        QTest::newRow("previous steps back from the last") << "previous"
+                                                           << "02 Noon" << qint64(0);
+        QTest::newRow("play plays the first track") << "play"
+                                                    << "01 Morning" << qint64(0);
+        QTest::newRow("seek goes on in the last track") << "seek"
+                                                        << "03 Night" << qint64(400);
+        QTest::newRow("pause keeps it from starting") << "pause"
+                                                      << "" << qint64(0);
+        QTest::newRow("stop") << "stop"
+                              << "" << qint64(0);
+    }
+    void commandsDuringTheRepeatWait()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, playing);
+        QFETCH(qint64, position);
+        PlayerRig rig;
+        rig.player.ScanFolder(rig.album);
+        rig.player.SetRepeat(true);
+        rig.player.Playlist().Locate(QStringLiteral("FileName"), QStringLiteral("03 Night"));
+        rig.player.Play();
+        rig.PlayToEnd();
+        QVERIFY(rig.player.IsRepeatWaitPending());
+        QCOMPARE(rig.player.RecNo(), 1);
+        const std::map<QString, std::function<void()>> commands{
+            {QStringLiteral("next"), [&] { rig.player.Next(); }},
+            {QStringLiteral("previous"), [&] { rig.player.Previous(); }},
+            {QStringLiteral("play"), [&] { rig.player.Play(); }},
+            {QStringLiteral("seek"), [&] { rig.player.SeekTo(400); }},
+            {QStringLiteral("pause"), [&] { rig.player.Pause(); }},
+            {QStringLiteral("stop"), [&] { rig.player.Stop(); }},
+        };
+        commands.at(command)();
+        QVERIFY(!rig.player.IsRepeatWaitPending());
+        QCOMPARE(rig.Playing(), playing);
+        QCOMPARE(rig.player.Position(), position);
+        RunLoop(2300); // the cancelled start never comes
+        rig.player.IdlePass();
+        QCOMPARE(rig.Playing(), playing);
+        QCOMPARE(rig.errors.size() + rig.notices.size(), 0);
+    }
+
+    void theRepeatWaitStartsTheFolderAgain()
+    {
+        PlayerRig rig;
+        rig.player.ScanFolder(rig.album);
+        rig.player.Playlist().Locate(QStringLiteral("FileName"), QStringLiteral("03 Night"));
+        rig.player.Play();
+        rig.PlayToEnd(); // repeat off: the end
+        QCOMPARE(rig.player.State(), PlayState::Stopped);
+        rig.player.SetRepeat(true);
+        rig.player.Play();
+        rig.PlayToEnd();
+        QCOMPARE(rig.Playing(), QStringLiteral("03 Night")); // still, during the wait
+        QTRY_COMPARE_WITH_TIMEOUT(rig.Playing(), QStringLiteral("01 Morning"), 3000);
+        QCOMPARE(rig.player.Position(), qint64(0));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlayer)
+#include "tst_player.moc"
