@@ -37,6 +37,10 @@ TForm1::TForm1(Platform platform, QWidget* parent)
 
     BuildControls();
     ConnectHandlers();
+    ssVolumeController1->Watch([this] {
+        if (!closed_)
+            ShowSystemVolume();
+    });
     Guarded([this] { FormCreate(); });
 }
 

@@ -127,6 +127,8 @@ public:
     void ToolButton5Click();
     void ToolButton9Click();
     void actMuteExecute();
+    // Shows the system's volume and mute as they are now.
+    void ShowSystemVolume();
 
     // Window commands.
     void actStayOnTopExecute();
@@ -172,6 +174,7 @@ private:
     void ShowTrack(const QString& title, qint64 length);
     void ShowRow(int row, int count);
     void ShowRepeat(bool on);
+    void ShowMute(bool muted);
     void SetStateHint(const QString& text);
     void EndNotice();
 

@@ -1,4 +1,6 @@
-// Volume up and down, mute, and the number that shows the level.
+// Volume up and down, mute, and the number that shows the level. What the
+// window shows follows the system's volume and mute, also when another
+// program changes them.
 #include "Form1.h"
 #include "StatusPictures.h"
 #include "base/TimeText.h"
@@ -12,6 +14,7 @@ void TForm1::TrackBar1Change()
 
 void TForm1::ToolButton5Click()
 {
+    ShowSystemVolume(); // step from the level the system has now
     if (ssVolumeController1->Mute()) {
         actMuteExecute(); // the first press only unmutes
         return;
@@ -21,6 +24,7 @@ void TForm1::ToolButton5Click()
 
 void TForm1::ToolButton9Click()
 {
+    ShowSystemVolume();
     if (ssVolumeController1->Mute()) {
         actMuteExecute();
         return;
@@ -30,15 +34,27 @@ void TForm1::ToolButton9Click()
 
 void TForm1::actMuteExecute()
 {
+    ssVolumeController1->SetMute(!ssVolumeController1->Mute());
+    ShowMute(ssVolumeController1->Mute());
+}
+
+void TForm1::ShowMute(bool muted)
+{
     ClearStatus(Image3);
-    if (ssVolumeController1->Mute()) {
-        ssVolumeController1->SetMute(false);
-        DrawStatus(Image3, kPictureSoundOn);
-        lblVolumn->setText(PadLeftZeros(QString::number(TrackBar1->value()), 2));
-    } else {
-        ssVolumeController1->SetMute(true);
-        DrawStatus(Image3, kPictureMuted);
-        lblVolumn->setText(QStringLiteral("00"));
-    }
+    DrawStatus(Image3, muted ? kPictureMuted : kPictureSoundOn);
+    lblVolumn->setText(muted ? QStringLiteral("00")
+                             : PadLeftZeros(QString::number(TrackBar1->value()), 2));
     lblVolumn->adjustSize();
+}
+
+void TForm1::ShowSystemVolume()
+{
+    const int volume = ssVolumeController1->Volume();
+    const bool muted = ssVolumeController1->ReadMute();
+    {
+        // Showing the system's level is no command to set it.
+        const QSignalBlocker quiet(TrackBar1);
+        TrackBar1->setValue(volume);
+    }
+    ShowMute(muted);
 }

@@ -12,6 +12,16 @@ struct FakeMixerState {
     bool reachable = true;
     int levelWrites = 0;
     int muteWrites = 0;
+    std::function<void()> changed; // what the watch calls
+
+    // Another program changes the system's volume or mute.
+    void ChangeOutside(ChannelLevels newLevels, bool newMute)
+    {
+        levels = newLevels;
+        mute = newMute;
+        if (changed)
+            changed();
+    }
 };
 
 class FakeMixer : public Mixer
@@ -40,6 +50,13 @@ public:
         ++state_->muteWrites;
         return true;
     }
+    std::optional<bool> Muted() override
+    {
+        if (!state_->reachable)
+            return std::nullopt;
+        return state_->mute;
+    }
+    void Watch(std::function<void()> changed) override { state_->changed = std::move(changed); }
 
 private:
     std::shared_ptr<FakeMixerState> state_;

@@ -178,6 +178,61 @@ private slots:
         QCOMPARE(server.Channels().size(), 2);
         QVERIFY(server.Channels().first().endsWith(QStringLiteral("=29491")));
     }
+
+    // The server restarts between two calls: the connection kept from the
+    // first is dead, and the next call still reaches the new server.
+    void theFirstCallAfterARestartIsCarriedOut()
+    {
+        PrivateServer server(kStereo);
+        QVERIFY(server.Start());
+        qputenv("PULSE_SERVER", server.Address().toUtf8());
+        TssVolumeController controller(std::make_unique<PulseMixer>());
+        controller.SetVolume(30);
+        server.Stop();
+        QVERIFY(server.Start());
+        controller.SetMute(true);
+        QVERIFY(server.Muted());
+        server.Stop();
+        QVERIFY(server.Start());
+        controller.SetVolume(45);
+        QVERIFY(server.Channels().first().endsWith(QStringLiteral("=29491")));
+        server.Stop();
+        QVERIFY(server.Start());
+        server.Pactl({QStringLiteral("set-sink-volume"), QStringLiteral("@DEFAULT_SINK@"),
+                      QStringLiteral("6554")});
+        QCOMPARE(controller.Volume(), 10);
+    }
+
+    // A change made by another program is told within moments, also after
+    // the server went away and came back.
+    void changesMadeElsewhereAreTold()
+    {
+        PrivateServer server(kStereo);
+        QVERIFY(server.Start());
+        qputenv("PULSE_SERVER", server.Address().toUtf8());
+        TssVolumeController controller(std::make_unique<PulseMixer>());
+        int told = 0;
+        controller.Watch([&] { ++told; });
+        QTRY_VERIFY_WITH_TIMEOUT(told > 0, 2000); // connected: told once
+        told = 0;
+        server.Pactl({QStringLiteral("set-sink-volume"), QStringLiteral("@DEFAULT_SINK@"),
+                      QStringLiteral("19661")});
+        QTRY_VERIFY_WITH_TIMEOUT(told > 0, 2000);
+        QCOMPARE(controller.Volume(), 30);
+        server.Pactl({QStringLiteral("set-sink-mute"), QStringLiteral("@DEFAULT_SINK@"),
+                      QStringLiteral("1")});
+        QTRY_VERIFY_WITH_TIMEOUT(controller.ReadMute(), 2000);
+
+        server.Stop();
+        QVERIFY(server.Start());
+        told = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(told > 0, 5000); // the watch is back
+        told = 0;
+        server.Pactl({QStringLiteral("set-sink-volume"), QStringLiteral("@DEFAULT_SINK@"),
+                      QStringLiteral("6554")});
+        QTRY_VERIFY_WITH_TIMEOUT(told > 0, 2000);
+        QCOMPARE(controller.Volume(), 10);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPulseMixer)

@@ -72,17 +72,37 @@ private slots:
         QVERIFY(!rig.mixer->mute);
     }
 
-    void aChangeMadeOutsideReachesTheFileAtClose()
+    // Another program (a volume applet, a media key) changes the system's
+    // volume and mute: the window follows, and the keys step from there.
+    void theWindowFollowsTheSystem()
     {
         WindowRig rig;
         TForm1& form = *rig.form;
-        rig.mixer->levels = {45875, 45875}; // 70, set by another program
-        QCOMPARE(form.TrackBar1->value(), 20);
-        QCOMPARE(form.lblVolumn->text(), QStringLiteral("20"));
+        const int writes = rig.mixer->levelWrites;
+        rig.mixer->ChangeOutside({45875, 45875}, false); // 70
+        QCOMPARE(form.lblVolumn->text(), QStringLiteral("70"));
+        QCOMPARE(form.TrackBar1->value(), 70);
+        QCOMPARE(rig.mixer->levelWrites, writes); // showing it writes nothing back
+        form.ToolButton9Click();
+        QCOMPARE(form.ssVolumeController1->Volume(), 69);
+
+        rig.mixer->levels = {6554, 6554}; // 10, and no word of it
+        form.ToolButton5Click();          // one step louder than the system, not than the label
+        QCOMPARE(form.ssVolumeController1->Volume(), 11);
+        QCOMPARE(form.lblVolumn->text(), QStringLiteral("11"));
+
+        rig.mixer->ChangeOutside(rig.mixer->levels, true);
+        QCOMPARE(form.lblVolumn->text(), QStringLiteral("00"));
+        QVERIFY(Shows(form.Image3, form.ImageList3[kPictureMuted]));
+        form.actMuteExecute(); // unmutes what the system has muted
+        QVERIFY(!rig.mixer->mute);
+        QCOMPARE(form.lblVolumn->text(), QStringLiteral("11"));
+
+        rig.mixer->ChangeOutside({29491, 29491}, false); // 45
         QVERIFY(form.close());
         QFile file(rig.SettingsFile());
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(file.readAll().contains("Volume=70\r\n"));
+        QVERIFY(file.readAll().contains("Volume=45\r\n"));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 
 // The two channel levels of the speakers' master volume, 0..65535 each.
@@ -19,6 +20,12 @@ public:
     virtual bool SetLevels(ChannelLevels levels) = 0;
     virtual std::optional<ChannelLevels> Levels() = 0;
     virtual bool SetMute(bool mute) = 0;
+    // The mute switch as the system has it now; none when it cannot be asked.
+    virtual std::optional<bool> Muted() = 0;
+    // Calls changed, on the thread that called Watch, after the levels or the
+    // mute switch changed, by this program or another one. A mixer that
+    // cannot tell never calls it.
+    virtual void Watch(std::function<void()> changed) { (void)changed; }
 };
 
 // No mixer at all: every call reaches nothing.
@@ -28,4 +35,5 @@ public:
     bool SetLevels(ChannelLevels) override { return false; }
     std::optional<ChannelLevels> Levels() override { return std::nullopt; }
     bool SetMute(bool) override { return false; }
+    std::optional<bool> Muted() override { return std::nullopt; }
 };

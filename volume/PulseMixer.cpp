@@ -1,5 +1,7 @@
 #include "PulseMixer.h"
 
+#include "PulseSinkWatch.h"
+
 #include <QElapsedTimer>
 
 #include <pulse/pulseaudio.h>
@@ -59,6 +61,7 @@ struct PulseMixer::SinkVolume {
     bool found = false;
     pa_cvolume volume{};
     pa_channel_map map{};
+    bool mute = false;
 };
 
 PulseMixer::PulseMixer() = default;
@@ -121,6 +124,7 @@ bool PulseMixer::QuerySink(SinkVolume* sink)
                        s->found = true;
                        s->volume = info->volume;
                        s->map = info->channel_map;
+                       s->mute = info->mute != 0;
                    }
                },
                sink)) &&
@@ -150,12 +154,24 @@ bool PulseMixer::Await(pa_operation* operation)
     return done;
 }
 
+template <typename Call> bool PulseMixer::Retried(Call call)
+{
+    // A connection kept from an earlier call may belong to a server that has
+    // restarted since: it fails on first use, and the call is made once more
+    // on a fresh one.
+    const bool kept = context_ != nullptr;
+    if (Connect() && call())
+        return true;
+    if (!kept)
+        return false;
+    Disconnect();
+    return Connect() && call();
+}
+
 std::optional<ChannelLevels> PulseMixer::Levels()
 {
-    if (!Connect())
-        return std::nullopt;
     SinkVolume sink;
-    if (!QuerySink(&sink))
+    if (!Retried([&] { return QuerySink(&sink); }))
         return std::nullopt;
     pa_volume_t left = 0, right = 0, other = 0;
     bool hasLeft = false, hasRight = false;
@@ -181,26 +197,41 @@ std::optional<ChannelLevels> PulseMixer::Levels()
 
 bool PulseMixer::SetLevels(ChannelLevels levels)
 {
-    if (!Connect())
-        return false;
-    SinkVolume sink;
-    if (!QuerySink(&sink))
-        return false;
     const pa_volume_t left = ToPulse(levels.left);
     const pa_volume_t right = ToPulse(levels.right);
-    pa_cvolume volume = sink.volume;
-    for (int i = 0; i < volume.channels; ++i) {
-        const pa_channel_position_t position = sink.map.map[i];
-        volume.values[i] = IsLeft(position)    ? left
-                           : IsRight(position) ? right
-                                               : std::max(left, right);
-    }
-    return Await(pa_context_set_sink_volume_by_name(context_, kSink, &volume, nullptr, nullptr));
+    return Retried([&] {
+        SinkVolume sink;
+        if (!QuerySink(&sink))
+            return false;
+        pa_cvolume volume = sink.volume;
+        for (int i = 0; i < volume.channels; ++i) {
+            const pa_channel_position_t position = sink.map.map[i];
+            volume.values[i] = IsLeft(position)    ? left
+                               : IsRight(position) ? right
+                                                   : std::max(left, right);
+        }
+        return Await(
+            pa_context_set_sink_volume_by_name(context_, kSink, &volume, nullptr, nullptr));
+    });
 }
 
 bool PulseMixer::SetMute(bool mute)
 {
-    if (!Connect())
-        return false;
-    return Await(pa_context_set_sink_mute_by_name(context_, kSink, mute ? 1 : 0, nullptr, nullptr));
+    return Retried([&] {
+        return Await(
+            pa_context_set_sink_mute_by_name(context_, kSink, mute ? 1 : 0, nullptr, nullptr));
+    });
+}
+
+std::optional<bool> PulseMixer::Muted()
+{
+    SinkVolume sink;
+    if (!Retried([&] { return QuerySink(&sink); }))
+        return std::nullopt;
+    return sink.mute;
+}
+
+void PulseMixer::Watch(std::function<void()> changed)
+{
+    watch_ = std::make_unique<PulseSinkWatch>(std::move(changed));
 }

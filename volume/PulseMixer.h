@@ -2,6 +2,7 @@
 
 #include "Mixer.h"
 
+#include <memory>
 #include <optional>
 
 struct pa_mainloop;
@@ -12,7 +13,7 @@ struct pa_operation;
 // synchronously. A level of 65535 is the sink's normal volume; left levels go
 // to left-side channels, right levels to right-side ones, and a mono or
 // centre channel takes the larger. A server that is gone is asked again on
-// the next call.
+// the next call; one that restarted is reached again by the same call.
 class PulseMixer : public Mixer
 {
 public:
@@ -24,10 +25,14 @@ public:
     bool SetLevels(ChannelLevels levels) override;
     std::optional<ChannelLevels> Levels() override;
     bool SetMute(bool mute) override;
+    std::optional<bool> Muted() override;
+    void Watch(std::function<void()> changed) override;
 
 private:
     struct SinkVolume;
     bool Connect();
+    // Runs call on the connection; when a kept connection fails, once more on a new one.
+    template <typename Call> bool Retried(Call call);
     // One pass of the loop, waiting at most 100 ms for the server.
     bool Step();
     bool QuerySink(SinkVolume* sink);
@@ -37,4 +42,5 @@ private:
 
     pa_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
+    std::unique_ptr<class PulseSinkWatch> watch_;
 };

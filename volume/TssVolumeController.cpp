@@ -25,6 +25,13 @@ void TssVolumeController::SetMute(bool value)
     mixer_->SetMute(value);
 }
 
+bool TssVolumeController::ReadMute()
+{
+    if (const std::optional<bool> muted = mixer_->Muted())
+        FMute = *muted;
+    return FMute;
+}
+
 int TssVolumeController::Volume()
 {
     ReadVolume();

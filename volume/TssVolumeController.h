@@ -19,6 +19,12 @@ public:
     bool Mute() const { return FMute; }
     // Writes to the mixer on every call, also with the value it already has.
     void SetMute(bool value);
+    // Asks the mixer for the mute switch as the system has it now; keeps the
+    // last known value when the mixer does not answer.
+    bool ReadMute();
+    // Calls changed after the system's volume or mute changed, from here or
+    // from another program (when the mixer can tell).
+    void Watch(std::function<void()> changed) { mixer_->Watch(std::move(changed)); }
 
     // Each read asks the mixer and updates both volume and balance.
     int Volume();

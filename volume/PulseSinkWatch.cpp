@@ -1,0 +1,106 @@
+#include "PulseSinkWatch.h"
+
+#include <QTimer>
+
+#include <pulse/pulseaudio.h>
+
+namespace
+{
+// How long a server that went away is given before the watch connects again.
+constexpr int kReconnectDelayMs = 500;
+} // namespace
+
+PulseSinkWatch::PulseSinkWatch(std::function<void()> changed, QObject* parent)
+    : QObject(parent), changed_(std::move(changed))
+{
+    Connect();
+}
+
+PulseSinkWatch::~PulseSinkWatch()
+{
+    Disconnect();
+}
+
+void PulseSinkWatch::Connect()
+{
+    loop_ = pa_threaded_mainloop_new();
+    if (!loop_ || pa_threaded_mainloop_start(loop_) < 0) {
+        Disconnect();
+        return;
+    }
+    pa_threaded_mainloop_lock(loop_);
+    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Orvel volume watch");
+    pa_context_set_state_callback(context_, &PulseSinkWatch::OnState, this);
+    pa_context_set_subscribe_callback(
+        context_,
+        [](pa_context*, pa_subscription_event_type_t, uint32_t, void* self) {
+            static_cast<PulseSinkWatch*>(self)->Post(&PulseSinkWatch::Deliver);
+        },
+        this);
+    // A server that is not there yet is waited for.
+    pa_context_connect(context_, nullptr, PA_CONTEXT_NOFAIL, nullptr);
+    pa_threaded_mainloop_unlock(loop_);
+}
+
+void PulseSinkWatch::OnState(pa_context* context, void* data)
+{
+    auto* self = static_cast<PulseSinkWatch*>(data);
+    switch (pa_context_get_state(context)) {
+    case PA_CONTEXT_READY:
+        pa_operation_unref(pa_context_subscribe(
+            context,
+            pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER),
+            nullptr, nullptr));
+        // A server that came back may hold other levels than the one that left.
+        self->Post(&PulseSinkWatch::Deliver);
+        break;
+    case PA_CONTEXT_FAILED:
+        self->Post(&PulseSinkWatch::Reconnect);
+        break;
+    default:
+        break;
+    }
+}
+
+void PulseSinkWatch::Post(void (PulseSinkWatch::*call)())
+{
+    std::atomic<bool>& pending =
+        call == &PulseSinkWatch::Deliver ? changePending_ : reconnectPending_;
+    if (!pending.exchange(true))
+        QMetaObject::invokeMethod(this, call, Qt::QueuedConnection);
+}
+
+void PulseSinkWatch::Deliver()
+{
+    changePending_ = false;
+    if (changed_)
+        changed_();
+}
+
+void PulseSinkWatch::Reconnect()
+{
+    Disconnect();
+    reconnectPending_ = false;
+    QTimer::singleShot(kReconnectDelayMs, this, [this] {
+        if (!loop_)
+            Connect();
+    });
+}
+
+void PulseSinkWatch::Disconnect()
+{
+    if (!loop_)
+        return;
+    pa_threaded_mainloop_lock(loop_);
+    if (context_) {
+        pa_context_set_state_callback(context_, nullptr, nullptr);
+        pa_context_set_subscribe_callback(context_, nullptr, nullptr);
+        pa_context_disconnect(context_);
+        pa_context_unref(context_);
+        context_ = nullptr;
+    }
+    pa_threaded_mainloop_unlock(loop_);
+    pa_threaded_mainloop_stop(loop_);
+    pa_threaded_mainloop_free(loop_);
+    loop_ = nullptr;
+}
