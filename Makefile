@@ -1,9 +1,14 @@
-# make run    installs what is missing, builds and starts the player
-# make test   installs what is missing, builds and runs every test
-#             (SANITIZE=1: with AddressSanitizer and UndefinedBehaviorSanitizer)
-# make bench  runs the benchmarks
+# make run           installs what is missing, builds and starts the player
+# make test          installs what is missing, builds and runs every test
+#                    (SANITIZE=1: with AddressSanitizer and UndefinedBehaviorSanitizer)
+# make test-threads  the real-audio test under ThreadSanitizer (the sound
+#                    server's thread reads the decoder)
+# make format-check  fails when a source file drifts from .clang-format
+# make bench         runs the benchmarks
+# WERROR=1 turns compiler warnings into errors (CI does).
 
 SANITIZE ?= 0
+WERROR ?= 0
 JOBS ?= $(shell nproc)
 
 ifeq ($(SANITIZE),1)
@@ -12,13 +17,18 @@ CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=Debug -DORVEL_SANITIZE=ON
 TEST_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
             LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
             UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+else ifeq ($(SANITIZE),thread)
+BUILD_DIR := build-tsan
+CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=Debug -DORVEL_SANITIZE_THREADS=ON
+TEST_ENV := TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tools/tsan.supp
 else
 BUILD_DIR := build
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=Release
 TEST_ENV :=
 endif
+CMAKE_FLAGS += -DORVEL_WARNINGS_AS_ERRORS=$(if $(filter 1,$(WERROR)),ON,OFF)
 
-.PHONY: run test bench build clean
+.PHONY: run test test-threads format-check bench build clean
 
 run:
 	scripts/deps.sh run
@@ -30,6 +40,16 @@ test:
 	$(MAKE) build
 	cd $(BUILD_DIR) && $(TEST_ENV) ../scripts/with-sound-server.sh ctest --output-on-failure --timeout 300
 
+test-threads:
+	scripts/deps.sh test
+	$(MAKE) build SANITIZE=thread TARGET="--target tst_realaudio"
+	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tools/tsan.supp \
+		../scripts/with-sound-server.sh ctest --output-on-failure --timeout 300 -R '^tst_realaudio$$'
+
+format-check:
+	scripts/deps.sh format
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+
 bench:
 	scripts/deps.sh bench
 	$(MAKE) build
@@ -38,7 +58,7 @@ bench:
 
 build:
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) >/dev/null
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+	cmake --build $(BUILD_DIR) -j $(JOBS) $(TARGET)
 
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-tsan

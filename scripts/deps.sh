@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for what is about to happen:
-#   scripts/deps.sh run|test|bench
+#   scripts/deps.sh run|test|bench|format
 # As root through apt-get, otherwise through sudo; when neither works it
 # prints the exact command to run and fails.
 set -euo pipefail
@@ -12,7 +12,8 @@ case "${1:-run}" in
     run) wanted=("${build[@]}" "${fonts[@]}") ;;
     test) wanted=("${build[@]}" "${fonts[@]}" pulseaudio pulseaudio-utils xvfb xauth) ;;
     bench) wanted=("${build[@]}" mpg123 sox lame) ;;
-    *) echo "usage: $0 run|test|bench" >&2; exit 2 ;;
+    format) wanted=(clang-format) ;;
+    *) echo "usage: $0 run|test|bench|format" >&2; exit 2 ;;
 esac
 
 missing=()

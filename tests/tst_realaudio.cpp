@@ -44,6 +44,30 @@ private slots:
         QCOMPARE(player.Position(), qint64(3000));
     }
 
+    // The position is what has been heard: from the play command on it
+    // keeps step with the wall clock. A position that counted what was handed
+    // to the server instead of what was heard would run ahead by the buffer.
+    void positionKeepsStepWithTheWallClockFromPlay()
+    {
+        MediaPlayer player(std::make_unique<PulseAudioOutput>());
+        player.SetFileName(TestData("cbr.mp3"));
+        player.Open();
+        QElapsedTimer clock;
+        player.Play();
+        clock.start();
+        qint64 worst = 0;
+        QString samples;
+        while (clock.elapsed() < 2500) {
+            QTest::qWait(97);
+            const qint64 drift = player.Position() - clock.elapsed();
+            samples += QString::number(drift) + QLatin1Char(' ');
+            if (qAbs(drift) > qAbs(worst))
+                worst = drift;
+        }
+        qInfo("position minus wall clock, ms: %s", qPrintable(samples));
+        QVERIFY2(qAbs(worst) <= 40, qPrintable(samples));
+    }
+
     void noSoundServerMeansNoAudioOutputDevice()
     {
         const QByteArray saved = qgetenv("PULSE_SERVER");
