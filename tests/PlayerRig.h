@@ -3,6 +3,7 @@
 #include "TestData.h"
 #include "playback/NullAudioOutput.h"
 #include "playback/Player.h"
+#include "playlist/PlaylistTable.h"
 
 #include <QDir>
 #include <QEventLoop>

@@ -3,6 +3,7 @@
 #include "FakeMixer.h"
 #include "TestData.h"
 #include "app/Form1.h"
+#include "playlist/PlaylistTable.h"
 #include "playback/NullAudioOutput.h"
 
 #include <QDir>

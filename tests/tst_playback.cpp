@@ -34,7 +34,7 @@ private slots:
         QCOMPARE(form.Core().FileCount(), 4);
         QStringList titles;
         for (int i = 0; i < form.Core().Playlist().RecordCount(); ++i)
-            titles << form.Core().Playlist().ValueAt(i, QStringLiteral("FileName"));
+            titles << form.Core().Playlist().ValueAt(i, PlaylistField::Title);
         QCOMPARE(titles, (QStringList{QStringLiteral(".hidden"), QStringLiteral("01 Morning"),
                                       QStringLiteral("02 Noon"), QStringLiteral("03 Night")}));
         // One "/" between folder and name, though the folder text ends in one.
@@ -164,7 +164,7 @@ private slots:
         form.sbtnIsRepeatClick();
         QVERIFY(form.Core().IsRepeatOn());
         QVERIFY(Shows(form.Image2, form.ImageList3[kPictureRepeat]));
-        form.Core().Playlist().Locate(QStringLiteral("FileName"), QStringLiteral("03 Night"));
+        form.Core().Playlist().Locate(PlaylistField::Title, QStringLiteral("03 Night"));
         form.actPlayExecute();
         rig.PlayToEnd();
         QElapsedTimer waited;
@@ -296,7 +296,7 @@ private slots:
 
         form.actPriorExecute(); // stepped over again, back to the first
         QCOMPARE(form.Core().CurrentTitle(), QStringLiteral("01 Morning"));
-        form.Core().Playlist().Locate(QStringLiteral("FileName"), QStringLiteral("02 Noon"));
+        form.Core().Playlist().Locate(PlaylistField::Title, QStringLiteral("02 Noon"));
         form.actPlayExecute(); // asked for: the box, and the state of a stop
         QCOMPARE(rig.errors.size(), 1);
         QVERIFY2(rig.errors[0].contains(QStringLiteral("not an MP3")), qPrintable(rig.errors[0]));

@@ -65,7 +65,7 @@ private slots:
             QFile::remove(rig.Track("02 Noon.mp3"));
         else
             rig.Spoil("02 Noon.mp3");
-        rig.player.Playlist().Locate(QStringLiteral("FileName"), start);
+        rig.player.Playlist().Locate(PlaylistField::Title, start);
         rig.player.Play();
         QCOMPARE(rig.Playing(), start);
         if (command == QLatin1String("next"))
@@ -104,7 +104,7 @@ private slots:
         QCOMPARE(tracks[1].at(2).toLongLong(), qint64(-1)); // 02 Noon: no length
         QCOMPARE(tracks[2].at(2).toLongLong(), qint64(1000));
 
-        rig.player.Playlist().Locate(QStringLiteral("FileName"), QStringLiteral("02 Noon"));
+        rig.player.Playlist().Locate(PlaylistField::Title, QStringLiteral("02 Noon"));
         rig.player.Play(); // asked for by the user: the error box
         QCOMPARE(rig.errors.size(), 1);
         QCOMPARE(rig.player.State(), PlayState::Stopped);
@@ -242,7 +242,7 @@ private slots:
         PlayerRig rig;
         rig.player.ScanFolder(rig.album);
         rig.player.SetRepeat(true);
-        rig.player.Playlist().Locate(QStringLiteral("FileName"), QStringLiteral("03 Night"));
+        rig.player.Playlist().Locate(PlaylistField::Title, QStringLiteral("03 Night"));
         rig.player.Play();
         rig.PlayToEnd();
         QVERIFY(rig.player.IsRepeatWaitPending());
@@ -269,7 +269,7 @@ private slots:
     {
         PlayerRig rig;
         rig.player.ScanFolder(rig.album);
-        rig.player.Playlist().Locate(QStringLiteral("FileName"), QStringLiteral("03 Night"));
+        rig.player.Playlist().Locate(PlaylistField::Title, QStringLiteral("03 Night"));
         rig.player.Play();
         rig.PlayToEnd(); // repeat off: the end
         QCOMPARE(rig.player.State(), PlayState::Stopped);
