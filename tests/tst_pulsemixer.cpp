@@ -2,6 +2,7 @@
 #include "volume/TssVolumeController.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -217,7 +218,10 @@ private slots:
         told = 0;
         server.Pactl({QStringLiteral("set-sink-volume"), QStringLiteral("@DEFAULT_SINK@"),
                       QStringLiteral("19661")});
+        QElapsedTimer since;
+        since.start();
         QTRY_VERIFY_WITH_TIMEOUT(told > 0, 2000);
+        qInfo("told %lld ms after pactl returned", since.elapsed());
         QCOMPARE(controller.Volume(), 30);
         server.Pactl({QStringLiteral("set-sink-mute"), QStringLiteral("@DEFAULT_SINK@"),
                       QStringLiteral("1")});
