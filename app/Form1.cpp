@@ -8,7 +8,9 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <QWheelEvent>
 
 TForm1::TForm1(Platform platform, QWidget* parent)
     : QWidget(parent), platform_(std::move(platform)),
@@ -27,6 +29,16 @@ TForm1::TForm1(Platform platform, QWidget* parent)
     actMute = MakeAction(QStringLiteral("靜音"), QKeySequence(Qt::Key_F8));
     actEject = MakeAction(QStringLiteral("開啟資料夾"), {});
     actStayOnTop = MakeAction(QStringLiteral("讓視窗保持在最上方"), QKeySequence(Qt::Key_F2));
+    actNext->setShortcut(Qt::Key_N);
+    actPrior->setShortcut(Qt::Key_P);
+    actEject->setShortcut(Qt::Key_O);
+    actPlayPause = MakeAction(QString(), QKeySequence(Qt::Key_Space));
+    actSeekBack = MakeAction(QString(), QKeySequence(Qt::Key_Left));
+    actSeekForward = MakeAction(QString(), QKeySequence(Qt::Key_Right));
+    actVolumeUp = MakeAction(QString(), QKeySequence(Qt::Key_Up));
+    actVolumeUp->setShortcuts({QKeySequence(Qt::Key_Up), QKeySequence(Qt::Key_Plus)});
+    actVolumeDown = MakeAction(QString(), QKeySequence(Qt::Key_Down));
+    actVolumeDown->setShortcuts({QKeySequence(Qt::Key_Down), QKeySequence(Qt::Key_Minus)});
 
     // The controller's design values reach the system while the window is made.
     ssVolumeController1 = std::make_unique<TssVolumeController>(
@@ -37,7 +49,7 @@ TForm1::TForm1(Platform platform, QWidget* parent)
 
     BuildControls();
     ConnectHandlers();
-    ssVolumeController1->Watch([this] {
+    connect(ssVolumeController1.get(), &TssVolumeController::Changed, this, [this] {
         if (!closed_)
             ShowSystemVolume();
     });
@@ -78,6 +90,11 @@ void TForm1::ConnectHandlers()
     Bind(ToolButton5, &QToolButton::clicked, &TForm1::ToolButton5Click);
     Bind(ToolButton9, &QToolButton::clicked, &TForm1::ToolButton9Click);
     Bind(actMute, &QAction::triggered, &TForm1::actMuteExecute);
+    Bind(actPlayPause, &QAction::triggered, &TForm1::actPlayPauseExecute);
+    Bind(actSeekBack, &QAction::triggered, &TForm1::actSeekBackExecute);
+    Bind(actSeekForward, &QAction::triggered, &TForm1::actSeekForwardExecute);
+    Bind(actVolumeUp, &QAction::triggered, &TForm1::ToolButton5Click);
+    Bind(actVolumeDown, &QAction::triggered, &TForm1::ToolButton9Click);
     Bind(actStayOnTop, &QAction::triggered, &TForm1::actStayOnTopExecute);
     Bind(actEject, &QAction::triggered, &TForm1::actEjectExecute);
     Bind(sbtnFont, &QToolButton::clicked, &TForm1::sbtnFontClick);
@@ -134,8 +151,35 @@ void TForm1::FormCreate()
 
 void TForm1::FormShow()
 {
-    if (!player_->CurrentDir().isEmpty())
-        ScanFolder(player_->CurrentDir());
+    const QString folder = player_->CurrentDir();
+    if (folder.isEmpty())
+        return;
+    ScanFolder(folder);
+    if (!QFileInfo(folder).isDir())
+        ShowNotice(QStringLiteral("The folder \"") + folder +
+                   QStringLiteral("\" is not there any more"));
+}
+
+void TForm1::OpenFromCommandLine(const QString& target)
+{
+    if (!player_->Open(target))
+        ShowNotice(QStringLiteral("\"") + target +
+                   QStringLiteral("\" is neither a folder nor an MP3 file"));
+}
+
+void TForm1::Raise()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void TForm1::wheelEvent(QWheelEvent* event)
+{
+    const int steps = event->angleDelta().y() / 120;
+    for (int i = 0; i < qAbs(steps); ++i)
+        Guarded([this, steps] { steps > 0 ? ToolButton5Click() : ToolButton9Click(); });
+    event->accept();
 }
 
 void TForm1::FormClose()

@@ -81,6 +81,13 @@ public:
     QAction* actMute;
     QAction* actEject;
     QAction* actStayOnTop;
+    // Keys beyond the tool bar's: Space play/pause, Left/Right seek 5 s,
+    // Up/Down and +/- volume, N/P next/previous, O open folder.
+    QAction* actPlayPause;
+    QAction* actSeekBack;
+    QAction* actSeekForward;
+    QAction* actVolumeUp;
+    QAction* actVolumeDown;
 
     // The window's own hint: the play-state text every control without a
     // tooltip of its own shows, with a notice under it while one shows.
@@ -95,6 +102,10 @@ public:
     void actPlayExecute();
     void actStopExecute();
     void actPauseExecute();
+    // Space: plays when stopped, else pauses or resumes.
+    void actPlayPauseExecute();
+    void actSeekBackExecute();
+    void actSeekForwardExecute();
     void actNextExecute();
     void actPriorExecute();
 
@@ -138,6 +149,10 @@ public:
 
     // Opening a folder.
     void actEjectExecute();
+    // A folder or MP3 file given on the command line or by a second launch.
+    void OpenFromCommandLine(const QString& target);
+    // Shows the window in front of the others.
+    void Raise();
 
     // Settings.
     void LoadSettings();
@@ -154,6 +169,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

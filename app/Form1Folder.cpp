@@ -4,8 +4,8 @@
 
 void TForm1::actEjectExecute()
 {
-    const QString folder =
-        BrowseForFolder(this, QStringLiteral("選取資料夾 *.mp3"), QStringLiteral("*.mp3"));
+    const QString folder = BrowseForFolder(this, QStringLiteral("選取資料夾 *.mp3"),
+                                           QStringLiteral("*.mp3"), player_->CurrentDir());
     if (folder.isEmpty())
         return;
     player_->OpenFolder(folder);

@@ -6,6 +6,7 @@
 #include "base/TimeText.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 
 #include <limits>
 
@@ -13,6 +14,12 @@ namespace
 {
 const QString kPlayingHint = QStringLiteral("正在播放：");
 const QString kPausedHint = QStringLiteral("暫停：");
+// The counter's place and letter sizes.
+constexpr int kCounterX = 278;
+constexpr int kCounterPixels = 13;
+constexpr int kSmallestCounterPixels = 7;
+// How far Left and Right seek.
+constexpr qint64 kKeySeekMs = 5000;
 } // namespace
 
 void TForm1::actPlayExecute()
@@ -32,6 +39,26 @@ void TForm1::actPauseExecute()
     if (zelTrackBar1->value() == 0)
         return;
     player_->Pause();
+}
+
+void TForm1::actPlayPauseExecute()
+{
+    if (player_->State() == PlayState::Stopped)
+        actPlayExecute();
+    else
+        player_->Pause();
+}
+
+void TForm1::actSeekBackExecute()
+{
+    if (player_->State() != PlayState::Stopped)
+        player_->SeekTo(qMax<qint64>(0, player_->Position() - kKeySeekMs));
+}
+
+void TForm1::actSeekForwardExecute()
+{
+    if (player_->State() != PlayState::Stopped)
+        player_->SeekTo(player_->Position() + kKeySeekMs);
 }
 
 void TForm1::actNextExecute()
@@ -131,8 +158,21 @@ void TForm1::ShowTrack(const QString&, qint64 length)
 
 void TForm1::ShowRow(int row, int count)
 {
-    lblFileCount->setText(QString::number(row) + QLatin1Char('/') + QString::number(count));
+    const QString text = QString::number(row) + QLatin1Char('/') + QString::number(count);
+    lblFileCount->setText(text);
+    // Long counts ("1000/1200") grow to the left, then get smaller, but never
+    // run into the seek bar or the repeat picture.
+    const int left = zelTrackBar1->geometry().right() + 2;
+    const int right = Image2->x() - 2;
+    QFont font = lblFileCount->font();
+    font.setPixelSize(kCounterPixels);
+    while (font.pixelSize() > kSmallestCounterPixels &&
+           QFontMetrics(font).horizontalAdvance(text) > right - left)
+        font.setPixelSize(font.pixelSize() - 1);
+    lblFileCount->setFont(font);
     lblFileCount->adjustSize();
+    lblFileCount->move(qMax(left, qMin(kCounterX, right - lblFileCount->width())),
+                       lblFileCount->y());
     if (count == 0 && !noticeTimer_.isActive())
         lblLyrics->clear();
 }

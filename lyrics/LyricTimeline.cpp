@@ -1,5 +1,7 @@
 #include "LyricTimeline.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 LyricTimeline::LyricTimeline(const std::vector<LyricRow>& rows)
@@ -20,4 +22,12 @@ std::optional<QString> LyricTimeline::WordsAt(qint64 ms) const
     if (after == entries_.begin())
         return std::nullopt;
     return std::prev(after)->words;
+}
+
+QString LyricTimeline::Text() const
+{
+    QStringList lines;
+    for (const Entry& entry : entries_)
+        lines << entry.words;
+    return lines.join(QLatin1Char('\n'));
 }

@@ -19,6 +19,8 @@ public:
     // None before the first timed line, or when there is no timed row.
     std::optional<QString> WordsAt(qint64 ms) const;
     bool IsEmpty() const { return entries_.empty(); }
+    // Every timed line's words, a line each, in time order.
+    QString Text() const;
 
 private:
     struct Entry {

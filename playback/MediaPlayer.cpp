@@ -109,6 +109,25 @@ void MediaPlayer::Play()
     StartOutputAt(startFrame_);
 }
 
+void MediaPlayer::Seek(qint64 ms)
+{
+    RequireOpen();
+    const qint64 frame = decoder_->Format().MsToFrames(qMax<qint64>(0, ms));
+    from_.reset();
+    if (mode_ == MediaMode::Playing) {
+        StartOutputAt(frame);
+    } else if (mode_ == MediaMode::Paused) {
+        StartOutputAt(frame);
+        if (mode_ == MediaMode::Playing) {
+            output_->Suspend();
+            mode_ = MediaMode::Paused;
+        }
+    } else {
+        output_->Stop();
+        startFrame_ = qBound<qint64>(0, frame, decoder_->LengthFrames());
+    }
+}
+
 void MediaPlayer::Pause()
 {
     RequireOpen();

@@ -50,6 +50,9 @@ public:
     void Stop();
     void Close(); // never raises
     void SetFrom(qint64 ms) { from_ = ms; }
+    // Moves to ms in the mode it is in: playing goes on from there, paused
+    // stays paused there, stopped starts from there at the next Play.
+    void Seek(qint64 ms);
 
     qint64 Length() const;
     qint64 Position() const; // never raises; 0 with nothing open

@@ -5,6 +5,8 @@
 #include "playlist/FolderScan.h"
 #include "playlist/PlaylistTable.h"
 
+#include <QFileInfo>
+
 Player::Player(std::unique_ptr<AudioOutput> output, QObject* parent)
     : QObject(parent), device_(std::make_unique<MediaPlayer>(std::move(output))),
       playlist_(MakePlaylistTable())
@@ -104,7 +106,7 @@ bool Player::StartTrack(const QString& file, QString* error)
 {
     QString lyricsError;
     lyrics_ = LyricTimeline(ReadLyricsFile(LyricsFileFor(file), &lyricsError));
-    lastLine_.reset();
+    ClearLyricLine();
     currentTitle_ = StripExtension(FileNamePart(file));
     currentFile_ = file;
     try {
@@ -162,6 +164,7 @@ void Player::ShowStopped()
     }
     positionTimer_.stop();
     lyrics_ = LyricTimeline();
+    ClearLyricLine();
     SetState(PlayState::Stopped);
 }
 
@@ -231,20 +234,39 @@ void Player::SeekTo(qint64 ms)
 {
     const bool waited = CancelRepeatWait();
     holding_ = false;
-    if (!IsPlaying() || !device_ || device_->Mode() == MediaMode::NotReady)
+    if (state_ == PlayState::Stopped || !device_ || device_->Mode() == MediaMode::NotReady)
         return;
     if (waited) // back to the track that is still open
         playlist_.Locate(PlaylistField::Path, currentFile_);
-    try {
-        device_->Pause();
-        device_->SetFrom(ms);
-        device_->Play();
-    } catch (const AppError& failure) {
-        emit errorRaised(failure.message());
-        return;
-    }
-    positionTimer_.start();
-    emit positionChanged(Position());
+    device_->Seek(qBound<qint64>(0, ms, length_));
+    if (IsPlaying())
+        positionTimer_.start();
+    const qint64 position = Position();
+    emit positionChanged(position);
+    emit seeked(position);
+}
+
+bool Player::Open(const QString& path)
+{
+    if (!QFileInfo(path).isDir())
+        return OpenFile(path);
+    OpenFolder(path);
+    if (fileCount_ > 0)
+        Play();
+    return true;
+}
+
+bool Player::OpenFile(const QString& path)
+{
+    const QFileInfo file(path);
+    if (!PathExists(path) || file.suffix().compare(QStringLiteral("mp3"), Qt::CaseInsensitive) != 0)
+        return false;
+    OpenFolder(file.absolutePath());
+    // The scan names each file as its folder, "/" and its name.
+    if (!playlist_.Locate(PlaylistField::Path, file.absoluteFilePath()))
+        return false;
+    Play();
+    return true;
 }
 
 void Player::SetRepeat(bool on)
@@ -266,10 +288,11 @@ void Player::Tick()
         return;
     const qint64 position = device_->Position();
     emit positionChanged(position > length_ ? 0 : position);
-    const std::optional<QString> line = lyrics_.WordsAt(position);
-    if (line && line != lastLine_)
-        emit lyricLineChanged(*line);
-    lastLine_ = line;
+    const QString line = lyrics_.WordsAt(position).value_or(QString());
+    if (line != lyricLine_) {
+        lyricLine_ = line;
+        emit lyricLineChanged(line);
+    }
 }
 
 void Player::IdlePass()
@@ -318,6 +341,14 @@ void Player::ReleaseDevice()
     repeatWait_.stop();
     positionTimer_.stop();
     device_.reset();
+}
+
+void Player::ClearLyricLine()
+{
+    if (lyricLine_.isEmpty())
+        return;
+    lyricLine_.clear();
+    emit lyricLineChanged(lyricLine_);
 }
 
 void Player::SetState(PlayState state)

@@ -52,8 +52,14 @@ public:
     // ReleasePosition.
     void HoldPosition();
     void ReleasePosition();
-    // Goes on from ms; only while a track plays.
+    // Goes on from ms while a track plays; a paused track stays paused there.
     void SeekTo(qint64 ms);
+    // What opening a file from the desktop does: its folder becomes the
+    // playlist and the file plays. False when it is no MP3 file.
+    bool OpenFile(const QString& path);
+    // A folder (which becomes the playlist and plays from its first title)
+    // or an MP3 file, as given on the command line. False when it is neither.
+    bool Open(const QString& path);
     void SetRepeat(bool on);
     // Reports the position of a playing track (the 90 ms tick).
     void Tick();
@@ -89,6 +95,10 @@ public:
     qint64 Position() const;
     // The lyric line at ms of the loaded lyrics; none before the first line.
     std::optional<QString> LyricAt(qint64 ms) const { return lyrics_.WordsAt(ms); }
+    // The loaded lyrics as text, a line each, in time order.
+    QString LyricsText() const { return lyrics_.Text(); }
+    // The lyric line of the playing position, as last reported.
+    QString LyricLine() const { return lyricLine_; }
     // Null once released.
     MediaPlayer* Device() const { return device_.get(); }
 
@@ -103,7 +113,9 @@ signals:
     void rowChanged(int row, int count);
     // Where the playing track is, in ms: every tick, and after a seek.
     void positionChanged(qint64 ms);
-    // The lyric line of the playing position changed.
+    // A seek moved the position to ms.
+    void seeked(qint64 ms);
+    // The lyric line of the playing position changed; empty when none shows.
     void lyricLineChanged(const QString& words);
     void repeatChanged(bool on);
     // A command the user gave failed; the window shows it in the error box.
@@ -128,11 +140,12 @@ private:
     // Ends what plays and shows the stopped state.
     void ShowStopped();
     void SetState(PlayState state);
+    void ClearLyricLine();
 
     std::unique_ptr<MediaPlayer> device_;
     MemData playlist_;
     LyricTimeline lyrics_;
-    std::optional<QString> lastLine_;
+    QString lyricLine_;
     QString currentDir_;
     QString selectedFile_;
     QString currentTitle_;

@@ -1,6 +1,8 @@
 #include "TzelTrackBar.h"
 
+#include <QKeyEvent>
 #include <QProxyStyle>
+#include <QWheelEvent>
 
 namespace
 {
@@ -26,6 +28,32 @@ TzelTrackBar::TzelTrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent)
     auto* style = new JumpToClickStyle();
     style->setParent(this);
     setStyle(style);
+}
+
+bool TzelTrackBar::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            event->accept();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QSlider::event(event);
+}
+
+void TzelTrackBar::wheelEvent(QWheelEvent* event)
+{
+    event->ignore();
 }
 
 void TzelTrackBar::mousePressEvent(QMouseEvent* event)

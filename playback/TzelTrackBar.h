@@ -17,6 +17,10 @@ signals:
     void onMouseUp();
 
 protected:
+    // Its own keys stay its own while it has the focus, before the window's shortcuts.
+    bool event(QEvent* event) override;
+    // The wheel belongs to the window (the volume), not to the bar.
+    void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 };

@@ -4,9 +4,11 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -19,7 +21,7 @@ bool FolderHoldsFiles(const QString& folder, const QString& filter)
 }
 
 FolderChooserDialog::FolderChooserDialog(QWidget* owner, const QString& title,
-                                         const QString& filter)
+                                         const QString& filter, const QString& start)
     : QDialog(owner), filter_(filter)
 {
     setWindowTitle(title);
@@ -39,13 +41,22 @@ FolderChooserDialog::FolderChooserDialog(QWidget* owner, const QString& title,
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
+    path_ = new QLineEdit(this);
+    path_->setClearButtonEnabled(true);
+    // A typed or pasted path takes the tree there once it names a folder.
+    connect(path_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const QString folder = QDir::cleanPath(QDir::fromNativeSeparators(text.trimmed()));
+        if (!folder.isEmpty() && QFileInfo(folder).isDir() && folder != SelectedFolder())
+            SelectFolder(folder);
+    });
     layout->addWidget(status_);
+    layout->addWidget(path_);
     layout->addWidget(tree_, 1);
     layout->addWidget(buttons);
     resize(380, 420);
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &FolderChooserDialog::BrowseCallback);
-    SelectFolder(QDir::homePath());
+    SelectFolder(QFileInfo(start).isDir() ? start : QDir::homePath());
     BrowseCallback();
 }
 
@@ -70,12 +81,16 @@ QString FolderChooserDialog::StatusText() const
 
 void FolderChooserDialog::BrowseCallback()
 {
-    ok_->setEnabled(FolderHoldsFiles(SelectedFolder(), filter_));
+    const QString folder = SelectedFolder();
+    if (!path_->hasFocus() || QDir::cleanPath(path_->text().trimmed()) != folder)
+        path_->setText(folder);
+    ok_->setEnabled(FolderHoldsFiles(folder, filter_));
 }
 
-QString BrowseForFolder(QWidget* owner, const QString& title, const QString& filter)
+QString BrowseForFolder(QWidget* owner, const QString& title, const QString& filter,
+                        const QString& start)
 {
-    FolderChooserDialog chooser(owner, title, filter);
+    FolderChooserDialog chooser(owner, title, filter, start);
     if (chooser.exec() != QDialog::Accepted)
         return QString();
     return chooser.SelectedFolder();

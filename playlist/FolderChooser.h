@@ -5,6 +5,7 @@
 
 class QFileSystemModel;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTreeView;
 
@@ -13,18 +14,21 @@ class QTreeView;
 bool FolderHoldsFiles(const QString& folder, const QString& filter);
 
 // The folder chooser: a tree of folders from the file system's root, opened
-// at the user's home, with a status line; OK is enabled only on a folder that
-// holds a file matching the filter.
+// at the given folder (the user's home when it is gone), with a status line
+// and a field where a path can be typed or pasted; OK is enabled only on a
+// folder that holds a file matching the filter.
 class FolderChooserDialog : public QDialog
 {
     Q_OBJECT
 public:
-    FolderChooserDialog(QWidget* owner, const QString& title, const QString& filter);
+    FolderChooserDialog(QWidget* owner, const QString& title, const QString& filter,
+                        const QString& start = QString());
 
     QString SelectedFolder() const;
     void SelectFolder(const QString& folder);
     QPushButton* OkButton() const { return ok_; }
     QString StatusText() const;
+    QLineEdit* PathField() const { return path_; }
 
 private:
     void BrowseCallback();
@@ -33,9 +37,11 @@ private:
     QFileSystemModel* model_;
     QTreeView* tree_;
     QLabel* status_;
+    QLineEdit* path_;
     QPushButton* ok_;
 };
 
 // Runs the chooser modally over owner; the chosen folder, or empty text when
 // the user cancelled.
-QString BrowseForFolder(QWidget* owner, const QString& title, const QString& filter);
+QString BrowseForFolder(QWidget* owner, const QString& title, const QString& filter,
+                        const QString& start = QString());

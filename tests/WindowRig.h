@@ -3,8 +3,8 @@
 #include "FakeMixer.h"
 #include "TestData.h"
 #include "app/Form1.h"
-#include "playlist/PlaylistTable.h"
 #include "playback/NullAudioOutput.h"
+#include "playlist/PlaylistTable.h"
 
 #include <QDir>
 #include <QEventLoop>

@@ -69,11 +69,11 @@ private slots:
         const std::vector<std::tuple<QAction*, QString, QKeySequence>> expected{
             {form.actPlay, QStringLiteral("撥放"), {}},
             {form.actStop, QStringLiteral("停止"), {}},
-            {form.actPrior, QStringLiteral("上一個"), {}},
-            {form.actNext, QStringLiteral("下一個"), {}},
+            {form.actPrior, QStringLiteral("上一個"), QKeySequence(Qt::Key_P)},
+            {form.actNext, QStringLiteral("下一個"), QKeySequence(Qt::Key_N)},
             {form.actPause, QStringLiteral("暫停"), {}},
             {form.actMute, QStringLiteral("靜音"), QKeySequence(Qt::Key_F8)},
-            {form.actEject, QStringLiteral("開啟資料夾"), {}},
+            {form.actEject, QStringLiteral("開啟資料夾"), QKeySequence(Qt::Key_O)},
             {form.actStayOnTop, QStringLiteral("讓視窗保持在最上方"), QKeySequence(Qt::Key_F2)},
         };
         for (const auto& [action, hint, shortcut] : expected) {

@@ -213,7 +213,7 @@ private slots:
         qputenv("PULSE_SERVER", server.Address().toUtf8());
         TssVolumeController controller(std::make_unique<PulseMixer>());
         int told = 0;
-        controller.Watch([&] { ++told; });
+        connect(&controller, &TssVolumeController::Changed, this, [&] { ++told; });
         QTRY_VERIFY_WITH_TIMEOUT(told > 0, 2000); // connected: told once
         told = 0;
         server.Pactl({QStringLiteral("set-sink-volume"), QStringLiteral("@DEFAULT_SINK@"),

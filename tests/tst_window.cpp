@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -300,6 +301,29 @@ private slots:
         QVERIFY(chooser.OkButton()->isEnabled());
         chooser.SelectFolder(empty.path());
         QVERIFY(!chooser.OkButton()->isEnabled());
+        QCOMPARE(chooser.PathField()->text(), empty.path());
+
+        // A pasted path takes the tree there.
+        chooser.PathField()->setFocus();
+        chooser.PathField()->selectAll();
+        QTest::keyClicks(chooser.PathField(), rig.album);
+        QCOMPARE(chooser.SelectedFolder(), rig.album);
+        QVERIFY(chooser.OkButton()->isEnabled());
+    }
+
+    void theChooserOpensAtTheCurrentFolder()
+    {
+        WindowRig rig;
+        TForm1& form = *rig.form;
+        form.Core().OpenFolder(rig.album);
+        QString openedAt;
+        WhenOpen<FolderChooserDialog>([&](FolderChooserDialog* chooser) {
+            openedAt = chooser->SelectedFolder();
+            chooser->reject();
+        });
+        form.actEjectExecute();
+        QCOMPARE(openedAt, rig.album);
+        QCOMPARE(form.Core().CurrentDir(), rig.album); // cancelled: nothing changes
     }
 
     void openingAFolderReplacesThePlaylist()
@@ -333,6 +357,38 @@ private slots:
         QCOMPARE(seekBarWhileOpen, 1300);
         QVERIFY(!form.Core().IsPlaying());
         QCOMPARE(form.Core().Device()->Mode(), MediaMode::NotReady);
+    }
+
+    // Three and four digit counts stay between the seek bar and the repeat picture.
+    void longCountsFitBesideTheRepeatPicture_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("three digits") << 120 << "0111";
+        QTest::newRow("four digits") << 1200 << "1000";
+    }
+    void longCountsFitBesideTheRepeatPicture()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, row);
+        WindowRig rig;
+        TForm1& form = *rig.form;
+        QTemporaryDir folder;
+        for (int i = 1; i <= count; ++i) {
+            QFile file(folder.filePath(QStringLiteral("%1.mp3").arg(i, 4, 10, QLatin1Char('0'))));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        form.ScanFolder(folder.path());
+        form.sbtnIsRepeatClick();
+        QVERIFY(form.Core().Playlist().Locate(PlaylistField::Title, row));
+        QCOMPARE(form.lblFileCount->text(),
+                 QString::number(row.toInt()) + QLatin1Char('/') + QString::number(count));
+        const QRect counter = form.lblFileCount->geometry();
+        const int textWidth =
+            QFontMetrics(form.lblFileCount->font()).horizontalAdvance(form.lblFileCount->text());
+        QVERIFY2(counter.x() + textWidth < form.Image2->x(),
+                 qPrintable(QStringLiteral("%1+%2").arg(counter.x()).arg(textWidth)));
+        QVERIFY(counter.x() > form.zelTrackBar1->geometry().right());
     }
 };
 

@@ -13,8 +13,10 @@ quint32 Scaled(quint32 level, int percent)
 }
 } // namespace
 
-TssVolumeController::TssVolumeController(std::unique_ptr<Mixer> mixer) : mixer_(std::move(mixer))
+TssVolumeController::TssVolumeController(std::unique_ptr<Mixer> mixer, QObject* parent)
+    : QObject(parent), mixer_(std::move(mixer))
 {
+    mixer_->Watch([this] { emit Changed(); });
     SetMute(false);
     ReadVolume();
 }

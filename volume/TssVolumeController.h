@@ -2,6 +2,8 @@
 
 #include "Mixer.h"
 
+#include <QObject>
+
 #include <memory>
 
 // The speakers' master volume (0..100), balance (-100 left only .. 100 right
@@ -9,11 +11,12 @@
 // rounded to the nearest in both directions, so a volume written reads back
 // as itself. Values out of range are ignored; mixer failures are never
 // reported: the fields keep what was last written or read.
-class TssVolumeController
+class TssVolumeController : public QObject
 {
+    Q_OBJECT
 public:
     // Unmutes the speakers and takes the volume and balance they have now.
-    explicit TssVolumeController(std::unique_ptr<Mixer> mixer);
+    explicit TssVolumeController(std::unique_ptr<Mixer> mixer, QObject* parent = nullptr);
 
     // The value last written through the controller, not the system's state.
     bool Mute() const { return FMute; }
@@ -22,15 +25,17 @@ public:
     // Asks the mixer for the mute switch as the system has it now; keeps the
     // last known value when the mixer does not answer.
     bool ReadMute();
-    // Calls changed after the system's volume or mute changed, from here or
-    // from another program (when the mixer can tell).
-    void Watch(std::function<void()> changed) { mixer_->Watch(std::move(changed)); }
 
     // Each read asks the mixer and updates both volume and balance.
     int Volume();
     void SetVolume(int value);
     int Balance();
     void SetBalance(int value);
+
+signals:
+    // The system's volume or mute changed, from here or from another program
+    // (when the mixer can tell).
+    void Changed();
 
 private:
     // The level pair a volume and balance give, and the volume and balance a

@@ -1,0 +1,51 @@
+#include "CommandLine.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+CommandLine ParseCommandLine(const QStringList& arguments)
+{
+    CommandLine line;
+    bool optionsEnd = false;
+    for (const QString& argument : arguments) {
+        if (!optionsEnd && argument == QLatin1String("--")) {
+            optionsEnd = true;
+        } else if (!optionsEnd &&
+                   (argument == QLatin1String("--help") || argument == QLatin1String("-h"))) {
+            line.action = CommandLine::Action::Help;
+            return line;
+        } else if (!optionsEnd &&
+                   (argument == QLatin1String("--version") || argument == QLatin1String("-v"))) {
+            line.action = CommandLine::Action::Version;
+            return line;
+        } else if (!optionsEnd && argument.startsWith(QLatin1Char('-'))) {
+            line.action = CommandLine::Action::Error;
+            line.error = QStringLiteral("unknown option: ") + argument;
+            return line;
+        } else if (!line.target.isEmpty()) {
+            line.action = CommandLine::Action::Error;
+            line.error = QStringLiteral("one folder or file at most");
+            return line;
+        } else {
+            // Relative to where it was started: the running copy may stand elsewhere.
+            line.target = QDir::cleanPath(QFileInfo(argument).absoluteFilePath());
+        }
+    }
+    return line;
+}
+
+QString UsageText()
+{
+    return QStringLiteral("Usage: orvel [FOLDER | FILE.mp3]\n"
+                          "Plays the MP3 files of a folder in title order and shows their\n"
+                          "synchronized lyrics. A file's folder becomes the playlist and the\n"
+                          "file plays. When Orvel already runs, it is given the folder or file.\n"
+                          "\n"
+                          "  -h, --help     show this text and exit\n"
+                          "  -v, --version  show the version and exit\n");
+}
+
+QString VersionText()
+{
+    return QStringLiteral("Orvel " ORVEL_VERSION "\n");
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// How this launch goes on: the first copy on the session bus owns the
+// player's bus name; a later one hands its folder or file to that copy.
+enum class Launch {
+    First,      // this copy runs the player
+    HandedOver, // the running copy took the argument: this one exits
+    Alone,      // no session bus: this copy runs on its own
+};
+
+// Claims the player's bus name, or hands target (a folder or file, may be
+// empty: then the running copy only comes to the front) to the copy that
+// holds it. Needs an application object.
+Launch ClaimOrHandOver(const QString& target);
