@@ -10,7 +10,7 @@ build=(cmake g++ make pkg-config qt6-base-dev libgl-dev libmpg123-dev libpulse-d
 fonts=(fonts-liberation fonts-wqy-microhei)
 case "${1:-run}" in
     run) wanted=("${build[@]}" "${fonts[@]}") ;;
-    test) wanted=("${build[@]}" "${fonts[@]}" pulseaudio pulseaudio-utils xvfb xauth) ;;
+    test) wanted=("${build[@]}" "${fonts[@]}" pulseaudio pulseaudio-utils xvfb xauth dbus playerctl) ;;
     bench) wanted=("${build[@]}" mpg123 sox lame) ;;
     format) wanted=(clang-format) ;;
     *) echo "usage: $0 run|test|bench|format" >&2; exit 2 ;;

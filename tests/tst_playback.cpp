@@ -2,6 +2,7 @@
 #include "app/StatusPictures.h"
 
 #include <QElapsedTimer>
+#include <QWheelEvent>
 #include <QTest>
 
 class TestPlayback : public QObject
@@ -126,6 +127,61 @@ private slots:
         QCOMPARE(form.Core().Device()->Position(), qint64(bar->value()));
         QCOMPARE(form.lblTime->text(), QStringLiteral("00:02"));
         QVERIFY(form.Core().IsTicking());
+    }
+
+    void keysAndTheWheelDriveThePlayer()
+    {
+        WindowRig rig;
+        TForm1& form = *rig.form;
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.ScanFolder(rig.album);
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : &form;
+        if (focus == form.zelTrackBar1) {
+            form.setFocus();
+            focus = &form;
+        }
+        QTest::keyClick(focus, Qt::Key_Space);
+        QCOMPARE(form.Core().State(), PlayState::Playing);
+        rig.Listen(2500);
+        QTest::keyClick(focus, Qt::Key_Space);
+        QCOMPARE(form.Core().State(), PlayState::Paused);
+        QTest::keyClick(focus, Qt::Key_Left); // paused: seeks and stays paused
+        QCOMPARE(form.Core().Position(), qint64(0));
+        QCOMPARE(form.Core().State(), PlayState::Paused);
+        QTest::keyClick(focus, Qt::Key_Space);
+        QTest::keyClick(focus, Qt::Key_Right);
+        QCOMPARE(form.Core().Position(), qint64(3000)); // no further than the end
+        QTest::keyClick(focus, Qt::Key_P);
+        QCOMPARE(form.Core().CurrentTitle(), QStringLiteral("01 Morning"));
+        QTest::keyClick(focus, Qt::Key_N);
+        QCOMPARE(form.Core().CurrentTitle(), QStringLiteral("02 Noon"));
+
+        const int level = form.ssVolumeController1->Volume();
+        QTest::keyClick(focus, Qt::Key_Up);
+        QTest::keyClick(focus, Qt::Key_Plus);
+        QCOMPARE(form.ssVolumeController1->Volume(), level + 2);
+        QTest::keyClick(focus, Qt::Key_Down);
+        QTest::keyClick(focus, Qt::Key_Minus);
+        QCOMPARE(form.ssVolumeController1->Volume(), level);
+        QWheelEvent wheel(QPointF(100, 40), form.mapToGlobal(QPointF(100, 40)), {}, {0, 240},
+                          Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&form, &wheel);
+        QCOMPARE(form.ssVolumeController1->Volume(), level + 2);
+        const int bar = form.zelTrackBar1->value();
+        QWheelEvent overBar(QPointF(5, 5), form.zelTrackBar1->mapToGlobal(QPointF(5, 5)), {},
+                            {0, 240}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(form.zelTrackBar1, &overBar);
+        QVERIFY(!overBar.isAccepted()); // left to the window
+        QCOMPARE(form.zelTrackBar1->value(), bar);
+
+        // The focused seek bar keeps its own arrow keys: no seek.
+        rig.Listen(1000);
+        form.zelTrackBar1->setFocus();
+        QTest::keyClick(form.zelTrackBar1, Qt::Key_Right);
+        QCOMPARE(form.zelTrackBar1->value(), 1001);
+        QCOMPARE(form.Core().Position(), qint64(1000));
     }
 
     void theFolderPlaysThroughAndStops()

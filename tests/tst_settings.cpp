@@ -173,6 +173,12 @@ private slots:
         rig.form->show();
         QCOMPARE(rig.form->Core().CurrentDir(), gone);
         QCOMPARE(rig.form->Core().FileCount(), 0);
+        // Said once, without blocking, instead of a silent 0/0.
+        QVERIFY(rig.form->IsNoticeShown());
+        QVERIFY2(rig.form->lblLyrics->text().contains(gone), qPrintable(rig.form->lblLyrics->text()));
+        RunLoop(30);
+        QVERIFY(rig.form->lblLyrics->text().contains(gone)); // idle passes keep it
+        QVERIFY(rig.errors.isEmpty());
         QVERIFY(rig.form->close());
         QVERIFY(Read(rig.SettingsFile()).contains("CurrDir=" + gone.toUtf8() + "\r\n"));
     }

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The real program as the desktop starts it, on a private session bus and the
+# sound server of the test run:
+#   launch-test.sh ORVEL DATA_FOLDER
+# --help and --version need nothing and touch nothing; a second launch hands
+# its folder to the first copy, which plays it; the second copy changes no
+# volume and writes no settings; the window closes through MPRIS.
+set -euo pipefail
+orvel=$1
+data=$2
+work=$(mktemp -d)
+first=
+cleanup() {
+    [ -n "$first" ] && kill "$first" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# A copy of the program in a folder of its own: its settings file lies beside it.
+mkdir -p "$work/bin" "$work/home"
+cp "$orvel" "$work/bin/orvel"
+cp -r "$data/album" "$work/album"
+export HOME=$work/home
+
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/bin/orvel" --version | grep -q '^Orvel [0-9]' ||
+    fail "--version"
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/bin/orvel" --help | grep -q 'Usage: orvel' ||
+    fail "--help"
+if "$work/bin/orvel" --no-such-option 2>/dev/null; then fail "an unknown option is refused"; fi
+[ ! -e "$work/bin/Orvel.ini" ] && [ -z "$(ls -A "$work/home")" ] || fail "help and version touched a file"
+
+export QT_QPA_PLATFORM=offscreen
+"$work/bin/orvel" 2>"$work/first.log" &
+first=$!
+for _ in $(seq 100); do
+    playerctl -l 2>/dev/null | grep -qx orvel && break
+    sleep 0.1
+done
+playerctl -l | grep -qx orvel || fail "the first copy is not on the bus"
+[ -e "$work/bin/Orvel.ini" ] || fail "the first copy wrote no settings file"
+settings=$(md5sum < "$work/bin/Orvel.ini")
+
+pactl set-sink-volume @DEFAULT_SINK@ 33%
+"$work/bin/orvel" "$work/album" || fail "the second launch failed"
+[ "$(pgrep -c -f "$work/bin/orvel")" -eq 1 ] || fail "a second copy keeps running"
+pactl get-sink-volume @DEFAULT_SINK@ | grep -q ' 33% ' || fail "the second launch changed the volume"
+[ "$(md5sum < "$work/bin/Orvel.ini")" = "$settings" ] || fail "the second launch wrote the settings"
+for _ in $(seq 50); do
+    [ "$(playerctl -p orvel status)" = Playing ] && break
+    sleep 0.1
+done
+[ "$(playerctl -p orvel status)" = Playing ] || fail "the given folder does not play"
+[ "$(playerctl -p orvel metadata title)" = "01 Morning" ] || fail "not the folder's first title"
+
+"$work/bin/orvel" "$work/album/03 Night.mp3" || fail "the second launch with a file failed"
+sleep 0.3
+[ "$(playerctl -p orvel metadata title)" = "03 Night" ] || fail "the given file does not play"
+
+playerctl -p orvel stop
+dbus-send --session --print-reply --dest=org.mpris.MediaPlayer2.orvel /org/mpris/MediaPlayer2 \
+    org.mpris.MediaPlayer2.Quit >/dev/null
+for _ in $(seq 50); do
+    kill -0 "$first" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$first" 2>/dev/null; then fail "Quit did not close the player"; fi
+first=
+grep -q "CurrDir=$work/album" "$work/bin/Orvel.ini" || fail "the closing copy did not keep the folder"
+echo "1 passed, 0 failed"
