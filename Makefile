@@ -5,6 +5,7 @@
 #                    server's thread reads the decoder)
 # make format-check  fails when a source file drifts from .clang-format
 # make bench         runs the benchmarks
+# make package       builds a Debian package; make install PREFIX=... installs
 # WERROR=1 turns compiler warnings into errors (CI does).
 
 SANITIZE ?= 0
@@ -28,12 +29,24 @@ TEST_ENV :=
 endif
 CMAKE_FLAGS += -DORVEL_WARNINGS_AS_ERRORS=$(if $(filter 1,$(WERROR)),ON,OFF)
 
-.PHONY: run test test-threads format-check bench build clean
+.PHONY: run test test-threads format-check bench build clean package install
 
 run:
-	scripts/deps.sh run
-	$(MAKE) build
+	@scripts/deps.sh run
+	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target orvel >$(BUILD_DIR)/build.log 2>&1 || \
+		{ cat $(BUILD_DIR)/build.log; exit 1; }
 	./$(BUILD_DIR)/orvel
+
+# A Debian package in build/: orvel_VERSION_ARCH.deb
+package:
+	scripts/deps.sh package
+	$(MAKE) build TARGET="--target orvel"
+	cd $(BUILD_DIR) && cpack -G DEB
+
+install:
+	$(MAKE) build TARGET="--target orvel"
+	cmake --install $(BUILD_DIR) --prefix $(or $(PREFIX),/usr/local)
 
 test:
 	scripts/deps.sh test

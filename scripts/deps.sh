@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for what is about to happen:
-#   scripts/deps.sh run|test|bench|format
+#   scripts/deps.sh run|test|bench|format|package
 # As root through apt-get, otherwise through sudo; when neither works it
 # prints the exact command to run and fails.
 set -euo pipefail
@@ -10,10 +10,11 @@ build=(cmake g++ make pkg-config qt6-base-dev libgl-dev libmpg123-dev libpulse-d
 fonts=(fonts-liberation fonts-wqy-microhei)
 case "${1:-run}" in
     run) wanted=("${build[@]}" "${fonts[@]}") ;;
-    test) wanted=("${build[@]}" "${fonts[@]}" pulseaudio pulseaudio-utils xvfb xauth dbus playerctl) ;;
+    test) wanted=("${build[@]}" "${fonts[@]}" pulseaudio pulseaudio-utils xvfb xauth dbus playerctl dpkg-dev desktop-file-utils appstream) ;;
     bench) wanted=("${build[@]}" mpg123 sox lame) ;;
     format) wanted=(clang-format) ;;
-    *) echo "usage: $0 run|test|bench|format" >&2; exit 2 ;;
+    package) wanted=("${build[@]}" dpkg-dev) ;;
+    *) echo "usage: $0 run|test|bench|format|package" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -14,6 +14,9 @@ bool Writable(const QString& path)
 
 QString SettingsFilePath(const QString& programFolder, const QString& configFolder)
 {
+    // An installed copy: the program's folder is shared by every user.
+    if (QFileInfo::exists(programFolder + QStringLiteral("/../share/applications/orvel.desktop")))
+        return configFolder + QStringLiteral("/Orvel.ini");
     const QString beside = programFolder + QStringLiteral("/Orvel.ini");
     const QFileInfo file(beside);
     if ((file.isFile() && Writable(beside)) ||

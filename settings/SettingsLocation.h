@@ -3,6 +3,7 @@
 #include <QString>
 
 // Where Orvel.ini lives: beside the program when that folder can be written
-// (a portable copy) or the file there can be; otherwise in the user's
-// configuration folder, which is made when the file is first written.
+// (a portable copy) or the file there can be; otherwise, and always for an
+// installed copy, in the user's configuration folder, which is made when the
+// file is first written.
 QString SettingsFilePath(const QString& programFolder, const QString& configFolder);

@@ -22,9 +22,8 @@ QString Playerctl(const QStringList& arguments)
     QProcess process;
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    process.start(QStringLiteral("playerctl"), QStringList{QStringLiteral("-p"),
-                                                           QStringLiteral("orvel")} +
-                                                   arguments);
+    process.start(QStringLiteral("playerctl"),
+                  QStringList{QStringLiteral("-p"), QStringLiteral("orvel")} + arguments);
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);
     loop.exec();
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
@@ -54,8 +53,8 @@ struct BusRig : PlayerRig {
 
 // Listens on a connection of its own, as another program would.
 struct Observer : QObject {
-    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
-                                                        QStringLiteral("observer"));
+    QDBusConnection bus =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("observer"));
     QList<QVariantMap> playerChanges;
     QList<QVariantMap> orvelChanges;
     QList<qlonglong> seeks;
@@ -67,8 +66,8 @@ struct Observer : QObject {
                     QStringLiteral("PropertiesChanged"), this,
                     SLOT(OnChanged(QString, QVariantMap, QStringList)));
         bus.connect(MprisService::kServiceName, MprisService::kObjectPath,
-                    QStringLiteral("org.mpris.MediaPlayer2.Player"), QStringLiteral("Seeked"),
-                    this, SLOT(OnSeeked(qlonglong)));
+                    QStringLiteral("org.mpris.MediaPlayer2.Player"), QStringLiteral("Seeked"), this,
+                    SLOT(OnSeeked(qlonglong)));
     }
     ~Observer() override { QDBusConnection::disconnectFromBus(QStringLiteral("observer")); }
 
@@ -86,8 +85,7 @@ struct Observer : QObject {
 public slots:
     void OnChanged(const QString& interface, const QVariantMap& changed, const QStringList&)
     {
-        (interface == QLatin1String("org.orvel.Orvel") ? orvelChanges : playerChanges)
-            << changed;
+        (interface == QLatin1String("org.orvel.Orvel") ? orvelChanges : playerChanges) << changed;
     }
     void OnSeeked(qlonglong position) { seeks << position; }
 };

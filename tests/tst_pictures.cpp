@@ -14,7 +14,7 @@ private slots:
     void committedFilesAreRedrawnIdentically()
     {
         const auto pictures = DrawAllPictures();
-        QCOMPARE(int(pictures.size()), 12);
+        QCOMPARE(int(pictures.size()), 15);
         for (const auto& [name, image] : pictures) {
             QByteArray drawn;
             QBuffer buffer(&drawn);

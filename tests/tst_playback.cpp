@@ -2,8 +2,8 @@
 #include "app/StatusPictures.h"
 
 #include <QElapsedTimer>
-#include <QWheelEvent>
 #include <QTest>
+#include <QWheelEvent>
 
 class TestPlayback : public QObject
 {

@@ -175,7 +175,8 @@ private slots:
         QCOMPARE(rig.form->Core().FileCount(), 0);
         // Said once, without blocking, instead of a silent 0/0.
         QVERIFY(rig.form->IsNoticeShown());
-        QVERIFY2(rig.form->lblLyrics->text().contains(gone), qPrintable(rig.form->lblLyrics->text()));
+        QVERIFY2(rig.form->lblLyrics->text().contains(gone),
+                 qPrintable(rig.form->lblLyrics->text()));
         RunLoop(30);
         QVERIFY(rig.form->lblLyrics->text().contains(gone)); // idle passes keep it
         QVERIFY(rig.errors.isEmpty());
@@ -259,6 +260,13 @@ private slots:
             QFile::setPermissions(program.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                       QFileDevice::ExeOwner);
         }
+        // An installed copy (bin/ beside share/applications/orvel.desktop)
+        // keeps its settings with the user, even when it could write beside itself.
+        QVERIFY(QDir(program.path()).mkpath(QStringLiteral("bin")));
+        QVERIFY(QDir(program.path()).mkpath(QStringLiteral("share/applications")));
+        Write(program.filePath(QStringLiteral("share/applications/orvel.desktop")), "");
+        QCOMPARE(SettingsFilePath(program.filePath(QStringLiteral("bin")), config),
+                 config + QStringLiteral("/Orvel.ini"));
     }
 };
 

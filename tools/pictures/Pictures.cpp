@@ -361,7 +361,9 @@ QImage Icon(int size)
         PlayBadge(p, QRect(0, 0, 16, 16));
         return icon;
     }
-    p.fillRect(0, 0, size, size, QColor(14, 22, 60));
+    // Drawn on a 32 grid, scaled up for the larger sizes.
+    p.scale(size / 32.0, size / 32.0);
+    p.fillRect(0, 0, 32, 32, QColor(14, 22, 60));
     // Spectrum columns, green at the bottom through yellow and orange to red.
     const int heights[] = {10, 16, 24, 19, 27, 14, 21, 12};
     for (int column = 0; column < 8; ++column) {
@@ -394,5 +396,9 @@ std::map<QString, QImage> DrawAllPictures()
         {QStringLiteral("status.png"), StatusStrip()},
         {QStringLiteral("icon32.png"), Icon(32)},
         {QStringLiteral("icon16.png"), Icon(16)},
+        // The desktop's icon theme; not carried inside the program.
+        {QStringLiteral("icons/48.png"), Icon(48)},
+        {QStringLiteral("icons/128.png"), Icon(128)},
+        {QStringLiteral("icons/256.png"), Icon(256)},
     };
 }

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build folder, unpacks it into a scratch
+# root and checks what a desktop needs of it:
+#   package-test.sh BUILD_FOLDER
+set -euo pipefail
+build=$1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+(cd "$build" && cpack -G DEB -B "$scratch/out" >"$scratch/cpack.log" 2>&1) ||
+    { cat "$scratch/cpack.log"; fail "cpack"; }
+deb=$(ls "$scratch"/out/orvel_*.deb)
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libmpg123 libpulse0 libqt6widgets6 libqt6dbus6 libuchardet0 qt6-qpa-plugins; do
+    grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
+done
+dpkg -x "$deb" "$scratch/root"
+share=$scratch/root/usr/share
+for file in usr/bin/orvel usr/share/applications/orvel.desktop \
+    usr/share/metainfo/io.github.orvel.Orvel.metainfo.xml; do
+    [ -f "$scratch/root/$file" ] || fail "$file is not in the package"
+done
+for size in 16 32 48 128 256; do
+    [ -f "$share/icons/hicolor/${size}x${size}/apps/orvel.png" ] || fail "no ${size}px icon"
+done
+desktop-file-validate "$share/applications/orvel.desktop" || fail "desktop entry"
+appstreamcli validate --no-net "$share/metainfo/io.github.orvel.Orvel.metainfo.xml" ||
+    fail "AppStream data"
+grep -q '^Exec=orvel %F$' "$share/applications/orvel.desktop" || fail "Exec"
+env -u DISPLAY "$scratch/root/usr/bin/orvel" --version | grep -q '^Orvel ' || fail "the packaged program"
+echo "1 passed, 0 failed"
