@@ -21,14 +21,14 @@ TForm1::TForm1(Platform platform, QWidget* parent)
     noticeTimer_.setSingleShot(true);
     noticeTimer_.setInterval(4000);
 
-    actPlay = MakeAction(QStringLiteral("撥放"), {});
-    actStop = MakeAction(QStringLiteral("停止"), {});
-    actPrior = MakeAction(QStringLiteral("上一個"), {});
-    actNext = MakeAction(QStringLiteral("下一個"), {});
-    actPause = MakeAction(QStringLiteral("暫停"), {});
-    actMute = MakeAction(QStringLiteral("靜音"), QKeySequence(Qt::Key_F8));
-    actEject = MakeAction(QStringLiteral("開啟資料夾"), {});
-    actStayOnTop = MakeAction(QStringLiteral("讓視窗保持在最上方"), QKeySequence(Qt::Key_F2));
+    actPlay = MakeAction(tr("Play"), {});
+    actStop = MakeAction(tr("Stop"), {});
+    actPrior = MakeAction(tr("Previous"), {});
+    actNext = MakeAction(tr("Next"), {});
+    actPause = MakeAction(tr("Pause"), {});
+    actMute = MakeAction(tr("Mute"), QKeySequence(Qt::Key_F8));
+    actEject = MakeAction(tr("Open folder"), {});
+    actStayOnTop = MakeAction(tr("Keep the window on top"), QKeySequence(Qt::Key_F2));
     actNext->setShortcut(Qt::Key_N);
     actPrior->setShortcut(Qt::Key_P);
     actEject->setShortcut(Qt::Key_O);
@@ -156,15 +156,13 @@ void TForm1::FormShow()
         return;
     ScanFolder(folder);
     if (!QFileInfo(folder).isDir())
-        ShowNotice(QStringLiteral("The folder \"") + folder +
-                   QStringLiteral("\" is not there any more"));
+        ShowNotice(tr("The folder \"%1\" is not there any more").arg(folder));
 }
 
 void TForm1::OpenFromCommandLine(const QString& target)
 {
     if (!player_->Open(target))
-        ShowNotice(QStringLiteral("\"") + target +
-                   QStringLiteral("\" is neither a folder nor an MP3 file"));
+        ShowNotice(tr("\"%1\" is neither a folder nor an MP3 file").arg(target));
 }
 
 void TForm1::Raise()

@@ -4,8 +4,9 @@
 
 void TForm1::actEjectExecute()
 {
-    const QString folder = BrowseForFolder(this, QStringLiteral("選取資料夾 *.mp3"),
-                                           QStringLiteral("*.mp3"), player_->CurrentDir());
+    const QString filter = QStringLiteral("*.mp3");
+    const QString folder = BrowseForFolder(this, tr("Choose a folder of %1 files").arg(filter),
+                                           filter, player_->CurrentDir());
     if (folder.isEmpty())
         return;
     player_->OpenFolder(folder);

@@ -54,7 +54,7 @@ void TForm1::BuildControls()
     dxfShapedForm1->SetPicture(SkinPicture());
     setFixedSize(dxfShapedForm1->size());
 
-    SpeedButton1 = MakeSpeedButton({21, 16, 25, 20}, "glyph_close.png", QStringLiteral("關閉"));
+    SpeedButton1 = MakeSpeedButton({21, 16, 25, 20}, "glyph_close.png", tr("Close"));
     lblTime = MakeLabel(this, {84, 27, 49, 22}, 19, kAqua, QStringLiteral("00:00"));
     AutoSize(lblTime);
     lblLyrics = MakeLabel(this, {66, 55, 301, 16}, 13, kWhite, QString());
@@ -78,10 +78,9 @@ void TForm1::BuildControls()
     sbtnMute = MakeSpeedButton({14, 64, 20, 16}, "glyph_mute.png", actMute->toolTip());
     connect(sbtnMute, &QToolButton::clicked, actMute, &QAction::trigger);
     Image2 = MakeStatusPicture(this, {315, 32, 16, 16});
-    sbtnIsRepeat =
-        MakeSpeedButton({34, 64, 20, 16}, "glyph_repeat.png", QStringLiteral("循環撥放"));
+    sbtnIsRepeat = MakeSpeedButton({34, 64, 20, 16}, "glyph_repeat.png", tr("Repeat the folder"));
     Image3 = MakeStatusPicture(this, {332, 32, 14, 16});
-    sbtnFont = MakeSpeedButton({34, 44, 20, 17}, "glyph_font.png", QStringLiteral("設定歌詞字型"));
+    sbtnFont = MakeSpeedButton({34, 44, 20, 17}, "glyph_font.png", tr("Lyric font"));
     sbtnHelp = MakeSpeedButton({33, 84, 20, 16}, "glyph_help.png", QString());
 
     ToolBar1 = new QWidget(this);
@@ -90,16 +89,16 @@ void TForm1::BuildControls()
     QPalette toolBarPalette = ToolBar1->palette();
     toolBarPalette.setColor(QPalette::Window, kButtonFace);
     ToolBar1->setPalette(toolBarPalette);
-    ToolButton2 = MakeKey(0, 0, QStringLiteral("開啟資料夾"));
-    ToolButton7 = MakeKey(40, 1, QStringLiteral("播放"));
-    ToolButton1 = MakeKey(80, 2, QStringLiteral("停止"));
-    ToolButton6 = MakeKey(120, 3, QStringLiteral("暫停"));
-    ToolButton8 = MakeKey(160, 4, QStringLiteral("上一個"));
-    ToolButton4 = MakeKey(200, 5, QStringLiteral("下一個"));
+    ToolButton2 = MakeKey(0, 0, tr("Open folder"));
+    ToolButton7 = MakeKey(40, 1, tr("Play", "tool bar key"));
+    ToolButton1 = MakeKey(80, 2, tr("Stop"));
+    ToolButton6 = MakeKey(120, 3, tr("Pause"));
+    ToolButton8 = MakeKey(160, 4, tr("Previous"));
+    ToolButton4 = MakeKey(200, 5, tr("Next"));
     ToolButton3 = new QWidget(ToolBar1);
     ToolButton3->setGeometry(240, 0, 27, 24);
-    ToolButton5 = MakeKey(267, 6, QStringLiteral("增大音量"));
-    ToolButton9 = MakeKey(307, 7, QStringLiteral("減小音量"));
+    ToolButton5 = MakeKey(267, 6, tr("Volume up"));
+    ToolButton9 = MakeKey(307, 7, tr("Volume down"));
     for (auto [key, action] : {std::pair{ToolButton2, actEject},
                                {ToolButton7, actPlay},
                                {ToolButton1, actStop},
@@ -113,14 +112,14 @@ void TForm1::BuildControls()
     zelTrackBar1->setRange(0, 100);
     zelTrackBar1->setSingleStep(1);
     zelTrackBar1->setPageStep(2);
-    zelTrackBar1->setToolTip(QStringLiteral("撥放進度"));
+    zelTrackBar1->setToolTip(tr("Playing position"));
     zelTrackBar1->setFocusPolicy(Qt::StrongFocus);
 
     TrackBar1 = new QSlider(Qt::Horizontal, this);
     TrackBar1->setGeometry(264, 47, 57, 16);
     TrackBar1->setRange(0, 99);
     TrackBar1->setPageStep(1);
-    TrackBar1->setToolTip(QStringLiteral("調整音量"));
+    TrackBar1->setToolTip(tr("Set the volume"));
     TrackBar1->setVisible(false);
     setTabOrder(zelTrackBar1, TrackBar1);
 

@@ -12,8 +12,6 @@
 
 namespace
 {
-const QString kPlayingHint = QStringLiteral("正在播放：");
-const QString kPausedHint = QStringLiteral("暫停：");
 // The counter's place and letter sizes.
 constexpr int kCounterX = 278;
 constexpr int kCounterPixels = 13;
@@ -123,15 +121,16 @@ void TForm1::zelTrackBar1Change()
 
 void TForm1::ShowState(PlayState state)
 {
-    const QString length =
-        QStringLiteral("　( ") + FormatMinSec(player_->Length()) + QStringLiteral(" )");
+    // One arg call for both: a title may hold "%1" itself.
+    const QString title = player_->CurrentTitle();
+    const QString length = FormatMinSec(player_->Length());
     switch (state) {
     case PlayState::Playing:
-        SetStateHint(kPlayingHint + player_->CurrentTitle() + length);
+        SetStateHint(tr("Playing: %1 (%2)").arg(title, length));
         DrawStatus(Image1, kPicturePlay);
         break;
     case PlayState::Paused:
-        SetStateHint(kPausedHint + player_->CurrentTitle() + length);
+        SetStateHint(tr("Paused: %1 (%2)").arg(title, length));
         DrawStatus(Image1, kPicturePause);
         break;
     case PlayState::Stopped:

@@ -68,8 +68,7 @@ void TForm1::WriteDefaultSettings()
     QSaveFile file(IniFileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(kDefault) != kDefault.size() ||
         !file.commit())
-        throw AppError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(IniFileName, file.errorString()));
+        throw AppError(tr("Cannot create file \"%1\". %2").arg(IniFileName, file.errorString()));
 }
 
 void TForm1::SaveSettings()

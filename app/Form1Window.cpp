@@ -50,9 +50,13 @@ void TForm1::sbtnFontClick()
 void TForm1::sbtnHelpClick()
 {
     QMessageBox box(QMessageBox::NoIcon, ApplicationTitle,
-                    QStringLiteral("Orvel 是免費軟體，歡迎自由使用，也歡迎分享給朋友。\n\n"
-                                   "由 Orvel 開發團隊製作。\n\n"
-                                   "遇到問題時，請依專案 README 的說明回報。"),
+                    tr("Orvel is free software: use it freely, and share it with your "
+                       "friends.\n\n"
+                       "Made by the Orvel developers.\n\n"
+                       "When something goes wrong, report it as the project's README says.\n\n"
+                       "Keys: Space play or pause, Left and Right seek 5 s, Up and Down or + and "
+                       "- volume, N next, P previous, O open folder, F2 keep on top, F8 mute. "
+                       "Mouse wheel: volume."),
                     QMessageBox::Ok, this);
     box.exec();
 }

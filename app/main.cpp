@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "app/Form1.h"
+#include "app/Translations.h"
 #include "desktop/CommandLine.h"
 #include "desktop/Mpris.h"
 #include "desktop/SingleInstance.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
 
     QApplication application(argc, argv);
     SetUpApplication(application);
+    InstallTranslations(application, QLocale::system());
     // Before the window exists: a second copy must not touch the volume or
     // the settings.
     const Launch launch = ClaimOrHandOver(line.target);

@@ -3,6 +3,7 @@
 #include "LyricsText.h"
 #include "base/PathText.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 QString LyricsFileFor(const QString& trackPath)
@@ -18,8 +19,8 @@ std::vector<LyricRow> ReadLyricsFile(const QString& path, QString* error)
         return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("Cannot open file \"") + path + QStringLiteral("\". ") +
-                 file.errorString();
+        *error = QCoreApplication::translate("LyricsFiles", "Cannot open file \"%1\". %2")
+                     .arg(path, file.errorString());
         return {};
     }
     return ParseLyrics(DecodeLyricsText(file.readAll()));

@@ -1,5 +1,6 @@
 #include "MediaPlayer.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcPlayer, "orvel.playback.player", QtWarningMsg)
@@ -39,8 +40,11 @@ private:
 
 namespace
 {
-const QString kNoDevice = QStringLiteral("No MCI device open");
+QString NoDevice()
+{
+    return QCoreApplication::translate("MediaPlayer", "No MCI device open");
 }
+} // namespace
 
 MediaPlayer::MediaPlayer(std::unique_ptr<AudioOutput> output, QObject* parent)
     : QObject(parent), output_(std::move(output)), decoder_(std::make_unique<LockedDecoder>())
@@ -57,7 +61,7 @@ MediaPlayer::~MediaPlayer()
 void MediaPlayer::RequireOpen() const
 {
     if (mode_ == MediaMode::NotReady)
-        throw EMCIDeviceError(kNoDevice);
+        throw EMCIDeviceError(NoDevice());
 }
 
 void MediaPlayer::Open()

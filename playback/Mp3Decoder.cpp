@@ -2,6 +2,7 @@
 
 #include "XingTag.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -24,7 +25,8 @@ void InitLibraryOnce()
 
 QString NotMp3(const QString& path)
 {
-    return QStringLiteral("The file \"%1\" is not an MP3 audio stream").arg(path);
+    return QCoreApplication::translate("Mp3Decoder", "The file \"%1\" is not an MP3 audio stream")
+        .arg(path);
 }
 } // namespace
 
@@ -55,16 +57,17 @@ bool Mp3Decoder::Open(const QString& path, QString* error)
     Close();
     const QFileInfo info(path);
     if (!info.exists()) {
-        *error = QStringLiteral("The file \"%1\" does not exist").arg(path);
+        *error =
+            QCoreApplication::translate("Mp3Decoder", "The file \"%1\" does not exist").arg(path);
         return false;
     }
     if (!info.isFile()) {
-        *error = QStringLiteral("\"%1\" is not a file").arg(path);
+        *error = QCoreApplication::translate("Mp3Decoder", "\"%1\" is not a file").arg(path);
         return false;
     }
     if (mpg123_open(handle_, QFile::encodeName(path).constData()) != MPG123_OK) {
         const int code = errno;
-        *error = QStringLiteral("Cannot open the file \"%1\": %2")
+        *error = QCoreApplication::translate("Mp3Decoder", "Cannot open the file \"%1\": %2")
                      .arg(path, QString::fromLocal8Bit(std::strerror(code ? code : EIO)));
         return false;
     }

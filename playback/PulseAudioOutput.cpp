@@ -72,7 +72,7 @@ bool PulseAudioOutput::Connect(QString* error)
         context_, [](pa_context*, void* loop) { SignalLoop(loop); }, loop_);
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
         DropContext();
-        *error = QStringLiteral("No audio output device: the sound server does not answer");
+        *error = tr("No audio output device: the sound server does not answer");
         return false;
     }
     const QDeadlineTimer deadline(kConnectTimeoutMs);
@@ -82,7 +82,7 @@ bool PulseAudioOutput::Connect(QString* error)
             return true;
         if (!PA_CONTEXT_IS_GOOD(state) || deadline.hasExpired()) {
             DropContext();
-            *error = QStringLiteral("No audio output device: the sound server does not answer");
+            *error = tr("No audio output device: the sound server does not answer");
             return false;
         }
         pa_threaded_mainloop_wait(loop_);
@@ -119,7 +119,7 @@ QString PulseAudioOutput::UnavailableReason()
                          SignalLoop(q->loop);
                      },
                      &query));
-    return sinkName.isEmpty() ? QStringLiteral("No audio output device") : QString();
+    return sinkName.isEmpty() ? tr("No audio output device") : QString();
 }
 
 bool PulseAudioOutput::Start(const PcmFormat& format, PcmSource* source, QString* error)
@@ -132,7 +132,7 @@ bool PulseAudioOutput::Start(const PcmFormat& format, PcmSource* source, QString
                               uint8_t(format.channels)};
     stream_ = pa_stream_new(context_, "Orvel", &spec, nullptr);
     if (!stream_) {
-        *error = QStringLiteral("The audio output refused the format: %1 Hz, %2 channels")
+        *error = tr("The audio output refused the format: %1 Hz, %2 channels")
                      .arg(format.sampleRate)
                      .arg(format.channels);
         return false;
@@ -156,7 +156,7 @@ bool PulseAudioOutput::Start(const PcmFormat& format, PcmSource* source, QString
     const auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING |
                                          PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
     if (pa_stream_connect_playback(stream_, nullptr, &attributes, flags, nullptr, nullptr) < 0) {
-        *error = QStringLiteral("The audio output could not be started: %1")
+        *error = tr("The audio output could not be started: %1")
                      .arg(QString::fromUtf8(pa_strerror(pa_context_errno(context_))));
         DropStream();
         return false;
@@ -166,7 +166,7 @@ bool PulseAudioOutput::Start(const PcmFormat& format, PcmSource* source, QString
         if (state == PA_STREAM_READY)
             return true;
         if (!PA_STREAM_IS_GOOD(state)) {
-            *error = QStringLiteral("The audio output could not be started: %1")
+            *error = tr("The audio output could not be started: %1")
                          .arg(QString::fromUtf8(pa_strerror(pa_context_errno(context_))));
             DropStream();
             return false;

@@ -33,8 +33,7 @@ FolderChooserDialog::FolderChooserDialog(QWidget* owner, const QString& title,
     tree_->setHeaderHidden(true);
     for (int column = 1; column < model_->columnCount(); ++column)
         tree_->hideColumn(column);
-    status_ = new QLabel(
-        QStringLiteral("鎖定資料夾內有 ") + filter + QStringLiteral(" 的檔案才可以被開啟。"), this);
+    status_ = new QLabel(tr("Only a folder that holds %1 files can be opened.").arg(filter), this);
     status_->setWordWrap(true);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     ok_ = buttons->button(QDialogButtonBox::Ok);

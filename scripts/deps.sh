@@ -5,9 +5,11 @@
 # prints the exact command to run and fails.
 set -euo pipefail
 
-build=(cmake g++ make pkg-config qt6-base-dev libgl-dev libmpg123-dev libpulse-dev libuchardet-dev)
-# Arial's metric twin and a Traditional Chinese font, for the window's texts.
-fonts=(fonts-liberation fonts-wqy-microhei)
+build=(cmake g++ make pkg-config qt6-base-dev qt6-tools-dev qt6-l10n-tools libgl-dev libmpg123-dev
+       libpulse-dev libuchardet-dev)
+# Arial's metric twin and a Traditional Chinese font, for the window's texts,
+# and Qt's own translations for its dialogs.
+fonts=(fonts-liberation fonts-wqy-microhei qt6-translations-l10n)
 case "${1:-run}" in
     run) wanted=("${build[@]}" "${fonts[@]}") ;;
     test) wanted=("${build[@]}" "${fonts[@]}" pulseaudio pulseaudio-utils xvfb xauth dbus playerctl dpkg-dev desktop-file-utils appstream) ;;

@@ -3,6 +3,7 @@
 #include "IntegerText.h"
 #include "base/AppError.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -162,7 +163,8 @@ QByteArray IniFile::Content() const
 
 void IniFile::UpdateFile() const
 {
-    const AppError failure(QStringLiteral("Unable to write to %1").arg(path_));
+    const AppError failure(
+        QCoreApplication::translate("IniFile", "Unable to write to %1").arg(path_));
     if (unreadable_)
         throw failure;
     QSaveFile file(path_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeMixer.h"
+#include "Language.h"
 #include "TestData.h"
 #include "app/Form1.h"
 #include "playback/NullAudioOutput.h"
@@ -43,6 +44,7 @@ struct WindowRig {
     // A window over the album; settings in a folder of the rig's own unless one is given.
     explicit WindowRig(const QString& settings = {})
     {
+        UseTheUsersLanguage();
         settingsFolder = settings.isEmpty() ? dir.path() + QStringLiteral("/settings") : settings;
         album = dir.path() + QStringLiteral("/album");
         QDir().mkpath(album);

@@ -67,4 +67,12 @@ done
 if kill -0 "$first" 2>/dev/null; then fail "Quit did not close the player"; fi
 first=
 grep -q "CurrDir=$work/album" "$work/bin/Orvel.ini" || fail "the closing copy did not keep the folder"
+# Without a session bus the player runs on, silently.
+DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus "$work/bin/orvel" 2>"$work/alone.log" &
+alone=$!
+sleep 1.5
+kill -0 "$alone" 2>/dev/null || fail "without a session bus the player did not run"
+kill "$alone"
+wait "$alone" 2>/dev/null || true
+if grep -qi dbus "$work/alone.log"; then fail "it spoke of the missing bus: $(cat "$work/alone.log")"; fi
 echo "1 passed, 0 failed"

@@ -1,3 +1,4 @@
+#include "Language.h"
 #include "app/ErrorBox.h"
 #include "app/Form1.h"
 #include "app/IdleHook.h"
@@ -20,6 +21,7 @@ struct Rig {
 
     Rig()
     {
+        UseTheUsersLanguage();
         platform.settingsFolder = settings.path();
         platform.makeAudioOutput = [this] {
             auto made = std::make_unique<NullAudioOutput>();
@@ -139,7 +141,8 @@ private slots:
             after = true;
         });
         QVERIFY(!after);
-        QCOMPARE(rig.errors, QStringList{QStringLiteral("No MCI device open")});
+        QCOMPARE(rig.errors,
+                 QStringList{QStringLiteral("沒有開啟的媒體裝置")}); // "No MCI device open"
         form.Guarded([] { throw std::runtime_error("plain failure"); });
         QCOMPARE(rig.errors.last(), QStringLiteral("plain failure"));
     }

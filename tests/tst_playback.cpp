@@ -340,12 +340,12 @@ private slots:
         rig.PlayToEnd();
         QVERIFY(rig.errors.isEmpty());
         QCOMPARE(form.Core().CurrentTitle(), QStringLiteral("03 Night"));
-        QVERIFY2(form.lblLyrics->text().contains(QStringLiteral("not an MP3")),
+        QVERIFY2(form.lblLyrics->text().contains(QStringLiteral("不是 MP3 音訊")),
                  qPrintable(form.lblLyrics->text()));
         QVERIFY(form.Hint().startsWith(QStringLiteral("正在播放：03 Night　( 00:01 )\n")));
         QVERIFY(form.Hint().contains(QStringLiteral("02 Noon.mp3")));
         rig.Listen(250); // the notice keeps the line
-        QVERIFY(form.lblLyrics->text().contains(QStringLiteral("not an MP3")));
+        QVERIFY(form.lblLyrics->text().contains(QStringLiteral("不是 MP3 音訊")));
         QTRY_VERIFY_WITH_TIMEOUT(!form.IsNoticeShown(), 5000);
         QCOMPARE(form.lblLyrics->text(), QStringLiteral("night one"));
         QCOMPARE(form.Hint(), QStringLiteral("正在播放：03 Night　( 00:01 )"));
@@ -355,7 +355,8 @@ private slots:
         form.Core().Playlist().Locate(PlaylistField::Title, QStringLiteral("02 Noon"));
         form.actPlayExecute(); // asked for: the box, and the state of a stop
         QCOMPARE(rig.errors.size(), 1);
-        QVERIFY2(rig.errors[0].contains(QStringLiteral("not an MP3")), qPrintable(rig.errors[0]));
+        QVERIFY2(rig.errors[0].contains(QStringLiteral("不是 MP3 音訊")),
+                 qPrintable(rig.errors[0]));
         QVERIFY(!form.Core().IsPlaying());
         QVERIFY(Shows(form.Image1, form.ImageList3[kPictureStop]));
         QVERIFY(!form.Hint().contains(QStringLiteral("正在播放")));

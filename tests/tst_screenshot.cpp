@@ -34,6 +34,7 @@ private slots:
                   album.toUtf8() + "\r\nIsRepeat=1\r\n");
         ini.close();
 
+        UseTheUsersLanguage();
         Platform platform = Platform::System();
         platform.settingsFolder = settings.path();
         QStringList errors;

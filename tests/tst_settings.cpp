@@ -213,15 +213,15 @@ private slots:
         QVERIFY(QDir().mkpath(path + QStringLiteral("/keep")));
         WindowRig rig(settings.path());
         QCOMPARE(rig.errors.size(), 1);
-        QVERIFY2(rig.errors[0].startsWith(QStringLiteral("Cannot create file \"") + path +
-                                          QLatin1Char('"')),
+        QVERIFY2(rig.errors[0].startsWith(QStringLiteral("無法建立檔案「") + path +
+                                          QStringLiteral("」")),
                  qPrintable(rig.errors[0]));
         // The window opens with its design values.
         QCOMPARE(rig.form->TrackBar1->value(), 20);
         QVERIFY(rig.form->Core().Device());
         QVERIFY(rig.form->close());
         QCOMPARE(rig.errors.size(), 2);
-        QCOMPARE(rig.errors[1], QStringLiteral("Unable to write to ") + path);
+        QCOMPARE(rig.errors[1], QStringLiteral("無法寫入 ") + path);
         QVERIFY(QFileInfo(path + QStringLiteral("/keep")).isDir());
     }
 
@@ -238,7 +238,7 @@ private slots:
             WindowRig rig(settings.path());
             QCOMPARE(rig.form->TrackBar1->value(), 33);
             QVERIFY(rig.form->close());
-            QCOMPARE(rig.errors, QStringList{QStringLiteral("Unable to write to ") + path});
+            QCOMPARE(rig.errors, QStringList{QStringLiteral("無法寫入 ") + path});
         }
         QFile::setPermissions(settings.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                    QFileDevice::ExeOwner);

@@ -265,8 +265,13 @@ private slots:
         QCOMPARE(title, QStringLiteral("Orvel v1.0"));
         QCOMPARE(icon, QMessageBox::NoIcon);
         QCOMPARE(buttons, 1);
-        QCOMPARE(text.split(QStringLiteral("\n\n")).size(), 3);
-        QVERIFY(text.contains(QStringLiteral("免費")) && text.contains(QStringLiteral("README")));
+        // The three paragraphs as they always stood, and the keys.
+        QVERIFY(
+            text.startsWith(QStringLiteral("Orvel 是免費軟體，歡迎自由使用，也歡迎分享給朋友。\n\n"
+                                           "由 Orvel 開發團隊製作。\n\n"
+                                           "遇到問題時，請依專案 README 的說明回報。\n\n")));
+        QVERIFY(text.contains(QStringLiteral("空白鍵")) &&
+                text.contains(QStringLiteral("F8 靜音")));
     }
 
     void theCloseButtonClosesThroughFormClose()

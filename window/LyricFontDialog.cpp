@@ -27,19 +27,20 @@ const TColor kBasicColors[] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000,
 
 LyricFontDialog::LyricFontDialog(const QFont& font, TColor color, QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("字型"));
+    setWindowTitle(tr("Font"));
     fonts_ = new QFontDialog(this);
     fonts_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     fonts_->setWindowFlags(Qt::Widget);
     colors_ = new QComboBox(this);
     for (TColor basic : kBasicColors)
-        colors_->addItem(Swatch(basic), ColorToText(basic).mid(2), basic);
+        colors_->addItem(Swatch(basic), tr(ColorToText(basic).mid(2).toLatin1().constData()),
+                         basic);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* colorRow = new QHBoxLayout;
-    colorRow->addWidget(new QLabel(QStringLiteral("色彩："), this));
+    colorRow->addWidget(new QLabel(tr("Colour:"), this));
     colorRow->addWidget(colors_, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(fonts_);

@@ -1,0 +1,27 @@
+#include "Translations.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+bool WantsTraditionalChinese(const QLocale& locale)
+{
+    return locale.language() == QLocale::Chinese &&
+           (locale.territory() == QLocale::Taiwan || locale.territory() == QLocale::HongKong ||
+            locale.script() == QLocale::TraditionalChineseScript);
+}
+
+void InstallTranslations(QCoreApplication& application, const QLocale& locale)
+{
+    if (!WantsTraditionalChinese(locale))
+        return;
+    const QLocale chinese(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan);
+    auto* own = new QTranslator(&application);
+    if (own->load(QStringLiteral(":/i18n/orvel_zh_TW.qm")))
+        QCoreApplication::installTranslator(own);
+    auto* qt = new QTranslator(&application);
+    if (qt->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qt);
+}

@@ -1,0 +1,72 @@
+#include "WindowRig.h"
+#include "playlist/FolderChooser.h"
+#include "window/LyricFontDialog.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTest>
+
+// Run twice by CTest, under zh_TW and under en_US: every screen speaks the
+// locale's language, Qt's own dialogs included.
+class TestLanguage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void localesChooseTheirLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<bool>("chinese");
+        QTest::newRow("Taiwan") << "zh_TW" << true;
+        QTest::newRow("Hong Kong") << "zh_HK" << true;
+        QTest::newRow("Traditional script") << "zh_Hant_MO" << true;
+        QTest::newRow("mainland") << "zh_CN" << false;
+        QTest::newRow("English") << "en_US" << false;
+        QTest::newRow("German") << "de_DE" << false;
+        QTest::newRow("C") << "C" << false;
+    }
+    void localesChooseTheirLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(bool, chinese);
+        QCOMPARE(WantsTraditionalChinese(QLocale(locale)), chinese);
+    }
+
+    void everyScreenSpeaksOneLanguage()
+    {
+        const bool chinese = WantsTraditionalChinese(QLocale::system());
+        QVERIFY2(chinese == qgetenv("LANG").startsWith("zh_TW"), qgetenv("LANG").constData());
+        const auto pick = [chinese](const char* zh, const char* en) {
+            return chinese ? QString::fromUtf8(zh) : QString::fromUtf8(en);
+        };
+        WindowRig rig;
+        TForm1& form = *rig.form;
+        QCOMPARE(form.actPlay->toolTip(), pick("撥放", "Play"));
+        QCOMPARE(form.ToolButton7->toolTip(), pick("播放", "Play"));
+        QCOMPARE(form.actStayOnTop->toolTip(),
+                 pick("讓視窗保持在最上方", "Keep the window on top"));
+        QCOMPARE(form.zelTrackBar1->toolTip(), pick("撥放進度", "Playing position"));
+        form.ScanFolder(rig.album);
+        form.actPlayExecute();
+        QCOMPARE(form.Hint(),
+                 pick("正在播放：01 Morning　( 00:03 )", "Playing: 01 Morning (00:03)"));
+        rig.Listen(500);
+        form.actPauseExecute();
+        QCOMPARE(form.Hint(), pick("暫停：01 Morning　( 00:03 )", "Paused: 01 Morning (00:03)"));
+
+        FolderChooserDialog chooser(&form, QString(), QStringLiteral("*.mp3"));
+        QCOMPARE(chooser.StatusText(), pick("鎖定資料夾內有 *.mp3 的檔案才可以被開啟。",
+                                            "Only a folder that holds *.mp3 files can be opened."));
+        QCOMPARE(chooser.OkButton()->text(), pick("確定", "&OK").remove(QLatin1Char('&')));
+
+        LyricFontDialog fonts(form.lblLyrics->font(), 0xFFFFFF, &form);
+        QCOMPARE(fonts.windowTitle(), pick("字型", "Font"));
+        QStringList labels;
+        for (const QLabel* label : fonts.findChildren<QLabel*>())
+            labels << label->text();
+        QVERIFY2(labels.contains(pick("大小(&S)", "&Size")), qPrintable(labels.join(u'|')));
+        QVERIFY2(labels.contains(pick("色彩：", "Colour:")), qPrintable(labels.join(u'|')));
+    }
+};
+
+QTEST_MAIN(TestLanguage)
+#include "tst_language.moc"

@@ -1,0 +1,253 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_TW" sourcelanguage="en">
+<context>
+    <name>TForm1</name>
+    <message>
+        <source>Close</source>
+        <translation>關閉</translation>
+    </message>
+    <message>
+        <source>Repeat the folder</source>
+        <translation>循環撥放</translation>
+    </message>
+    <message>
+        <source>Lyric font</source>
+        <translation>設定歌詞字型</translation>
+    </message>
+    <message>
+        <source>Open folder</source>
+        <translation>開啟資料夾</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <comment>tool bar key</comment>
+        <translation>播放</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>撥放</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>暫停</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation>上一個</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>下一個</translation>
+    </message>
+    <message>
+        <source>Volume up</source>
+        <translation>增大音量</translation>
+    </message>
+    <message>
+        <source>Volume down</source>
+        <translation>減小音量</translation>
+    </message>
+    <message>
+        <source>Playing position</source>
+        <translation>撥放進度</translation>
+    </message>
+    <message>
+        <source>Set the volume</source>
+        <translation>調整音量</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>靜音</translation>
+    </message>
+    <message>
+        <source>Keep the window on top</source>
+        <translation>讓視窗保持在最上方</translation>
+    </message>
+    <message>
+        <source>Playing: %1 (%2)</source>
+        <translation>正在播放：%1　( %2 )</translation>
+    </message>
+    <message>
+        <source>Paused: %1 (%2)</source>
+        <translation>暫停：%1　( %2 )</translation>
+    </message>
+    <message>
+        <source>Choose a folder of %1 files</source>
+        <translation>選取資料夾 %1</translation>
+    </message>
+    <message>
+        <source>The folder &quot;%1&quot; is not there any more</source>
+        <translation>資料夾「%1」已經不在了</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is neither a folder nor an MP3 file</source>
+        <translation>「%1」不是資料夾，也不是 MP3 檔案</translation>
+    </message>
+    <message>
+        <source>Cannot create file &quot;%1&quot;. %2</source>
+        <translation>無法建立檔案「%1」。%2</translation>
+    </message>
+    <message>
+        <source>Orvel is free software: use it freely, and share it with your friends.
+
+Made by the Orvel developers.
+
+When something goes wrong, report it as the project's README says.
+
+Keys: Space play or pause, Left and Right seek 5 s, Up and Down or + and - volume, N next, P previous, O open folder, F2 keep on top, F8 mute. Mouse wheel: volume.</source>
+        <translation>Orvel 是免費軟體，歡迎自由使用，也歡迎分享給朋友。
+
+由 Orvel 開發團隊製作。
+
+遇到問題時，請依專案 README 的說明回報。
+
+按鍵：空白鍵 撥放或暫停，左右鍵 倒退或前進 5 秒，上下鍵或 + 與 - 調整音量，N 下一個，P 上一個，O 開啟資料夾，F2 保持在最上方，F8 靜音。滑鼠滾輪：音量。</translation>
+    </message>
+</context>
+<context>
+    <name>FolderChooserDialog</name>
+    <message>
+        <source>Only a folder that holds %1 files can be opened.</source>
+        <translation>鎖定資料夾內有 %1 的檔案才可以被開啟。</translation>
+    </message>
+</context>
+<context>
+    <name>LyricFontDialog</name>
+    <message>
+        <source>Font</source>
+        <translation>字型</translation>
+    </message>
+    <message>
+        <source>Colour:</source>
+        <translation>色彩：</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>黑色</translation>
+    </message>
+    <message>
+        <source>Maroon</source>
+        <translation>栗色</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>綠色</translation>
+    </message>
+    <message>
+        <source>Olive</source>
+        <translation>橄欖色</translation>
+    </message>
+    <message>
+        <source>Navy</source>
+        <translation>海軍藍</translation>
+    </message>
+    <message>
+        <source>Purple</source>
+        <translation>紫色</translation>
+    </message>
+    <message>
+        <source>Teal</source>
+        <translation>藍綠色</translation>
+    </message>
+    <message>
+        <source>Gray</source>
+        <translation>灰色</translation>
+    </message>
+    <message>
+        <source>Silver</source>
+        <translation>銀色</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>紅色</translation>
+    </message>
+    <message>
+        <source>Lime</source>
+        <translation>萊姆綠</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>黃色</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>藍色</translation>
+    </message>
+    <message>
+        <source>Fuchsia</source>
+        <translation>洋紅色</translation>
+    </message>
+    <message>
+        <source>Aqua</source>
+        <translation>水藍色</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>白色</translation>
+    </message>
+</context>
+<context>
+    <name>Mp3Decoder</name>
+    <message>
+        <source>The file &quot;%1&quot; is not an MP3 audio stream</source>
+        <translation>檔案「%1」不是 MP3 音訊</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; does not exist</source>
+        <translation>檔案「%1」不存在</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a file</source>
+        <translation>「%1」不是檔案</translation>
+    </message>
+    <message>
+        <source>Cannot open the file &quot;%1&quot;: %2</source>
+        <translation>無法開啟檔案「%1」：%2</translation>
+    </message>
+</context>
+<context>
+    <name>MediaPlayer</name>
+    <message>
+        <source>No MCI device open</source>
+        <translation>沒有開啟的媒體裝置</translation>
+    </message>
+</context>
+<context>
+    <name>PulseAudioOutput</name>
+    <message>
+        <source>No audio output device: the sound server does not answer</source>
+        <translation>沒有音訊輸出裝置：音效伺服器沒有回應</translation>
+    </message>
+    <message>
+        <source>No audio output device</source>
+        <translation>沒有音訊輸出裝置</translation>
+    </message>
+    <message>
+        <source>The audio output refused the format: %1 Hz, %2 channels</source>
+        <translation>音訊輸出不接受這個格式：%1 Hz，%2 聲道</translation>
+    </message>
+    <message>
+        <source>The audio output could not be started: %1</source>
+        <translation>無法啟動音訊輸出：%1</translation>
+    </message>
+</context>
+<context>
+    <name>LyricsFiles</name>
+    <message>
+        <source>Cannot open file &quot;%1&quot;. %2</source>
+        <translation>無法開啟檔案「%1」。%2</translation>
+    </message>
+</context>
+<context>
+    <name>IniFile</name>
+    <message>
+        <source>Unable to write to %1</source>
+        <translation>無法寫入 %1</translation>
+    </message>
+</context>
+</TS>
