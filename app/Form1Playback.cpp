@@ -117,6 +117,8 @@ void TForm1::zelTrackBar1Change()
         return; // the notice keeps the line for its few seconds
     if (const std::optional<QString> words = player_->LyricAt(position))
         lblLyrics->setText(*words);
+    else if (player_->HasLyrics())
+        lblLyrics->setText(player_->CurrentTitle()); // before the first line, as at play
 }
 
 void TForm1::ShowState(PlayState state)

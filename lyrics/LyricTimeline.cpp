@@ -4,30 +4,30 @@
 
 #include <algorithm>
 
-LyricTimeline::LyricTimeline(const std::vector<LyricRow>& rows)
+LyricTimeline::LyricTimeline(std::vector<LyricRow> rows) : rows_(std::move(rows))
 {
-    for (const LyricRow& row : rows) {
-        if (row.time)
-            entries_.push_back({*row.time, row.words});
-    }
-    std::stable_sort(entries_.begin(), entries_.end(),
-                     [](const Entry& a, const Entry& b) { return a.time < b.time; });
+    const auto earlier = [](const LyricRow& a, const LyricRow& b) { return a.time < b.time; };
+    if (std::is_sorted(rows_.begin(), rows_.end(), earlier))
+        return; // most files are written in time order
+    std::stable_sort(rows_.begin(), rows_.end(), earlier);
 }
 
 std::optional<QString> LyricTimeline::WordsAt(qint64 ms) const
 {
-    const auto after =
-        std::upper_bound(entries_.begin(), entries_.end(), ms,
-                         [](qint64 at, const Entry& entry) { return at < entry.time; });
-    if (after == entries_.begin())
+    const auto byTime = [](qint64 at, const LyricRow& row) { return at < row.time; };
+    const auto after = std::upper_bound(rows_.begin(), rows_.end(), ms, byTime);
+    if (after == rows_.begin())
         return std::nullopt;
-    return std::prev(after)->words;
+    const qint64 time = std::prev(after)->time;
+    const auto first = std::lower_bound(
+        rows_.begin(), after, time, [](const LyricRow& row, qint64 at) { return row.time < at; });
+    return first->words();
 }
 
 QString LyricTimeline::Text() const
 {
     QStringList lines;
-    for (const Entry& entry : entries_)
-        lines << entry.words;
+    for (const LyricRow& row : rows_)
+        lines << row.words();
     return lines.join(QLatin1Char('\n'));
 }

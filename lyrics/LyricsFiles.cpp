@@ -4,13 +4,44 @@
 #include "base/PathText.h"
 
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+
+namespace
+{
+// Larger than any lyrics: a file beyond this is not read.
+constexpr qint64 kLargestLyricsFile = 16 * 1024 * 1024;
+} // namespace
 
 QString LyricsFileFor(const QString& trackPath)
 {
     const QString base = StripExtension(trackPath);
     const QString lrc = base + QStringLiteral(".lrc");
-    return PathExists(lrc) ? lrc : base + QStringLiteral(".txt");
+    if (PathExists(lrc))
+        return lrc;
+    // The same name in another letter case: Song.LRC, song.lrc, Song.Txt.
+    const QString txt = base + QStringLiteral(".txt");
+    const QString name = FileNamePart(base);
+    QString otherLrc;
+    QString otherTxt;
+    QDirIterator entries(QFileInfo(trackPath).path(), QDir::Files | QDir::Hidden);
+    while (entries.hasNext()) {
+        entries.next();
+        const QString entry = entries.fileName();
+        if (entry.size() != name.size() + 4 || !entry.startsWith(name, Qt::CaseInsensitive))
+            continue;
+        const QStringView extension = QStringView(entry).right(4);
+        if (otherLrc.isEmpty() && extension.compare(u".lrc", Qt::CaseInsensitive) == 0)
+            otherLrc = entries.filePath();
+        else if (otherTxt.isEmpty() && extension.compare(u".txt", Qt::CaseInsensitive) == 0)
+            otherTxt = entries.filePath();
+    }
+    if (!otherLrc.isEmpty())
+        return otherLrc;
+    if (PathExists(txt) || otherTxt.isEmpty())
+        return txt;
+    return otherTxt;
 }
 
 std::vector<LyricRow> ReadLyricsFile(const QString& path, QString* error)
@@ -18,6 +49,12 @@ std::vector<LyricRow> ReadLyricsFile(const QString& path, QString* error)
     if (!PathExists(path))
         return {};
     QFile file(path);
+    if (file.size() > kLargestLyricsFile) {
+        *error = QCoreApplication::translate("LyricsFiles",
+                                             "The lyrics file \"%1\" is too large to read")
+                     .arg(path);
+        return {};
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         *error = QCoreApplication::translate("LyricsFiles", "Cannot open file \"%1\". %2")
                      .arg(path, file.errorString());

@@ -7,9 +7,10 @@
 #include <vector>
 
 // The lyrics file of a track: its base name with ".lrc" when that file
-// exists, else with ".txt" (which may not exist either).
+// exists, else the same name with ".lrc" in another letter case, else with
+// ".txt" (the exact case first; the result may not exist either).
 QString LyricsFileFor(const QString& trackPath);
 
 // The rows of a lyrics file; none when it does not exist. A file that exists
-// but cannot be read gives none and the reason in *error.
+// but cannot be read, or is over 16 MB, gives none and the reason in *error.
 std::vector<LyricRow> ReadLyricsFile(const QString& path, QString* error);

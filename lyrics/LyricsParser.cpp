@@ -1,11 +1,13 @@
 #include "LyricsParser.h"
 
-#include "LyricKey.h"
-
 #include <QStringView>
 
 namespace
 {
+// Longest word time "<mmm:ss.xxx>" worth looking at: a "<" further from its
+// ">" is words, and the search for ">" stays short.
+constexpr qsizetype kLongestWordTime = 16;
+
 // Digits only, at least one and at most maxDigits; -1 otherwise.
 qint64 Number(QStringView digits, int maxDigits)
 {
@@ -63,23 +65,65 @@ std::optional<qint64> OffsetTag(QStringView inner)
     return negative ? -ms : ms;
 }
 
-// A "[" with no "]" after it: a tag cut off at the end of the line.
-bool IsCutOffTag(QStringView text)
+// Blanks before and between leading tags; a byte-order mark where files
+// were joined counts as one.
+bool IsBlank(QChar c)
 {
-    return text.startsWith(QLatin1Char('[')) && !text.contains(QLatin1Char(']'));
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QChar(0xFEFF) ||
+           c == QChar(0x3000);
 }
-} // namespace
 
-QString StripTimeTags(const QString& text)
+// The bracketed groups that lead a line, with blanks before and between
+// them: each one's inside goes to onTag. Gives where the words begin, or -1
+// when the line ends in a "[" with no "]" (a tag cut off: no words).
+template <typename OnTag> qsizetype ReadLeadingTags(QStringView line, OnTag onTag)
 {
-    QStringView rest(text);
+    qsizetype words = 0;
     for (;;) {
-        const qsizetype close = rest.indexOf(QLatin1Char(']'));
-        if (!rest.startsWith(QLatin1Char('[')) || close < 0)
-            return rest.toString();
-        rest = rest.mid(close + 1);
+        qsizetype open = words;
+        while (open < line.size() && IsBlank(line[open]))
+            ++open;
+        if (open >= line.size() || line[open] != QLatin1Char('['))
+            return words;
+        const qsizetype close = line.indexOf(QLatin1Char(']'), open + 1);
+        if (close < 0)
+            return -1;
+        onTag(line.mid(open + 1, close - open - 1));
+        words = close + 1;
     }
 }
+
+// The words after the leading tags, without word times, trimmed; word times
+// are kept from the line's time on.
+std::shared_ptr<const LyricLine> MakeLine(QStringView rest, qint64 lineTime)
+{
+    auto line = std::make_shared<LyricLine>();
+    QString words;
+    words.reserve(rest.size());
+    for (qsizetype k = 0; k < rest.size();) {
+        if (rest[k] == QLatin1Char('<')) {
+            const qsizetype close =
+                rest.mid(k + 1, kLongestWordTime).indexOf(QLatin1Char('>')) + k + 1;
+            if (close > k) {
+                if (const auto time = TimeTag(rest.mid(k + 1, close - k - 1))) {
+                    line->starts.push_back({qMax<qint64>(0, *time - lineTime), words.size()});
+                    k = close + 1;
+                    continue;
+                }
+            }
+        }
+        words.append(rest[k]);
+        ++k;
+    }
+    qsizetype lead = 0;
+    while (lead < words.size() && words[lead].isSpace())
+        ++lead;
+    line->words = words.trimmed();
+    for (WordStart& start : line->starts)
+        start.at = qBound<qsizetype>(0, start.at - lead, line->words.size());
+    return line;
+}
+} // namespace
 
 std::vector<LyricRow> ParseLyrics(const QString& fullText)
 {
@@ -87,49 +131,37 @@ std::vector<LyricRow> ParseLyrics(const QString& fullText)
     const QStringView text = QStringView(fullText).left(nul < 0 ? fullText.size() : nul);
 
     std::vector<LyricRow> rows;
+    std::vector<qint64> times;
     qint64 offset = 0;
     qsizetype start = 0;
-    while (start <= text.size()) {
+    while (start < text.size()) {
         qsizetype end = start;
         while (end < text.size() && text[end] != QLatin1Char('\n') &&
                text[end] != QLatin1Char('\r'))
             ++end;
-        QStringView rest = text.mid(start, end - start);
+        const QStringView line = text.mid(start, end - start);
         start = end + ((end + 1 < text.size() && text[end] == QLatin1Char('\r') &&
                         text[end + 1] == QLatin1Char('\n'))
                            ? 2
                            : 1);
-        if (!rest.contains(QLatin1Char('[')))
+        times.clear();
+        const qsizetype words = ReadLeadingTags(line, [&](QStringView inner) {
+            if (const auto time = TimeTag(inner))
+                times.push_back(*time);
+            else if (const auto shift = OffsetTag(inner))
+                offset = *shift;
+        });
+        if (times.empty())
             continue;
-        for (;;) {
-            if (IsCutOffTag(rest))
-                break;
-            const qsizetype close = rest.indexOf(QLatin1Char(']'));
-            LyricRow row;
-            QString words = StripTimeTags(rest.toString());
-            row.words = IsCutOffTag(words) ? QString() : words;
-            if (rest.startsWith(QLatin1Char('[')) && close > 0) {
-                const QStringView inner = rest.mid(1, close - 1);
-                row.time = TimeTag(inner);
-                if (const auto shift = OffsetTag(inner))
-                    offset = *shift;
-            }
-            if (!row.time)
-                row.id = rest.mid(1, 7).toString();
-            rows.push_back(std::move(row));
-            if (close < 0)
-                break;
-            rest = rest.mid(close + 1);
-            if (!rest.startsWith(QLatin1Char('[')))
-                break;
-        }
+        // Every tag of the line shares its words.
+        const std::shared_ptr<const LyricLine> shared =
+            words < 0 ? std::make_shared<const LyricLine>() : MakeLine(line.mid(words), times[0]);
+        for (qint64 time : times)
+            rows.push_back({time, shared});
     }
     for (LyricRow& row : rows) {
-        if (row.time) {
-            // A positive offset shows the lines earlier.
-            row.time = qMax<qint64>(0, *row.time - offset);
-            row.id = FormatLyricKey(*row.time);
-        }
+        // A positive offset shows the lines earlier.
+        row.time = qMax<qint64>(0, row.time - offset);
     }
     return rows;
 }

@@ -6,6 +6,7 @@
 #include <uchardet/uchardet.h>
 
 #include <cerrno>
+#include <optional>
 
 namespace
 {
@@ -48,6 +49,26 @@ bool Convert(const QByteArray& bytes, const QByteArray& encoding, QString* text)
     *text = QString::fromUtf8(utf8);
     return true;
 }
+// UTF-16 without a byte-order mark: the ASCII of the tags leaves a NUL in
+// every other byte, on the odd side for little-endian text.
+std::optional<QStringDecoder::Encoding> Utf16WithoutMark(const QByteArray& bytes)
+{
+    const qsizetype sample = qMin<qsizetype>(bytes.size(), 4096) & ~qsizetype(1);
+    if (sample < 4)
+        return std::nullopt;
+    qsizetype evenZeros = 0;
+    qsizetype oddZeros = 0;
+    for (qsizetype i = 0; i < sample; i += 2) {
+        evenZeros += bytes[i] == 0;
+        oddZeros += bytes[i + 1] == 0;
+    }
+    const qsizetype pairs = sample / 2;
+    if (oddZeros * 10 >= pairs * 3 && evenZeros * 20 < pairs)
+        return QStringDecoder::Utf16LE;
+    if (evenZeros * 10 >= pairs * 3 && oddZeros * 20 < pairs)
+        return QStringDecoder::Utf16BE;
+    return std::nullopt;
+}
 } // namespace
 
 QString DecodeLyricsText(const QByteArray& raw)
@@ -57,6 +78,8 @@ QString DecodeLyricsText(const QByteArray& raw)
         return QStringDecoder(QStringDecoder::Utf16LE).decode(raw.mid(2));
     if (raw.startsWith("\xFE\xFF"))
         return QStringDecoder(QStringDecoder::Utf16BE).decode(raw.mid(2));
+    if (const std::optional<QStringDecoder::Encoding> wide = Utf16WithoutMark(raw))
+        return QStringDecoder(*wide).decode(raw);
     const QByteArray bytes = raw.startsWith("\xEF\xBB\xBF") ? raw.mid(3) : raw;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);

@@ -3,7 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
-// The text of a lyrics file: a UTF-8 byte-order mark is skipped, valid UTF-8
+// The text of a lyrics file: UTF-16 with or without a byte-order mark; a
+// UTF-8 byte-order mark is skipped, valid UTF-8
 // is read as UTF-8, anything else in the encoding detected for it (Big5,
 // GB18030, Shift-JIS, the Windows code pages, ...). Bytes that do not decode
 // become U+FFFD; nothing is ever dropped silently.

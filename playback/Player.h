@@ -95,6 +95,7 @@ public:
     qint64 Position() const;
     // The lyric line at ms of the loaded lyrics; none before the first line.
     std::optional<QString> LyricAt(qint64 ms) const { return lyrics_.WordsAt(ms); }
+    bool HasLyrics() const { return !lyrics_.IsEmpty(); }
     // The loaded lyrics as text, a line each, in time order.
     QString LyricsText() const { return lyrics_.Text(); }
     // The lyric line of the playing position, as last reported.

@@ -1,8 +1,10 @@
 #include "lyrics/LyricKey.h"
 #include "lyrics/LyricTimeline.h"
+#include "lyrics/LyricsFiles.h"
 #include "lyrics/LyricsParser.h"
 #include "lyrics/LyricsText.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <iconv.h>
@@ -14,8 +16,8 @@ QString Describe(const std::vector<LyricRow>& rows)
 {
     QStringList lines;
     for (const LyricRow& row : rows)
-        lines << row.id + QLatin1Char('|') + row.words + QLatin1Char('|') +
-                     (row.time ? QString::number(*row.time) : QStringLiteral("-"));
+        lines << FormatLyricKey(row.time) + QLatin1Char('|') + row.words() + QLatin1Char('|') +
+                     QString::number(row.time);
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -62,27 +64,6 @@ private slots:
         QCOMPARE(FormatLyricKey(ms), key);
     }
 
-    void stripTimeTags_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("stripped");
-        QTest::newRow("one") << QStringLiteral("[00:12.34]Hello") << QStringLiteral("Hello");
-        QTest::newRow("two") << QStringLiteral("[00:12.34][01:05.50]Chorus")
-                             << QStringLiteral("Chorus");
-        QTest::newRow("space kept") << QStringLiteral("[00:05.10] Hi") << QStringLiteral(" Hi");
-        QTest::newRow("inner bracket")
-            << QStringLiteral("[00:12.34]Hello [world]") << QStringLiteral("Hello [world]");
-        QTest::newRow("no leading tag")
-            << QStringLiteral("Hello [world]") << QStringLiteral("Hello [world]");
-        QTest::newRow("unclosed") << QStringLiteral("[00:12") << QStringLiteral("[00:12");
-    }
-    void stripTimeTags()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, stripped);
-        QCOMPARE(StripTimeTags(text), stripped);
-    }
-
     void parse_data()
     {
         QTest::addColumn<QString>("text");
@@ -91,18 +72,32 @@ private slots:
                                << "00:12.3|Hello|12340";
         QTest::newRow("two tags") << "[00:12.34][01:05.50]Chorus"
                                   << "00:12.3|Chorus|12340\n01:05.5|Chorus|65500";
-        QTest::newRow("space before words") << "[00:05.10] Hi"
-                                            << "00:05.1| Hi|5100";
+        QTest::newRow("words are trimmed") << "[00:05.10]  Hi \t"
+                                           << "00:05.1|Hi|5100";
         QTest::newRow("empty words") << "[00:20.00]"
                                      << "00:20.0||20000";
-        QTest::newRow("header") << "[ti:My Song]"
-                                << "ti:My S||-";
         QTest::newRow("brackets in words") << "[00:12.34]Hello [world]"
                                            << "00:12.3|Hello [world]|12340";
-        QTest::newRow("tag after a space is words") << "[00:12.34] [00:13.00]x"
-                                                    << "00:12.3| [00:13.00]x|12340";
+        // Blanks before and between tags, as other readers accept them.
+        QTest::newRow("blanks between tags") << "[00:00.00]  [00:10.00]Repeated"
+                                             << "00:00.0|Repeated|0\n00:10.0|Repeated|10000";
+        QTest::newRow("indented line") << "  [1:00] hello"
+                                       << "01:00.0|hello|60000";
+        QTest::newRow("tag after words stays words") << "[00:01.00]a [00:02.00]b"
+                                                     << "00:01.0|a [00:02.00]b|1000";
+        // Word times never show as text.
+        QTest::newRow("word times") << "[00:01.00]<00:01.00>Some <00:01.50>lyrics"
+                                    << "00:01.0|Some lyrics|1000";
+        QTest::newRow("not a word time") << "[00:01.00]a <b> c<00:02"
+                                         << "00:01.0|a <b> c<00:02|1000";
+        QTest::newRow("mark on a later line")
+            << QString::fromUtf8("[00:01.00]a\n\xEF\xBB\xBF[00:02.00]b")
+            << "00:01.0|a|1000\n00:02.0|b|2000";
+        // No row: nothing that can be shown.
+        QTest::newRow("header") << "[ti:My Song]"
+                                << "";
         QTest::newRow("bracket mid-line") << "Hello [world]"
-                                          << "ello [w|Hello [world]|-";
+                                          << "";
         QTest::newRow("no brackets") << "no brackets"
                                      << "";
         QTest::newRow("empty line") << "\n\n"
@@ -121,11 +116,13 @@ private slots:
         QTest::newRow("three-digit minutes") << "[100:00.00]a"
                                              << "100:00.0|a|6000000";
         QTest::newRow("seconds over 59") << "[00:60.00]a"
-                                         << "00:60.0|a|-";
+                                         << "";
         QTest::newRow("four-digit fraction") << "[00:01.2345]a"
-                                             << "00:01.2|a|-";
+                                             << "";
         QTest::newRow("letters") << "[ab:cd.ef]a"
-                                 << "ab:cd.e|a|-";
+                                 << "";
+        QTest::newRow("header before a time") << "[ar:x][00:01.00]a"
+                                              << "00:01.0|a|1000";
         // Cut-off tags end the line without a row of their own.
         QTest::newRow("cut-off alone") << "[01:2"
                                        << "";
@@ -139,17 +136,33 @@ private slots:
                                                   .append(QStringLiteral("[00:02.00]b"))
                                            << "00:01.0|a|1000";
         QTest::newRow("offset earlier") << "[00:01.00]a\n[offset:+500]\n[00:03.00]b"
-                                        << "00:00.5|a|500\noffset:||-\n00:02.5|b|2500";
+                                        << "00:00.5|a|500\n00:02.5|b|2500";
         QTest::newRow("offset later") << "[offset:-250]\n[00:01.00]a"
-                                      << "offset:||-\n00:01.2|a|1250";
+                                      << "00:01.2|a|1250";
         QTest::newRow("offset before zero") << "[offset:2000]\n[00:01.00]a"
-                                            << "offset:||-\n00:00.0|a|0";
+                                            << "00:00.0|a|0";
     }
     void parse()
     {
         QFETCH(QString, text);
         QFETCH(QString, rows);
         QCOMPARE(Describe(ParseLyrics(text)), rows);
+    }
+
+    // Word times are kept from the line's time, at their place in the
+    // trimmed words; each tag of a repeated line carries them from its own time.
+    void wordTimes()
+    {
+        const auto rows = ParseLyrics(
+            QStringLiteral("[00:10.00][01:10.00]  <00:10.00>Some <00:10.50>lyrics <00:11.25>here"));
+        QCOMPARE(int(rows.size()), 2);
+        QCOMPARE(rows[0].line.get(), rows[1].line.get()); // one line, shared
+        QCOMPARE(rows[0].words(), QStringLiteral("Some lyrics here"));
+        QStringList starts;
+        for (const WordStart& start : rows[0].line->starts)
+            starts << QString::number(start.after) + QLatin1Char('@') + QString::number(start.at);
+        QCOMPARE(starts, (QStringList{QStringLiteral("0@0"), QStringLiteral("500@5"),
+                                      QStringLiteral("1250@12")}));
     }
 
     void encodings_data()
@@ -172,12 +185,50 @@ private slots:
         QTest::newRow("windows-1252") << Encode(western, "WINDOWS-1252") << western;
         QTest::newRow("utf-16 with bom")
             << QByteArray("\xFF\xFE") + Encode(kVerse, "UTF-16LE") << kVerse;
+        QTest::newRow("utf-16le without bom") << Encode(kVerse, "UTF-16LE") << kVerse;
+        QTest::newRow("utf-16be without bom") << Encode(western, "UTF-16BE") << western;
     }
     void encodings()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
         QCOMPARE(DecodeLyricsText(bytes), text);
+    }
+
+    // Song.mp3 finds its lyrics in any letter case: an exact-case .lrc
+    // first, then any .lrc, then .txt (exact case first).
+    void lyricsFileNamesInAnyCase_data()
+    {
+        QTest::addColumn<QString>("files"); // "|" between names
+        QTest::addColumn<QString>("found");
+        QTest::newRow("exact .lrc wins") << "Song.lrc|Song.LRC|Song.txt"
+                                         << "Song.lrc";
+        QTest::newRow("upper-case .LRC") << "Song.LRC|Song.txt"
+                                         << "Song.LRC";
+        QTest::newRow("name in lower case") << "song.lrc"
+                                            << "song.lrc";
+        QTest::newRow("any .lrc before .txt") << "SONG.Lrc|Song.txt"
+                                              << "SONG.Lrc";
+        QTest::newRow("mixed-case .Txt") << "Song.Txt"
+                                         << "Song.Txt";
+        QTest::newRow("exact .txt first") << "Song.TXT|Song.txt"
+                                          << "Song.txt";
+        QTest::newRow("another song") << "Song 2.lrc|Songs.lrc"
+                                      << "Song.txt";
+        QTest::newRow("none") << ""
+                              << "Song.txt";
+    }
+    void lyricsFileNamesInAnyCase()
+    {
+        QFETCH(QString, files);
+        QFETCH(QString, found);
+        QTemporaryDir dir;
+        for (const QString& name :
+             (files + QStringLiteral("|Song.mp3")).split(u'|', Qt::SkipEmptyParts)) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(LyricsFileFor(dir.filePath(QStringLiteral("Song.mp3"))), dir.filePath(found));
     }
 
     void undecodableBytesNeverCrash()
@@ -205,8 +256,9 @@ private slots:
                                    << "2500=b 1500=a 500=none";
         QTest::newRow("out of order") << "[00:03.00]c\n[00:01.00]a\n[00:02.00]b"
                                       << "1500=a 2500=b 3500=c";
-        QTest::newRow("equal times: last in file order") << "[00:01.00]first\n[00:01.00]second"
-                                                         << "1000=second";
+        QTest::newRow("equal times: first in file order")
+            << "[00:01.00]original\n[00:01.00]translation\n[00:02.00]b"
+            << "1000=original 1999=original 2000=b";
         QTest::newRow("same tenth, different times") << "[00:12.30]early\n[00:12.38]late"
                                                      << "12300=early 12379=early 12380=late";
         QTest::newRow("blank line blanks") << "[00:01.00]a\n[00:02.00]\n[00:03.00]c"

@@ -87,6 +87,11 @@ private slots:
         QCOMPARE(form.Core().Device()->Mode(), MediaMode::Playing);
         rig.Listen(600);
         QCOMPARE(form.lblLyrics->text(), QStringLiteral("second line"));
+
+        // Back before the first line: the title, as before the first line at play.
+        QTest::mousePress(form.zelTrackBar1, Qt::LeftButton, {}, thumb);
+        form.zelTrackBar1->setValue(200);
+        QCOMPARE(form.lblLyrics->text(), QStringLiteral("01 Morning"));
     }
 
     void keysOnTheSeekBarMoveTheTextOnly()

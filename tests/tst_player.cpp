@@ -187,6 +187,19 @@ private slots:
         QCOMPARE(rig.notices.size(), 2);
     }
 
+    // A lyrics file over 16 MB is not read; the track plays, with one notice.
+    void aHugeLyricsFileIsNotRead()
+    {
+        PlayerRig rig;
+        QFile huge(rig.Track("01 Morning.lrc"));
+        QVERIFY(huge.resize(17 * 1024 * 1024)); // sparse: no time spent writing
+        rig.player.ScanFolder(rig.album);
+        rig.player.Play();
+        QCOMPARE(rig.Playing(), QStringLiteral("01 Morning"));
+        QCOMPARE(rig.notices.size(), 1);
+        QVERIFY(!rig.player.HasLyrics());
+    }
+
     // A press on the seek bar holds the reports; whatever ends the hold,
     // playing on reports again.
     void aHeldPositionComesBackWithPlay_data()

@@ -242,6 +242,10 @@ Keys: Space play or pause, Left and Right seek 5 s, Up and Down or + and - volum
         <source>Cannot open file &quot;%1&quot;. %2</source>
         <translation>無法開啟檔案「%1」。%2</translation>
     </message>
+    <message>
+        <source>The lyrics file &quot;%1&quot; is too large to read</source>
+        <translation>歌詞檔「%1」太大，無法讀取</translation>
+    </message>
 </context>
 <context>
     <name>IniFile</name>

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -116,6 +118,44 @@ void BenchLyricsLoad(const QString& folder)
                 median, kRuns, int(rows), median / 20.0);
 }
 
+// Files made to be slow: a 1 MB line of 100,000 time tags, and 240 KB of
+// "[]" pairs and letters. Each must read in under 50 ms, holding less than 10
+// times its size.
+void BenchHostileLyrics(const QString& folder)
+{
+    const std::vector<std::pair<const char*, QByteArray>> files{
+        {"100,000 tags on a 1 MB line", QByteArray("[00:01.00]").repeated(100000) + "x"},
+        {"240 KB of [] pairs and letters",
+         "[00:00.00]" + QByteArray("[]").repeated(60000) + QByteArray("[]a").repeated(40000)},
+        {"240 KB of [] and letters, no time", QByteArray("[]ab").repeated(60000)},
+    };
+    for (const auto& [name, bytes] : files) {
+        const QString path = folder + QStringLiteral("/hostile.lrc");
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        file.close();
+        std::vector<double> times;
+        size_t held = 0;
+        size_t rows = 0;
+        for (int run = 0; run < kRuns; ++run) {
+            const size_t before = mallinfo2().uordblks;
+            QElapsedTimer timer;
+            timer.start();
+            QString error;
+            const LyricTimeline timeline(ReadLyricsFile(path, &error));
+            times.push_back(double(timer.nsecsElapsed()) / 1e6);
+            held = std::max(held, mallinfo2().uordblks - before);
+            rows = timeline.Text().count(QLatin1Char('\n')) + (timeline.IsEmpty() ? 0 : 1);
+        }
+        const double median = Median(times);
+        const double ratio = double(held) / double(bytes.size());
+        std::printf("Hostile lyrics, %s: median %.1f ms, %zu rows, holds %.1f x the file "
+                    "(targets < 50 ms, < 10 x; ratios %.2f, %.2f)\n",
+                    name, median, rows, ratio, median / 50.0, ratio / 10.0);
+    }
+}
+
 // 300 lines from 0.5 s on, 100 to 420 ms apart (closer than most songs
 // have them), over an 80 s track played in real time: when does each line's
 // words reach the label?
@@ -209,6 +249,7 @@ int main(int argc, char** argv)
     QDir().mkpath(folder.path() + QStringLiteral("/scan"));
     BenchScan(folder.path() + QStringLiteral("/scan"));
     BenchLyricsLoad(folder.path());
+    BenchHostileLyrics(folder.path());
     BenchLyricTiming(folder.path());
     return 0;
 }
