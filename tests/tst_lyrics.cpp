@@ -188,6 +188,32 @@ private slots:
         QTest::newRow("utf-16le without bom") << Encode(kVerse, "UTF-16LE") << kVerse;
         QTest::newRow("utf-16be without bom") << Encode(western, "UTF-16BE") << western;
     }
+    // Short texts give the detector too little: Big5, GBK, Shift-JIS, Korean
+    // and Latin-1 lines as short as users have them.
+    void shortLegacyTexts_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        const auto row = [](const char* name, const char* encoding, const char* utf8) {
+            const QString text = QString::fromUtf8(utf8);
+            QTest::newRow(name) << Encode(text, encoding) << text;
+        };
+        row("two Big5 lines", "BIG5", "[00:01.00]晨光照進窗台\n[00:02.00]微風吹過山崗\n");
+        row("one Big5 line", "BIG5", "[00:01.00]我們一起唱歌\n");
+        row("one GBK line", "GBK", "[00:01.00]晨光照进窗台\n");
+        row("another GBK line", "GBK", "[00:01.00]我们一起唱歌\n");
+        row("Shift-JIS", "SHIFT_JIS", "[00:01.00]夜空に輝く星たちよ\n");
+        row("Korean", "CP949", "[00:01.00]사랑해요 우리\n");
+        row("Latin-1", "ISO-8859-1", "[00:01.00]Señor, mañana\n");
+        row("Windows-1252", "WINDOWS-1252", "[00:01.00]“Déjà vu” – café\n");
+    }
+    void shortLegacyTexts()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(DecodeLyricsText(bytes), text);
+    }
+
     void encodings()
     {
         QFETCH(QByteArray, bytes);
