@@ -33,11 +33,12 @@ if "$work/bin/orvel" --no-such-option 2>/dev/null; then fail "an unknown option 
 export QT_QPA_PLATFORM=offscreen
 "$work/bin/orvel" 2>"$work/first.log" &
 first=$!
-for _ in $(seq 100); do
-    playerctl -l 2>/dev/null | grep -qx orvel && break
+# The name is claimed before the window exists; the player answers once it does.
+for _ in $(seq 200); do
+    playerctl -p orvel status >/dev/null 2>&1 && break
     sleep 0.1
 done
-playerctl -l | grep -qx orvel || fail "the first copy is not on the bus"
+playerctl -p orvel status >/dev/null || fail "the first copy does not answer on the bus"
 [ -e "$work/bin/Orvel.ini" ] || fail "the first copy wrote no settings file"
 settings=$(md5sum < "$work/bin/Orvel.ini")
 
