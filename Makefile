@@ -67,7 +67,7 @@ bench:
 	scripts/deps.sh bench
 	$(MAKE) build
 	./$(BUILD_DIR)/tools/bench/bench_decoder
-	./$(BUILD_DIR)/tools/bench/bench_playlist
+	scripts/with-sound-server.sh ./$(BUILD_DIR)/tools/bench/bench_playlist
 
 build:
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) >/dev/null

@@ -115,6 +115,7 @@ void TForm1::ConnectPlayer()
     connect(core, &Player::positionChanged, this,
             [this](qint64 ms) { zelTrackBar1->setValue(int(ms)); });
     connect(core, &Player::repeatChanged, this, &TForm1::ShowRepeat);
+    connect(core, &Player::lyricLineChanged, this, &TForm1::ShowLyricLine);
     connect(core, &Player::errorRaised, this, &TForm1::ReportError);
     connect(core, &Player::notice, this, &TForm1::ShowNotice);
 }

@@ -190,6 +190,7 @@ private:
     void ShowTrack(const QString& title, qint64 length);
     void ShowRow(int row, int count);
     void ShowRepeat(bool on);
+    void ShowLyricLine();
     void ShowMute(bool muted);
     void SetStateHint(const QString& text);
     void EndNotice();

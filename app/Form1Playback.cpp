@@ -121,6 +121,17 @@ void TForm1::zelTrackBar1Change()
         lblLyrics->setText(player_->CurrentTitle()); // before the first line, as at play
 }
 
+void TForm1::ShowLyricLine()
+{
+    // A drag shows the thumb's line, a notice its reason.
+    if (noticeTimer_.isActive() || player_->IsHeld())
+        return;
+    if (const std::optional<QString> words = player_->LyricAt(player_->Position()))
+        lblLyrics->setText(*words);
+    else if (player_->HasLyrics())
+        lblLyrics->setText(player_->CurrentTitle());
+}
+
 void TForm1::ShowState(PlayState state)
 {
     // One arg call for both: a title may hold "%1" itself.

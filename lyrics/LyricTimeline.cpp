@@ -12,16 +12,32 @@ LyricTimeline::LyricTimeline(std::vector<LyricRow> rows) : rows_(std::move(rows)
     std::stable_sort(rows_.begin(), rows_.end(), earlier);
 }
 
+const LyricRow* LyricTimeline::RowAt(qint64 ms, qint64* nextTime) const
+{
+    const auto after =
+        std::upper_bound(rows_.begin(), rows_.end(), ms,
+                         [](qint64 at, const LyricRow& row) { return at < row.time; });
+    if (nextTime)
+        *nextTime = after == rows_.end() ? -1 : after->time;
+    if (after == rows_.begin())
+        return nullptr;
+    const qint64 time = std::prev(after)->time;
+    return &*std::lower_bound(rows_.begin(), after, time,
+                              [](const LyricRow& row, qint64 at) { return row.time < at; });
+}
+
 std::optional<QString> LyricTimeline::WordsAt(qint64 ms) const
 {
-    const auto byTime = [](qint64 at, const LyricRow& row) { return at < row.time; };
-    const auto after = std::upper_bound(rows_.begin(), rows_.end(), ms, byTime);
-    if (after == rows_.begin())
-        return std::nullopt;
-    const qint64 time = std::prev(after)->time;
-    const auto first = std::lower_bound(
-        rows_.begin(), after, time, [](const LyricRow& row, qint64 at) { return row.time < at; });
-    return first->words();
+    if (const LyricRow* row = RowAt(ms, nullptr))
+        return row->words();
+    return std::nullopt;
+}
+
+std::optional<qint64> LyricTimeline::NextTimeAfter(qint64 ms) const
+{
+    qint64 next = -1;
+    RowAt(ms, &next);
+    return next < 0 ? std::nullopt : std::optional<qint64>(next);
 }
 
 QString LyricTimeline::Text() const

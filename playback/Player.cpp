@@ -7,6 +7,8 @@
 
 #include <QFileInfo>
 
+#include <limits>
+
 Player::Player(std::unique_ptr<AudioOutput> output, QObject* parent)
     : QObject(parent), device_(std::make_unique<MediaPlayer>(std::move(output))),
       playlist_(MakePlaylistTable())
@@ -16,6 +18,9 @@ Player::Player(std::unique_ptr<AudioOutput> output, QObject* parent)
     repeatWait_.setInterval(2000);
     connect(&positionTimer_, &QTimer::timeout, this, &Player::Tick);
     connect(&repeatWait_, &QTimer::timeout, this, &Player::OnRepeatWaitOver);
+    lineTimer_.setSingleShot(true);
+    lineTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&lineTimer_, &QTimer::timeout, this, &Player::FollowLyrics);
     // Runs nested in the table operation that moved the cursor.
     playlist_.AfterScroll = [this] { OnCursorMoved(); };
 }
@@ -126,6 +131,7 @@ bool Player::StartTrack(const QString& file, QString* error)
     positionTimer_.start();
     emit trackChanged(currentTitle_, file, length_);
     SetState(PlayState::Playing);
+    FollowLyrics();
     if (!lyricsError.isEmpty())
         emit notice(lyricsError);
     return true;
@@ -163,6 +169,7 @@ void Player::ShowStopped()
         device_->Close();
     }
     positionTimer_.stop();
+    lineTimer_.stop();
     lyrics_ = LyricTimeline();
     ClearLyricLine();
     SetState(PlayState::Stopped);
@@ -186,11 +193,13 @@ void Player::Pause()
     }
     if (wasPlaying) {
         positionTimer_.stop();
+        lineTimer_.stop();
         SetState(PlayState::Paused);
     } else {
         holding_ = false;
         positionTimer_.start();
         SetState(PlayState::Playing);
+        FollowLyrics();
     }
 }
 
@@ -244,6 +253,7 @@ void Player::SeekTo(qint64 ms)
     const qint64 position = Position();
     emit positionChanged(position);
     emit seeked(position);
+    FollowLyrics();
 }
 
 bool Player::Open(const QString& path)
@@ -288,11 +298,22 @@ void Player::Tick()
         return;
     const qint64 position = device_->Position();
     emit positionChanged(position > length_ ? 0 : position);
-    const QString line = lyrics_.WordsAt(position).value_or(QString());
+    FollowLyrics(); // the output's clock may have moved the next line
+}
+
+void Player::FollowLyrics()
+{
+    lineTimer_.stop();
+    if (!IsPlaying() || !device_ || device_->Mode() == MediaMode::NotReady)
+        return;
+    const qint64 now = device_->Position();
+    const QString line = lyrics_.WordsAt(now).value_or(QString());
     if (line != lyricLine_) {
         lyricLine_ = line;
         emit lyricLineChanged(line);
     }
+    if (const std::optional<qint64> next = lyrics_.NextTimeAfter(now))
+        lineTimer_.start(int(qMin<qint64>(*next - now, std::numeric_limits<int>::max())));
 }
 
 void Player::IdlePass()
@@ -340,6 +361,7 @@ void Player::ReleaseDevice()
 {
     repeatWait_.stop();
     positionTimer_.stop();
+    lineTimer_.stop();
     device_.reset();
 }
 

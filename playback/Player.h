@@ -74,6 +74,8 @@ public:
     bool IsRepeatWaitPending() const { return repeatWait_.isActive(); }
     // Position reports are running: a track plays and no drag holds them.
     bool IsTicking() const { return positionTimer_.isActive() && !holding_; }
+    // A press on the seek bar holds the position reports.
+    bool IsHeld() const { return holding_; }
 
     // Rows after the last complete scan, and the cursor's 1-based row (0 when empty).
     int FileCount() const { return fileCount_; }
@@ -116,7 +118,8 @@ signals:
     void positionChanged(qint64 ms);
     // A seek moved the position to ms.
     void seeked(qint64 ms);
-    // The lyric line of the playing position changed; empty when none shows.
+    // The lyric line of the playing position changed, at the moment its time
+    // is heard; empty when none shows.
     void lyricLineChanged(const QString& words);
     void repeatChanged(bool on);
     // A command the user gave failed; the window shows it in the error box.
@@ -142,6 +145,9 @@ private:
     void ShowStopped();
     void SetState(PlayState state);
     void ClearLyricLine();
+    // Tells the line of the playing position, and arms the line timer for
+    // the moment the next line begins.
+    void FollowLyrics();
 
     std::unique_ptr<MediaPlayer> device_;
     MemData playlist_;
@@ -158,6 +164,9 @@ private:
     bool holding_ = false;
     PlayState state_ = PlayState::Stopped;
     QTimer positionTimer_;
+    // Fires when the next lyric line begins, so that it shows at its time
+    // rather than at the next 90 ms tick.
+    QTimer lineTimer_;
     // The pause before a folder plays again from its first row.
     QTimer repeatWait_;
 };

@@ -1,5 +1,6 @@
 #include "PlayerRig.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <unistd.h>
@@ -185,6 +186,29 @@ private slots:
         rig.player.Previous();
         rig.player.Next(); // played again: told again, once
         QCOMPARE(rig.notices.size(), 2);
+    }
+
+    // The line shows when its time is heard, not at the next position tick;
+    // a seek back before the first line takes it away.
+    void aLineShowsAtItsTimeWithoutATick()
+    {
+        PlayerRig rig;
+        QSignalSpy lines(&rig.player, &Player::lyricLineChanged);
+        rig.player.ScanFolder(rig.album);
+        rig.player.Play(); // the first line is at 0.5 s
+        QElapsedTimer clock;
+        clock.start();
+        rig.player.HoldPosition(); // no tick reports, so only the line timer can tell
+        rig.output->Advance(600);
+        QVERIFY(lines.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(lines.size(), 1, 2000);
+        QVERIFY2(clock.elapsed() >= 450, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(lines[0].at(0).toString(), QStringLiteral("晨光 morning"));
+        QCOMPARE(rig.player.LyricLine(), QStringLiteral("晨光 morning"));
+        rig.player.SeekTo(100);
+        QCOMPARE(lines.last().at(0).toString(), QString());
+        rig.player.SeekTo(2100);
+        QCOMPARE(lines.last().at(0).toString(), QStringLiteral("chorus"));
     }
 
     // A lyrics file over 16 MB is not read; the track plays, with one notice.

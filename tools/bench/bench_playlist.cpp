@@ -5,12 +5,14 @@
 #include "lyrics/LyricTimeline.h"
 #include "lyrics/LyricsFiles.h"
 #include "playback/NullAudioOutput.h"
+#include "playback/PulseAudioOutput.h"
 #include "playlist/PlaylistTable.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -19,7 +21,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace
@@ -156,21 +160,47 @@ void BenchHostileLyrics(const QString& folder)
     }
 }
 
-// 300 lines from 0.5 s on, 100 to 420 ms apart (closer than most songs
-// have them), over an 80 s track played in real time: when does each line's
-// words reach the label?
-void BenchLyricTiming(const QString& folder)
+void PrintDelays(const char* what, std::vector<double> delays, double p95Target, double maxTarget)
+{
+    if (delays.empty()) {
+        std::printf("%s: no line was shown\n", what);
+        return;
+    }
+    const double p95 = Percentile(delays, 0.95);
+    const double most = Percentile(delays, 1);
+    std::printf("%s: %zu of 300 shown; delay min %.1f, median %.1f, p95 %.1f, max %.1f ms "
+                "(targets p95 < %.0f, max < %.0f; ratios %.2f, %.2f)\n",
+                what, delays.size(), Percentile(delays, 0), Median(delays), p95, most, p95Target,
+                maxTarget, p95 / p95Target, most / maxTarget);
+    std::printf("  delay histogram (ms):");
+    for (int edge = 0; edge < 100; edge += edge < 20 ? 5 : 20) {
+        const int width = edge < 20 ? 5 : 20;
+        const auto count = std::count_if(delays.begin(), delays.end(), [edge, width](double d) {
+            return d >= edge && d < edge + width;
+        });
+        std::printf(" [%d,%d):%ld", edge, edge + width, long(count));
+    }
+    std::printf("\n");
+}
+
+// 300 lines from 0.5 s on, 100 to 420 ms apart (closer than most songs have
+// them), over an 80 s track: how long after its time is heard does each line
+// reach the label? Measured on the output's clock, beside what the 90 ms
+// position tick alone would have shown.
+void BenchLyricTiming(const QString& folder, const char* output,
+                      std::function<std::unique_ptr<AudioOutput>()> makeOutput)
 {
     QDir().mkpath(folder + QStringLiteral("/timing"));
     const QString wav = folder + QStringLiteral("/timing/long.wav");
     const QString track = folder + QStringLiteral("/timing/Long.mp3");
-    if (QProcess::execute(QStringLiteral("sox"),
-                          {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("22050"),
-                           QStringLiteral("-c"), QStringLiteral("1"), wav, QStringLiteral("synth"),
-                           QStringLiteral("80"), QStringLiteral("sine"), QStringLiteral("440")}) !=
-            0 ||
-        QProcess::execute(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("-b"),
-                                                   QStringLiteral("32"), wav, track}) != 0) {
+    if (!QFileInfo::exists(track) &&
+        (QProcess::execute(QStringLiteral("sox"),
+                           {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("22050"),
+                            QStringLiteral("-c"), QStringLiteral("1"), wav, QStringLiteral("synth"),
+                            QStringLiteral("80"), QStringLiteral("sine"), QStringLiteral("440")}) !=
+             0 ||
+         QProcess::execute(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("-b"),
+                                                    QStringLiteral("32"), wav, track}) != 0)) {
         std::printf("Lyric timing: could not make the track (sox and lame are needed)\n");
         return;
     }
@@ -192,52 +222,54 @@ void BenchLyricTiming(const QString& folder)
     lyrics.write(text.toUtf8());
     lyrics.close();
 
-    Window window(NullAudioOutput::Clock::RealTime);
-    TForm1& form = *window.form;
+    Platform platform;
+    platform.makeAudioOutput = std::move(makeOutput);
+    platform.showError = [](const QString& message) {
+        std::fprintf(stderr, "error: %s\n", qPrintable(message));
+    };
+    TForm1 form(platform);
+    Player& core = form.Core();
     form.ScanFolder(folder + QStringLiteral("/timing"));
-    std::map<int, double> shownAt; // line -> ms of playback when it reached the label
-    QElapsedTimer clock;
-    QTimer watch;
-    watch.setInterval(1);
+    std::map<int, double> shown;  // line -> how late the label showed it
+    std::map<int, double> ticked; // line -> how late a tick alone would have
     QString last;
+    QTimer watch;
+    watch.setTimerType(Qt::PreciseTimer);
+    watch.setInterval(1);
     QObject::connect(&watch, &QTimer::timeout, [&] {
         const QString words = form.lblLyrics->text();
         if (words != last && words.startsWith(QStringLiteral("line "))) {
             last = words;
-            shownAt.emplace(words.mid(5).toInt(), double(clock.nsecsElapsed()) / 1e6);
+            const int line = words.mid(5).toInt();
+            shown.emplace(line, double(core.Position() - due[size_t(line)]));
+        }
+    });
+    QString tickLine;
+    QObject::connect(&core, &Player::positionChanged, [&](qint64 position) {
+        const QString words = core.LyricAt(position).value_or(QString());
+        if (words != tickLine && words.startsWith(QStringLiteral("line "))) {
+            tickLine = words;
+            const int line = words.mid(5).toInt();
+            ticked.emplace(line, double(position - due[size_t(line)]));
         }
     });
     form.actPlayExecute();
-    clock.start();
     watch.start();
     QEventLoop loop;
-    QTimer::singleShot(int(due.back()) + 1000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(int(due.back()) + 1500, &loop, &QEventLoop::quit);
     loop.exec();
     form.actStopExecute();
 
-    std::vector<double> delays;
-    for (size_t i = 0; i < due.size(); ++i) {
-        const auto seen = shownAt.find(int(i));
-        if (seen != shownAt.end())
-            delays.push_back(seen->second - double(due[i]));
-    }
-    if (delays.empty()) {
-        std::printf("Lyric timing: no line was shown\n");
-        return;
-    }
-    const double p95 = Percentile(delays, 0.95);
-    std::printf(
-        "Lyric timing, 300 lines in real time: %zu of 300 shown; delay min %.0f, median %.0f, "
-        "p95 %.0f, max %.0f ms (target: all shown, p95 < 100 ms, ratio %.2f)\n",
-        delays.size(), Percentile(delays, 0), Median(delays), p95, Percentile(delays, 1),
-        p95 / 100.0);
-    std::printf("  delay histogram (ms):");
-    for (int edge = 0; edge <= 150; edge += 25) {
-        const auto count = std::count_if(delays.begin(), delays.end(),
-                                         [edge](double d) { return d >= edge && d < edge + 25; });
-        std::printf(" [%d,%d):%ld", edge, edge + 25, long(count));
-    }
-    std::printf("\n");
+    const auto delays = [](const std::map<int, double>& lines) {
+        std::vector<double> values;
+        for (const auto& [line, delay] : lines)
+            values.push_back(delay);
+        return values;
+    };
+    PrintDelays((std::string("Lyric timing, ") + output + ", line timer").c_str(), delays(shown),
+                10, 20);
+    PrintDelays((std::string("Lyric timing, ") + output + ", 90 ms tick alone").c_str(),
+                delays(ticked), 100, 100);
 }
 } // namespace
 
@@ -250,6 +282,13 @@ int main(int argc, char** argv)
     BenchScan(folder.path() + QStringLiteral("/scan"));
     BenchLyricsLoad(folder.path());
     BenchHostileLyrics(folder.path());
-    BenchLyricTiming(folder.path());
+    BenchLyricTiming(folder.path(), "null output in real time", [] {
+        return std::make_unique<NullAudioOutput>(NullAudioOutput::Clock::RealTime);
+    });
+    if (PulseAudioOutput().UnavailableReason().isEmpty())
+        BenchLyricTiming(folder.path(), "PulseAudio",
+                         [] { return std::make_unique<PulseAudioOutput>(); });
+    else
+        std::printf("Lyric timing on the sound server: none answers\n");
     return 0;
 }
