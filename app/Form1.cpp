@@ -20,6 +20,7 @@ TForm1::TForm1(Platform platform, QWidget* parent)
     ImageList3 = StatusPictures();
     noticeTimer_.setSingleShot(true);
     noticeTimer_.setInterval(4000);
+    lyricFrames_.setInterval(33);
 
     actPlay = MakeAction(tr("Play"), {});
     actStop = MakeAction(tr("Stop"), {});
@@ -86,6 +87,7 @@ void TForm1::ConnectHandlers()
     Bind(idleHook_, &IdleHook::Idle, &TForm1::ApplicationEvents1Idle);
     Bind(sbtnIsRepeat, &QToolButton::clicked, &TForm1::sbtnIsRepeatClick);
     Bind(&noticeTimer_, &QTimer::timeout, &TForm1::EndNotice);
+    Bind(&lyricFrames_, &QTimer::timeout, &TForm1::AnimateLyric);
     Bind(TrackBar1, &QSlider::valueChanged, &TForm1::TrackBar1Change);
     Bind(ToolButton5, &QToolButton::clicked, &TForm1::ToolButton5Click);
     Bind(ToolButton9, &QToolButton::clicked, &TForm1::ToolButton9Click);

@@ -7,6 +7,7 @@
 #include "settings/FontText.h"
 #include "settings/IniFile.h"
 #include "volume/TssVolumeController.h"
+#include "window/LyricLabel.h"
 #include "window/TdxfShapedForm.h"
 
 #include <QAction>
@@ -43,7 +44,7 @@ public:
     TdxfShapedForm* dxfShapedForm1;
     QToolButton* SpeedButton1; // close
     QLabel* lblTime;           // elapsed time
-    QLabel* lblLyrics;         // the lyric line, the title, or a notice
+    LyricLabel* lblLyrics;     // the lyric line, the title, or a notice
     QLabel* lblFileCount;      // row/count of the playlist
     QLabel* Image1;            // status: play, stop or pause
     QLabel* lblLength;         // " / " and the track length
@@ -191,6 +192,8 @@ private:
     void ShowRow(int row, int count);
     void ShowRepeat(bool on);
     void ShowLyricLine();
+    // Draws the sung part and the scroll of the line of the moment.
+    void AnimateLyric();
     void ShowMute(bool muted);
     void SetStateHint(const QString& text);
     void EndNotice();
@@ -202,6 +205,8 @@ private:
     QString stateHint_;
     QString notice_;
     QTimer noticeTimer_;
+    // Frames of the karaoke colour and of a long line's scroll, only while one moves.
+    QTimer lyricFrames_;
     bool shown_ = false;
     bool closed_ = false;
 };

@@ -7,10 +7,12 @@
 
 namespace
 {
-QLabel* MakeLabel(QWidget* parent, const QRect& place, int pixelHeight, const QColor& color,
-                  const QString& text)
+template <typename Label = QLabel>
+Label* MakeLabel(QWidget* parent, const QRect& place, int pixelHeight, const QColor& color,
+                 const QString& text)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new Label(parent);
+    label->setText(text);
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(pixelHeight);
     label->setFont(font);
@@ -57,7 +59,8 @@ void TForm1::BuildControls()
     SpeedButton1 = MakeSpeedButton({21, 16, 25, 20}, "glyph_close.png", tr("Close"));
     lblTime = MakeLabel(this, {84, 27, 49, 22}, 19, kAqua, QStringLiteral("00:00"));
     AutoSize(lblTime);
-    lblLyrics = MakeLabel(this, {66, 55, 301, 16}, 13, kWhite, QString());
+    lblLyrics = MakeLabel<LyricLabel>(this, {66, 55, 301, 16}, 13, kWhite, QString());
+    lblLyrics->SetBackground(SkinPicture().pixelColor(lblLyrics->geometry().center()));
     // One line of fixed size, cut at the right edge.
     lblLyrics->setWordWrap(false);
     lblLyrics->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

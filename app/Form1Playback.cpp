@@ -16,6 +16,8 @@ namespace
 constexpr int kCounterX = 278;
 constexpr int kCounterPixels = 13;
 constexpr int kSmallestCounterPixels = 7;
+// How long the last line of a song is taken to last, for its scroll.
+constexpr qint64 kLastLineMs = 4000;
 // How far Left and Right seek.
 constexpr qint64 kKeySeekMs = 5000;
 } // namespace
@@ -119,6 +121,7 @@ void TForm1::zelTrackBar1Change()
         lblLyrics->setText(*words);
     else if (player_->HasLyrics())
         lblLyrics->setText(player_->CurrentTitle()); // before the first line, as at play
+    AnimateLyric();
 }
 
 void TForm1::ShowLyricLine()
@@ -130,6 +133,63 @@ void TForm1::ShowLyricLine()
         lblLyrics->setText(*words);
     else if (player_->HasLyrics())
         lblLyrics->setText(player_->CurrentTitle());
+    AnimateLyric();
+}
+
+void TForm1::AnimateLyric()
+{
+    const qint64 position = player_->Position();
+    qint64 next = -1;
+    const LyricRow* row = player_->IsPlaying() && !noticeTimer_.isActive() && !player_->IsHeld()
+                              ? player_->LyricRowAt(position, &next)
+                              : nullptr;
+    if (!row || row->words() != lblLyrics->text()) {
+        lblLyrics->SetProgress(-1, 0);
+        lyricFrames_.stop();
+        return;
+    }
+    const QString& words = row->words();
+    const QFontMetricsF metrics(lblLyrics->font());
+    const auto advance = [&](qsizetype at) { return metrics.horizontalAdvance(words.left(at)); };
+    const qint64 into = position - row->time;
+    // The line's time on screen; the last line is given a few seconds.
+    const qint64 span = next > row->time ? next - row->time : kLastLineMs;
+
+    qreal sung = -1;
+    const std::vector<WordStart>& starts = row->line->starts;
+    if (!starts.empty()) {
+        // Word by word, and smoothly within the word being sung.
+        sung = 0;
+        for (size_t k = 0; k < starts.size() && into >= starts[k].after; ++k) {
+            const qint64 end = k + 1 < starts.size() ? starts[k + 1].after : span;
+            const qsizetype stop = k + 1 < starts.size() ? starts[k + 1].at : words.size();
+            const qreal share =
+                end > starts[k].after
+                    ? qBound<qreal>(0, qreal(into - starts[k].after) / qreal(end - starts[k].after),
+                                    1)
+                    : 1;
+            sung = advance(starts[k].at) + share * (advance(stop) - advance(starts[k].at));
+        }
+    }
+    qreal scroll = 0;
+    const qreal overflow = metrics.horizontalAdvance(words) - lblLyrics->contentsRect().width();
+    if (overflow > 0) {
+        if (sung >= 0) {
+            // Keep the word being sung in sight.
+            scroll = qBound<qreal>(0, sung - lblLyrics->width() * 0.6, overflow);
+        } else {
+            // Still for the first and last fifth of its time, moving between.
+            const qreal share = (qreal(into) - 0.2 * span) / (0.6 * span);
+            scroll = qBound<qreal>(0, share, 1) * overflow;
+        }
+    }
+    lblLyrics->SetProgress(sung, scroll);
+    if (sung >= 0 || overflow > 0) {
+        if (!lyricFrames_.isActive())
+            lyricFrames_.start();
+    } else {
+        lyricFrames_.stop();
+    }
 }
 
 void TForm1::ShowState(PlayState state)
@@ -155,6 +215,7 @@ void TForm1::ShowState(PlayState state)
             lblLyrics->setText(player_->CursorTitle());
         break;
     }
+    AnimateLyric();
 }
 
 void TForm1::ShowTrack(const QString&, qint64 length)
@@ -211,6 +272,7 @@ void TForm1::ShowNotice(const QString& message)
     lblLyrics->setText(message);
     SetStateHint(stateHint_);
     noticeTimer_.start();
+    AnimateLyric();
 }
 
 void TForm1::EndNotice()
@@ -221,4 +283,5 @@ void TForm1::EndNotice()
     const std::optional<QString> words =
         player_->IsPlaying() ? player_->LyricAt(zelTrackBar1->value()) : std::nullopt;
     lblLyrics->setText(words.value_or(player_->CursorTitle()));
+    AnimateLyric();
 }

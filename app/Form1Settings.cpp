@@ -10,6 +10,10 @@
 
 namespace
 {
+// The lyric line's place in the skin's panel: its middle and its heights.
+constexpr int kLyricMiddle = 63;
+constexpr int kLyricMinHeight = 16;
+constexpr int kLyricMaxHeight = 24;
 const QString kOptions = QStringLiteral("Options");
 const QString kMyFont = QStringLiteral("MyFont");
 const QString kVolume = QStringLiteral("Volume");
@@ -35,6 +39,9 @@ FontDescription TForm1::LyricFont() const
 void TForm1::SetLyricFont(const FontDescription& font)
 {
     lblLyrics->setFont(FontFor(font, lblLyrics->font()));
+    // As tall as the font wants, within the skin's panel, around the same middle.
+    const int height = qBound(kLyricMinHeight, lblLyrics->fontMetrics().height(), kLyricMaxHeight);
+    lblLyrics->setGeometry(lblLyrics->x(), kLyricMiddle - height / 2, lblLyrics->width(), height);
     lyricColor_ = font.color;
     QPalette palette = lblLyrics->palette();
     palette.setColor(QPalette::WindowText, ScreenColor(font.color));

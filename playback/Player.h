@@ -97,6 +97,8 @@ public:
     qint64 Position() const;
     // The lyric line at ms of the loaded lyrics; none before the first line.
     std::optional<QString> LyricAt(qint64 ms) const { return lyrics_.WordsAt(ms); }
+    // The lyric row shown at ms, and when the next line begins (-1: none).
+    const LyricRow* LyricRowAt(qint64 ms, qint64* next) const { return lyrics_.RowAt(ms, next); }
     bool HasLyrics() const { return !lyrics_.IsEmpty(); }
     // The loaded lyrics as text, a line each, in time order.
     QString LyricsText() const { return lyrics_.Text(); }

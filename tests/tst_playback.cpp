@@ -189,6 +189,58 @@ private slots:
         QCOMPARE(form.Core().Position(), qint64(1000));
     }
 
+    // Word times colour the sung part word by word, smoothly within a word;
+    // a line wider than the label scrolls during its time; the text itself
+    // stays the plain words.
+    void karaokeAndLongLines()
+    {
+        WindowRig rig;
+        TForm1& form = *rig.form;
+        const QString longLine = QStringLiteral("a line far too long for the lyric label of this "
+                                                "small window, with more words after that");
+        QFile lyrics(rig.Track("01 Morning.lrc"));
+        QVERIFY(lyrics.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lyrics.write("[00:00.50]<00:00.50>one <00:01.00>two <00:01.50>three\n[00:02.00]" +
+                     longLine.toUtf8() + "\n[00:02.90]end\n");
+        lyrics.close();
+        form.ScanFolder(rig.album);
+        form.actPlayExecute();
+        LyricLabel* label = form.lblLyrics;
+        const QFontMetricsF metrics(label->font());
+        const auto advance = [&](const char* text) {
+            return metrics.horizontalAdvance(QString::fromUtf8(text));
+        };
+        rig.Listen(750); // half of "one "
+        QCOMPARE(label->text(), QStringLiteral("one two three"));
+        QVERIFY2(qAbs(label->SungPixels() - advance("one ") / 2) < 0.5,
+                 qPrintable(QString::number(label->SungPixels())));
+        rig.Listen(500); // half of "two "
+        const qreal halfTwo = advance("one ") + (advance("one two ") - advance("one ")) / 2;
+        QVERIFY2(qAbs(label->SungPixels() - halfTwo) < 0.5,
+                 qPrintable(QString::number(label->SungPixels())));
+        QCOMPARE(label->ScrollPixels(), 0.0);
+
+        rig.Listen(900); // 2.15 s: the long line, still at its start
+        QCOMPARE(label->text(), longLine);
+        QCOMPARE(label->SungPixels(), -1.0);
+        QCOMPARE(label->ScrollPixels(), 0.0);
+        rig.Listen(450); // 2.6 s: 0.6 of its 0.9 s on screen
+        const qreal overflow = metrics.horizontalAdvance(longLine) - label->contentsRect().width();
+        QVERIFY(overflow > 0);
+        QVERIFY2(qAbs(label->ScrollPixels() - overflow * (600 - 180) / 540.0) < 1,
+                 qPrintable(QString::number(label->ScrollPixels())));
+        rig.Listen(400); // the next line: at rest again
+        QCOMPARE(label->text(), QStringLiteral("end"));
+        QCOMPARE(label->ScrollPixels(), 0.0);
+
+        // At rest a long text ends in an ellipsis, never mid-letter.
+        form.actStopExecute();
+        label->setText(longLine);
+        QVERIFY(label->ShownText().endsWith(QChar(0x2026)));
+        QVERIFY(QFontMetrics(label->font()).horizontalAdvance(label->ShownText()) <=
+                label->contentsRect().width());
+    }
+
     void theFolderPlaysThroughAndStops()
     {
         WindowRig rig;

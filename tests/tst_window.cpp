@@ -5,6 +5,7 @@
 #include "window/LyricFontDialog.h"
 
 #include <QApplication>
+
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -13,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
+#include <cmath>
 
 namespace
 {
@@ -394,6 +396,48 @@ private slots:
         QVERIFY2(counter.x() + textWidth < form.Image2->x(),
                  qPrintable(QStringLiteral("%1+%2").arg(counter.x()).arg(textWidth)));
         QVERIFY(counter.x() > form.zelTrackBar1->geometry().right());
+    }
+
+    // The sung colour reads on the skin's panel and stands apart from every
+    // colour the font dialog offers for the words.
+    void theSungColourReadsForEveryLyricColour()
+    {
+        WindowRig rig;
+        const QColor panel = SkinPicture().pixelColor(rig.form->lblLyrics->geometry().center());
+        const auto luminance = [](const QColor& c) {
+            const auto channel = [](double v) {
+                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+                   0.0722 * channel(c.blueF());
+        };
+        for (const QRgb words : {0x000000u, 0x800000u, 0x008000u, 0x808000u, 0x000080u, 0x800080u,
+                                 0x008080u, 0x808080u, 0xC0C0C0u, 0xFF0000u, 0x00FF00u, 0xFFFF00u,
+                                 0x0000FFu, 0xFF00FFu, 0x00FFFFu, 0xFFFFFFu}) {
+            const QColor text(words);
+            const QColor sung = LyricLabel::SungColor(text, panel);
+            const double a = luminance(sung), b = luminance(panel);
+            const double contrast = (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+            const double apart = std::hypot(sung.red() - text.red(), sung.green() - text.green(),
+                                            sung.blue() - text.blue());
+            QVERIFY2(contrast >= 2.5 && apart >= 150,
+                     qPrintable(text.name() + QStringLiteral(" -> ") + sung.name()));
+        }
+    }
+
+    // The lyric line is as tall as its font wants, within the skin's panel.
+    void theLyricLineFollowsItsFont()
+    {
+        WindowRig rig;
+        TForm1& form = *rig.form;
+        FontDescription font = form.LyricFont();
+        for (int size : {8, 10, 14, 18, 28}) {
+            font.size = size;
+            form.SetLyricFont(font);
+            const QRect place = form.lblLyrics->geometry();
+            QVERIFY(place.top() >= 51 && place.bottom() <= 75);
+            QVERIFY(place.height() >= qMin(form.lblLyrics->fontMetrics().height(), 24));
+        }
     }
 };
 

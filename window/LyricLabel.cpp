@@ -1,0 +1,100 @@
+#include "LyricLabel.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// WCAG's relative luminance and contrast ratio.
+double Luminance(const QColor& color)
+{
+    const auto channel = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
+           0.0722 * channel(color.blueF());
+}
+
+double Contrast(const QColor& a, const QColor& b)
+{
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+double Distance(const QColor& a, const QColor& b)
+{
+    return std::hypot(a.red() - b.red(), a.green() - b.green(), a.blue() - b.blue());
+}
+} // namespace
+
+LyricLabel::LyricLabel(QWidget* parent) : QLabel(parent)
+{
+    setWordWrap(false);
+}
+
+QColor LyricLabel::SungColor(const QColor& text, const QColor& background)
+{
+    // Karaoke's usual colours, the brighter first: the first that reads on
+    // the background and stands apart from the words still to come, else the
+    // one that comes nearest to both.
+    static const QColor candidates[] = {QColor(255, 214, 0),   QColor(0, 255, 255),
+                                        QColor(255, 255, 255), QColor(255, 140, 0),
+                                        QColor(0, 0, 0),       QColor(120, 255, 80)};
+    QColor best = candidates[0];
+    double bestScore = -1;
+    for (const QColor& candidate : candidates) {
+        const double score = std::min(
+            {Contrast(candidate, background) / 3.0, Distance(candidate, text) / 160.0, 1.0});
+        if (score > bestScore) {
+            bestScore = score;
+            best = candidate;
+        }
+    }
+    return best;
+}
+
+void LyricLabel::SetProgress(qreal sungPixels, qreal scrollPixels)
+{
+    if (qFuzzyCompare(sung_ + 2, sungPixels + 2) && qFuzzyCompare(scroll_ + 1, scrollPixels + 1))
+        return;
+    sung_ = sungPixels;
+    scroll_ = qMax<qreal>(0, scrollPixels);
+    update();
+}
+
+QString LyricLabel::ShownText() const
+{
+    return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+}
+
+void LyricLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRect area = contentsRect();
+    painter.setClipRect(area);
+    painter.setFont(font());
+    const QColor plain = palette().color(QPalette::WindowText);
+    const bool moving = sung_ >= 0 || scroll_ > 0;
+    const QString shown = moving ? text() : ShownText();
+    const qreal width = QFontMetricsF(font()).horizontalAdvance(shown);
+    const QRectF line(area.left() - scroll_, area.top(), qMax<qreal>(width, area.width()) + 1,
+                      area.height());
+    const int flags = int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine);
+    if (sung_ < 0) {
+        painter.setPen(plain);
+        painter.drawText(line, flags, shown);
+        return;
+    }
+    const qreal split = area.left() - scroll_ + sung_;
+    painter.save();
+    painter.setClipRect(QRectF(area.left(), area.top(), split - area.left(), area.height()));
+    painter.setPen(SungColor(plain, background_));
+    painter.drawText(line, flags, shown);
+    painter.restore();
+    painter.setClipRect(QRectF(split, area.top(), area.right() + 1 - split, area.height()));
+    painter.setPen(plain);
+    painter.drawText(line, flags, shown);
+}

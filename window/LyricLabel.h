@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+
+// The lyric line. Its text stays the plain words for everything that reads
+// it (tooltips, accessibility); it is drawn on one line, the part already
+// sung in a second colour (karaoke), moved to the left while a line wider
+// than the label plays, and cut with an ellipsis, never mid-letter, at rest.
+class LyricLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit LyricLabel(QWidget* parent = nullptr);
+
+    // sungPixels: how much of the text, from its start, is sung (negative:
+    // no karaoke); scrollPixels: how far the text is moved to the left.
+    void SetProgress(qreal sungPixels, qreal scrollPixels);
+    qreal SungPixels() const { return sung_; }
+    qreal ScrollPixels() const { return scroll_; }
+    // What the label shows at rest: the text, cut with an ellipsis to fit.
+    QString ShownText() const;
+
+    // A colour for the sung part that reads on background and stands apart
+    // from the lyric colour text.
+    static QColor SungColor(const QColor& text, const QColor& background);
+    void SetBackground(const QColor& background) { background_ = background; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    qreal sung_ = -1;
+    qreal scroll_ = 0;
+    QColor background_{59, 115, 209};
+};
