@@ -1,6 +1,7 @@
 #include "LyricsFiles.h"
 
 #include "LyricsText.h"
+#include "TagLyrics.h"
 #include "base/PathText.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,18 @@ namespace
 // Larger than any lyrics: a file beyond this is not read.
 constexpr qint64 kLargestLyricsFile = 16 * 1024 * 1024;
 } // namespace
+
+std::vector<LyricRow> ReadTrackLyrics(const QString& trackPath, bool* hasSource, QString* error)
+{
+    const QString file = LyricsFileFor(trackPath);
+    if (PathExists(file)) {
+        *hasSource = true;
+        return ReadLyricsFile(file, error);
+    }
+    std::vector<LyricRow> rows = ReadTagLyrics(trackPath);
+    *hasSource = !rows.empty();
+    return rows;
+}
 
 QString LyricsFileFor(const QString& trackPath)
 {

@@ -14,3 +14,8 @@ QString LyricsFileFor(const QString& trackPath);
 // The rows of a lyrics file; none when it does not exist. A file that exists
 // but cannot be read, or is over 16 MB, gives none and the reason in *error.
 std::vector<LyricRow> ReadLyricsFile(const QString& path, QString* error);
+
+// A track's lyrics: from its lyrics file when one exists, else from the
+// track's own tag. hasSource tells whether either held any (a file that
+// exists counts, even when unreadable: *error then says why).
+std::vector<LyricRow> ReadTrackLyrics(const QString& trackPath, bool* hasSource, QString* error);

@@ -84,12 +84,13 @@ void Player::OnCursorMoved()
     device_->SetFileName(selectedFile_);
     if (IsPlaying())
         return; // a playing track keeps its lyrics; play loads the next one's
-    // Only a look ahead: a file that cannot be read is reported when it plays.
-    const QString lyricsFile = LyricsFileFor(selectedFile_);
-    if (PathExists(lyricsFile)) {
-        QString ignored;
-        lyrics_ = LyricTimeline(ReadLyricsFile(lyricsFile, &ignored));
-    }
+    // Only a look ahead: a file that cannot be read is reported when it
+    // plays. A track with no lyrics anywhere leaves the rows as they are.
+    bool found = false;
+    QString ignored;
+    std::vector<LyricRow> rows = ReadTrackLyrics(selectedFile_, &found, &ignored);
+    if (found)
+        lyrics_ = LyricTimeline(std::move(rows));
 }
 
 void Player::Play()
@@ -110,7 +111,8 @@ void Player::Play()
 bool Player::StartTrack(const QString& file, QString* error)
 {
     QString lyricsError;
-    lyrics_ = LyricTimeline(ReadLyricsFile(LyricsFileFor(file), &lyricsError));
+    bool found = false;
+    lyrics_ = LyricTimeline(ReadTrackLyrics(file, &found, &lyricsError));
     ClearLyricLine();
     currentTitle_ = StripExtension(FileNamePart(file));
     currentFile_ = file;

@@ -1,8 +1,10 @@
+#include "TestData.h"
 #include "lyrics/LyricKey.h"
 #include "lyrics/LyricTimeline.h"
 #include "lyrics/LyricsFiles.h"
 #include "lyrics/LyricsParser.h"
 #include "lyrics/LyricsText.h"
+#include "lyrics/TagLyrics.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -255,6 +257,51 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
         QCOMPARE(LyricsFileFor(dir.filePath(QStringLiteral("Song.mp3"))), dir.filePath(found));
+    }
+
+    // Lyrics inside the MP3's tag, when no lyrics file lies beside it.
+    void lyricsInTheTag_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("synchronized frame") << "sylt.mp3"
+                                            << "00:00.1|synced one|100\n00:00.6|synced two|600";
+        QTest::newRow("unsynchronized frame with time tags")
+            << "uslt.mp3"
+            << "00:00.2|unsynced one|200\n00:00.7|unsynced two|700";
+        QTest::newRow("plain text cannot be timed") << "uslt_plain.mp3"
+                                                    << "";
+        QTest::newRow("no tag") << "one_second.mp3"
+                                << "";
+        QTest::newRow("a broken frame") << "broken_tag.mp3"
+                                        << "";
+        QTest::newRow("not an MP3 at all") << "random.mp3"
+                                           << "";
+    }
+    void lyricsInTheTag()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, rows);
+        QCOMPARE(Describe(ReadTagLyrics(TestData(qPrintable(fixture)))), rows);
+    }
+
+    void aLyricsFileBesideTheTrackComesFirst()
+    {
+        QTemporaryDir dir;
+        const QString track = dir.filePath(QStringLiteral("Song.mp3"));
+        QVERIFY(QFile::copy(TestData("sylt.mp3"), track));
+        bool found = false;
+        QString error;
+        QCOMPARE(Describe(ReadTrackLyrics(track, &found, &error)).section(u'\n', 0, 0),
+                 QStringLiteral("00:00.1|synced one|100"));
+        QVERIFY(found);
+        QFile beside(dir.filePath(QStringLiteral("Song.lrc")));
+        QVERIFY(beside.open(QIODevice::WriteOnly));
+        beside.write("[00:00.30]from the file\n");
+        beside.close();
+        QCOMPARE(Describe(ReadTrackLyrics(track, &found, &error)),
+                 QStringLiteral("00:00.3|from the file|300"));
+        QVERIFY(error.isEmpty());
     }
 
     void undecodableBytesNeverCrash()

@@ -211,6 +211,23 @@ private slots:
         QCOMPARE(lines.last().at(0).toString(), QStringLiteral("chorus"));
     }
 
+    // A tag with a broken lyrics frame never stops the track; a good one
+    // gives the lines when no lyrics file lies beside the track.
+    void lyricsFromTheTag()
+    {
+        PlayerRig rig;
+        QTemporaryDir dir;
+        QFile::copy(TestData("broken_tag.mp3"), dir.filePath(QStringLiteral("1 broken.mp3")));
+        QFile::copy(TestData("sylt.mp3"), dir.filePath(QStringLiteral("2 synced.mp3")));
+        rig.player.ScanFolder(dir.path());
+        rig.player.Play();
+        QCOMPARE(rig.Playing(), QStringLiteral("1 broken"));
+        rig.player.Next();
+        QCOMPARE(rig.Playing(), QStringLiteral("2 synced"));
+        QCOMPARE(rig.player.LyricAt(700), std::optional<QString>(QStringLiteral("synced two")));
+        QCOMPARE(rig.errors.size() + rig.notices.size(), 0);
+    }
+
     // A lyrics file over 16 MB is not read; the track plays, with one notice.
     void aHugeLyricsFileIsNotRead()
     {

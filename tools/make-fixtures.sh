@@ -40,3 +40,19 @@ printf '%s\n' '[00:00.30]晨光照進窗台' '[00:00.90]微風吹過山崗' '[00
     '[00:02.10]時間慢慢走過' '[00:02.40]夜晚星星閃亮' '[00:02.70]心中充滿希望' |
     iconv -f UTF-8 -t BIG5 > "$album/02 Noon.txt"
 printf '[offset:+200]\n[00:00.40]night one\n[00:00.80]night two\n' > "$album/03 Night.lrc"
+
+# Lyrics inside the MP3's tag, written with TagLib by a tool of ours.
+g++ -std=c++17 -O1 "$(dirname "$0")/fixtures/tag_lyrics.cpp" -o "$tmp/tag_lyrics" \
+    $(pkg-config --cflags --libs taglib)
+"$tmp/tag_lyrics" sylt "$out/one_second.mp3" "$out/sylt.mp3" "100=synced one" "600=synced two"
+"$tmp/tag_lyrics" uslt "$out/one_second.mp3" "$out/uslt.mp3" \
+    "$(printf '[00:00.20]unsynced one\n[00:00.70]unsynced two')"
+"$tmp/tag_lyrics" uslt "$out/one_second.mp3" "$out/uslt_plain.mp3" "words without any time"
+# A tag whose lyrics frame claims more bytes than the tag holds.
+python3 - "$out/sylt.mp3" "$out/broken_tag.mp3" <<'PY'
+import sys
+data = bytearray(open(sys.argv[1], "rb").read())
+at = data.find(b"SYLT")
+data[at + 4:at + 8] = b"\x7f\x7f\x7f\x7f"
+open(sys.argv[2], "wb").write(data)
+PY

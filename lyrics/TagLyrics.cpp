@@ -1,0 +1,64 @@
+#include "TagLyrics.h"
+
+#include <QFile>
+
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/synchronizedlyricsframe.h>
+#include <taglib/unsynchronizedlyricsframe.h>
+
+namespace
+{
+QString FromTagLib(const TagLib::String& text)
+{
+    return QString::fromStdWString(text.toWString());
+}
+
+// SYLT times in MPEG frames become milliseconds at the stream's rate.
+std::vector<LyricRow> SynchronizedRows(const TagLib::ID3v2::SynchronizedLyricsFrame& frame,
+                                       int sampleRate)
+{
+    using Frame = TagLib::ID3v2::SynchronizedLyricsFrame;
+    const bool inFrames = frame.timestampFormat() == Frame::AbsoluteMpegFrames;
+    if (inFrames && sampleRate <= 0)
+        return {};
+    std::vector<LyricRow> rows;
+    for (const Frame::SynchedText& synched : frame.synchedText()) {
+        auto line = std::make_shared<LyricLine>();
+        line->words = FromTagLib(synched.text).trimmed();
+        const qint64 time =
+            inFrames ? qint64(synched.time) * 1152 * 1000 / sampleRate : qint64(synched.time);
+        rows.push_back({time, std::move(line)});
+    }
+    return rows;
+}
+} // namespace
+
+std::vector<LyricRow> ReadTagLyrics(const QString& mp3Path)
+{
+    const QByteArray name = QFile::encodeName(mp3Path);
+    TagLib::MPEG::File file(name.constData(), true, TagLib::AudioProperties::Fast);
+    if (!file.isValid() || !file.hasID3v2Tag())
+        return {};
+    const TagLib::ID3v2::FrameListMap& frames = file.ID3v2Tag()->frameListMap();
+    if (frames.contains("SYLT")) {
+        for (TagLib::ID3v2::Frame* frame : frames["SYLT"]) {
+            if (auto* synced = dynamic_cast<TagLib::ID3v2::SynchronizedLyricsFrame*>(frame)) {
+                const int rate = file.audioProperties() ? file.audioProperties()->sampleRate() : 0;
+                std::vector<LyricRow> rows = SynchronizedRows(*synced, rate);
+                if (!rows.empty())
+                    return rows;
+            }
+        }
+    }
+    if (frames.contains("USLT")) {
+        for (TagLib::ID3v2::Frame* frame : frames["USLT"]) {
+            if (auto* text = dynamic_cast<TagLib::ID3v2::UnsynchronizedLyricsFrame*>(frame)) {
+                std::vector<LyricRow> rows = ParseLyrics(FromTagLib(text->text()));
+                if (!rows.empty())
+                    return rows;
+            }
+        }
+    }
+    return {};
+}
