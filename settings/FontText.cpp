@@ -118,9 +118,11 @@ QString FontToText(const FontDescription& font, bool withColor)
         style += QStringLiteral("|Strikeout");
     if (style.startsWith(QLatin1Char('|')))
         style.remove(0, 1);
-    QString text = QStringLiteral("\"%1\", %2, [%3]").arg(font.name).arg(font.size).arg(style);
+    // Joined, not chained through arg(): a family may hold "%1" itself.
+    QString text = QLatin1Char('"') + font.name + QStringLiteral("\", ") +
+                   QString::number(font.size) + QStringLiteral(", [") + style + QLatin1Char(']');
     if (withColor)
-        text += QStringLiteral(", [%1]").arg(ColorToText(font.color));
+        text += QStringLiteral(", [") + ColorToText(font.color) + QLatin1Char(']');
     return text;
 }
 

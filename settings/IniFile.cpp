@@ -12,7 +12,60 @@ namespace
 {
 // Settings files are small; anything beyond this is not one.
 constexpr qint64 kLargestFile = 16 * 1024 * 1024;
-constexpr qsizetype kLongestValue = 2047;
+const QByteArray kByteOrderMark = "\xEF\xBB\xBF";
+
+// Whether the plain form of value reads back as something else.
+bool NeedsQuotes(const QString& value)
+{
+    if (value.isEmpty())
+        return false;
+    const QChar first = value.front();
+    const QChar last = value.back();
+    return first.isSpace() || last.isSpace() || value.contains(QLatin1Char('\n')) ||
+           value.contains(QLatin1Char('\r')) ||
+           (value.size() >= 2 && first == last &&
+            (first == QLatin1Char('"') || first == QLatin1Char('\'')));
+}
+
+QString Quoted(const QString& value)
+{
+    QString escaped = value;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('\n'), QStringLiteral("\\n"))
+        .replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+// The inside of a double-quoted value: \n, \r and \\ are escapes. Quoted
+// values of ours escape every backslash, so one that holds a backslash before
+// anything else (a Windows path another program wrote) is read as it stands.
+QString Unescaped(QStringView quoted)
+{
+    for (qsizetype i = 0; i < quoted.size(); ++i) {
+        if (quoted[i] != QLatin1Char('\\'))
+            continue;
+        if (i + 1 == quoted.size() || !QStringView(u"nr\\").contains(quoted[i + 1]))
+            return quoted.toString();
+        ++i;
+    }
+    QString value;
+    value.reserve(quoted.size());
+    for (qsizetype i = 0; i < quoted.size(); ++i) {
+        const QChar c = quoted[i];
+        if (c == QLatin1Char('\\') && i + 1 < quoted.size()) {
+            const QChar next = quoted[i + 1];
+            if (next == QLatin1Char('n') || next == QLatin1Char('r') || next == QLatin1Char('\\')) {
+                value += next == QLatin1Char('n')   ? QLatin1Char('\n')
+                         : next == QLatin1Char('r') ? QLatin1Char('\r')
+                                                    : QLatin1Char('\\');
+                ++i;
+                continue;
+            }
+        }
+        value += c;
+    }
+    return value;
+}
 
 bool IsComment(const QByteArray& trimmed)
 {
@@ -44,7 +97,12 @@ IniFile::IniFile(QString path) : path_(std::move(path))
         unreadable_ = true;
         return;
     }
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
+    // Windows editors start the file with a byte-order mark.
+    if (bytes.startsWith(kByteOrderMark)) {
+        byteOrderMark_ = true;
+        bytes.remove(0, kByteOrderMark.size());
+    }
     qsizetype start = 0;
     while (start < bytes.size()) {
         qsizetype end = start;
@@ -99,11 +157,13 @@ QString IniFile::ReadString(const QString& section, const QString& key,
     if (keyLine < 0)
         return fallback;
     const QByteArray& text = lines_[size_t(keyLine)].text;
-    QString value =
-        QString::fromUtf8(text.mid(text.indexOf('=') + 1)).left(kLongestValue).trimmed();
-    if (value.size() >= 2 && value.front() == value.back() &&
-        (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')))
-        value = value.mid(1, value.size() - 2);
+    const QString value = QString::fromUtf8(text.mid(text.indexOf('=') + 1)).trimmed();
+    if (value.size() >= 2 && value.front() == value.back()) {
+        if (value.front() == QLatin1Char('"'))
+            return Unescaped(QStringView(value).mid(1, value.size() - 2));
+        if (value.front() == QLatin1Char('\''))
+            return value.mid(1, value.size() - 2);
+    }
     return value;
 }
 
@@ -117,8 +177,9 @@ bool IniFile::ReadBool(const QString& section, const QString& key, bool fallback
     return ReadInteger(section, key, fallback ? 1 : 0) != 0;
 }
 
-void IniFile::WriteString(const QString& section, const QString& key, const QString& value)
+void IniFile::WriteString(const QString& section, const QString& key, const QString& text)
 {
+    const QString value = NeedsQuotes(text) ? Quoted(text) : text;
     int sectionLine = FindSection(section);
     if (sectionLine < 0) {
         if (!lines_.empty() && lines_.back().ending.isEmpty())
@@ -155,7 +216,7 @@ void IniFile::WriteBool(const QString& section, const QString& key, bool value)
 
 QByteArray IniFile::Content() const
 {
-    QByteArray content;
+    QByteArray content = byteOrderMark_ ? kByteOrderMark : QByteArray();
     for (const Line& line : lines_)
         content += line.text + line.ending;
     return content;

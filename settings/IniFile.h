@@ -5,12 +5,16 @@
 
 #include <vector>
 
-// A settings file edited in place. Reading: section and key names ignore
+// A settings file edited in place. Reading: a UTF-8 byte-order mark is
+// skipped (and kept when the file is written), section and key names ignore
 // letter case, blanks around a value are dropped, a value in matching quotes
-// loses them, values are cut at 2047 characters. Writing changes only the
-// line of its key (a new key goes to the end of its section, a new section to
-// the end of the file); every other byte of the file stays as it was.
-// Nothing reaches the disk before UpdateFile.
+// loses them and, in double quotes, reads \n, \r and \\ as a line break, a
+// carriage return and a backslash. Writing changes only the line of its key
+// (a new key goes to the end of its section, a new section to the end of the
+// file); every other byte of the file stays as it was. A value that would not
+// read back the same in the plain form (blanks at its ends, a line break, in
+// quotes of its own) is written in double quotes. Nothing reaches the disk
+// before UpdateFile.
 class IniFile
 {
 public:
@@ -49,5 +53,6 @@ private:
     QString path_;
     std::vector<Line> lines_;
     QByteArray newline_ = "\r\n";
+    bool byteOrderMark_ = false;
     bool unreadable_ = false;
 };

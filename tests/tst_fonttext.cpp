@@ -154,6 +154,32 @@ private slots:
         QCOMPARE(Describe(font), result);
     }
 
+    // A family name with "%" and digits comes back whole, with size, style
+    // and colour.
+    void familiesRoundTrip_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::newRow("percent one") << "Noto 100%1 Sans";
+        QTest::newRow("percent two") << "%2%1";
+        QTest::newRow("Chinese") << "文泉驛微米黑";
+        QTest::newRow("brackets") << "[Mono] 2";
+    }
+    void familiesRoundTrip()
+    {
+        QFETCH(QString, family);
+        FontDescription font;
+        font.name = family;
+        font.size = 13;
+        font.bold = true;
+        font.color = 0x0000FF;
+        FontDescription back;
+        TextToFont(FontToText(font, true), back, true);
+        QCOMPARE(back.name, family);
+        QCOMPARE(back.size, 13);
+        QVERIFY(back.bold && !back.italic);
+        QCOMPARE(back.color, TColor(0x0000FF));
+    }
+
     void withoutColorPart()
     {
         FontDescription font = Font("Arial", 10, "B", 0xFFFFFF);

@@ -57,8 +57,15 @@ private slots:
                                       << "1";
         QTest::newRow("no newline at the end") << QByteArray("[Options]\nVolume=7") << "Volume"
                                                << "7";
-        QTest::newRow("long value") << QByteArray("[Options]\nCurrDir=") + QByteArray(3000, 'a')
-                                    << "CurrDir" << QString(2047, QLatin1Char('a'));
+        QTest::newRow("long value, not cut")
+            << QByteArray("[Options]\nCurrDir=") + QByteArray(3000, 'a') << "CurrDir"
+            << QString(3000, QLatin1Char('a'));
+        QTest::newRow("byte-order mark")
+            << QByteArray("\xEF\xBB\xBF[Options]\r\nVolume=33\r\n") << "Volume"
+            << "33";
+        QTest::newRow("another program's quoted path")
+            << QByteArray("[Options]\nCurrDir=\"C:\\Music\\new\"\n") << "CurrDir"
+            << "C:\\Music\\new";
         QTest::newRow("utf-8 folder") << QByteArray("[Options]\nCurrDir=/音樂/周末\n") << "CurrDir"
                                       << QStringLiteral("/音樂/周末");
         QTest::newRow("binary") << QByteArray("\x00\x01\xff[Opt\x00ions]\n\xfe=\n", 16) << "Volume"
@@ -117,6 +124,47 @@ private slots:
         QCOMPARE(ReadFile(path),
                  QByteArray("; written by hand\n[Other]\nkeep = me \n\n[options]\nvolume=35\n"
                             "Legacy\xff\xfe=x\nCurrDir=/音樂\n\n[Last]\nz=1\n[New]\na=b\n"));
+    }
+
+    // Every value comes back as it was written, also those the plain form
+    // cannot carry; a value that needs no quotes is written plain.
+    void valuesComeBackAsWritten_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("plain") << "/home/me/Music" << QByteArray("CurrDir=/home/me/Music");
+        QTest::newRow("line break") << "/a\nb" << QByteArray("CurrDir=\"/a\\nb\"");
+        QTest::newRow("carriage return") << "/a\rb" << QByteArray("CurrDir=\"/a\\rb\"");
+        QTest::newRow("trailing blank") << "/music " << QByteArray("CurrDir=\"/music \"");
+        QTest::newRow("leading blank") << " /music" << QByteArray("CurrDir=\" /music\"");
+        QTest::newRow("in quotes of its own") << "\"x\"" << QByteArray("CurrDir=\"\"x\"\"");
+        QTest::newRow("backslash and break") << "a\\n\nb" << QByteArray("CurrDir=\"a\\\\n\\nb\"");
+        QTest::newRow("a line of its own")
+            << "x\n[Evil]\nVolume=99" << QByteArray("CurrDir=\"x\\n[Evil]\\nVolume=99\"");
+        QTest::newRow("longer than 2047")
+            << QString(5000, QLatin1Char('d')) << "CurrDir=" + QByteArray(5000, 'd');
+    }
+    void valuesComeBackAsWritten()
+    {
+        QFETCH(QString, value);
+        QFETCH(QByteArray, line);
+        QTemporaryDir dir;
+        const QString path = WriteFile(dir, "\xEF\xBB\xBF[Options]\r\nVolume=33\r\n");
+        {
+            IniFile ini(path);
+            ini.WriteString(QStringLiteral("Options"), QStringLiteral("CurrDir"), value);
+            ini.UpdateFile();
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF[Options]\r\nVolume=33\r\n")); // the mark is kept
+        QCOMPARE(bytes.count("[Options]"), 1);
+        QVERIFY2(bytes.contains(line + "\r\n"), bytes.constData());
+        const IniFile again(path);
+        QCOMPARE(again.ReadString(QStringLiteral("Options"), QStringLiteral("CurrDir"), {}), value);
+        QCOMPARE(again.ReadInteger(QStringLiteral("Options"), QStringLiteral("Volume"), 0), 33);
+        QVERIFY(!again.ReadString(QStringLiteral("Evil"), QStringLiteral("Volume"), {}).size());
     }
 
     void aMissingFileIsCreated()

@@ -163,6 +163,25 @@ private slots:
         QVERIFY(Read(path).contains("IsRepeat=1\n"));
     }
 
+    // Windows editors save the file with a byte-order mark: the values are
+    // the user's, and the close writes them back into the one section.
+    void aFileWithAByteOrderMarkKeepsItsValues()
+    {
+        QTemporaryDir settings;
+        const QString path = settings.filePath(QStringLiteral("Orvel.ini"));
+        Write(path, "\xEF\xBB\xBF[Options]\r\nMyFont=\"Arial\", 14, [Bold], [clRed]\r\n"
+                    "Volume=33\r\nCurrDir=\r\nIsRepeat=1\r\n");
+        WindowRig rig(settings.path());
+        QCOMPARE(rig.form->TrackBar1->value(), 33);
+        QVERIFY(rig.form->Core().IsRepeatOn());
+        QCOMPARE(rig.form->LyricFont().size, 14);
+        QVERIFY(rig.form->close());
+        const QByteArray saved = Read(path);
+        QVERIFY(saved.startsWith("\xEF\xBB\xBF[Options]"));
+        QCOMPARE(saved.count("[Options]"), 1);
+        QVERIFY(saved.contains("Volume=33\r\n") && saved.contains("IsRepeat=1\r\n"));
+    }
+
     void aFolderThatIsGoneStaysStored()
     {
         QTemporaryDir settings;
