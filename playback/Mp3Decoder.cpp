@@ -28,6 +28,13 @@ QString NotMp3(const QString& path)
     return QCoreApplication::translate("Mp3Decoder", "The file \"%1\" is not an MP3 audio stream")
         .arg(path);
 }
+// MP3 streams run from 8 to 320 kbit/s; with room for tags and rounding.
+bool PlausibleLength(qint64 fileBytes, off_t frames, long rate)
+{
+    const double seconds = double(frames) / double(rate);
+    const double kbps = double(fileBytes) * 8.0 / 1000.0 / seconds;
+    return kbps >= 6.0 && kbps <= 700.0;
+}
 } // namespace
 
 Mp3Decoder::Mp3Decoder()
@@ -87,7 +94,12 @@ bool Mp3Decoder::Open(const QString& path, QString* error)
         *error = NotMp3(path);
         return false;
     }
-    const off_t length = mpg123_length(handle_);
+    off_t length = mpg123_length(handle_);
+    // A forged or broken tag can promise days of sound from a few kilobytes:
+    // a length no MP3 bit rate explains is not trusted.
+    if (length > 0 && !PlausibleLength(QFileInfo(path).size(), length, rate) &&
+        mpg123_scan(handle_) == MPG123_OK)
+        length = mpg123_length(handle_);
     if (length <= 0) {
         mpg123_close(handle_);
         *error = NotMp3(path);

@@ -64,6 +64,33 @@ private slots:
         QCOMPARE(qint64(all.size()) / channels, length);
     }
 
+    // A tag that promises a frame count no bit rate explains (forged, or
+    // broken) is not trusted: the length is the stream's own.
+    void aForgedFrameCountIsNotTrusted()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("forged.mp3"));
+        QFile source(TestData("vbr_tag.mp3"));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QByteArray bytes = source.readAll();
+        qsizetype tag = bytes.indexOf("Xing");
+        if (tag < 0)
+            tag = bytes.indexOf("Info");
+        QVERIFY(tag > 0 && (quint8(bytes[tag + 7]) & 1)); // the frame count is there
+        for (int i = 0; i < 4; ++i)
+            bytes[tag + 8 + i] = i == 0 ? char(0x7F) : char(0xFF);
+        QFile forged(path);
+        QVERIFY(forged.open(QIODevice::WriteOnly));
+        forged.write(bytes);
+        forged.close();
+        Mp3Decoder decoder;
+        QString error;
+        QVERIFY2(decoder.Open(path, &error), qPrintable(error));
+        const qint64 ms = decoder.Format().FramesToMs(decoder.LengthFrames());
+        QVERIFY2(ms >= 3000 && ms < 3100, qPrintable(QString::number(ms)));
+        QCOMPARE(qint64(DecodeRest(decoder).size()) / 2, decoder.LengthFrames());
+    }
+
     void truncatedFileIsShorterThanItsTag()
     {
         Mp3Decoder decoder;
