@@ -46,6 +46,10 @@ signals:
     // The source of session ended and everything handed over has been heard.
     // May come from the output's own thread: connect queued.
     void Drained(quint64 session);
+    // The device went away during session (the sound server was stopped or
+    // restarted): nothing more of it will be heard, and PlayedFrames keeps
+    // what was heard before. May come from the output's own thread.
+    void Lost(quint64 session);
 
 protected:
     quint64 NewSession() { return ++session_; }

@@ -51,6 +51,7 @@ MediaPlayer::MediaPlayer(std::unique_ptr<AudioOutput> output, QObject* parent)
 {
     connect(output_.get(), &AudioOutput::Drained, this, &MediaPlayer::OnDrained,
             Qt::QueuedConnection);
+    connect(output_.get(), &AudioOutput::Lost, this, &MediaPlayer::OnLost, Qt::QueuedConnection);
 }
 
 MediaPlayer::~MediaPlayer()
@@ -69,7 +70,7 @@ void MediaPlayer::Open()
     Close();
     const QString reason = output_->UnavailableReason();
     if (!reason.isEmpty())
-        throw EMCIDeviceError(reason);
+        throw EAudioOutputError(reason);
     QString error;
     if (!decoder_->Open(fileName_, &error))
         throw EMCIDeviceError(error);
@@ -80,6 +81,7 @@ void MediaPlayer::Open()
 
 void MediaPlayer::StartOutputAt(qint64 frame)
 {
+    lost_ = false;
     output_->Stop();
     startFrame_ = qBound<qint64>(0, frame, decoder_->LengthFrames());
     decoder_->SeekFrame(startFrame_);
@@ -141,6 +143,8 @@ void MediaPlayer::Pause()
     } else if (mode_ == MediaMode::Paused) {
         output_->Resume();
         mode_ = MediaMode::Playing;
+        if (lost_)
+            Recover();
     }
 }
 
@@ -157,6 +161,7 @@ void MediaPlayer::Stop()
 
 void MediaPlayer::Close()
 {
+    lost_ = false;
     if (mode_ == MediaMode::NotReady)
         return;
     output_->Stop();
@@ -177,9 +182,36 @@ qint64 MediaPlayer::Position() const
     if (mode_ == MediaMode::NotReady)
         return 0;
     qint64 frame = startFrame_;
-    if (mode_ == MediaMode::Playing || mode_ == MediaMode::Paused)
+    if ((mode_ == MediaMode::Playing || mode_ == MediaMode::Paused) && !lost_)
         frame += output_->PlayedFrames();
     return decoder_->Format().FramesToMs(qMin(frame, decoder_->LengthFrames()));
+}
+
+void MediaPlayer::OnLost(quint64 session)
+{
+    if (session != output_->Session() || lost_ ||
+        (mode_ != MediaMode::Playing && mode_ != MediaMode::Paused))
+        return;
+    // What was heard stands; the sound goes on from there when the output is back.
+    startFrame_ = qMin(startFrame_ + output_->PlayedFrames(), decoder_->LengthFrames());
+    output_->Stop();
+    lost_ = true;
+    emit OutputLost();
+}
+
+bool MediaPlayer::Recover()
+{
+    if (!lost_)
+        return true;
+    if (mode_ != MediaMode::Playing)
+        return false; // paused: the resume brings the sound back
+    StartOutputAt(startFrame_);
+    if (mode_ != MediaMode::Playing) {
+        lost_ = true; // still away
+        mode_ = MediaMode::Playing;
+        return false;
+    }
+    return true;
 }
 
 void MediaPlayer::OnDrained(quint64 session)

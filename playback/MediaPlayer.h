@@ -29,6 +29,14 @@ public:
     using AppError::AppError;
 };
 
+// The media device's error when the sound output, not the file, is at
+// fault: no other file would play either.
+class EAudioOutputError : public EMCIDeviceError
+{
+public:
+    using EMCIDeviceError::EMCIDeviceError;
+};
+
 // The media device: one MP3 file at a time, decoded by libmpg123 and played
 // through an AudioOutput. Times are milliseconds.
 class MediaPlayer : public QObject
@@ -60,14 +68,23 @@ public:
 
     AudioOutput* Output() const { return output_.get(); }
 
+    // The sound output went away while the file played: the position stays
+    // where it was heard, the mode stays as it was, until Recover brings the
+    // sound back there (true) or the file is closed.
+    bool IsOutputLost() const { return lost_; }
+    bool Recover();
+
 signals:
     // The open file has played to its end; the mode is Stopped now.
     void Notify();
+    // The sound output went away in the middle of the file.
+    void OutputLost();
 
 private:
     class LockedDecoder;
     void RequireOpen() const;
     void OnDrained(quint64 session);
+    void OnLost(quint64 session);
     void StartOutputAt(qint64 frame);
 
     std::unique_ptr<AudioOutput> output_;
@@ -78,4 +95,5 @@ private:
     // Where the running session started; the position is this plus what the
     // output has played. While not running, it is the position itself.
     qint64 startFrame_ = 0;
+    bool lost_ = false;
 };

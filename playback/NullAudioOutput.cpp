@@ -49,6 +49,15 @@ void NullAudioOutput::Advance(qint64 ms)
     }
 }
 
+void NullAudioOutput::Lose()
+{
+    if (!running_)
+        return;
+    running_ = false;
+    timer_.stop();
+    emit Lost(Session());
+}
+
 void NullAudioOutput::Tick()
 {
     // Measured from the last start or resume, so rounding never accumulates.
@@ -73,6 +82,7 @@ void NullAudioOutput::Resume()
 
 void NullAudioOutput::Stop()
 {
+    played_ = 0; // the session is over
     running_ = false;
     suspended_ = false;
     source_ = nullptr;

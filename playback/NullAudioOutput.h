@@ -22,6 +22,9 @@ public:
     // Makes the output report itself missing, like a machine without sound.
     void SetUnavailableReason(const QString& reason) { unavailable_ = reason; }
     bool IsRunning() const { return running_; }
+    // The device goes away in the middle of the session, as a sound server
+    // that is killed; Lost is told at once.
+    void Lose();
 
     QString UnavailableReason() override { return unavailable_; }
     bool Start(const PcmFormat& format, PcmSource* source, QString* error) override;

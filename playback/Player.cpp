@@ -9,6 +9,13 @@
 
 #include <limits>
 
+namespace
+{
+// How often, and how long, a lost sound output is asked for again.
+constexpr int kRecoveryIntervalMs = 500;
+constexpr int kRecoveryTries = 10;
+} // namespace
+
 Player::Player(std::unique_ptr<AudioOutput> output, QObject* parent)
     : QObject(parent), device_(std::make_unique<MediaPlayer>(std::move(output))),
       playlist_(MakePlaylistTable())
@@ -21,8 +28,40 @@ Player::Player(std::unique_ptr<AudioOutput> output, QObject* parent)
     lineTimer_.setSingleShot(true);
     lineTimer_.setTimerType(Qt::PreciseTimer);
     connect(&lineTimer_, &QTimer::timeout, this, &Player::FollowLyrics);
+    recovery_.setInterval(kRecoveryIntervalMs);
+    connect(&recovery_, &QTimer::timeout, this, &Player::TryRecovery);
+    connect(device_.get(), &MediaPlayer::OutputLost, this, &Player::OnOutputLost);
     // Runs nested in the table operation that moved the cursor.
     playlist_.AfterScroll = [this] { OnCursorMoved(); };
+}
+
+void Player::OnOutputLost()
+{
+    // The position stays where it was heard; a sound server that restarts
+    // (as desktops do) is back within a second or two.
+    lineTimer_.stop();
+    recoveryTries_ = 0;
+    recovery_.start();
+}
+
+void Player::TryRecovery()
+{
+    if (!device_ || !device_->IsOutputLost()) {
+        recovery_.stop();
+        return;
+    }
+    if (state_ == PlayState::Paused)
+        return; // the resume brings the sound back
+    if (device_->Recover()) {
+        recovery_.stop();
+        FollowLyrics();
+        return;
+    }
+    if (++recoveryTries_ < kRecoveryTries)
+        return;
+    recovery_.stop();
+    ShowStopped();
+    emit notice(tr("The sound server went away: playing stopped"));
 }
 
 Player::~Player()
@@ -108,8 +147,9 @@ void Player::Play()
     }
 }
 
-bool Player::StartTrack(const QString& file, QString* error)
+bool Player::StartTrack(const QString& file, QString* error, bool* outputFault)
 {
+    recovery_.stop();
     QString lyricsError;
     bool found = false;
     lyrics_ = LyricTimeline(ReadTrackLyrics(file, &found, &lyricsError));
@@ -119,6 +159,8 @@ bool Player::StartTrack(const QString& file, QString* error)
     try {
         device_->Open();
     } catch (const AppError& failure) {
+        if (outputFault)
+            *outputFault = dynamic_cast<const EAudioOutputError*>(&failure) != nullptr;
         // Open closed what was open: nothing runs now. What the player
         // shows next is the caller's to say: another track, or a stop.
         *error = failure.message();
@@ -145,9 +187,12 @@ bool Player::PlayOnward(int step)
         const QString path = playlist_.Value(PlaylistField::Path);
         device_->SetFileName(path);
         QString error;
-        if (StartTrack(path, &error))
+        bool outputFault = false;
+        if (StartTrack(path, &error, &outputFault))
             return true;
         emit notice(error);
+        if (outputFault)
+            return false; // no other file would play either
         const bool atEnd = step > 0 ? RecNo() >= playlist_.RecordCount() : RecNo() <= 1;
         if (atEnd)
             return false;
@@ -172,6 +217,7 @@ void Player::ShowStopped()
     }
     positionTimer_.stop();
     lineTimer_.stop();
+    recovery_.stop();
     lyrics_ = LyricTimeline();
     ClearLyricLine();
     SetState(PlayState::Stopped);
@@ -361,6 +407,7 @@ bool Player::CancelRepeatWait()
 
 void Player::ReleaseDevice()
 {
+    recovery_.stop();
     repeatWait_.stop();
     positionTimer_.stop();
     lineTimer_.stop();

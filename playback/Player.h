@@ -134,7 +134,7 @@ private:
     void OnCursorMoved();
     void AddTrack(const QString& path);
     // Opens and starts file; false with *error when it cannot be opened.
-    bool StartTrack(const QString& file, QString* error);
+    bool StartTrack(const QString& file, QString* error, bool* outputFault = nullptr);
     // Starts the cursor's track, or the first one after it in the direction
     // of step that plays; each one skipped gives a notice.
     bool PlayOnward(int step);
@@ -147,6 +147,8 @@ private:
     void ShowStopped();
     void SetState(PlayState state);
     void ClearLyricLine();
+    void OnOutputLost();
+    void TryRecovery();
     // Tells the line of the playing position, and arms the line timer for
     // the moment the next line begins.
     void FollowLyrics();
@@ -169,6 +171,9 @@ private:
     // Fires when the next lyric line begins, so that it shows at its time
     // rather than at the next 90 ms tick.
     QTimer lineTimer_;
+    // While the sound output is away: tries to bring it back, then gives up.
+    QTimer recovery_;
+    int recoveryTries_ = 0;
     // The pause before a folder plays again from its first row.
     QTimer repeatWait_;
 };

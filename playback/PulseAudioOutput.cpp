@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QThread>
 
 #include <pulse/pulseaudio.h>
 
@@ -10,7 +11,8 @@ namespace
 // Enough to ride out a stall of the decoding, small enough that a stop or a
 // seek is heard at once.
 constexpr int kTargetLatencyMs = 200;
-constexpr int kConnectTimeoutMs = 3000;
+// The longest the window's thread waits for the sound server.
+constexpr int kAnswerTimeoutMs = 250;
 
 class LoopLock
 {
@@ -32,14 +34,33 @@ void SignalLoop(void* loop)
     pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
 }
 
-// Waits, with the loop locked, for an operation to finish.
-void Await(pa_threaded_mainloop* loop, pa_operation* operation)
+// Waits, with the loop locked, until done() or the deadline; libpulse's
+// thread runs meanwhile. False when the server did not answer in time.
+template <typename Done> bool WaitFor(pa_threaded_mainloop* loop, Done done)
+{
+    const QDeadlineTimer deadline(kAnswerTimeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        pa_threaded_mainloop_unlock(loop);
+        QThread::usleep(500);
+        pa_threaded_mainloop_lock(loop);
+    }
+    return true;
+}
+
+// Waits, with the loop locked, for an operation to finish; false when the
+// server did not answer in time.
+bool Await(pa_threaded_mainloop* loop, pa_operation* operation)
 {
     if (!operation)
-        return;
-    while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
-        pa_threaded_mainloop_wait(loop);
+        return false;
+    const bool done = WaitFor(
+        loop, [operation] { return pa_operation_get_state(operation) != PA_OPERATION_RUNNING; });
+    if (!done)
+        pa_operation_cancel(operation);
     pa_operation_unref(operation);
+    return done;
 }
 } // namespace
 
@@ -72,21 +93,18 @@ bool PulseAudioOutput::Connect(QString* error)
         context_, [](pa_context*, void* loop) { SignalLoop(loop); }, loop_);
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
         DropContext();
-        *error = tr("No audio output device: the sound server does not answer");
+        *error = tr("No audio output device");
         return false;
     }
-    const QDeadlineTimer deadline(kConnectTimeoutMs);
-    for (;;) {
+    const bool settled = WaitFor(loop_, [this] {
         const pa_context_state_t state = pa_context_get_state(context_);
-        if (state == PA_CONTEXT_READY)
-            return true;
-        if (!PA_CONTEXT_IS_GOOD(state) || deadline.hasExpired()) {
-            DropContext();
-            *error = tr("No audio output device: the sound server does not answer");
-            return false;
-        }
-        pa_threaded_mainloop_wait(loop_);
-    }
+        return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
+    });
+    if (settled && pa_context_get_state(context_) == PA_CONTEXT_READY)
+        return true;
+    DropContext();
+    *error = settled ? tr("No audio output device") : tr("The sound server does not answer");
+    return false;
 }
 
 void PulseAudioOutput::DropContext()
@@ -110,15 +128,19 @@ QString PulseAudioOutput::UnavailableReason()
         pa_threaded_mainloop* loop;
         QByteArray* sink;
     } query{loop_, &sinkName};
-    Await(loop_, pa_context_get_server_info(
-                     context_,
-                     [](pa_context*, const pa_server_info* info, void* data) {
-                         auto* q = static_cast<Query*>(data);
-                         if (info && info->default_sink_name)
-                             *q->sink = info->default_sink_name;
-                         SignalLoop(q->loop);
-                     },
-                     &query));
+    const bool answered = Await(loop_, pa_context_get_server_info(
+                                           context_,
+                                           [](pa_context*, const pa_server_info* info, void* data) {
+                                               auto* q = static_cast<Query*>(data);
+                                               if (info && info->default_sink_name)
+                                                   *q->sink = info->default_sink_name;
+                                               SignalLoop(q->loop);
+                                           },
+                                           &query));
+    if (!answered) {
+        DropContext();
+        return tr("The sound server does not answer");
+    }
     return sinkName.isEmpty() ? tr("No audio output device") : QString();
 }
 
@@ -140,6 +162,7 @@ bool PulseAudioOutput::Start(const PcmFormat& format, PcmSource* source, QString
     format_ = format;
     source_ = source;
     framesWritten_ = 0;
+    lastHeard_ = 0;
     sourceEnded_ = false;
     drained_ = false;
     streamSession_ = NewSession();
@@ -150,8 +173,7 @@ bool PulseAudioOutput::Start(const PcmFormat& format, PcmSource* source, QString
     attributes.prebuf = uint32_t(-1);
     attributes.minreq = uint32_t(-1);
     attributes.fragsize = uint32_t(-1);
-    pa_stream_set_state_callback(
-        stream_, [](pa_stream*, void* loop) { SignalLoop(loop); }, loop_);
+    pa_stream_set_state_callback(stream_, &PulseAudioOutput::OnStreamState, this);
     pa_stream_set_write_callback(stream_, &PulseAudioOutput::OnWritable, this);
     const auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING |
                                          PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
@@ -161,18 +183,19 @@ bool PulseAudioOutput::Start(const PcmFormat& format, PcmSource* source, QString
         DropStream();
         return false;
     }
-    for (;;) {
+    const bool settled = WaitFor(loop_, [this] {
         const pa_stream_state_t state = pa_stream_get_state(stream_);
-        if (state == PA_STREAM_READY)
-            return true;
-        if (!PA_STREAM_IS_GOOD(state)) {
-            *error = tr("The audio output could not be started: %1")
-                         .arg(QString::fromUtf8(pa_strerror(pa_context_errno(context_))));
-            DropStream();
-            return false;
-        }
-        pa_threaded_mainloop_wait(loop_);
-    }
+        return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
+    });
+    if (settled && pa_stream_get_state(stream_) == PA_STREAM_READY)
+        return true;
+    *error = settled ? tr("The audio output could not be started: %1")
+                           .arg(QString::fromUtf8(pa_strerror(pa_context_errno(context_))))
+                     : tr("The sound server does not answer");
+    DropStream();
+    if (!settled)
+        DropContext();
+    return false;
 }
 
 // Runs on libpulse's thread with the loop locked.
@@ -205,6 +228,20 @@ void PulseAudioOutput::OnWritable(pa_stream* stream, size_t bytes, void* self)
 }
 
 // Runs on libpulse's thread with the loop locked.
+void PulseAudioOutput::OnStreamState(pa_stream* stream, void* self)
+{
+    auto* output = static_cast<PulseAudioOutput*>(self);
+    SignalLoop(output->loop_);
+    if (stream != output->stream_ || PA_STREAM_IS_GOOD(pa_stream_get_state(stream)) ||
+        pa_stream_get_state(stream) == PA_STREAM_UNCONNECTED)
+        return;
+    // Failed or terminated without our asking: the server went away.
+    const quint64 session = output->streamSession_;
+    QMetaObject::invokeMethod(
+        output, [output, session] { emit output->Lost(session); }, Qt::QueuedConnection);
+}
+
+// Runs on libpulse's thread with the loop locked.
 void PulseAudioOutput::OnDrained(pa_stream* stream, int success, void* self)
 {
     auto* output = static_cast<PulseAudioOutput*>(self);
@@ -221,6 +258,7 @@ void PulseAudioOutput::Cork(bool corked)
     LoopLock lock(loop_);
     if (!stream_)
         return;
+    // A server that does not answer leaves the stream as it was.
     Await(loop_, pa_stream_cork(
                      stream_, corked ? 1 : 0, [](pa_stream*, int, void* loop) { SignalLoop(loop); },
                      loop_));
@@ -262,7 +300,10 @@ qint64 PulseAudioOutput::PlayedFrames()
     if (drained_)
         return framesWritten_;
     pa_usec_t heard = 0;
-    if (pa_stream_get_time(stream_, &heard) < 0)
-        return 0; // no timing yet: nothing heard
-    return qMin<qint64>(qint64(heard) * format_.sampleRate / 1000000, framesWritten_);
+    // No timing yet (nothing heard), or a stream the server has dropped:
+    // what was heard before stands.
+    if (pa_stream_get_state(stream_) != PA_STREAM_READY || pa_stream_get_time(stream_, &heard) < 0)
+        return lastHeard_;
+    lastHeard_ = qMin<qint64>(qint64(heard) * format_.sampleRate / 1000000, framesWritten_);
+    return lastHeard_;
 }

@@ -11,7 +11,9 @@ struct pa_stream;
 // Real sound through the system's sound server (PulseAudio or PipeWire's
 // PulseAudio service), to its default output. libpulse's own thread pulls
 // the samples, so a busy window never starves the sound card, and the
-// server's interpolated clock tells what the listener has heard.
+// server's interpolated clock tells what the listener has heard. No call
+// waits on the server for more than 250 ms: one that does not answer by
+// then is reported as not answering.
 class PulseAudioOutput : public AudioOutput
 {
     Q_OBJECT
@@ -29,6 +31,7 @@ public:
 private:
     static void OnWritable(pa_stream* stream, size_t bytes, void* self);
     static void OnDrained(pa_stream* stream, int success, void* self);
+    static void OnStreamState(pa_stream* stream, void* self);
     bool Connect(QString* error); // with the main loop locked
     void DropContext();           // with the main loop locked
     void DropStream();            // with the main loop locked
@@ -43,4 +46,7 @@ private:
     qint64 framesWritten_ = 0;
     bool sourceEnded_ = false;
     std::atomic<bool> drained_ = false;
+    // What was heard of the session when its stream last told: kept when
+    // the server goes away.
+    qint64 lastHeard_ = 0;
 };

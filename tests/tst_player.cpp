@@ -228,6 +228,27 @@ private slots:
         QCOMPARE(rig.errors.size() + rig.notices.size(), 0);
     }
 
+    // The output goes away mid-track and comes back: the player keeps its
+    // place meanwhile and goes on from there, with nothing to tell.
+    void aLostOutputComesBackWhereItWas()
+    {
+        PlayerRig rig;
+        rig.player.ScanFolder(rig.album);
+        rig.player.Play();
+        rig.Listen(700);
+        rig.output->Lose();
+        QTRY_VERIFY(rig.player.Device()->IsOutputLost());
+        rig.Listen(300); // nothing is heard meanwhile
+        QCOMPARE(rig.player.Position(), qint64(700));
+        QCOMPARE(rig.player.State(), PlayState::Playing);
+        rig.player.IdlePass(); // not an end of track
+        QCOMPARE(rig.Playing(), QStringLiteral("01 Morning"));
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.player.Device()->IsOutputLost(), 2000);
+        rig.Listen(200);
+        QCOMPARE(rig.player.Position(), qint64(900));
+        QCOMPARE(rig.errors.size() + rig.notices.size(), 0);
+    }
+
     // A lyrics file over 16 MB is not read; the track plays, with one notice.
     void aHugeLyricsFileIsNotRead()
     {

@@ -1,11 +1,21 @@
+#include "PrivateServer.h"
 #include "TestData.h"
 #include "playback/MediaPlayer.h"
+#include "playback/Player.h"
 #include "playback/PulseAudioOutput.h"
+#include "volume/PulseMixer.h"
+#include "volume/TssVolumeController.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+
+namespace
+{
+const QString kSink = QStringLiteral("module-null-sink sink_name=private channels=2");
+}
 
 // Plays real files through the system's sound server (the private PulseAudio
 // daemon that `make test` starts).
@@ -112,6 +122,109 @@ private slots:
         QCOMPARE(player.Mode(), MediaMode::Stopped);
         player.Close();
     }
+
+    // A sound server that stops answering (SIGSTOP) holds no call of the
+    // window's thread for long: each is told "does not answer" instead.
+    void aServerThatDoesNotAnswerHoldsNothing()
+    {
+        PrivateServer server(kSink);
+        QVERIFY(server.Start());
+        qputenv("PULSE_SERVER", server.Address().toUtf8());
+        MediaPlayer player(std::make_unique<PulseAudioOutput>());
+        TssVolumeController volume(std::make_unique<PulseMixer>());
+        player.SetFileName(TestData("cbr.mp3"));
+        player.Open();
+        player.Play();
+        QTRY_VERIFY_WITH_TIMEOUT(player.Position() >= 200, 5000);
+        server.Freeze();
+        QElapsedTimer clock;
+        QStringList took;
+        const auto timed = [&](const char* what, auto&& call) {
+            clock.restart();
+            call();
+            took << QString::fromUtf8(what) + QLatin1Char('=') + QString::number(clock.elapsed());
+            return clock.elapsed();
+        };
+        qint64 longest = 0;
+        longest = qMax(longest, timed("pause", [&] { player.Pause(); }));
+        longest = qMax(longest, timed("resume", [&] { player.Pause(); }));
+        longest = qMax(longest, timed("seek", [&] { player.Seek(1000); }));
+        QString error;
+        longest = qMax(longest, timed("open", [&] {
+                           try {
+                               player.Open();
+                           } catch (const EAudioOutputError& failure) {
+                               error = failure.message();
+                           }
+                       }));
+        longest = qMax(longest, timed("volume", [&] { volume.SetVolume(40); }));
+        longest = qMax(longest, timed("volume again", [&] { volume.SetVolume(41); }));
+        qInfo("with the server stopped, ms: %s", qPrintable(took.join(u' ')));
+        QVERIFY2(longest < 1000, qPrintable(took.join(u' ')));
+        QCOMPARE(error, QStringLiteral("The sound server does not answer"));
+
+        server.Resume(); // answering again: everything works as before
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                try {
+                    player.Open();
+                    return true;
+                } catch (const EMCIDeviceError&) {
+                    return false;
+                }
+            }(),
+            5000);
+        player.Play();
+        QTRY_VERIFY_WITH_TIMEOUT(player.Position() >= 100, 5000);
+    }
+
+    // The server is killed in the middle of a track and restarted, as
+    // desktops restart it: the player keeps its place and goes on from there.
+    void aServerRestartedMidTrackPlaysOn()
+    {
+        PrivateServer server(kSink);
+        QVERIFY(server.Start());
+        qputenv("PULSE_SERVER", server.Address().toUtf8());
+        QTemporaryDir folder;
+        QVERIFY(QFile::copy(TestData("cbr.mp3"), folder.filePath(QStringLiteral("Song.mp3"))));
+        Player player(std::make_unique<PulseAudioOutput>());
+        QSignalSpy notices(&player, &Player::notice);
+        player.ScanFolder(folder.path());
+        player.Play();
+        QTRY_VERIFY_WITH_TIMEOUT(player.Position() >= 800, 5000);
+        server.Kill();
+        QTRY_VERIFY_WITH_TIMEOUT(player.Device()->IsOutputLost(), 1000); // noticed within a second
+        const qint64 kept = player.Position();
+        QVERIFY2(kept >= 700, qPrintable(QString::number(kept)));
+        QCOMPARE(player.State(), PlayState::Playing);
+        QVERIFY(server.Start());
+        QTRY_VERIFY_WITH_TIMEOUT(!player.Device()->IsOutputLost(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(player.Position() >= kept + 300, 5000);
+        QVERIFY(player.Position() < kept + 2500); // from where it was, not from the start
+        QCOMPARE(notices.size(), 0);
+    }
+
+    // Killed for good: one notice, and the player stops.
+    void aServerGoneForGoodStopsThePlayer()
+    {
+        PrivateServer server(kSink);
+        QVERIFY(server.Start());
+        qputenv("PULSE_SERVER", server.Address().toUtf8());
+        QTemporaryDir folder;
+        QVERIFY(QFile::copy(TestData("cbr.mp3"), folder.filePath(QStringLiteral("Song.mp3"))));
+        Player player(std::make_unique<PulseAudioOutput>());
+        QSignalSpy notices(&player, &Player::notice);
+        player.ScanFolder(folder.path());
+        player.Play();
+        QTRY_VERIFY_WITH_TIMEOUT(player.Position() >= 500, 5000);
+        server.Kill();
+        QTRY_COMPARE_WITH_TIMEOUT(player.State(), PlayState::Stopped, 10000);
+        QCOMPARE(notices.size(), 1);
+        QTest::qWait(1200);
+        QCOMPARE(notices.size(), 1);
+    }
+
+    void cleanup() { qunsetenv("PULSE_SERVER"); }
 };
 
 QTEST_GUILESS_MAIN(TestRealAudio)

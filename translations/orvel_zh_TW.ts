@@ -220,8 +220,8 @@ Keys: Space play or pause, Left and Right seek 5 s, Up and Down or + and - volum
 <context>
     <name>PulseAudioOutput</name>
     <message>
-        <source>No audio output device: the sound server does not answer</source>
-        <translation>沒有音訊輸出裝置：音效伺服器沒有回應</translation>
+        <source>The sound server does not answer</source>
+        <translation>音效伺服器沒有回應</translation>
     </message>
     <message>
         <source>No audio output device</source>
@@ -234,6 +234,13 @@ Keys: Space play or pause, Left and Right seek 5 s, Up and Down or + and - volum
     <message>
         <source>The audio output could not be started: %1</source>
         <translation>無法啟動音訊輸出：%1</translation>
+    </message>
+</context>
+<context>
+    <name>Player</name>
+    <message>
+        <source>The sound server went away: playing stopped</source>
+        <translation>音效伺服器已經離開：停止撥放</translation>
     </message>
 </context>
 <context>

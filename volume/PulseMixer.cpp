@@ -2,7 +2,7 @@
 
 #include "PulseSinkWatch.h"
 
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 
 #include <pulse/pulseaudio.h>
 
@@ -11,8 +11,11 @@
 
 namespace
 {
-// A server that does not answer within this is treated as gone.
-constexpr int kAnswerTimeoutMs = 2000;
+// The longest one call waits for the server; one that has not answered by
+// then is left alone for a while, so that a stopped server costs a click
+// once, not at every click.
+constexpr int kAnswerTimeoutMs = 250;
+constexpr int kQuietAfterSilenceMs = 2000;
 const char* const kSink = "@DEFAULT_SINK@";
 
 pa_volume_t ToPulse(quint32 level)
@@ -95,23 +98,24 @@ bool PulseMixer::Connect()
         Disconnect();
         return false;
     }
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < kAnswerTimeoutMs) {
+    while (!deadline_.hasExpired()) {
         const pa_context_state_t state = pa_context_get_state(context_);
         if (state == PA_CONTEXT_READY)
             return true;
         if (!PA_CONTEXT_IS_GOOD(state) || !Step())
             break;
     }
+    if (deadline_.hasExpired())
+        silentUntil_ = QDeadlineTimer(kQuietAfterSilenceMs);
     Disconnect();
     return false;
 }
 
 bool PulseMixer::Step()
 {
-    return pa_mainloop_prepare(loop_, 100 * 1000) >= 0 && pa_mainloop_poll(loop_) >= 0 &&
-           pa_mainloop_dispatch(loop_) >= 0;
+    const qint64 left = qMax<qint64>(0, deadline_.remainingTime());
+    return pa_mainloop_prepare(loop_, int(qMin<qint64>(left, 100)) * 1000) >= 0 &&
+           pa_mainloop_poll(loop_) >= 0 && pa_mainloop_dispatch(loop_) >= 0;
 }
 
 bool PulseMixer::QuerySink(SinkVolume* sink)
@@ -138,11 +142,11 @@ bool PulseMixer::Await(pa_operation* operation)
         return false;
     }
     bool alive = true;
-    QElapsedTimer waited;
-    waited.start();
     while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) {
-        if (!Step() || !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)) ||
-            waited.elapsed() > kAnswerTimeoutMs) {
+        if (deadline_.hasExpired())
+            silentUntil_ = QDeadlineTimer(kQuietAfterSilenceMs);
+        if (deadline_.hasExpired() || !Step() ||
+            !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_))) {
             alive = false;
             break;
         }
@@ -156,13 +160,17 @@ bool PulseMixer::Await(pa_operation* operation)
 
 template <typename Call> bool PulseMixer::Retried(Call call)
 {
+    // One deadline for the whole call, retry included.
+    if (!silentUntil_.hasExpired())
+        return false;
+    deadline_ = QDeadlineTimer(kAnswerTimeoutMs);
     // A connection kept from an earlier call may belong to a server that has
     // restarted since: it fails on first use, and the call is made once more
     // on a fresh one.
     const bool kept = context_ != nullptr;
     if (Connect() && call())
         return true;
-    if (!kept)
+    if (!kept || deadline_.hasExpired())
         return false;
     Disconnect();
     return Connect() && call();

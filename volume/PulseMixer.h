@@ -2,6 +2,8 @@
 
 #include "Mixer.h"
 
+#include <QDeadlineTimer>
+
 #include <memory>
 #include <optional>
 
@@ -13,7 +15,9 @@ struct pa_operation;
 // synchronously. A level of 65535 is the sink's normal volume; left levels go
 // to left-side channels, right levels to right-side ones, and a mono or
 // centre channel takes the larger. A server that is gone is asked again on
-// the next call; one that restarted is reached again by the same call.
+// the next call; one that restarted is reached again by the same call. No
+// call waits more than 250 ms; after a server that did not answer, calls
+// fail at once for two seconds.
 class PulseMixer : public Mixer
 {
 public:
@@ -40,6 +44,10 @@ private:
     // Runs the loop until the operation is done; false when the server went away.
     bool Await(pa_operation* operation);
 
+    // When the call under way gives up on the server.
+    QDeadlineTimer deadline_;
+    // A server that did not answer is not asked again before this.
+    QDeadlineTimer silentUntil_{0};
     pa_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     std::unique_ptr<class PulseSinkWatch> watch_;
