@@ -1,6 +1,7 @@
 #include "TagLyrics.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
@@ -14,12 +15,21 @@ QString FromTagLib(const TagLib::String& text)
     return QString::fromStdWString(text.toWString());
 }
 
+// The stream's sample rate, from its first frame.
+int SampleRate(const QString& mp3Path)
+{
+    const QByteArray name = QFile::encodeName(mp3Path);
+    TagLib::MPEG::File file(name.constData(), true, TagLib::AudioProperties::Fast);
+    return file.audioProperties() ? file.audioProperties()->sampleRate() : 0;
+}
+
 // SYLT times in MPEG frames become milliseconds at the stream's rate.
 std::vector<LyricRow> SynchronizedRows(const TagLib::ID3v2::SynchronizedLyricsFrame& frame,
-                                       int sampleRate)
+                                       const QString& mp3Path)
 {
     using Frame = TagLib::ID3v2::SynchronizedLyricsFrame;
     const bool inFrames = frame.timestampFormat() == Frame::AbsoluteMpegFrames;
+    const int sampleRate = inFrames ? SampleRate(mp3Path) : 0;
     if (inFrames && sampleRate <= 0)
         return {};
     std::vector<LyricRow> rows;
@@ -36,16 +46,25 @@ std::vector<LyricRow> SynchronizedRows(const TagLib::ID3v2::SynchronizedLyricsFr
 
 std::vector<LyricRow> ReadTagLyrics(const QString& mp3Path)
 {
+    // Lyrics live in a tag at the start of the file. Without one, TagLib
+    // would search the whole file for a tag further on: seconds for a large
+    // file of something else.
+    // (A pipe put in its place would block the open: regular files only.)
+    QFile probe(mp3Path);
+    if (!QFileInfo(mp3Path).isFile() || !probe.open(QIODevice::ReadOnly) || probe.read(3) != "ID3")
+        return {};
+    probe.close();
     const QByteArray name = QFile::encodeName(mp3Path);
-    TagLib::MPEG::File file(name.constData(), true, TagLib::AudioProperties::Fast);
+    // No audio properties: finding the first frame can mean reading the
+    // whole of a large file that holds none.
+    TagLib::MPEG::File file(name.constData(), false);
     if (!file.isValid() || !file.hasID3v2Tag())
         return {};
     const TagLib::ID3v2::FrameListMap& frames = file.ID3v2Tag()->frameListMap();
     if (frames.contains("SYLT")) {
         for (TagLib::ID3v2::Frame* frame : frames["SYLT"]) {
             if (auto* synced = dynamic_cast<TagLib::ID3v2::SynchronizedLyricsFrame*>(frame)) {
-                const int rate = file.audioProperties() ? file.audioProperties()->sampleRate() : 0;
-                std::vector<LyricRow> rows = SynchronizedRows(*synced, rate);
+                std::vector<LyricRow> rows = SynchronizedRows(*synced, mp3Path);
                 if (!rows.empty())
                     return rows;
             }

@@ -3,7 +3,10 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 // The player core on its own: no window, the null output's clock, signals.
 class TestPlayer : public QObject
@@ -247,6 +250,74 @@ private slots:
         rig.Listen(200);
         QCOMPARE(rig.player.Position(), qint64(900));
         QCOMPARE(rig.errors.size() + rig.notices.size(), 0);
+    }
+
+    // A folder of everything that is not a track but is named like one:
+    // each is skipped with a notice or left out of the list, nothing hangs,
+    // loops or crashes, and the real tracks among them play.
+    void aHostileFolder()
+    {
+        PlayerRig rig;
+        QTemporaryDir dir;
+        const auto at = [&](const char* name) { return dir.filePath(QString::fromUtf8(name)); };
+        const auto write = [&](const char* name, const QByteArray& bytes) {
+            QFile file(at(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        };
+        write("a empty.mp3", {});
+        QVERIFY(QFile::copy(TestData("random.mp3"), at("b random.mp3")));
+        QVERIFY(QFile::copy(TestData("wav_renamed.mp3"), at("c wav.mp3")));
+        write("d flac.mp3", "fLaC\0\0\0\x22" + QByteArray(4096, '\x11'));
+        write("e ogg.mp3", "OggS\0\x02" + QByteArray(4096, '\x22'));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("f folder.mp3")));
+        QCOMPARE(::mkfifo(QFile::encodeName(at("g fifo.mp3")).constData(), 0600), 0);
+        QVERIFY(QFile::copy(TestData("one_second.mp3"), at("h song.mp3")));
+        QCOMPARE(::mkfifo(QFile::encodeName(at("h song.lrc")).constData(), 0600), 0);
+        QVERIFY(QFile::link(at("nowhere"), at("i dangling.mp3")));
+        QVERIFY(QFile::link(at("j loop.mp3"), at("j loop.mp3")));
+        {
+            QFile sparse(at("k sparse.mp3"));
+            QVERIFY(sparse.open(QIODevice::WriteOnly));
+            QVERIFY(sparse.resize(qint64(2) * 1024 * 1024 * 1024));
+        }
+        const QByteArray invalid = QFile::encodeName(dir.path()) + "/l \xff\xfe.mp3";
+        QFile::copy(TestData("one_second.mp3"), dir.filePath(QStringLiteral("tmp")));
+        QCOMPARE(::rename(QFile::encodeName(dir.filePath(QStringLiteral("tmp"))).constData(),
+                          invalid.constData()),
+                 0);
+        const QString longName = QStringLiteral("m") + QString(250, QLatin1Char('x')) +
+                                 QStringLiteral(".mp3"); // 255 bytes
+        QVERIFY(QFile::copy(TestData("one_second.mp3"), dir.filePath(longName)));
+        QVERIFY(QFile::copy(TestData("one_second.mp3"), at("n gone.mp3")));
+        QVERIFY(QFile::copy(TestData("one_second.mp3"), at("z good.mp3")));
+
+        QElapsedTimer clock;
+        clock.start();
+        rig.player.ScanFolder(dir.path());
+        QFile::remove(at("n gone.mp3")); // gone between the scan and the play
+        rig.player.Play();               // the first row, asked for: its reason in the error box
+        QCOMPARE(rig.errors.size(), 1);
+        QStringList played;
+        rig.player.Next();
+        for (int track = 0; track < 20 && rig.player.IsPlaying(); ++track) {
+            played << rig.player.CurrentTitle().left(8);
+            rig.PlayToEnd();
+        }
+        QCOMPARE(rig.player.State(), PlayState::Stopped);
+        QStringList told;
+        for (const QList<QVariant>& notice : rig.notices)
+            told << notice.at(0).toString().section(QLatin1Char('/'), -1).left(40);
+        qInfo("played: %s; skipped: %s", qPrintable(played.join(u'|')),
+              qPrintable(told.join(u'|')));
+        QVERIFY2(!played.isEmpty() && played.first() == QStringLiteral("h song"),
+                 qPrintable(played.join(u'|')));
+        QVERIFY2(played.contains(QStringLiteral("mxxxxxxx")), qPrintable(played.join(u'|')));
+        QCOMPARE(played.last(), QStringLiteral("z good"));
+        QVERIFY(rig.notices.size() >= 5); // the rest, each skipped with its reason
+        QCOMPARE(rig.errors.size(), 1);
+        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+        ::unlink(invalid.constData()); // a name Qt cannot remove for us
     }
 
     // A lyrics file over 16 MB is not read; the track plays, with one notice.
