@@ -68,6 +68,7 @@ bench:
 	$(MAKE) build
 	./$(BUILD_DIR)/tools/bench/bench_decoder
 	scripts/with-sound-server.sh ./$(BUILD_DIR)/tools/bench/bench_playlist
+	scripts/with-sound-server.sh tools/bench/whole-player.sh $(BUILD_DIR)
 
 build:
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) >/dev/null

@@ -35,35 +35,6 @@ Player::Player(std::unique_ptr<AudioOutput> output, QObject* parent)
     playlist_.AfterScroll = [this] { OnCursorMoved(); };
 }
 
-void Player::OnOutputLost()
-{
-    // The position stays where it was heard; a sound server that restarts
-    // (as desktops do) is back within a second or two.
-    lineTimer_.stop();
-    recoveryTries_ = 0;
-    recovery_.start();
-}
-
-void Player::TryRecovery()
-{
-    if (!device_ || !device_->IsOutputLost()) {
-        recovery_.stop();
-        return;
-    }
-    if (state_ == PlayState::Paused)
-        return; // the resume brings the sound back
-    if (device_->Recover()) {
-        recovery_.stop();
-        FollowLyrics();
-        return;
-    }
-    if (++recoveryTries_ < kRecoveryTries)
-        return;
-    recovery_.stop();
-    ShowStopped();
-    emit notice(tr("The sound server went away: playing stopped"));
-}
-
 Player::~Player()
 {
     playlist_.AfterScroll = nullptr;
@@ -412,6 +383,35 @@ void Player::ReleaseDevice()
     positionTimer_.stop();
     lineTimer_.stop();
     device_.reset();
+}
+
+void Player::OnOutputLost()
+{
+    // The position stays where it was heard; a sound server that restarts
+    // (as desktops do) is back within a second or two.
+    lineTimer_.stop();
+    recoveryTries_ = 0;
+    recovery_.start();
+}
+
+void Player::TryRecovery()
+{
+    if (!device_ || !device_->IsOutputLost()) {
+        recovery_.stop();
+        return;
+    }
+    if (state_ == PlayState::Paused)
+        return; // the resume brings the sound back
+    if (device_->Recover()) {
+        recovery_.stop();
+        FollowLyrics();
+        return;
+    }
+    if (++recoveryTries_ < kRecoveryTries)
+        return;
+    recovery_.stop();
+    ShowStopped();
+    emit notice(tr("The sound server went away: playing stopped"));
 }
 
 void Player::ClearLyricLine()

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace
 {
@@ -157,7 +158,9 @@ QString IniFile::ReadString(const QString& section, const QString& key,
     if (keyLine < 0)
         return fallback;
     const QByteArray& text = lines_[size_t(keyLine)].text;
-    const QString value = QString::fromUtf8(text.mid(text.indexOf('=') + 1)).trimmed();
+    // A value that begins with U+FEFF keeps it: it is no byte-order mark here.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    const QString value = QString(utf8.decode(text.mid(text.indexOf('=') + 1))).trimmed();
     if (value.size() >= 2 && value.front() == value.back()) {
         if (value.front() == QLatin1Char('"'))
             return Unescaped(QStringView(value).mid(1, value.size() - 2));

@@ -1,0 +1,15 @@
+// The integer reader: any text; a number it reads reads the same when written.
+#include "settings/IntegerText.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+    if (const std::optional<qint32> value = ReadInteger(text)) {
+        if (ReadInteger(QString::number(*value)) != value)
+            std::abort();
+    }
+    return 0;
+}
