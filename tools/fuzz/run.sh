@@ -26,8 +26,8 @@ run() {
         "tests/data/fuzz/$target" "$found" >/dev/null 2>&1
     rm -rf "tests/data/fuzz/$target"
     mv build-fuzz/merged/"$target" "tests/data/fuzz/$target"
-    echo "fuzz_$target: $(grep -c . <(ls "tests/data/fuzz/$target")) inputs," \
-        "$(grep -o 'stat::number_of_executed_units: [0-9]*' build-fuzz/fuzz-"$target".log | tail -1)"
+    echo "fuzz_$target: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' build-fuzz/fuzz-"$target".log)," \
+        "$(ls "tests/data/fuzz/$target" | wc -l) inputs kept"
 }
 status=0
 for ((i = 0; i < ${#targets[@]}; i += 2)); do
