@@ -70,14 +70,14 @@ dbus-run-session -- bash -c "
     echo idle_end \$(cat /proc/\$orvel/stat | awk '{print \$14 + \$15}') \$(cat /proc/\$orvel/task/*/status | awk '/ctxt_switches/ {n += \$2} END {print n}')
     echo pid \$orvel
     start=\$(date +%s%N)
-    parec -d @DEFAULT_SINK@.monitor --raw --format=s16le --channels=1 --rate=44100 --latency-msec=5 |
+    parec -d @DEFAULT_MONITOR@ --raw --format=s16le --channels=1 --rate=44100 --latency-msec=5 |
         python3 -c '
 import sys, time
 start = time.monotonic()
 while True:
     block = sys.stdin.buffer.read(256)
     if not block: break
-    if any(abs(int.from_bytes(block[i:i + 2], \"little\", signed=True)) > 300 for i in range(0, len(block) - 1, 2)):
+    if any(abs(int.from_bytes(block[i:i + 2], \"little\", signed=True)) > 8 for i in range(0, len(block) - 1, 2)):
         print(\"first_sound\", round((time.monotonic() - start) * 1000)); break
 ' &
     sleep 0.3
@@ -92,14 +92,14 @@ while True:
 
 # mpg123 on the same file.
 {
-    parec -d @DEFAULT_SINK@.monitor --raw --format=s16le --channels=1 --rate=44100 \
+    parec -d @DEFAULT_MONITOR@ --raw --format=s16le --channels=1 --rate=44100 \
         --latency-msec=5 | python3 -c '
 import sys, time
 start = time.monotonic()
 while True:
     block = sys.stdin.buffer.read(256)
     if not block: break
-    if any(abs(int.from_bytes(block[i:i + 2], "little", signed=True)) > 300 for i in range(0, len(block) - 1, 2)):
+    if any(abs(int.from_bytes(block[i:i + 2], "little", signed=True)) > 8 for i in range(0, len(block) - 1, 2)):
         print("first_sound", round((time.monotonic() - start) * 1000)); break
 ' >"$work/mpg123-first.txt" &
     watcher=$!
@@ -107,7 +107,7 @@ while True:
     mpg123 -q -o pulse "$work/album/Track.mp3" >/dev/null 2>&1 &
     mpg=$!
     pids+=($mpg)
-    wait "$watcher"
+    wait "$watcher" || true # parec ends on a broken pipe
     sleep 3
     read -r mpg_cpu mpg_wake < <(measure "$mpg")
     mpg_rss=$(rss_mb "$mpg")
@@ -128,9 +128,9 @@ idle_wake=$(awk -v d=$((w1 - w0)) 'BEGIN {printf "%.1f", d / 10}')
 printf '| %-22s | %12s | %12s | %s |\n' "" "Orvel" "mpg123 -o pulse" "Orvel / mpg123"
 printf '|---|---|---|---|\n'
 printf '| %-22s | %12s | %12s | %s |\n' "CPU % of one core" "$cpu" "$mpg_cpu" \
-    "$(awk -v a="$cpu" -v b="$mpg_cpu" 'BEGIN {printf "%.2f", b > 0 ? a / b : 0}')"
+    "$(awk -v a="$cpu" -v b="$mpg_cpu" 'BEGIN {printf "%.2f", (b > 0 ? a / b : 0)}')"
 printf '| %-22s | %12s | %12s | %s |\n' "wake-ups per second" "$wake" "$mpg_wake" \
-    "$(awk -v a="$wake" -v b="$mpg_wake" 'BEGIN {printf "%.2f", b > 0 ? a / b : 0}')"
+    "$(awk -v a="$wake" -v b="$mpg_wake" 'BEGIN {printf "%.2f", (b > 0 ? a / b : 0)}')"
 printf '| %-22s | %12s | %12s | %s |\n' "resident MB" "$rss" "$mpg_rss" "bare Qt window: $bare_rss MB"
 printf '| %-22s | %12s | %12s | %s |\n' "play to sound, ms" "$first" "$mpg_first" ""
 printf '| %-22s | %12s | %12s | %s |\n' "idle CPU %, wake-ups/s" "$idle_cpu, $idle_wake" "" ""
