@@ -19,9 +19,11 @@ TEST_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
             LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
             UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 else ifeq ($(SANITIZE),thread)
+# The real-audio test starts sound servers of its own: each fork is followed
+# at once by an exec, which ThreadSanitizer allows with die_after_fork=0.
 BUILD_DIR := build-tsan
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=Debug -DORVEL_SANITIZE_THREADS=ON
-TEST_ENV := TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tools/tsan.supp
+TEST_ENV := TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$(CURDIR)/tools/tsan.supp
 else
 BUILD_DIR := build
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=Release
@@ -56,7 +58,7 @@ test:
 test-threads:
 	scripts/deps.sh test
 	$(MAKE) build SANITIZE=thread TARGET="--target tst_realaudio"
-	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tools/tsan.supp \
+	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$(CURDIR)/tools/tsan.supp \
 		../scripts/with-sound-server.sh ctest --output-on-failure --timeout 300 -R '^tst_realaudio$$'
 
 format-check:
