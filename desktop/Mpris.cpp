@@ -13,7 +13,6 @@
 
 namespace
 {
-const QString kRootInterface = QStringLiteral("org.mpris.MediaPlayer2");
 const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
 const QString kOrvelInterface = QStringLiteral("org.orvel.Orvel");
 const QString kNoTrack = QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack");
@@ -56,7 +55,6 @@ bool MprisService::Register(QDBusConnection connection)
         !connection.registerObject(kObjectPath, this, QDBusConnection::ExportAdaptors))
         return false;
     connection_ = connection;
-    toldRoot_ = RootProperties();
     toldPlayer_ = PlayerProperties();
     toldOrvel_ = OrvelProperties();
     return true;
@@ -101,11 +99,6 @@ QVariantMap MprisService::Metadata() const
     if (!lyrics.isEmpty())
         metadata.insert(QStringLiteral("xesam:asText"), lyrics);
     return metadata;
-}
-
-QVariantMap MprisService::RootProperties() const
-{
-    return {{QStringLiteral("Identity"), QStringLiteral("Orvel")}};
 }
 
 QVariantMap MprisService::PlayerProperties() const

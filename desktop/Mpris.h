@@ -34,8 +34,7 @@ public:
     TssVolumeController* Volume() const { return volume_; }
     void Raise() const;
     void Quit() const;
-    // Every property of both MPRIS interfaces and ours, as a client reads them now.
-    QVariantMap RootProperties() const;
+    // The properties that change, as a client reads them now.
     QVariantMap PlayerProperties() const;
     QVariantMap OrvelProperties() const;
     QVariantMap Metadata() const;
@@ -52,7 +51,6 @@ private:
     std::function<void()> raise_;
     std::function<void()> quit_;
     QDBusConnection connection_{QString()};
-    QVariantMap toldRoot_;
     QVariantMap toldPlayer_;
     QVariantMap toldOrvel_;
 };
