@@ -178,10 +178,18 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(player.Position() >= 100, 5000);
     }
 
-    // The server is killed in the middle of a track and restarted, as
-    // desktops restart it: the player keeps its place and goes on from there.
-    void aServerRestartedMidTrackPlaysOn()
+    // The server is killed in the middle of a track. Restarted, as desktops
+    // restart it, the player goes on from where it was; gone for good, it
+    // stops with one notice.
+    void aServerKilledMidTrack_data()
     {
+        QTest::addColumn<bool>("restarted");
+        QTest::newRow("and restarted") << true;
+        QTest::newRow("for good") << false;
+    }
+    void aServerKilledMidTrack()
+    {
+        QFETCH(bool, restarted);
         PrivateServer server(kSink);
         QVERIFY(server.Start());
         qputenv("PULSE_SERVER", server.Address().toUtf8());
@@ -197,31 +205,18 @@ private slots:
         const qint64 kept = player.Position();
         QVERIFY2(kept >= 700, qPrintable(QString::number(kept)));
         QCOMPARE(player.State(), PlayState::Playing);
+        if (!restarted) {
+            QTRY_COMPARE_WITH_TIMEOUT(player.State(), PlayState::Stopped, 10000);
+            QCOMPARE(notices.size(), 1);
+            QTest::qWait(1200);
+            QCOMPARE(notices.size(), 1);
+            return;
+        }
         QVERIFY(server.Start());
         QTRY_VERIFY_WITH_TIMEOUT(!player.Device()->IsOutputLost(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(player.Position() >= kept + 300, 5000);
         QVERIFY(player.Position() < kept + 2500); // from where it was, not from the start
         QCOMPARE(notices.size(), 0);
-    }
-
-    // Killed for good: one notice, and the player stops.
-    void aServerGoneForGoodStopsThePlayer()
-    {
-        PrivateServer server(kSink);
-        QVERIFY(server.Start());
-        qputenv("PULSE_SERVER", server.Address().toUtf8());
-        QTemporaryDir folder;
-        QVERIFY(QFile::copy(TestData("cbr.mp3"), folder.filePath(QStringLiteral("Song.mp3"))));
-        Player player(std::make_unique<PulseAudioOutput>());
-        QSignalSpy notices(&player, &Player::notice);
-        player.ScanFolder(folder.path());
-        player.Play();
-        QTRY_VERIFY_WITH_TIMEOUT(player.Position() >= 500, 5000);
-        server.Kill();
-        QTRY_COMPARE_WITH_TIMEOUT(player.State(), PlayState::Stopped, 10000);
-        QCOMPARE(notices.size(), 1);
-        QTest::qWait(1200);
-        QCOMPARE(notices.size(), 1);
     }
 
     void cleanup() { qunsetenv("PULSE_SERVER"); }
