@@ -4,6 +4,7 @@
 #include "IdleHook.h"
 #include "Pictures.h"
 #include "StatusPictures.h"
+#include "base/LocalPath.h"
 #include "settings/SettingsLocation.h"
 
 #include <QCloseEvent>
@@ -165,7 +166,7 @@ void TForm1::FormShow()
 void TForm1::OpenFromCommandLine(const QString& target)
 {
     if (!player_->Open(target))
-        ShowNotice(tr("\"%1\" is neither a folder nor an MP3 file").arg(target));
+        ShowNotice(tr("\"%1\" is neither a folder nor an MP3 file").arg(ReadablePath(target)));
 }
 
 void TForm1::Raise()

@@ -1,6 +1,7 @@
 #include "app/Application.h"
 #include "app/Form1.h"
 #include "app/Translations.h"
+#include "base/LocalPath.h"
 #include "desktop/CommandLine.h"
 #include "desktop/Mpris.h"
 #include "desktop/SingleInstance.h"
@@ -14,7 +15,7 @@ int main(int argc, char** argv)
     // Help and version need no display, no sound server and no settings.
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << PathFromBytes(QByteArray(argv[i])); // a name need not be UTF-8
     const CommandLine line = ParseCommandLine(arguments);
     switch (line.action) {
     case CommandLine::Action::Help:

@@ -1,8 +1,10 @@
 #include "PathText.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFileInfo>
+#include "LocalPath.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace
 {
@@ -35,14 +37,22 @@ QString StripExtension(const QString& path)
     return start < 0 ? path : path.left(start);
 }
 
+QString TrackTitle(const QString& path)
+{
+    return ReadablePath(StripExtension(FileNamePart(path)));
+}
+
 bool PathExists(const QString& path)
 {
-    return !path.isEmpty() && QFileInfo(path).isFile();
+    return IsRegularFile(path);
 }
 
 bool FolderHasFileMatching(const QString& folder, const QString& pattern)
 {
-    // QDir's name filters ignore letter case unless told otherwise.
-    QDirIterator entries(folder, {pattern}, QDir::Files | QDir::Hidden);
-    return entries.hasNext();
+    const QRegularExpression whole = QRegularExpression::fromWildcard(pattern, Qt::CaseInsensitive);
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    const QStringList names = NamesIn(folder);
+    return std::any_of(names.begin(), names.end(), [&](const QString& name) {
+        return whole.match(name).hasMatch() && IsRegularFile(prefix + name);
+    });
 }

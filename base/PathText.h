@@ -11,6 +11,10 @@ QString FileExtension(const QString& path);
 // The path without its extension; a path without one comes back whole.
 QString StripExtension(const QString& path);
 
+// What a track is called on screen: its file name without the extension,
+// readable even when the name is not UTF-8.
+QString TrackTitle(const QString& path);
+
 // True when path names a regular file. A path is never a pattern: "?", "*",
 // "[" and "]" are ordinary characters of names ("Why? [Live].mp3").
 bool PathExists(const QString& path);

@@ -1,13 +1,13 @@
 #include "Mpris.h"
 
+#include "base/LocalPath.h"
+#include "base/PathText.h"
 #include "playback/Player.h"
 #include "playlist/PlaylistTable.h"
 #include "volume/TssVolumeController.h"
 
 #include <QDBusMessage>
 #include <QDBusMetaType>
-#include <QFileInfo>
-#include <QUrl>
 
 #include <cmath>
 
@@ -90,8 +90,8 @@ QVariantMap MprisService::Metadata() const
         return {{QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(kNoTrack))}};
     QVariantMap metadata{
         {QStringLiteral("mpris:trackid"), QVariant::fromValue(TrackId())},
-        {QStringLiteral("xesam:title"), QFileInfo(path).completeBaseName()},
-        {QStringLiteral("xesam:url"), QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)},
+        {QStringLiteral("xesam:title"), TrackTitle(path)},
+        {QStringLiteral("xesam:url"), FileUrlFor(path)},
     };
     if (started && player_.Length() > 0)
         metadata.insert(QStringLiteral("mpris:length"), Micro(player_.Length()));
@@ -224,7 +224,7 @@ bool MprisPlayerAdaptor::CanPlay() const
 {
     const Player& core = service_->Core();
     return core.State() == PlayState::Paused ||
-           (core.Device() && QFileInfo(core.Device()->FileName()).isFile());
+           (core.Device() && PathExists(core.Device()->FileName()));
 }
 
 bool MprisPlayerAdaptor::CanPause() const
@@ -294,9 +294,9 @@ void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath& track, qlonglong pos
 
 void MprisPlayerAdaptor::OpenUri(const QString& uri)
 {
-    const QUrl url(uri);
-    if (url.isLocalFile())
-        service_->Core().OpenFile(url.toLocalFile());
+    const QString path = PathFromFileUrl(uri);
+    if (!path.isEmpty())
+        service_->Core().OpenFile(path);
 }
 
 OrvelAdaptor::OrvelAdaptor(MprisService* service) : QDBusAbstractAdaptor(service), service_(service)
@@ -310,7 +310,10 @@ QString OrvelAdaptor::LyricLine() const
 
 bool OrvelAdaptor::Open(const QString& path)
 {
-    const bool opened = service_->Core().Open(path);
+    // A name that is not UTF-8 cannot travel as a D-Bus string: it comes
+    // as a file URL.
+    const QString local = path.startsWith(QLatin1String("file:")) ? PathFromFileUrl(path) : path;
+    const bool opened = !local.isEmpty() && service_->Core().Open(local);
     service_->Raise();
     return opened;
 }

@@ -160,7 +160,8 @@ public:
 
 public slots:
     // Plays a folder, or an MP3 file with its folder as the playlist, and
-    // raises the window. False when path is neither.
+    // raises the window. path is absolute, or a file:// URL. False when it
+    // names neither.
     bool Open(const QString& path);
 
 signals:

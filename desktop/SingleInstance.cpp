@@ -1,6 +1,7 @@
 #include "SingleInstance.h"
 
 #include "Mpris.h"
+#include "base/LocalPath.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
@@ -23,8 +24,9 @@ bool HandOver(QDBusConnection bus, const QString& target)
                                                 : QStringLiteral("org.orvel.Orvel"),
                                bus);
         running.setTimeout(kCallTimeoutMs);
-        const QDBusMessage reply = target.isEmpty() ? running.call(QStringLiteral("Raise"))
-                                                    : running.call(QStringLiteral("Open"), target);
+        const QDBusMessage reply = target.isEmpty()
+                                       ? running.call(QStringLiteral("Raise"))
+                                       : running.call(QStringLiteral("Open"), FileUrlFor(target));
         if (reply.type() == QDBusMessage::ReplyMessage || deadline.hasExpired())
             return reply.type() == QDBusMessage::ReplyMessage;
         QThread::msleep(100);

@@ -2,12 +2,11 @@
 
 #include "LyricsText.h"
 #include "TagLyrics.h"
+#include "base/LocalPath.h"
 #include "base/PathText.h"
 
 #include <QCoreApplication>
-#include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 
 namespace
 {
@@ -38,17 +37,16 @@ QString LyricsFileFor(const QString& trackPath)
     const QString name = FileNamePart(base);
     QString otherLrc;
     QString otherTxt;
-    QDirIterator entries(QFileInfo(trackPath).path(), QDir::Files | QDir::Hidden);
-    while (entries.hasNext()) {
-        entries.next();
-        const QString entry = entries.fileName();
-        if (entry.size() != name.size() + 4 || !entry.startsWith(name, Qt::CaseInsensitive))
+    const QString folder = trackPath.left(trackPath.size() - FileNamePart(trackPath).size());
+    for (const QString& entry : NamesIn(folder.isEmpty() ? QStringLiteral(".") : folder)) {
+        if (entry.size() != name.size() + 4 || !entry.startsWith(name, Qt::CaseInsensitive) ||
+            !IsRegularFile(folder + entry))
             continue;
         const QStringView extension = QStringView(entry).right(4);
         if (otherLrc.isEmpty() && extension.compare(u".lrc", Qt::CaseInsensitive) == 0)
-            otherLrc = entries.filePath();
+            otherLrc = folder + entry;
         else if (otherTxt.isEmpty() && extension.compare(u".txt", Qt::CaseInsensitive) == 0)
-            otherTxt = entries.filePath();
+            otherTxt = folder + entry;
     }
     if (!otherLrc.isEmpty())
         return otherLrc;
@@ -61,16 +59,17 @@ std::vector<LyricRow> ReadLyricsFile(const QString& path, QString* error)
 {
     if (!PathExists(path))
         return {};
-    QFile file(path);
-    if (file.size() > kLargestLyricsFile) {
+    if (FileSize(path) > kLargestLyricsFile) {
         *error = QCoreApplication::translate("LyricsFiles",
                                              "The lyrics file \"%1\" is too large to read")
-                     .arg(path);
+                     .arg(ReadablePath(path));
         return {};
     }
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    QString reason;
+    if (!OpenForReading(file, path, &reason)) {
         *error = QCoreApplication::translate("LyricsFiles", "Cannot open file \"%1\". %2")
-                     .arg(path, file.errorString());
+                     .arg(ReadablePath(path), reason);
         return {};
     }
     return ParseLyrics(DecodeLyricsText(file.readAll()));

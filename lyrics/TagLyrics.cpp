@@ -1,7 +1,8 @@
 #include "TagLyrics.h"
 
+#include "base/LocalPath.h"
+
 #include <QFile>
-#include <QFileInfo>
 
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
@@ -18,7 +19,7 @@ QString FromTagLib(const TagLib::String& text)
 // The stream's sample rate, from its first frame.
 int SampleRate(const QString& mp3Path)
 {
-    const QByteArray name = QFile::encodeName(mp3Path);
+    const QByteArray name = PathBytes(mp3Path);
     TagLib::MPEG::File file(name.constData(), true, TagLib::AudioProperties::Fast);
     return file.audioProperties() ? file.audioProperties()->sampleRate() : 0;
 }
@@ -50,11 +51,11 @@ std::vector<LyricRow> ReadTagLyrics(const QString& mp3Path)
     // would search the whole file for a tag further on: seconds for a large
     // file of something else.
     // (A pipe put in its place would block the open: regular files only.)
-    QFile probe(mp3Path);
-    if (!QFileInfo(mp3Path).isFile() || !probe.open(QIODevice::ReadOnly) || probe.read(3) != "ID3")
+    QFile probe;
+    if (!OpenForReading(probe, mp3Path) || probe.read(3) != "ID3")
         return {};
     probe.close();
-    const QByteArray name = QFile::encodeName(mp3Path);
+    const QByteArray name = PathBytes(mp3Path);
     // No audio properties: finding the first frame can mean reading the
     // whole of a large file that holds none.
     TagLib::MPEG::File file(name.constData(), false);

@@ -1,10 +1,9 @@
 #include "Mp3Decoder.h"
 
 #include "XingTag.h"
+#include "base/LocalPath.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QLoggingCategory>
 
 #include <mpg123.h>
@@ -26,7 +25,7 @@ void InitLibraryOnce()
 QString NotMp3(const QString& path)
 {
     return QCoreApplication::translate("Mp3Decoder", "The file \"%1\" is not an MP3 audio stream")
-        .arg(path);
+        .arg(ReadablePath(path));
 }
 // MP3 streams run from 8 to 320 kbit/s; with room for tags and rounding.
 bool PlausibleLength(qint64 fileBytes, off_t frames, long rate)
@@ -62,20 +61,22 @@ Mp3Decoder::~Mp3Decoder()
 bool Mp3Decoder::Open(const QString& path, QString* error)
 {
     Close();
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        *error =
-            QCoreApplication::translate("Mp3Decoder", "The file \"%1\" does not exist").arg(path);
+    const qint64 fileSize = FileSize(path);
+    if (fileSize < 0) {
+        *error = QCoreApplication::translate("Mp3Decoder", "The file \"%1\" does not exist")
+                     .arg(ReadablePath(path));
         return false;
     }
-    if (!info.isFile()) {
-        *error = QCoreApplication::translate("Mp3Decoder", "\"%1\" is not a file").arg(path);
+    if (!IsRegularFile(path)) {
+        *error = QCoreApplication::translate("Mp3Decoder", "\"%1\" is not a file")
+                     .arg(ReadablePath(path));
         return false;
     }
-    if (mpg123_open(handle_, QFile::encodeName(path).constData()) != MPG123_OK) {
+    if (mpg123_open(handle_, PathBytes(path).constData()) != MPG123_OK) {
         const int code = errno;
-        *error = QCoreApplication::translate("Mp3Decoder", "Cannot open the file \"%1\": %2")
-                     .arg(path, QString::fromLocal8Bit(std::strerror(code ? code : EIO)));
+        *error =
+            QCoreApplication::translate("Mp3Decoder", "Cannot open the file \"%1\": %2")
+                .arg(ReadablePath(path), QString::fromLocal8Bit(std::strerror(code ? code : EIO)));
         return false;
     }
     long rate = 0;
@@ -97,8 +98,7 @@ bool Mp3Decoder::Open(const QString& path, QString* error)
     off_t length = mpg123_length(handle_);
     // A forged or broken tag can promise days of sound from a few kilobytes:
     // a length no MP3 bit rate explains is not trusted.
-    if (length > 0 && !PlausibleLength(QFileInfo(path).size(), length, rate) &&
-        mpg123_scan(handle_) == MPG123_OK)
+    if (length > 0 && !PlausibleLength(fileSize, length, rate) && mpg123_scan(handle_) == MPG123_OK)
         length = mpg123_length(handle_);
     if (length <= 0) {
         mpg123_close(handle_);

@@ -1,5 +1,6 @@
 #include "Player.h"
 
+#include "base/LocalPath.h"
 #include "base/PathText.h"
 #include "lyrics/LyricsFiles.h"
 #include "playlist/FolderScan.h"
@@ -61,7 +62,7 @@ void Player::ScanFolder(const QString& folder)
 void Player::AddTrack(const QString& path)
 {
     playlist_.Append();
-    playlist_.FieldByName(PlaylistField::Title).SetAsString(StripExtension(FileNamePart(path)));
+    playlist_.FieldByName(PlaylistField::Title).SetAsString(TrackTitle(path));
     playlist_.FieldByName(PlaylistField::Path).SetAsString(path);
     playlist_.Post();
 }
@@ -125,7 +126,7 @@ bool Player::StartTrack(const QString& file, QString* error, bool* outputFault)
     bool found = false;
     lyrics_ = LyricTimeline(ReadTrackLyrics(file, &found, &lyricsError));
     ClearLyricLine();
-    currentTitle_ = StripExtension(FileNamePart(file));
+    currentTitle_ = TrackTitle(file);
     currentFile_ = file;
     try {
         device_->Open();
@@ -277,7 +278,7 @@ void Player::SeekTo(qint64 ms)
 
 bool Player::Open(const QString& path)
 {
-    if (!QFileInfo(path).isDir())
+    if (!IsFolder(path))
         return OpenFile(path);
     OpenFolder(path);
     if (fileCount_ > 0)

@@ -1,5 +1,7 @@
 #include "XingTag.h"
 
+#include "base/LocalPath.h"
+
 #include <QFile>
 
 namespace
@@ -35,8 +37,8 @@ int TagOffset(const uchar* header)
 
 bool EncoderTagMatchesFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenForReading(file, path))
         return false;
     const qint64 fileSize = file.size();
     const qint64 skip = Id3v2Size(file.read(10));

@@ -1,16 +1,16 @@
 #include "FolderScan.h"
 
-#include <QDir>
-#include <QDirIterator>
+#include "base/LocalPath.h"
 
 QStringList Mp3FilesIn(const QString& folder)
 {
     QStringList paths;
     const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    QDirIterator entries(folder, {QStringLiteral("*.mp3")}, QDir::Files | QDir::Hidden);
-    while (entries.hasNext()) {
-        entries.next();
-        paths << prefix + entries.fileName();
+    // Listed by bytes: a name that is not UTF-8 is still a song.
+    for (const QString& name : NamesIn(folder)) {
+        if (name.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive) &&
+            IsRegularFile(prefix + name))
+            paths << prefix + name;
     }
     return paths;
 }

@@ -58,6 +58,15 @@ done
 sleep 0.3
 [ "$(playerctl -p orvel metadata title)" = "03 Night" ] || fail "the given file does not play"
 
+# A name that is not UTF-8 (Latin-1, from an old disc) reaches the first copy
+# intact and plays under a readable title.
+cp "$work/album/03 Night.mp3" "$work/album/Caf"$'\xe9'".mp3"
+"$work/bin/orvel" "$work/album/Caf"$'\xe9'".mp3" || fail "the second launch with a Latin-1 name failed"
+sleep 0.3
+[ "$(playerctl -p orvel metadata title)" = "Café" ] || fail "the Latin-1 name does not play"
+[ "$(playerctl -p orvel metadata xesam:url)" = "file://$work/album/Caf%E9.mp3" ] ||
+    fail "its URL is not its bytes: $(playerctl -p orvel metadata xesam:url)"
+
 playerctl -p orvel stop
 dbus-send --session --print-reply --dest=org.mpris.MediaPlayer2.orvel /org/mpris/MediaPlayer2 \
     org.mpris.MediaPlayer2.Quit >/dev/null

@@ -1,4 +1,5 @@
 #include "base/ErrorText.h"
+#include "base/LocalPath.h"
 #include "base/PathText.h"
 #include "base/TimeText.h"
 
@@ -127,6 +128,48 @@ private slots:
         QVERIFY(holds("hidden"));
         QVERIFY(!holds("empty"));
         QVERIFY(!holds("gone"));
+    }
+
+    // A name that is not UTF-8 travels as text and comes back as the same
+    // bytes; valid UTF-8 stays plain text; a readable form is there to show.
+    void namesThatAreNotUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("readable");
+        QTest::newRow("utf-8") << QByteArray("/m/周末 Café.mp3")
+                               << QStringLiteral("/m/周末 Café.mp3");
+        QTest::newRow("latin-1") << QByteArray("/m/Caf\xe9.mp3") << QStringLiteral("/m/Café.mp3");
+        QTest::newRow("big5 name, utf-8 folder")
+            << QByteArray("/周末/\xa4\xeb\xab\x47.mp3") << QStringLiteral("/周末/月亮.mp3");
+        QTest::newRow("overlong slash") << QByteArray("/m/a\xc0\xaf"
+                                                      "b")
+                                        << QString();
+        QTest::newRow("encoded surrogate")
+            << QByteArray("/m/\xed\xa0\x80.mp3") << QStringLiteral("/m/í\u00a0€.mp3");
+        QTest::newRow("cut sequence at the end") << QByteArray("/m/x\xe6\x9c") << QString();
+        QTest::newRow("every high byte") << [] {
+            QByteArray all("/m/");
+            for (int b = 0x80; b <= 0xff; ++b)
+                all += char(b);
+            return all;
+        }() << QString();
+    }
+
+    void namesThatAreNotUtf8()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, readable);
+        const QString path = PathFromBytes(bytes);
+        QCOMPARE(PathBytes(path), bytes);
+        const bool valid = QString::fromUtf8(bytes).toUtf8() == bytes;
+        QCOMPARE(HasStrayBytes(path), !valid);
+        if (valid)
+            QCOMPARE(path, QString::fromUtf8(bytes));
+        if (!readable.isEmpty())
+            QCOMPARE(ReadablePath(path), readable);
+        QVERIFY(!HasStrayBytes(ReadablePath(path)));
+        QCOMPARE(PathBytes(PathFromFileUrl(FileUrlFor(path))), bytes);
+        QVERIFY(FileUrlFor(path).toLatin1() == FileUrlFor(path).toUtf8()); // plain ASCII
     }
 
     void errorBoxText_data()

@@ -1,6 +1,8 @@
 #include "PlayerRig.h"
+#include "base/LocalPath.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -165,6 +167,57 @@ private slots:
         QCOMPARE(rig.errors.size() + rig.notices.size(), 0);
     }
 
+    // Names copied from old discs and archives: Latin-1 and Big5 bytes. They
+    // are listed under readable titles, play, and find their lyrics file,
+    // whose name is just as old.
+    void namesThatAreNotUtf8Play()
+    {
+        PlayerRig rig;
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+        const auto put = [&](const QByteArray& name, const QString& source) {
+            QVERIFY(QFile::copy(source, dir.filePath(QStringLiteral("tmp"))));
+            QCOMPARE(::rename(QFile::encodeName(dir.filePath(QStringLiteral("tmp"))).constData(),
+                              (folder + name).constData()),
+                     0);
+        };
+        const auto removeOldNames = qScopeGuard([&] {
+            for (const char* name : {"Caf\xe9.mp3", "caf\xe9.LRC", "\xa4\xeb\xab\x47.mp3"})
+                ::unlink((folder + name).constData()); // names Qt cannot remove for us
+        });
+        QFile lyrics(dir.filePath(QStringLiteral("tmp.lrc")));
+        QVERIFY(lyrics.open(QIODevice::WriteOnly));
+        lyrics.write("[00:00.10]un caf\xe9\n");
+        lyrics.close();
+        put("Caf\xe9.mp3", TestData("one_second.mp3"));
+        put("caf\xe9.LRC", lyrics.fileName());
+        put("\xa4\xeb\xab\x47.mp3", TestData("one_second.mp3")); // Big5 for 月亮
+        put("Zed.mp3", TestData("one_second.mp3"));
+
+        rig.player.ScanFolder(dir.path());
+        QCOMPARE(rig.player.FileCount(), 3);
+        QStringList played;
+        std::optional<QString> cafeLine;
+        QByteArray moonBytes;
+        rig.player.Play();
+        while (rig.player.IsPlaying() && played.size() < 5) {
+            played << rig.Playing();
+            if (played.last() == QStringLiteral("Café")) {
+                rig.Listen(250);
+                cafeLine = rig.player.LyricAt(200);
+            }
+            if (played.last() == QStringLiteral("月亮"))
+                moonBytes = PathBytes(rig.player.CurrentFile());
+            rig.PlayToEnd();
+        }
+        played.sort(); // where Han titles sort depends on the language
+        QCOMPARE(played, (QStringList{QStringLiteral("Café"), QStringLiteral("Zed"),
+                                      QStringLiteral("月亮")}));
+        QCOMPARE(cafeLine, std::optional<QString>(QStringLiteral("un café")));
+        QCOMPARE(moonBytes, folder + "\xa4\xeb\xab\x47.mp3");
+        QCOMPARE(rig.errors.size() + rig.notices.size(), 0);
+    }
+
     // Root reads every file: run as an ordinary user by its own test entry.
     void unreadableLyricsNeverStopTheTrack()
     {
@@ -313,6 +366,7 @@ private slots:
         QVERIFY2(!played.isEmpty() && played.first() == QStringLiteral("h song"),
                  qPrintable(played.join(u'|')));
         QVERIFY2(played.contains(QStringLiteral("mxxxxxxx")), qPrintable(played.join(u'|')));
+        QVERIFY2(played.contains(QStringLiteral("l ÿþ")), qPrintable(played.join(u'|')));
         QCOMPARE(played.last(), QStringLiteral("z good"));
         QVERIFY(rig.notices.size() >= 5); // the rest, each skipped with its reason
         QCOMPARE(rig.errors.size(), 1);

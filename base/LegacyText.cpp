@@ -1,0 +1,152 @@
+#include "LegacyText.h"
+
+#include "CommonHan.h"
+
+#include <QList>
+#include <QLocale>
+
+#include <iconv.h>
+#include <uchardet/uchardet.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+
+namespace
+{
+// Fewer bytes beyond ASCII than this, and the detector's answer is a guess.
+constexpr int kFewForTheDetector = 400;
+// The share of a decoding's characters that must look like text.
+constexpr double kPlausible = 0.5;
+
+QByteArray DetectEncoding(const QByteArray& bytes)
+{
+    uchardet_t detector = uchardet_new();
+    uchardet_handle_data(detector, bytes.constData(), size_t(bytes.size()));
+    uchardet_data_end(detector);
+    QByteArray name = uchardet_get_charset(detector);
+    uchardet_delete(detector);
+    return name == "ASCII" ? QByteArray() : name;
+}
+
+int BytesBeyondAscii(const QByteArray& bytes)
+{
+    return int(std::count_if(bytes.begin(), bytes.end(),
+                             [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+}
+
+// The legacy encodings that the user's locale writes its files in.
+QList<QByteArray> LocaleEncodings()
+{
+    const QLocale locale = QLocale::system();
+    switch (locale.language()) {
+    case QLocale::Chinese:
+        if (locale.territory() == QLocale::Taiwan || locale.territory() == QLocale::HongKong ||
+            locale.territory() == QLocale::Macao ||
+            locale.script() == QLocale::TraditionalChineseScript)
+            return {"BIG5-HKSCS"};
+        return {"GB18030"};
+    case QLocale::Japanese:
+        return {"CP932"};
+    case QLocale::Korean:
+        return {"CP949"};
+    default:
+        return {};
+    }
+}
+
+// How much of what a CJK encoding made of the bytes looks like text: common
+// Han characters, full-width kana, Hangul syllables, CJK punctuation.
+double Plausibility(const QString& text)
+{
+    static const QString common = QString::fromUtf16(kCommonHan);
+    int wide = 0;
+    int likely = 0;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80)
+            continue;
+        ++wide;
+        if ((u >= 0x3040 && u <= 0x30FF) || (u >= 0xAC00 && u <= 0xD7A3) ||
+            (u >= 0x3000 && u <= 0x303F) || (u >= 0xFF01 && u <= 0xFF5E) || common.contains(c))
+            ++likely;
+    }
+    return wide == 0 ? 0.0 : double(likely) / wide;
+}
+
+// Decodes without a single error, or not at all.
+std::optional<QString> Strictly(const QByteArray& bytes, const QByteArray& encoding)
+{
+    iconv_t converter = iconv_open("UTF-8", encoding.constData());
+    if (converter == iconv_t(-1))
+        return std::nullopt;
+    QByteArray utf8(bytes.size() * 4 + 16, Qt::Uninitialized);
+    char* in = const_cast<char*>(bytes.constData());
+    size_t inLeft = size_t(bytes.size());
+    char* out = utf8.data();
+    size_t outLeft = size_t(utf8.size());
+    const size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
+    iconv_close(converter);
+    if (result == size_t(-1) || inLeft != 0)
+        return std::nullopt;
+    utf8.resize(utf8.size() - qsizetype(outLeft));
+    return QString::fromUtf8(utf8);
+}
+
+// The encoding of a text that is no UTF-8. A short text gives the detector
+// too little to go on: then the locale's encodings, then the CJK ones, each
+// only when it decodes every byte into something that looks like text; and
+// Windows-1252, the usual encoding of Western lyrics, when none does.
+QByteArray ChooseEncoding(const QByteArray& bytes)
+{
+    const QByteArray detected = DetectEncoding(bytes);
+    if (!detected.isEmpty() && BytesBeyondAscii(bytes) >= kFewForTheDetector)
+        return detected;
+    QList<QByteArray> candidates = LocaleEncodings();
+    for (const char* cjk : {"BIG5-HKSCS", "GB18030", "CP932", "CP949"}) {
+        if (!candidates.contains(cjk))
+            candidates << cjk;
+    }
+    for (const QByteArray& candidate : candidates) {
+        if (const auto text = Strictly(bytes, candidate); text && Plausibility(*text) >= kPlausible)
+            return candidate;
+    }
+    return "WINDOWS-1252";
+}
+
+// iconv, with every byte it cannot read turned into U+FFFD.
+bool Convert(const QByteArray& bytes, const QByteArray& encoding, QString* text)
+{
+    iconv_t converter = iconv_open("UTF-8", encoding.constData());
+    if (converter == iconv_t(-1))
+        return false;
+    QByteArray utf8;
+    utf8.reserve(bytes.size() * 2);
+    char* in = const_cast<char*>(bytes.constData());
+    size_t inLeft = size_t(bytes.size());
+    char buffer[4096];
+    while (inLeft > 0) {
+        char* out = buffer;
+        size_t outLeft = sizeof buffer;
+        const size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
+        utf8.append(buffer, qsizetype(out - buffer));
+        if (result == size_t(-1) && errno != E2BIG) {
+            // EILSEQ or EINVAL (cut off at the end): skip one byte.
+            utf8.append("\xEF\xBF\xBD");
+            ++in;
+            --inLeft;
+        }
+    }
+    iconv_close(converter);
+    *text = QString::fromUtf8(utf8);
+    return true;
+}
+} // namespace
+
+QString DecodeLegacyText(const QByteArray& bytes)
+{
+    QString text;
+    if (Convert(bytes, ChooseEncoding(bytes), &text))
+        return text;
+    return QString::fromLatin1(bytes);
+}

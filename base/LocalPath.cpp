@@ -1,0 +1,192 @@
+#include "LocalPath.h"
+
+#include "LegacyText.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringDecoder>
+#include <QUrl>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace
+{
+constexpr char16_t kFirstStray = 0xDC80; // carries byte 0x80; 0xDCFF carries 0xFF
+
+bool IsStray(QChar c)
+{
+    return c.unicode() >= kFirstStray && c.unicode() <= kFirstStray + 0x7F;
+}
+
+// The length of the valid UTF-8 sequence at bytes[at], or 0 when there is
+// none (a stray byte). Overlong forms, surrogates and values past U+10FFFF
+// are not valid.
+int Utf8SequenceAt(const QByteArray& bytes, qsizetype at)
+{
+    const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80)
+        return 1;
+    int length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (at + length > bytes.size())
+        return 0;
+    if (byte(at + 1) < low || byte(at + 1) > high)
+        return 0;
+    for (int i = 2; i < length; ++i) {
+        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF)
+            return 0;
+    }
+    return length;
+}
+
+bool StatPath(const QString& path, struct stat* info)
+{
+    return !path.isEmpty() && ::stat(PathBytes(path).constData(), info) == 0;
+}
+} // namespace
+
+QString PathFromBytes(const QByteArray& bytes)
+{
+    QString path;
+    path.reserve(bytes.size());
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        const int length = Utf8SequenceAt(bytes, at);
+        if (length == 0) {
+            path += QChar(char16_t(kFirstStray + (static_cast<unsigned char>(bytes[at]) - 0x80)));
+            ++at;
+            continue;
+        }
+        path += QString::fromUtf8(bytes.constData() + at, length);
+        at += length;
+    }
+    return path;
+}
+
+QByteArray PathBytes(const QString& path)
+{
+    if (!HasStrayBytes(path))
+        return path.toUtf8();
+    QByteArray bytes;
+    bytes.reserve(path.size() * 3);
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        if (!IsStray(path[i]))
+            continue;
+        bytes += QStringView(path).mid(runStart, i - runStart).toUtf8();
+        bytes += char(path[i].unicode() - kFirstStray + 0x80);
+        runStart = i + 1;
+    }
+    bytes += QStringView(path).mid(runStart).toUtf8();
+    return bytes;
+}
+
+bool HasStrayBytes(const QString& path)
+{
+    for (QChar c : path) {
+        if (IsStray(c))
+            return true;
+    }
+    return false;
+}
+
+QString ReadablePath(const QString& path)
+{
+    if (!HasStrayBytes(path))
+        return path;
+    QStringList names = path.split(QLatin1Char('/'));
+    for (QString& name : names) {
+        if (HasStrayBytes(name))
+            name = DecodeLegacyText(PathBytes(name));
+    }
+    return names.join(QLatin1Char('/'));
+}
+
+QString FileUrlFor(const QString& path)
+{
+    return QStringLiteral("file://") + QString::fromLatin1(PathBytes(path).toPercentEncoding("/"));
+}
+
+QString PathFromFileUrl(const QString& url)
+{
+    const QUrl parsed(url);
+    if (!parsed.isValid() || !parsed.isLocalFile())
+        return {};
+    return PathFromBytes(
+        QByteArray::fromPercentEncoding(parsed.path(QUrl::FullyEncoded).toLatin1()));
+}
+
+QStringList NamesIn(const QString& folder)
+{
+    QStringList names;
+    DIR* listing = ::opendir(PathBytes(folder).constData());
+    if (!listing)
+        return names;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names << PathFromBytes(QByteArray(entry->d_name));
+    }
+    ::closedir(listing);
+    return names;
+}
+
+bool IsRegularFile(const QString& path)
+{
+    struct stat info {
+    };
+    return StatPath(path, &info) && S_ISREG(info.st_mode);
+}
+
+bool IsFolder(const QString& path)
+{
+    struct stat info {
+    };
+    return StatPath(path, &info) && S_ISDIR(info.st_mode);
+}
+
+qint64 FileSize(const QString& path)
+{
+    struct stat info {
+    };
+    return StatPath(path, &info) ? qint64(info.st_size) : -1;
+}
+
+bool OpenForReading(QFile& file, const QString& path, QString* reason)
+{
+    const int descriptor = ::open(PathBytes(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) {
+        if (reason)
+            *reason = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    struct stat info {
+    };
+    if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) &&
+        file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return true;
+    ::close(descriptor);
+    if (reason)
+        *reason = QCoreApplication::translate("LocalPath", "It is not a regular file.");
+    return false;
+}
