@@ -1,5 +1,6 @@
 # make run           installs what is missing, builds and starts the player
-# make test          installs what is missing, builds and runs every test
+# make test          installs what is missing, builds and runs every test, then
+#                    those that speak to a sound server once more on PipeWire
 #                    (SANITIZE=1: with AddressSanitizer and UndefinedBehaviorSanitizer)
 # make test-threads  the real-audio test under ThreadSanitizer (the sound
 #                    server's thread reads the decoder)
@@ -54,6 +55,8 @@ test:
 	scripts/deps.sh test
 	$(MAKE) build
 	cd $(BUILD_DIR) && $(TEST_ENV) ../scripts/with-sound-server.sh ctest --output-on-failure --timeout 300
+	cd $(BUILD_DIR) && $(TEST_ENV) ORVEL_SOUND_SERVER=pipewire ../scripts/with-sound-server.sh \
+		ctest --output-on-failure --timeout 300 -L sound-server
 
 test-threads:
 	scripts/deps.sh test

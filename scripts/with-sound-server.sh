@@ -1,35 +1,85 @@
 #!/usr/bin/env bash
 # Runs a command with a sound server: the user's own when one answers,
-# otherwise a private PulseAudio daemon with a null sink, which is stopped
-# afterwards whatever the command's outcome.
+# otherwise a private one with a null sink, which is stopped afterwards
+# whatever the command's outcome. ORVEL_SOUND_SERVER chooses the private
+# server: pulseaudio (the default) or pipewire (PipeWire with its session
+# manager and its PulseAudio service, as most desktops now run it). Tests
+# that start servers of their own read the same variable.
 set -uo pipefail
 
 if pactl info >/dev/null 2>&1; then
     exec "$@"
 fi
 
+kind=${ORVEL_SOUND_SERVER:-pulseaudio}
+export ORVEL_SOUND_SERVER=$kind
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
 export XDG_RUNTIME_DIR=$runtime
 keepalive=
+daemons=()
+users_bus=${DBUS_SESSION_BUS_ADDRESS-}
 
 stop_server() {
     [ -n "$keepalive" ] && kill "$keepalive" 2>/dev/null
-    pulseaudio -k 2>/dev/null
+    if [ "$kind" = pulseaudio ]; then
+        pulseaudio -k 2>/dev/null
+    else
+        kill "${daemons[@]}" 2>/dev/null
+        wait "${daemons[@]}" 2>/dev/null
+    fi
     rm -rf "$runtime"
 }
 trap stop_server EXIT
 
-# HOME points into the private folder so that the daemon keeps nothing.
-HOME=$runtime pulseaudio -D -n --exit-idle-time=-1 \
-    --load="module-native-protocol-unix auth-anonymous=1" \
-    --load="module-null-sink sink_name=nullsink rate=44100 channels=2" 2>/dev/null
-for _ in $(seq 50); do
-    pactl info >/dev/null 2>&1 && break
+# The server names its default sink a moment after it first answers (on
+# PipeWire the sink exists before it becomes the default).
+default_sink_named() {
+    local sink
+    sink=$(pactl get-default-sink 2>/dev/null) && [ -n "$sink" ] && [ "$sink" != "@DEFAULT_SINK@" ]
+}
+
+# HOME and the state folders point into the private folder so that the
+# servers keep nothing of their own.
+case "$kind" in
+    pulseaudio)
+        HOME=$runtime pulseaudio -D -n --exit-idle-time=-1 \
+            --load="module-native-protocol-unix auth-anonymous=1" \
+            --load="module-null-sink sink_name=nullsink rate=44100 channels=2" 2>/dev/null
+        ;;
+    pipewire)
+        # The session manager needs a session bus: one of the server's own.
+        bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || {
+            echo "no session bus for PipeWire" >&2
+            exit 1
+        }
+        export DBUS_SESSION_BUS_ADDRESS=${bus%%$'\n'*}
+        daemons+=("${bus##*$'\n'}")
+        private=(env HOME="$runtime" XDG_STATE_HOME="$runtime/state" XDG_CONFIG_HOME="$runtime/config")
+        "${private[@]}" pipewire >"$runtime/pipewire.log" 2>&1 &
+        daemons+=($!)
+        # Its clients give up at once when it does not listen yet.
+        for _ in $(seq 50); do
+            [ -S "$runtime/pipewire-0" ] && break
+            sleep 0.1
+        done
+        for daemon in wireplumber pipewire-pulse; do
+            "${private[@]}" "$daemon" >"$runtime/$daemon.log" 2>&1 &
+            daemons+=($!)
+        done
+        ;;
+    *)
+        echo "ORVEL_SOUND_SERVER is pulseaudio or pipewire, not $kind" >&2
+        exit 2
+        ;;
+esac
+for _ in $(seq 100); do
+    default_sink_named && break
     sleep 0.1
 done
-if ! pactl info >/dev/null 2>&1; then
-    echo "the private PulseAudio daemon did not start" >&2
+if ! default_sink_named; then
+    echo "the private $kind server did not start" >&2
+    [ "$kind" = pipewire ] && tail -n 5 "$runtime"/*.log >&2
     exit 1
 fi
 # The null sink is slow to start pulling a new stream unless one already
@@ -38,4 +88,9 @@ pacat --latency-msec=50 /dev/zero &
 keepalive=$!
 head -c 352800 /dev/zero | pacat --latency-msec=100
 
-"$@"
+# The command sees the session bus it came with, not the server's.
+if [ -n "$users_bus" ]; then
+    DBUS_SESSION_BUS_ADDRESS=$users_bus "$@"
+else
+    env -u DBUS_SESSION_BUS_ADDRESS "$@"
+fi

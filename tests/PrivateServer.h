@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -9,58 +10,50 @@
 #include <sys/types.h>
 
 // A sound server of the test's own, so that it can be stopped and started
-// again without disturbing anything else.
+// again without disturbing anything else: PulseAudio, or PipeWire with its
+// session manager and PulseAudio service when ORVEL_SOUND_SERVER says
+// "pipewire" (as the script that runs the tests sets it). Either way the
+// player speaks to it through the PulseAudio protocol, and its default sink
+// is the one sinkModule describes.
 class PrivateServer
 {
 public:
     explicit PrivateServer(QString sinkModule) : sinkModule_(std::move(sinkModule))
     {
-        socket_ = dir_.filePath(QStringLiteral("native"));
+        pipeWire_ = qEnvironmentVariable("ORVEL_SOUND_SERVER") == QLatin1String("pipewire");
+        socket_ = pipeWire_ ? dir_.filePath(QStringLiteral("pulse/native"))
+                            : dir_.filePath(QStringLiteral("native"));
     }
-    ~PrivateServer() { Stop(); }
-
-    bool Start()
+    ~PrivateServer()
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), dir_.path());
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
-        environment.remove(QStringLiteral("PULSE_SERVER"));
-        process_.setProcessEnvironment(environment);
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(
-            QStringLiteral("pulseaudio"),
-            {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-             QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--log-level=error"),
-             QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") +
-                 socket_,
-             QStringLiteral("--load=") + sinkModule_});
-        for (int i = 0; i < 100; ++i) {
-            if (Pactl({QStringLiteral("info")}).contains(QStringLiteral("Default Sink")))
-                return true;
-            QTest::qWait(50);
+        Stop();
+        if (bus_.state() != QProcess::NotRunning) {
+            bus_.kill();
+            bus_.waitForFinished(5000);
         }
-        return false;
     }
+
+    bool Start() { return pipeWire_ ? StartPipeWire() : StartPulseAudio(); }
     void Stop()
     {
-        if (process_.state() == QProcess::NotRunning)
-            return;
         Resume();
-        process_.terminate();
-        process_.waitForFinished(5000);
+        for (QProcess* daemon : Daemons())
+            daemon->terminate();
+        for (QProcess* daemon : Daemons())
+            daemon->waitForFinished(5000);
     }
     // Killed at once, as a crash or a restart by the desktop does.
     void Kill()
     {
-        if (process_.state() == QProcess::NotRunning)
-            return;
         Resume();
-        process_.kill();
-        process_.waitForFinished(5000);
+        for (QProcess* daemon : Daemons())
+            daemon->kill();
+        for (QProcess* daemon : Daemons())
+            daemon->waitForFinished(5000);
     }
     // Stops answering without going away, and answers again.
-    void Freeze() { ::kill(pid_t(process_.processId()), SIGSTOP); }
-    void Resume() { ::kill(pid_t(process_.processId()), SIGCONT); }
+    void Freeze() { Signal(SIGSTOP); }
+    void Resume() { Signal(SIGCONT); }
     QString Address() const { return QStringLiteral("unix:") + socket_; }
     QString Pactl(const QStringList& arguments) const
     {
@@ -92,8 +85,107 @@ public:
     }
 
 private:
+    QList<QProcess*> Daemons()
+    {
+        QList<QProcess*> running;
+        for (QProcess* daemon : {&pulsePart_, &sessionManager_, &process_}) {
+            if (daemon->state() != QProcess::NotRunning)
+                running << daemon;
+        }
+        return running;
+    }
+    void Signal(int signal)
+    {
+        for (QProcess* daemon : Daemons())
+            ::kill(pid_t(daemon->processId()), signal);
+    }
+    QProcessEnvironment Environment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), dir_.path());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
+        environment.insert(QStringLiteral("XDG_STATE_HOME"),
+                           dir_.filePath(QStringLiteral("state")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                           dir_.filePath(QStringLiteral("config")));
+        environment.remove(QStringLiteral("PULSE_SERVER"));
+        if (!busAddress_.isEmpty())
+            environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress_);
+        return environment;
+    }
+    void Launch(QProcess& daemon, const QString& program, const QStringList& arguments = {})
+    {
+        daemon.setProcessEnvironment(Environment());
+        daemon.setProcessChannelMode(pipeWire_ ? QProcess::MergedChannels
+                                               : QProcess::ForwardedErrorChannel);
+        daemon.setStandardOutputFile(pipeWire_ ? dir_.filePath(program + QStringLiteral(".log"))
+                                               : QString());
+        daemon.start(program, arguments);
+    }
+    bool StartPulseAudio()
+    {
+        Launch(process_, QStringLiteral("pulseaudio"),
+               {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+                QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--log-level=error"),
+                QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") +
+                    socket_,
+                QStringLiteral("--load=") + sinkModule_});
+        return WaitForDefaultSink();
+    }
+    bool StartPipeWire()
+    {
+        // The session manager needs a session bus; it outlives restarts, as
+        // the desktop's does.
+        if (bus_.state() == QProcess::NotRunning) {
+            bus_.start(QStringLiteral("dbus-daemon"),
+                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                        QStringLiteral("--print-address=1")});
+            if (!bus_.waitForReadyRead(5000))
+                return false;
+            busAddress_ = QString::fromUtf8(bus_.readLine()).trimmed();
+        }
+        // A killed server leaves its socket behind: wait for the new one.
+        QFile::remove(dir_.filePath(QStringLiteral("pipewire-0")));
+        Launch(process_, QStringLiteral("pipewire"));
+        for (int i = 0; i < 100 && !QFileInfo::exists(dir_.filePath(QStringLiteral("pipewire-0")));
+             ++i)
+            QTest::qWait(20);
+        Launch(sessionManager_, QStringLiteral("wireplumber"));
+        Launch(pulsePart_, QStringLiteral("pipewire-pulse"));
+        if (!WaitForDefaultSink() ||
+            !Pactl({QStringLiteral("info")}).contains(QStringLiteral("on PipeWire")))
+            return false;
+        // The sink the test asked for, made the default.
+        const QString name =
+            QRegularExpression(QStringLiteral("sink_name=(\\S+)")).match(sinkModule_).captured(1);
+        Pactl(QStringList{QStringLiteral("load-module")} +
+              sinkModule_.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+        for (int i = 0; i < 100; ++i) {
+            Pactl({QStringLiteral("set-default-sink"), name});
+            if (Pactl({QStringLiteral("get-default-sink")}).trimmed() == name)
+                return true;
+            QTest::qWait(20);
+        }
+        return false;
+    }
+    bool WaitForDefaultSink()
+    {
+        for (int i = 0; i < 200; ++i) {
+            const QString sink = Pactl({QStringLiteral("get-default-sink")}).trimmed();
+            if (!sink.isEmpty() && sink != QLatin1String("@DEFAULT_SINK@"))
+                return true;
+            QTest::qWait(25);
+        }
+        return false;
+    }
+
     QString sinkModule_;
     QTemporaryDir dir_;
     QString socket_;
-    QProcess process_;
+    bool pipeWire_ = false;
+    QProcess process_;        // pulseaudio, or pipewire
+    QProcess sessionManager_; // PipeWire's wireplumber
+    QProcess pulsePart_;      // PipeWire's PulseAudio service
+    QProcess bus_;
+    QString busAddress_;
 };
