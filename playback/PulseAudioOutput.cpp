@@ -8,9 +8,15 @@
 
 namespace
 {
-// Enough to ride out a stall of the decoding, small enough that a stop or a
-// seek is heard at once.
-constexpr int kTargetLatencyMs = 200;
+// The sound server holds up to two seconds and asks for half a second at a
+// time: few wake-ups while playing, and a long stall of the machine is ridden
+// out. Pause, stop and seek are heard at once all the same (the stream is
+// corked or replaced, never drained), and the position comes from the
+// server's clock, not from what was handed over.
+constexpr int kBufferMs = 2000;
+constexpr int kRefillMs = 500;
+// Sound starts once this much is there, not when the whole buffer is full.
+constexpr int kStartMs = 100;
 // The longest the window's thread waits for the sound server.
 constexpr int kAnswerTimeoutMs = 250;
 
@@ -169,14 +175,19 @@ bool PulseAudioOutput::Start(const PcmFormat& format, PcmSource* source, QString
 
     pa_buffer_attr attributes;
     attributes.maxlength = uint32_t(-1);
-    attributes.tlength = uint32_t(pa_usec_to_bytes(kTargetLatencyMs * PA_USEC_PER_MSEC, &spec));
-    attributes.prebuf = uint32_t(-1);
-    attributes.minreq = uint32_t(-1);
+    const auto bytesFor = [&spec](int ms) {
+        return uint32_t(pa_usec_to_bytes(pa_usec_t(ms) * PA_USEC_PER_MSEC, &spec));
+    };
+    attributes.tlength = bytesFor(kBufferMs);
+    attributes.prebuf = bytesFor(kStartMs);
+    attributes.minreq = bytesFor(kRefillMs);
     attributes.fragsize = uint32_t(-1);
     pa_stream_set_state_callback(stream_, &PulseAudioOutput::OnStreamState, this);
     pa_stream_set_write_callback(stream_, &PulseAudioOutput::OnWritable, this);
-    const auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING |
-                                         PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
+    // No latency adjustment: it would have the sink wake as often as the
+    // buffer is short.
+    const auto flags =
+        pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
     if (pa_stream_connect_playback(stream_, nullptr, &attributes, flags, nullptr, nullptr) < 0) {
         *error = tr("The audio output could not be started: %1")
                      .arg(QString::fromUtf8(pa_strerror(pa_context_errno(context_))));

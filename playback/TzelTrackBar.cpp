@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QProxyStyle>
+#include <QStyleOptionSlider>
 #include <QWheelEvent>
 
 namespace
@@ -66,4 +67,29 @@ void TzelTrackBar::mouseReleaseEvent(QMouseEvent* event)
 {
     QSlider::mouseReleaseEvent(event);
     emit onMouseUp();
+}
+
+int TzelTrackBar::ThumbPixel() const
+{
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const QRect groove =
+        style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+    const QRect thumb =
+        style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+    return QStyle::sliderPositionFromValue(minimum(), maximum(), sliderPosition(),
+                                           groove.width() - thumb.width(), option.upsideDown);
+}
+
+void TzelTrackBar::sliderChange(SliderChange change)
+{
+    if (change == SliderValueChange && !isSliderDown() && ThumbPixel() == paintedThumb_)
+        return;
+    QSlider::sliderChange(change);
+}
+
+void TzelTrackBar::paintEvent(QPaintEvent* event)
+{
+    paintedThumb_ = ThumbPixel();
+    QSlider::paintEvent(event);
 }

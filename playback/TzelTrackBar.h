@@ -23,4 +23,12 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // While a track plays the value moves every few tenths of a second, the
+    // thumb only every pixel's worth: it is drawn again only when it moves.
+    void sliderChange(SliderChange change) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int ThumbPixel() const;
+    int paintedThumb_ = -1;
 };

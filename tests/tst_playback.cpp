@@ -2,8 +2,23 @@
 #include "app/StatusPictures.h"
 
 #include <QElapsedTimer>
+#include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
+
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(int* paints) : paints_(paints) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        *paints_ += event->type() == QEvent::Paint;
+        return false;
+    }
+
+private:
+    int* paints_;
+};
 
 class TestPlayback : public QObject
 {
@@ -132,6 +147,33 @@ private slots:
         QCOMPARE(form.Core().Device()->Position(), qint64(bar->value()));
         QCOMPARE(form.lblTime->text(), QStringLiteral("00:02"));
         QVERIFY(form.Core().IsTicking());
+    }
+
+    // As a minute-long track plays, the bar is drawn again only when its
+    // thumb moves, and what the screen shows is the bar at every step.
+    void theSeekBarIsDrawnWhenItsThumbMoves()
+    {
+        TzelTrackBar bar;
+        bar.setRange(0, 60000);
+        bar.resize(200, 20);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        int paints = 0;
+        PaintCounter counter(&paints);
+        bar.installEventFilter(&counter);
+        int steps = 0;
+        for (int ms = 0; ms <= 60000; ms += 90, ++steps) {
+            bar.setValue(ms);
+            QCoreApplication::processEvents();
+            if (ms % 2970 != 0)
+                continue; // the screen is compared every 33rd step
+            const QImage shown = bar.screen()->grabWindow(bar.winId()).toImage();
+            const QImage fresh = bar.grab().toImage();
+            QCOMPARE(shown.convertToFormat(QImage::Format_RGB32),
+                     fresh.convertToFormat(QImage::Format_RGB32));
+        }
+        qInfo("%d paints for %d positions", paints, steps);
+        QVERIFY2(paints > 10 && paints < steps / 2, qPrintable(QString::number(paints)));
     }
 
     void keysAndTheWheelDriveThePlayer()

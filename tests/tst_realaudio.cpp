@@ -7,6 +7,7 @@
 #include "volume/TssVolumeController.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -121,6 +122,60 @@ private slots:
         player.Stop();
         QCOMPARE(player.Mode(), MediaMode::Stopped);
         player.Close();
+    }
+
+    // What the sink plays, heard on its monitor: pause silences it at once
+    // and play brings it back at once, however much the server holds.
+    void pauseAndPlayAreHeardAtOnce()
+    {
+        QProcess monitor;
+        monitor.start(QStringLiteral("parec"),
+                      {QStringLiteral("-d"), QStringLiteral("@DEFAULT_MONITOR@"),
+                       QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
+                       QStringLiteral("--channels=1"), QStringLiteral("--rate=44100"),
+                       QStringLiteral("--latency-msec=5")});
+        QVERIFY(monitor.waitForStarted(5000));
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastSound = -1;
+        const auto listen = [&](int ms) {
+            const qint64 until = clock.elapsed() + ms;
+            while (clock.elapsed() < until) {
+                monitor.waitForReadyRead(5);
+                const QByteArray block = monitor.readAll();
+                const auto* samples = reinterpret_cast<const qint16*>(block.constData());
+                for (qsizetype i = 0; i < block.size() / 2; ++i) {
+                    if (qAbs(samples[i]) > 500) {
+                        lastSound = clock.elapsed();
+                        break;
+                    }
+                }
+            }
+        };
+        MediaPlayer player(std::make_unique<PulseAudioOutput>());
+        player.SetFileName(TestData("cbr.mp3"));
+        player.Open();
+        listen(300); // the monitor is running
+        QCOMPARE(lastSound, -1);
+        player.Play();
+        const qint64 played = clock.elapsed();
+        listen(1000);
+        QVERIFY(lastSound > played);
+        player.Pause();
+        const qint64 paused = clock.elapsed();
+        listen(800);
+        qInfo("sound after the pause command: %lld ms", lastSound - paused);
+        QVERIFY2(lastSound - paused <= 60, qPrintable(QString::number(lastSound - paused)));
+        player.Play();
+        const qint64 resumed = clock.elapsed();
+        listen(500);
+        QVERIFY(lastSound > resumed);
+        player.Stop();
+        const qint64 stopped = clock.elapsed();
+        listen(500);
+        QVERIFY2(lastSound - stopped <= 60, qPrintable(QString::number(lastSound - stopped)));
+        monitor.kill();
+        monitor.waitForFinished();
     }
 
     // A sound server that stops answering (SIGSTOP) holds no call of the
