@@ -6,21 +6,17 @@
 
 namespace
 {
-// The collation of the user's locale; the plain "C" locale gets English rules
-// so that titles still sort as people read them (apple before Banana).
-QCollator UserCollator()
+// The plain "C" locale reads titles as English does.
+QLocale UserLocale()
 {
-    QLocale locale = QLocale::system();
-    if (locale.language() == QLocale::C)
-        locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    QCollator collator(locale);
-    collator.setCaseSensitivity(Qt::CaseSensitive);
-    return collator;
+    const QLocale locale = QLocale::system();
+    return locale.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                           : locale;
 }
 } // namespace
 
 MemData::MemData(QStringList fieldNames, const QString& sortedField)
-    : fieldNames_(std::move(fieldNames)), sortedColumn_(-1), collator_(UserCollator())
+    : fieldNames_(std::move(fieldNames)), sortedColumn_(-1), order_(UserLocale())
 {
     sortedColumn_ = Column(sortedField);
 }
@@ -82,7 +78,7 @@ void MemData::CommitPending()
     if (!appending_)
         return;
     appending_ = false;
-    QCollatorSortKey key = collator_.sortKey(pending_[sortedColumn_]);
+    TitleKey key = order_.Key(pending_[sortedColumn_]);
     Row row{std::move(pending_), std::move(key)};
     if (controlsDisabled_ > 0) {
         rows_.push_back(std::move(row));
@@ -224,10 +220,10 @@ bool MemData::Locate(const QString& fieldName, const QString& key)
     const int column = Column(fieldName);
     int found = -1;
     if (column == sortedColumn_) {
-        const QCollatorSortKey wanted = collator_.sortKey(key);
-        auto first = std::lower_bound(
-            rows_.begin(), rows_.end(), wanted,
-            [](const Row& a, const QCollatorSortKey& k) { return a.key.compare(k) < 0; });
+        const TitleKey wanted = order_.Key(key);
+        auto first =
+            std::lower_bound(rows_.begin(), rows_.end(), wanted,
+                             [](const Row& a, const TitleKey& k) { return a.key.compare(k) < 0; });
         for (auto it = first; it != rows_.end() && it->key.compare(wanted) == 0; ++it) {
             if (it->values[column] == key) {
                 found = int(it - rows_.begin());

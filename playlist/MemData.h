@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QCollator>
+#include "TitleOrder.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,7 +9,7 @@
 #include <vector>
 
 // An in-memory table of text fields kept in ascending order of one sorted
-// field (locale collation, letter case significant), with a cursor and an
+// field (the title order of the user's language, letter case significant), with a cursor and an
 // after-scroll callback. Values are stored whole, never cut to a width.
 class MemData
 {
@@ -62,7 +63,7 @@ public:
 private:
     struct Row {
         QStringList values;
-        QCollatorSortKey key;
+        TitleKey key;
     };
     int Column(const QString& name) const;
     void RequireActive() const;
@@ -73,7 +74,7 @@ private:
 
     QStringList fieldNames_;
     int sortedColumn_;
-    QCollator collator_;
+    TitleOrder order_;
     // Rows posted during a bulk load wait at the end until something reads them.
     mutable std::vector<Row> rows_;
     mutable bool unsorted_ = false;

@@ -48,6 +48,45 @@ private slots:
         QCOMPARE(table.ValueAt(5, QStringLiteral("FileName")), QStringLiteral("Apple"));
     }
 
+    // Each list is in the order people of that language read it.
+    void titleOrder_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QStringList>("ordered");
+        const QLocale english(QLocale::English, QLocale::UnitedStates);
+        const auto list = [](std::initializer_list<const char*> titles) {
+            QStringList out;
+            for (const char* title : titles)
+                out << QString::fromUtf8(title);
+            return out;
+        };
+        QTest::newRow("accents after letters, then case")
+            << english << list({"Apfel", "Äpfel", "apple", "Apple", "apples", "Banana"});
+        QTest::newRow("blanks, punctuation, digits, letters")
+            << english << list({" x", "(Live)", "[1]", "1 Song", "2 Songs", "a", "Z"});
+        QTest::newRow("decomposed and composed alike")
+            << english << list({"Cafe", "Cafe\xcc\x81", "Caf\xc3\xa9s"}); // "Café", "Cafés"
+        QTest::newRow("scripts in turn, each by letter")
+            << english << list({"Zebra", "Ωμέγα", "Яблоко", "ягода", "也", "十"});
+        QTest::newRow("Chinese by strokes")
+            << QLocale(QLocale::Chinese, QLocale::Taiwan) << list({"十", "也"});
+        QTest::newRow("Chinese by pinyin")
+            << QLocale(QLocale::Chinese, QLocale::China) << list({"十", "也"});
+    }
+
+    void titleOrder()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QStringList, ordered);
+        const TitleOrder order(locale);
+        for (qsizetype i = 0; i + 1 < ordered.size(); ++i) {
+            QVERIFY2(order.Key(ordered[i]).compare(order.Key(ordered[i + 1])) < 0,
+                     qPrintable(ordered[i] + QStringLiteral(" before ") + ordered[i + 1]));
+            QVERIFY(order.Key(ordered[i + 1]).compare(order.Key(ordered[i])) > 0);
+        }
+        QCOMPARE(order.Key(ordered[0]).compare(order.Key(ordered[0])), 0);
+    }
+
     void bulkLoadKeepsTheSameOrderAndCursor()
     {
         MemData table = Playlist();

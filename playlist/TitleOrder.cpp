@@ -1,0 +1,77 @@
+#include "TitleOrder.h"
+
+namespace
+{
+bool NeedsCollationTables(QLocale::Language language)
+{
+    return language == QLocale::Chinese || language == QLocale::Japanese ||
+           language == QLocale::Korean;
+}
+
+// The primary weight's class: what kind of character stands first.
+enum class Kind : char16_t { Blank = 1, Punctuation, Symbol, Digit, Letter, Other };
+
+Kind KindOf(QChar c)
+{
+    if (c.isSpace())
+        return Kind::Blank;
+    if (c.isPunct())
+        return Kind::Punctuation;
+    if (c.isSymbol())
+        return Kind::Symbol;
+    if (c.isDigit())
+        return Kind::Digit;
+    if (c.isLetter())
+        return Kind::Letter;
+    return Kind::Other;
+}
+
+// Base letters, then accents, then letter case: three runs of weights, each
+// ended by a 0 that sorts below every weight, so "ab" comes before "abc" and
+// an accent decides only between titles whose letters are the same.
+QString PlainKey(const QString& title)
+{
+    const QString decomposed = title.normalized(QString::NormalizationForm_D);
+    QString primary;
+    QString secondary;
+    QString tertiary;
+    primary.reserve(decomposed.size() * 2 + 1);
+    for (QChar c : decomposed) {
+        if (c.isMark()) {
+            secondary += c; // an accent, after the letter it sits on
+            continue;
+        }
+        const Kind kind = KindOf(c);
+        primary += QChar(char16_t(kind));
+        primary += kind == Kind::Letter ? c.toCaseFolded() : c;
+        secondary += QChar(1);
+        tertiary += QChar(c.isUpper() ? 2 : 1);
+    }
+    return primary + QChar(0) + secondary + QChar(0) + tertiary;
+}
+} // namespace
+
+int TitleKey::compare(const TitleKey& other) const
+{
+    if (collated_ && other.collated_)
+        return collated_->compare(*other.collated_);
+    return plain_.compare(other.plain_);
+}
+
+TitleOrder::TitleOrder(const QLocale& locale)
+{
+    if (!NeedsCollationTables(locale.language()))
+        return;
+    collator_.emplace(locale);
+    collator_->setCaseSensitivity(Qt::CaseSensitive);
+}
+
+TitleKey TitleOrder::Key(const QString& title) const
+{
+    TitleKey key;
+    if (collator_)
+        key.collated_ = collator_->sortKey(title);
+    else
+        key.plain_ = PlainKey(title);
+    return key;
+}
