@@ -8,12 +8,13 @@
 
 namespace
 {
-// The sound server holds up to two seconds and asks for half a second at a
-// time: few wake-ups while playing, and a long stall of the machine is ridden
-// out. Pause, stop and seek are heard at once all the same (the stream is
+// The sound server holds up to a second and asks for half a second at a
+// time: few wake-ups while playing, and a stall of the machine is ridden out
+// (a larger buffer saves little more and costs memory shared with the
+// server). Pause, stop and seek are heard at once all the same (the stream is
 // corked or replaced, never drained), and the position comes from the
 // server's clock, not from what was handed over.
-constexpr int kBufferMs = 2000;
+constexpr int kBufferMs = 1000;
 constexpr int kRefillMs = 500;
 // Sound starts once this much is there, not when the whole buffer is full.
 constexpr int kStartMs = 100;
@@ -216,6 +217,10 @@ void PulseAudioOutput::OnWritable(pa_stream* stream, size_t bytes, void* self)
     if (output->sourceEnded_ || !output->source_)
         return;
     const int frameBytes = output->format_.BytesPerFrame();
+    // A new stream's first request is the whole buffer: hand over what
+    // starts the sound first, and the rest when the server asks again.
+    if (output->framesWritten_ == 0)
+        bytes = qMin(bytes, size_t(output->format_.sampleRate) * size_t(frameBytes) * kStartMs / 1000);
     while (bytes >= size_t(frameBytes)) {
         void* data = nullptr;
         size_t room = bytes;

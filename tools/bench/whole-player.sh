@@ -28,9 +28,8 @@ rm "$work/tone.wav"
 for i in $(seq 0 29); do printf '[%02d:%02d.00]line %d\n' $((i * 2 / 60)) $((i * 2 % 60)) "$i"; done \
     >"$work/album/Track.lrc"
 
-ticks=$(getconf CLK_TCK)
-cpu_ticks() { # utime + stime of the whole process
-    awk '{print $14 + $15}' "/proc/$1/stat"
+cpu_ns() { # time on a CPU, all threads, in nanoseconds (finer than the clock ticks)
+    cat /proc/"$1"/task/*/schedstat | awk '{n += $1} END {printf "%.0f", n}'
 }
 switches() { # voluntary and involuntary, all threads
     cat /proc/"$1"/task/*/status | awk '/ctxt_switches/ {n += $2} END {print n}'
@@ -41,10 +40,10 @@ rss_mb() {
 # CPU % and wake-ups per second of pid over 15 s.
 measure() {
     local pid=$1 c0 s0 c1 s1
-    c0=$(cpu_ticks "$pid"); s0=$(switches "$pid")
+    c0=$(cpu_ns "$pid"); s0=$(switches "$pid")
     sleep 15
-    c1=$(cpu_ticks "$pid"); s1=$(switches "$pid")
-    echo "$(awk -v d=$((c1 - c0)) -v t="$ticks" 'BEGIN {printf "%.2f", d / t / 15 * 100}')" \
+    c1=$(cpu_ns "$pid"); s1=$(switches "$pid")
+    echo "$(awk -v d=$((c1 - c0)) 'BEGIN {printf "%.2f", d / 1e9 / 15 * 100}')" \
         "$(awk -v d=$((s1 - s0)) 'BEGIN {printf "%.0f", d / 15}')"
 }
 # Warm the daemon up: its first stream is late by most of a second.
@@ -65,9 +64,9 @@ dbus-run-session -- bash -c "
     for _ in \$(seq 100); do playerctl -p orvel status >/dev/null 2>&1 && break; sleep 0.1; done
     playerctl -p orvel stop
     sleep 2
-    echo idle \$(cat /proc/\$orvel/stat | awk '{print \$14 + \$15}') \$(cat /proc/\$orvel/task/*/status | awk '/ctxt_switches/ {n += \$2} END {print n}')
+    echo idle \$(cat /proc/\$orvel/task/*/schedstat | awk '{n += \$1} END {printf \"%.0f\", n}') \$(cat /proc/\$orvel/task/*/status | awk '/ctxt_switches/ {n += \$2} END {print n}')
     sleep 10
-    echo idle_end \$(cat /proc/\$orvel/stat | awk '{print \$14 + \$15}') \$(cat /proc/\$orvel/task/*/status | awk '/ctxt_switches/ {n += \$2} END {print n}')
+    echo idle_end \$(cat /proc/\$orvel/task/*/schedstat | awk '{n += \$1} END {printf \"%.0f\", n}') \$(cat /proc/\$orvel/task/*/status | awk '/ctxt_switches/ {n += \$2} END {print n}')
     echo pid \$orvel
     start=\$(date +%s%N)
     parec -d @DEFAULT_MONITOR@ --raw --format=s16le --channels=1 --rate=44100 --latency-msec=5 |
@@ -84,9 +83,9 @@ while True:
     playerctl -p orvel play
     wait \$!
     sleep 3
-    echo play \$(cat /proc/\$orvel/stat | awk '{print \$14 + \$15}') \$(cat /proc/\$orvel/task/*/status | awk '/ctxt_switches/ {n += \$2} END {print n}')
+    echo play \$(cat /proc/\$orvel/task/*/schedstat | awk '{n += \$1} END {printf \"%.0f\", n}') \$(cat /proc/\$orvel/task/*/status | awk '/ctxt_switches/ {n += \$2} END {print n}')
     sleep 15
-    echo play_end \$(cat /proc/\$orvel/stat | awk '{print \$14 + \$15}') \$(cat /proc/\$orvel/task/*/status | awk '/ctxt_switches/ {n += \$2} END {print n}') \$(awk '/VmRSS/ {printf \"%.1f\", \$2 / 1024}' /proc/\$orvel/status)
+    echo play_end \$(cat /proc/\$orvel/task/*/schedstat | awk '{n += \$1} END {printf \"%.0f\", n}') \$(cat /proc/\$orvel/task/*/status | awk '/ctxt_switches/ {n += \$2} END {print n}') \$(awk '/VmRSS/ {printf \"%.1f\", \$2 / 1024}' /proc/\$orvel/status)
     kill \$orvel
 " >"$work/orvel.txt"
 
@@ -120,9 +119,9 @@ read -r _ p0 s0 < <(grep '^play ' "$work/orvel.txt")
 read -r _ p1 s1 rss < <(grep '^play_end ' "$work/orvel.txt")
 first=$(awk '/first_sound/ {print $2}' "$work/orvel.txt")
 mpg_first=$(awk '/first_sound/ {print $2}' "$work/mpg123-first.txt")
-cpu=$(awk -v d=$((p1 - p0)) -v t="$ticks" 'BEGIN {printf "%.2f", d / t / 15 * 100}')
+cpu=$(awk -v d=$((p1 - p0)) 'BEGIN {printf "%.2f", d / 1e9 / 15 * 100}')
 wake=$(awk -v d=$((s1 - s0)) 'BEGIN {printf "%.0f", d / 15}')
-idle_cpu=$(awk -v d=$((i1 - i0)) -v t="$ticks" 'BEGIN {printf "%.2f", d / t / 10 * 100}')
+idle_cpu=$(awk -v d=$((i1 - i0)) 'BEGIN {printf "%.2f", d / 1e9 / 10 * 100}')
 idle_wake=$(awk -v d=$((w1 - w0)) 'BEGIN {printf "%.1f", d / 10}')
 
 printf '| %-22s | %12s | %12s | %s |\n' "" "Orvel" "mpg123 -o pulse" "Orvel / mpg123"
