@@ -68,6 +68,10 @@ bool StatPath(const QString& path, struct stat* info)
 
 QString PathFromBytes(const QByteArray& bytes)
 {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString valid = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return valid; // the usual case, at once
     QString path;
     path.reserve(bytes.size());
     qsizetype at = 0;

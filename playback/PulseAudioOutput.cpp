@@ -220,7 +220,8 @@ void PulseAudioOutput::OnWritable(pa_stream* stream, size_t bytes, void* self)
     // A new stream's first request is the whole buffer: hand over what
     // starts the sound first, and the rest when the server asks again.
     if (output->framesWritten_ == 0)
-        bytes = qMin(bytes, size_t(output->format_.sampleRate) * size_t(frameBytes) * kStartMs / 1000);
+        bytes =
+            qMin(bytes, size_t(output->format_.sampleRate) * size_t(frameBytes) * kStartMs / 1000);
     while (bytes >= size_t(frameBytes)) {
         void* data = nullptr;
         size_t room = bytes;
