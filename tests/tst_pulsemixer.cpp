@@ -7,12 +7,35 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace
 {
 const QString kStereo = QStringLiteral("module-null-sink sink_name=stereo channels=2");
+
+// The volume watch connects in the background. libpulse 16 loops for ever,
+// holding its lock, when a server goes away in the middle of a connection's
+// handshake; so a test stops its server only once the watch has told its
+// first change, when its handshake is over.
+class WatchConnected
+{
+public:
+    explicit WatchConnected(TssVolumeController& controller)
+        : told_(&controller, &TssVolumeController::Changed)
+    {
+    }
+    bool Wait()
+    {
+        const bool connected = !told_.isEmpty() || told_.wait(5000);
+        told_.clear();
+        return connected;
+    }
+
+private:
+    QSignalSpy told_;
+};
 } // namespace
 
 class TestPulseMixer : public QObject
@@ -90,7 +113,9 @@ private slots:
         QVERIFY(server.Start());
         qputenv("PULSE_SERVER", server.Address().toUtf8());
         TssVolumeController controller(std::make_unique<PulseMixer>());
+        WatchConnected watch(controller);
         controller.SetVolume(30);
+        QVERIFY(watch.Wait());
         server.Stop();
         controller.SetVolume(60); // reaches nothing, reports nothing
         QCOMPARE(controller.Volume(), 60);
@@ -98,6 +123,7 @@ private slots:
         QVERIFY(controller.Mute());
 
         QVERIFY(server.Start()); // a fresh server, at its own default volume
+        QVERIFY(watch.Wait());
         controller.SetVolume(45);
         QCOMPARE(controller.Volume(), 45);
         QCOMPARE(server.Channels().size(), 2);
@@ -112,17 +138,22 @@ private slots:
         QVERIFY(server.Start());
         qputenv("PULSE_SERVER", server.Address().toUtf8());
         TssVolumeController controller(std::make_unique<PulseMixer>());
+        WatchConnected watch(controller);
         controller.SetVolume(30);
+        QVERIFY(watch.Wait());
         server.Stop();
         QVERIFY(server.Start());
         controller.SetMute(true);
         QVERIFY(server.Muted());
+        QVERIFY(watch.Wait());
         server.Stop();
         QVERIFY(server.Start());
         controller.SetVolume(45);
         QVERIFY(server.Channels().first().endsWith(QStringLiteral("=29491")));
+        QVERIFY(watch.Wait());
         server.Stop();
         QVERIFY(server.Start());
+        QVERIFY(watch.Wait());
         server.Pactl({QStringLiteral("set-sink-volume"), QStringLiteral("@DEFAULT_SINK@"),
                       QStringLiteral("6554")});
         QCOMPARE(controller.Volume(), 10);
