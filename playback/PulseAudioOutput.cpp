@@ -180,7 +180,8 @@ bool PulseAudioOutput::Start(const PcmFormat& format, PcmSource* source, QString
         return uint32_t(pa_usec_to_bytes(pa_usec_t(ms) * PA_USEC_PER_MSEC, &spec));
     };
     attributes.tlength = bytesFor(kBufferMs);
-    attributes.prebuf = bytesFor(kStartMs);
+    startBytes_ = bytesFor(kStartMs);
+    attributes.prebuf = startBytes_;
     attributes.minreq = bytesFor(kRefillMs);
     attributes.fragsize = uint32_t(-1);
     pa_stream_set_state_callback(stream_, &PulseAudioOutput::OnStreamState, this);
@@ -220,8 +221,7 @@ void PulseAudioOutput::OnWritable(pa_stream* stream, size_t bytes, void* self)
     // A new stream's first request is the whole buffer: hand over what
     // starts the sound first, and the rest when the server asks again.
     if (output->framesWritten_ == 0)
-        bytes =
-            qMin(bytes, size_t(output->format_.sampleRate) * size_t(frameBytes) * kStartMs / 1000);
+        bytes = qMin(bytes, size_t(output->startBytes_));
     while (bytes >= size_t(frameBytes)) {
         void* data = nullptr;
         size_t room = bytes;

@@ -44,6 +44,7 @@ private:
     PcmFormat format_;
     quint64 streamSession_ = 0;
     qint64 framesWritten_ = 0;
+    uint32_t startBytes_ = 0; // what starts the sound: the first request's share
     bool sourceEnded_ = false;
     std::atomic<bool> drained_ = false;
     // What was heard of the session when its stream last told: kept when

@@ -34,23 +34,9 @@ public:
     }
 
     bool Start() { return pipeWire_ ? StartPipeWire() : StartPulseAudio(); }
-    void Stop()
-    {
-        Resume();
-        for (QProcess* daemon : Daemons())
-            daemon->terminate();
-        for (QProcess* daemon : Daemons())
-            daemon->waitForFinished(5000);
-    }
+    void Stop() { End(&QProcess::terminate); }
     // Killed at once, as a crash or a restart by the desktop does.
-    void Kill()
-    {
-        Resume();
-        for (QProcess* daemon : Daemons())
-            daemon->kill();
-        for (QProcess* daemon : Daemons())
-            daemon->waitForFinished(5000);
-    }
+    void Kill() { End(&QProcess::kill); }
     // Stops answering without going away, and answers again.
     void Freeze() { Signal(SIGSTOP); }
     void Resume() { Signal(SIGCONT); }
@@ -93,6 +79,14 @@ private:
                 running << daemon;
         }
         return running;
+    }
+    void End(void (QProcess::*how)())
+    {
+        Resume();
+        for (QProcess* daemon : Daemons())
+            (daemon->*how)();
+        for (QProcess* daemon : Daemons())
+            daemon->waitForFinished(5000);
     }
     void Signal(int signal)
     {

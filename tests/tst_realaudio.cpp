@@ -161,19 +161,19 @@ private slots:
         const qint64 played = clock.elapsed();
         listen(1000);
         QVERIFY(lastSound > played);
-        player.Pause();
-        const qint64 paused = clock.elapsed();
-        listen(800);
-        qInfo("sound after the pause command: %lld ms", lastSound - paused);
-        QVERIFY2(lastSound - paused <= 60, qPrintable(QString::number(lastSound - paused)));
-        player.Play();
-        const qint64 resumed = clock.elapsed();
-        listen(500);
-        QVERIFY(lastSound > resumed);
-        player.Stop();
-        const qint64 stopped = clock.elapsed();
-        listen(500);
-        QVERIFY2(lastSound - stopped <= 60, qPrintable(QString::number(lastSound - stopped)));
+        // How long after the command sound was still heard (negative: none).
+        const auto heardAfter = [&](auto command, int ms) {
+            command();
+            const qint64 given = clock.elapsed();
+            listen(ms);
+            return lastSound - given;
+        };
+        const qint64 afterPause = heardAfter([&] { player.Pause(); }, 800);
+        qInfo("sound after the pause command: %lld ms", afterPause);
+        QVERIFY2(afterPause <= 60, qPrintable(QString::number(afterPause)));
+        QVERIFY(heardAfter([&] { player.Play(); }, 500) > 0);
+        const qint64 afterStop = heardAfter([&] { player.Stop(); }, 500);
+        QVERIFY2(afterStop <= 60, qPrintable(QString::number(afterStop)));
         monitor.kill();
         monitor.waitForFinished();
     }
