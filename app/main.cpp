@@ -1,5 +1,5 @@
-#include "app/Application.h"
-#include "app/Form1.h"
+#include "window/Application.h"
+#include "window/MainWindow.h"
 #include "app/Translations.h"
 #include "base/LocalPath.h"
 #include "desktop/CommandLine.h"

@@ -4,7 +4,7 @@
 #include "base/PathText.h"
 #include "playback/Player.h"
 #include "playlist/PlaylistTable.h"
-#include "volume/TssVolumeController.h"
+#include "volume/VolumeControl.h"
 
 #include <QDBusMessage>
 #include <QDBusMetaType>

@@ -2,7 +2,7 @@
 
 #include "MediaPlayer.h"
 #include "lyrics/LyricTimeline.h"
-#include "playlist/MemData.h"
+#include "playlist/SortedTable.h"
 
 #include <QObject>
 #include <QTimer>

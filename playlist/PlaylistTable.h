@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MemData.h"
+#include "playlist/SortedTable.h"
 
 // The playlist table: one row per MP3 file, in title order.
 namespace PlaylistField

@@ -3,7 +3,7 @@
 #include "FakeMixer.h"
 #include "Language.h"
 #include "TestData.h"
-#include "app/Form1.h"
+#include "window/MainWindow.h"
 #include "playback/NullAudioOutput.h"
 #include "playlist/PlaylistTable.h"
 

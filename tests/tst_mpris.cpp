@@ -1,7 +1,7 @@
 #include "FakeMixer.h"
 #include "PlayerRig.h"
 #include "desktop/Mpris.h"
-#include "volume/TssVolumeController.h"
+#include "volume/VolumeControl.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>

@@ -1,5 +1,5 @@
 #include "Pictures.h"
-#include "app/Pictures.h"
+#include "window/Pictures.h"
 #include "window/SkinRuns.h"
 
 #include <QBuffer>

@@ -1,5 +1,5 @@
 #include "WindowRig.h"
-#include "app/StatusPictures.h"
+#include "window/StatusPictures.h"
 
 #include <QElapsedTimer>
 #include <QScreen>

@@ -1,6 +1,6 @@
 #include "PrivateServer.h"
 #include "volume/PulseMixer.h"
-#include "volume/TssVolumeController.h"
+#include "volume/VolumeControl.h"
 
 #include <QDir>
 #include <QElapsedTimer>

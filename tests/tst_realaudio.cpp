@@ -4,7 +4,7 @@
 #include "playback/Player.h"
 #include "playback/PulseAudioOutput.h"
 #include "volume/PulseMixer.h"
-#include "volume/TssVolumeController.h"
+#include "volume/VolumeControl.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

@@ -1,5 +1,5 @@
 #include "WindowRig.h"
-#include "app/StatusPictures.h"
+#include "window/StatusPictures.h"
 #include "base/TimeText.h"
 #include "settings/SettingsLocation.h"
 

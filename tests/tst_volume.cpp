@@ -1,5 +1,5 @@
 #include "FakeMixer.h"
-#include "volume/TssVolumeController.h"
+#include "volume/VolumeControl.h"
 
 #include <QTest>
 

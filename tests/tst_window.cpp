@@ -1,6 +1,6 @@
 #include "WindowRig.h"
-#include "app/Pictures.h"
-#include "app/StatusPictures.h"
+#include "window/Pictures.h"
+#include "window/StatusPictures.h"
 #include "playlist/FolderChooser.h"
 #include "window/LyricFontDialog.h"
 

@@ -1,7 +1,7 @@
 // Folder scan of 10,000 MP3 names to a sorted, selected playlist; loading a
 // 10,000-line lyrics file; and how late each lyric line reaches the label
 // while a track plays in real time through the null output.
-#include "app/Form1.h"
+#include "window/MainWindow.h"
 #include "lyrics/LyricTimeline.h"
 #include "lyrics/LyricsFiles.h"
 #include "playback/NullAudioOutput.h"

@@ -1,6 +1,6 @@
-#include "Platform.h"
+#include "window/Platform.h"
 
-#include "ErrorBox.h"
+#include "window/ErrorBox.h"
 #include "playback/PulseAudioOutput.h"
 #include "volume/PulseMixer.h"
 

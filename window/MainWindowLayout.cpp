@@ -1,7 +1,7 @@
 // The window's look: the skin, and every control at its place on it.
-#include "Form1.h"
+#include "window/MainWindow.h"
 #include "Pictures.h"
-#include "StatusPictures.h"
+#include "window/StatusPictures.h"
 
 #include <QPalette>
 

@@ -1,8 +1,8 @@
 // Transport, seek bar, end of track, playlist and lyric line: the window's
 // side of the player core. Handlers forward to the core; the Show* slots draw
 // what the core reports.
-#include "Form1.h"
-#include "StatusPictures.h"
+#include "window/MainWindow.h"
+#include "window/StatusPictures.h"
 #include "base/TimeText.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 // Volume up and down, mute, and the number that shows the level. What the
 // window shows follows the system's volume and mute, also when another
 // program changes them.
-#include "Form1.h"
-#include "StatusPictures.h"
+#include "window/MainWindow.h"
+#include "window/StatusPictures.h"
 #include "base/TimeText.h"
 
 void TForm1::TrackBar1Change()

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "Platform.h"
-#include "ToolBarKey.h"
+#include "window/Platform.h"
+#include "window/ToolBarKey.h"
 #include "playback/Player.h"
-#include "playback/TzelTrackBar.h"
+#include "window/TzelTrackBar.h"
 #include "settings/FontText.h"
 #include "settings/IniFile.h"
-#include "volume/TssVolumeController.h"
+#include "volume/VolumeControl.h"
 #include "window/LyricLabel.h"
-#include "window/TdxfShapedForm.h"
+#include "window/ShapedWindow.h"
 
 #include <QAction>
 #include <QLabel>

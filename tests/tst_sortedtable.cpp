@@ -1,5 +1,5 @@
 #include "base/AppError.h"
-#include "playlist/MemData.h"
+#include "playlist/SortedTable.h"
 
 #include <QTest>
 
@@ -283,4 +283,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestMemData)
-#include "tst_memdata.moc"
+#include "tst_sortedtable.moc"

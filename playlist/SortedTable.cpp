@@ -1,4 +1,4 @@
-#include "MemData.h"
+#include "playlist/SortedTable.h"
 
 #include "base/AppError.h"
 

@@ -1,4 +1,4 @@
-#include "Application.h"
+#include "window/Application.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 // Stay on top, the lyric font, the about box and the close button.
-#include "Application.h"
-#include "Form1.h"
+#include "window/Application.h"
+#include "window/MainWindow.h"
 #include "settings/LyricFont.h"
 #include "window/LyricFontDialog.h"
 

@@ -1,6 +1,6 @@
 // The four settings that survive a restart: lyric font, volume, folder and
 // repeat switch.
-#include "Form1.h"
+#include "window/MainWindow.h"
 #include "base/PathText.h"
 #include "settings/LyricFont.h"
 

@@ -1,4 +1,4 @@
-#include "IdleHook.h"
+#include "window/IdleHook.h"
 
 #include <QAbstractEventDispatcher>
 #include <QThread>

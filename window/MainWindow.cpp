@@ -1,9 +1,9 @@
-#include "Form1.h"
+#include "window/MainWindow.h"
 
-#include "Application.h"
-#include "IdleHook.h"
+#include "window/Application.h"
+#include "window/IdleHook.h"
 #include "Pictures.h"
-#include "StatusPictures.h"
+#include "window/StatusPictures.h"
 #include "base/LocalPath.h"
 #include "settings/SettingsLocation.h"
 

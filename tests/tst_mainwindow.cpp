@@ -1,7 +1,7 @@
 #include "Language.h"
-#include "app/ErrorBox.h"
-#include "app/Form1.h"
-#include "app/IdleHook.h"
+#include "window/ErrorBox.h"
+#include "window/MainWindow.h"
+#include "window/IdleHook.h"
 #include "playback/NullAudioOutput.h"
 
 #include <QApplication>
@@ -180,4 +180,4 @@ private slots:
 };
 
 QTEST_MAIN(TestForm1)
-#include "tst_form1.moc"
+#include "tst_mainwindow.moc"

@@ -1,4 +1,4 @@
-#include "TssVolumeController.h"
+#include "volume/VolumeControl.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "TzelTrackBar.h"
+#include "window/TzelTrackBar.h"
 
 #include <QKeyEvent>
 #include <QProxyStyle>

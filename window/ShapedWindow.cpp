@@ -1,4 +1,4 @@
-#include "TdxfShapedForm.h"
+#include "window/ShapedWindow.h"
 
 #include "SkinRuns.h"
 

@@ -1,4 +1,4 @@
-#include "ToolBarKey.h"
+#include "window/ToolBarKey.h"
 
 #include <QPainter>
 

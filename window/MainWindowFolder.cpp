@@ -1,5 +1,5 @@
 // The open-folder command: the chosen folder becomes the playlist.
-#include "Form1.h"
+#include "window/MainWindow.h"
 #include "playlist/FolderChooser.h"
 
 void TForm1::actEjectExecute()
