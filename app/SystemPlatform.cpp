@@ -1,18 +1,18 @@
-#include "window/Platform.h"
+#include "SystemPlatform.h"
 
-#include "window/ErrorBox.h"
 #include "playback/PulseAudioOutput.h"
 #include "volume/PulseMixer.h"
+#include "window/ErrorBox.h"
 
 #include <QApplication>
 
-Platform Platform::System()
+Platform systemPlatform()
 {
     Platform platform;
     platform.makeAudioOutput = [] { return std::make_unique<PulseAudioOutput>(); };
     platform.makeMixer = [] { return std::make_unique<PulseMixer>(); };
     platform.showError = [](const QString& message) {
-        ShowErrorBox(QApplication::activeWindow(), message);
+        showErrorBox(QApplication::activeWindow(), message);
     };
     return platform;
 }

@@ -5,16 +5,16 @@
 #include <QLocale>
 #include <QTranslator>
 
-bool WantsTraditionalChinese(const QLocale& locale)
+bool wantsTraditionalChinese(const QLocale& locale)
 {
     return locale.language() == QLocale::Chinese &&
            (locale.territory() == QLocale::Taiwan || locale.territory() == QLocale::HongKong ||
             locale.script() == QLocale::TraditionalChineseScript);
 }
 
-void InstallTranslations(QCoreApplication& application, const QLocale& locale)
+void installTranslations(QCoreApplication& application, const QLocale& locale)
 {
-    if (!WantsTraditionalChinese(locale))
+    if (!wantsTraditionalChinese(locale))
         return;
     const QLocale chinese(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan);
     auto* own = new QTranslator(&application);

@@ -5,9 +5,9 @@ class QLocale;
 
 // Traditional Chinese for Taiwan and Hong Kong; English, the language the
 // program is written in, for every other locale.
-bool WantsTraditionalChinese(const QLocale& locale);
+bool wantsTraditionalChinese(const QLocale& locale);
 
 // Installs the program's translation for locale, and Qt's own for its
 // dialogs (font dialog, message boxes) in the same language, so that no
 // screen mixes two. English needs none.
-void InstallTranslations(QCoreApplication& application, const QLocale& locale);
+void installTranslations(QCoreApplication& application, const QLocale& locale);

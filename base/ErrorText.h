@@ -5,4 +5,4 @@
 // The error box text: the message with a full stop appended when its last
 // character comes after "." in the character code (letters and digits do;
 // ".", ")", "!" and quote marks do not).
-QString ErrorBoxText(const QString& message);
+QString errorBoxText(const QString& message);

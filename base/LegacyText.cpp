@@ -19,7 +19,7 @@ constexpr int kFewForTheDetector = 400;
 // The share of a decoding's characters that must look like text.
 constexpr double kPlausible = 0.5;
 
-QByteArray DetectEncoding(const QByteArray& bytes)
+QByteArray detectEncoding(const QByteArray& bytes)
 {
     uchardet_t detector = uchardet_new();
     uchardet_handle_data(detector, bytes.constData(), size_t(bytes.size()));
@@ -29,14 +29,14 @@ QByteArray DetectEncoding(const QByteArray& bytes)
     return name == "ASCII" ? QByteArray() : name;
 }
 
-int BytesBeyondAscii(const QByteArray& bytes)
+int bytesBeyondAscii(const QByteArray& bytes)
 {
     return int(std::count_if(bytes.begin(), bytes.end(),
                              [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
 }
 
 // The legacy encodings that the user's locale writes its files in.
-QList<QByteArray> LocaleEncodings()
+QList<QByteArray> localeEncodings()
 {
     const QLocale locale = QLocale::system();
     switch (locale.language()) {
@@ -57,7 +57,7 @@ QList<QByteArray> LocaleEncodings()
 
 // How much of what a CJK encoding made of the bytes looks like text: common
 // Han characters, full-width kana, Hangul syllables, CJK punctuation.
-double Plausibility(const QString& text)
+double plausibility(const QString& text)
 {
     static const QString common = QString::fromUtf16(kCommonHan);
     int wide = 0;
@@ -75,7 +75,7 @@ double Plausibility(const QString& text)
 }
 
 // Decodes without a single error, or not at all.
-std::optional<QString> Strictly(const QByteArray& bytes, const QByteArray& encoding)
+std::optional<QString> strictly(const QByteArray& bytes, const QByteArray& encoding)
 {
     iconv_t converter = iconv_open("UTF-8", encoding.constData());
     if (converter == iconv_t(-1))
@@ -97,25 +97,25 @@ std::optional<QString> Strictly(const QByteArray& bytes, const QByteArray& encod
 // too little to go on: then the locale's encodings, then the CJK ones, each
 // only when it decodes every byte into something that looks like text; and
 // Windows-1252, the usual encoding of Western lyrics, when none does.
-QByteArray ChooseEncoding(const QByteArray& bytes)
+QByteArray chooseEncoding(const QByteArray& bytes)
 {
-    const QByteArray detected = DetectEncoding(bytes);
-    if (!detected.isEmpty() && BytesBeyondAscii(bytes) >= kFewForTheDetector)
+    const QByteArray detected = detectEncoding(bytes);
+    if (!detected.isEmpty() && bytesBeyondAscii(bytes) >= kFewForTheDetector)
         return detected;
-    QList<QByteArray> candidates = LocaleEncodings();
+    QList<QByteArray> candidates = localeEncodings();
     for (const char* cjk : {"BIG5-HKSCS", "GB18030", "CP932", "CP949"}) {
         if (!candidates.contains(cjk))
             candidates << cjk;
     }
     for (const QByteArray& candidate : candidates) {
-        if (const auto text = Strictly(bytes, candidate); text && Plausibility(*text) >= kPlausible)
+        if (const auto text = strictly(bytes, candidate); text && plausibility(*text) >= kPlausible)
             return candidate;
     }
     return "WINDOWS-1252";
 }
 
 // iconv, with every byte it cannot read turned into U+FFFD.
-bool Convert(const QByteArray& bytes, const QByteArray& encoding, QString* text)
+bool convert(const QByteArray& bytes, const QByteArray& encoding, QString* text)
 {
     iconv_t converter = iconv_open("UTF-8", encoding.constData());
     if (converter == iconv_t(-1))
@@ -143,10 +143,10 @@ bool Convert(const QByteArray& bytes, const QByteArray& encoding, QString* text)
 }
 } // namespace
 
-QString DecodeLegacyText(const QByteArray& bytes)
+QString decodeLegacyText(const QByteArray& bytes)
 {
     QString text;
-    if (Convert(bytes, ChooseEncoding(bytes), &text))
+    if (convert(bytes, chooseEncoding(bytes), &text))
         return text;
     return QString::fromLatin1(bytes);
 }

@@ -8,4 +8,4 @@
 // legacy encoding, then Big5, GB18030, Shift-JIS and Korean, each only when it
 // reads every byte into something that looks like text; Windows-1252 when
 // none does. Bytes that do not decode become U+FFFD.
-QString DecodeLegacyText(const QByteArray& bytes);
+QString decodeLegacyText(const QByteArray& bytes);

@@ -19,7 +19,7 @@ namespace
 {
 constexpr char16_t kFirstStray = 0xDC80; // carries byte 0x80; 0xDCFF carries 0xFF
 
-bool IsStray(QChar c)
+bool isStray(QChar c)
 {
     return c.unicode() >= kFirstStray && c.unicode() <= kFirstStray + 0x7F;
 }
@@ -27,7 +27,7 @@ bool IsStray(QChar c)
 // The length of the valid UTF-8 sequence at bytes[at], or 0 when there is
 // none (a stray byte). Overlong forms, surrogates and values past U+10FFFF
 // are not valid.
-int Utf8SequenceAt(const QByteArray& bytes, qsizetype at)
+int utf8SequenceAt(const QByteArray& bytes, qsizetype at)
 {
     const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
     const unsigned char lead = byte(at);
@@ -60,13 +60,13 @@ int Utf8SequenceAt(const QByteArray& bytes, qsizetype at)
     return length;
 }
 
-bool StatPath(const QString& path, struct stat* info)
+bool statPath(const QString& path, struct stat* info)
 {
-    return !path.isEmpty() && ::stat(PathBytes(path).constData(), info) == 0;
+    return !path.isEmpty() && ::stat(pathBytes(path).constData(), info) == 0;
 }
 } // namespace
 
-QString PathFromBytes(const QByteArray& bytes)
+QString pathFromBytes(const QByteArray& bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString valid = utf8.decode(bytes);
@@ -76,7 +76,7 @@ QString PathFromBytes(const QByteArray& bytes)
     path.reserve(bytes.size());
     qsizetype at = 0;
     while (at < bytes.size()) {
-        const int length = Utf8SequenceAt(bytes, at);
+        const int length = utf8SequenceAt(bytes, at);
         if (length == 0) {
             path += QChar(char16_t(kFirstStray + (static_cast<unsigned char>(bytes[at]) - 0x80)));
             ++at;
@@ -88,15 +88,15 @@ QString PathFromBytes(const QByteArray& bytes)
     return path;
 }
 
-QByteArray PathBytes(const QString& path)
+QByteArray pathBytes(const QString& path)
 {
-    if (!HasStrayBytes(path))
+    if (!hasStrayBytes(path))
         return path.toUtf8();
     QByteArray bytes;
     bytes.reserve(path.size() * 3);
     qsizetype runStart = 0;
     for (qsizetype i = 0; i < path.size(); ++i) {
-        if (!IsStray(path[i]))
+        if (!isStray(path[i]))
             continue;
         bytes += QStringView(path).mid(runStart, i - runStart).toUtf8();
         bytes += char(path[i].unicode() - kFirstStray + 0x80);
@@ -106,79 +106,79 @@ QByteArray PathBytes(const QString& path)
     return bytes;
 }
 
-bool HasStrayBytes(const QString& path)
+bool hasStrayBytes(const QString& path)
 {
     for (QChar c : path) {
-        if (IsStray(c))
+        if (isStray(c))
             return true;
     }
     return false;
 }
 
-QString ReadablePath(const QString& path)
+QString readablePath(const QString& path)
 {
-    if (!HasStrayBytes(path))
+    if (!hasStrayBytes(path))
         return path;
     QStringList names = path.split(QLatin1Char('/'));
     for (QString& name : names) {
-        if (HasStrayBytes(name))
-            name = DecodeLegacyText(PathBytes(name));
+        if (hasStrayBytes(name))
+            name = decodeLegacyText(pathBytes(name));
     }
     return names.join(QLatin1Char('/'));
 }
 
-QString FileUrlFor(const QString& path)
+QString fileUrlFor(const QString& path)
 {
-    return QStringLiteral("file://") + QString::fromLatin1(PathBytes(path).toPercentEncoding("/"));
+    return QStringLiteral("file://") + QString::fromLatin1(pathBytes(path).toPercentEncoding("/"));
 }
 
-QString PathFromFileUrl(const QString& url)
+QString pathFromFileUrl(const QString& url)
 {
     const QUrl parsed(url);
     if (!parsed.isValid() || !parsed.isLocalFile())
         return {};
-    return PathFromBytes(
+    return pathFromBytes(
         QByteArray::fromPercentEncoding(parsed.path(QUrl::FullyEncoded).toLatin1()));
 }
 
-QStringList NamesIn(const QString& folder)
+QStringList namesIn(const QString& folder)
 {
     QStringList names;
-    DIR* listing = ::opendir(PathBytes(folder).constData());
+    DIR* listing = ::opendir(pathBytes(folder).constData());
     if (!listing)
         return names;
     while (const dirent* entry = ::readdir(listing)) {
         if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names << PathFromBytes(QByteArray(entry->d_name));
+            names << pathFromBytes(QByteArray(entry->d_name));
     }
     ::closedir(listing);
     return names;
 }
 
-bool IsRegularFile(const QString& path)
+bool isRegularFile(const QString& path)
 {
     struct stat info {
     };
-    return StatPath(path, &info) && S_ISREG(info.st_mode);
+    return statPath(path, &info) && S_ISREG(info.st_mode);
 }
 
-bool IsFolder(const QString& path)
+bool isFolder(const QString& path)
 {
     struct stat info {
     };
-    return StatPath(path, &info) && S_ISDIR(info.st_mode);
+    return statPath(path, &info) && S_ISDIR(info.st_mode);
 }
 
-qint64 FileSize(const QString& path)
+qint64 fileSize(const QString& path)
 {
     struct stat info {
     };
-    return StatPath(path, &info) ? qint64(info.st_size) : -1;
+    return statPath(path, &info) ? qint64(info.st_size) : -1;
 }
 
-bool OpenForReading(QFile& file, const QString& path, QString* reason)
+bool openForReading(QFile& file, const QString& path, QString* reason)
 {
-    const int descriptor = ::open(PathBytes(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int descriptor = ::open(pathBytes(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) {
         if (reason)
             *reason = QString::fromLocal8Bit(std::strerror(errno));

@@ -13,28 +13,28 @@ class QFile;
 // turns back into the very same bytes. Every file the player opens by a name
 // it listed goes through these.
 
-QString PathFromBytes(const QByteArray& bytes);
-QByteArray PathBytes(const QString& path);
-bool HasStrayBytes(const QString& path);
+QString pathFromBytes(const QByteArray& bytes);
+QByteArray pathBytes(const QString& path);
+bool hasStrayBytes(const QString& path);
 
 // The path for showing: each name that holds stray bytes read in the legacy
 // encoding it was most likely written in; other text unchanged.
-QString ReadablePath(const QString& path);
+QString readablePath(const QString& path);
 
 // "file://" and the path's bytes, percent-encoded; and back (empty when the
 // text is no local file URL).
-QString FileUrlFor(const QString& path);
-QString PathFromFileUrl(const QString& url);
+QString fileUrlFor(const QString& path);
+QString pathFromFileUrl(const QString& url);
 
 // The names in folder, "." and ".." left out, in the order the system lists
 // them; empty when it cannot be read.
-QStringList NamesIn(const QString& folder);
+QStringList namesIn(const QString& folder);
 
 // What path names, followed through links.
-bool IsRegularFile(const QString& path);
-bool IsFolder(const QString& path);
-qint64 FileSize(const QString& path);
+bool isRegularFile(const QString& path);
+bool isFolder(const QString& path);
+qint64 fileSize(const QString& path);
 
 // Opens a regular file for reading into file, which closes it. Never waits
 // on a pipe. On failure *reason holds the system's words for it.
-bool OpenForReading(QFile& file, const QString& path, QString* reason = nullptr);
+bool openForReading(QFile& file, const QString& path, QString* reason = nullptr);

@@ -8,51 +8,51 @@
 
 namespace
 {
-qsizetype LastSeparator(const QString& path)
+qsizetype lastSeparator(const QString& path)
 {
     return path.lastIndexOf(QLatin1Char('/'));
 }
 
-qsizetype ExtensionStart(const QString& path)
+qsizetype extensionStart(const QString& path)
 {
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    return dot > LastSeparator(path) ? dot : -1;
+    return dot > lastSeparator(path) ? dot : -1;
 }
 } // namespace
 
-QString FileNamePart(const QString& path)
+QString fileNamePart(const QString& path)
 {
-    return path.mid(LastSeparator(path) + 1);
+    return path.mid(lastSeparator(path) + 1);
 }
 
-QString FileExtension(const QString& path)
+QString fileExtension(const QString& path)
 {
-    const qsizetype start = ExtensionStart(path);
+    const qsizetype start = extensionStart(path);
     return start < 0 ? QString() : path.mid(start);
 }
 
-QString StripExtension(const QString& path)
+QString stripExtension(const QString& path)
 {
-    const qsizetype start = ExtensionStart(path);
+    const qsizetype start = extensionStart(path);
     return start < 0 ? path : path.left(start);
 }
 
-QString TrackTitle(const QString& path)
+QString trackTitle(const QString& path)
 {
-    return ReadablePath(StripExtension(FileNamePart(path)));
+    return readablePath(stripExtension(fileNamePart(path)));
 }
 
-bool PathExists(const QString& path)
+bool pathExists(const QString& path)
 {
-    return IsRegularFile(path);
+    return isRegularFile(path);
 }
 
-bool FolderHasFileMatching(const QString& folder, const QString& pattern)
+bool folderHasFileMatching(const QString& folder, const QString& pattern)
 {
     const QRegularExpression whole = QRegularExpression::fromWildcard(pattern, Qt::CaseInsensitive);
     const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    const QStringList names = NamesIn(folder);
+    const QStringList names = namesIn(folder);
     return std::any_of(names.begin(), names.end(), [&](const QString& name) {
-        return whole.match(name).hasMatch() && IsRegularFile(prefix + name);
+        return whole.match(name).hasMatch() && isRegularFile(prefix + name);
     });
 }

@@ -3,22 +3,22 @@
 #include <QString>
 
 // Text after the last path separator ("/" here; the whole text when there is none).
-QString FileNamePart(const QString& path);
+QString fileNamePart(const QString& path);
 
 // The text from the last "." of the file name part, or empty when it has none.
-QString FileExtension(const QString& path);
+QString fileExtension(const QString& path);
 
 // The path without its extension; a path without one comes back whole.
-QString StripExtension(const QString& path);
+QString stripExtension(const QString& path);
 
 // What a track is called on screen: its file name without the extension,
 // readable even when the name is not UTF-8.
-QString TrackTitle(const QString& path);
+QString trackTitle(const QString& path);
 
 // True when path names a regular file. A path is never a pattern: "?", "*",
 // "[" and "]" are ordinary characters of names ("Why? [Live].mp3").
-bool PathExists(const QString& path);
+bool pathExists(const QString& path);
 
 // True when any regular file in folder matches the wildcard pattern (such as
 // "*.mp3"; letter case ignored), hidden files included.
-bool FolderHasFileMatching(const QString& folder, const QString& pattern);
+bool folderHasFileMatching(const QString& folder, const QString& pattern);

@@ -3,7 +3,7 @@
 #include <QString>
 
 // Elapsed or total time as "mm:ss"; minutes grow past two digits ("100:00").
-QString FormatMinSec(qint64 milliseconds);
+QString formatMinSec(qint64 milliseconds);
 
 // Puts "0" in front of text until its trimmed form is at least width long.
-QString PadLeftZeros(const QString& text, int width);
+QString padLeftZeros(const QString& text, int width);

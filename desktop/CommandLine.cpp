@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-CommandLine ParseCommandLine(const QStringList& arguments)
+CommandLine parseCommandLine(const QStringList& arguments)
 {
     CommandLine line;
     bool optionsEnd = false;
@@ -34,7 +34,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     return line;
 }
 
-QString UsageText()
+QString usageText()
 {
     return QStringLiteral("Usage: orvel [FOLDER | FILE.mp3]\n"
                           "Plays the MP3 files of a folder in title order and shows their\n"
@@ -45,7 +45,7 @@ QString UsageText()
                           "  -v, --version  show the version and exit\n");
 }
 
-QString VersionText()
+QString versionText()
 {
     return QStringLiteral("Orvel " ORVEL_VERSION "\n");
 }

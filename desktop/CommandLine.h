@@ -20,7 +20,7 @@ struct CommandLine {
 
 // Reads the arguments after the program's name. Needs no application object:
 // help and version are answered before one exists.
-CommandLine ParseCommandLine(const QStringList& arguments);
+CommandLine parseCommandLine(const QStringList& arguments);
 
-QString UsageText();
-QString VersionText();
+QString usageText();
+QString versionText();

@@ -19,13 +19,13 @@ const QString kNoTrack = QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTra
 // The highest level of the volume keys.
 constexpr int kTopLevel = 99;
 
-qlonglong Micro(qint64 ms)
+qlonglong micro(qint64 ms)
 {
     return qlonglong(ms) * 1000;
 }
 } // namespace
 
-MprisService::MprisService(Player& player, TssVolumeController* volume, std::function<void()> raise,
+MprisService::MprisService(Player& player, VolumeControl* volume, std::function<void()> raise,
                            std::function<void()> quit, QObject* parent)
     : QObject(parent), player_(player), volume_(volume), raise_(std::move(raise)),
       quit_(std::move(quit))
@@ -33,82 +33,82 @@ MprisService::MprisService(Player& player, TssVolumeController* volume, std::fun
     new MprisRootAdaptor(this);
     auto* playerAdaptor = new MprisPlayerAdaptor(this);
     auto* orvelAdaptor = new OrvelAdaptor(this);
-    const auto announce = [this] { Announce(); };
-    connect(&player_, &Player::stateChanged, this, announce);
-    connect(&player_, &Player::trackChanged, this, announce);
-    connect(&player_, &Player::selectionChanged, this, announce);
-    connect(&player_, &Player::rowChanged, this, announce);
-    connect(&player_, &Player::repeatChanged, this, announce);
+    const auto tell = [this] { announce(); };
+    connect(&player_, &Player::stateChanged, this, tell);
+    connect(&player_, &Player::trackChanged, this, tell);
+    connect(&player_, &Player::selectionChanged, this, tell);
+    connect(&player_, &Player::rowChanged, this, tell);
+    connect(&player_, &Player::repeatChanged, this, tell);
     connect(&player_, &Player::seeked, playerAdaptor,
-            [playerAdaptor](qint64 ms) { emit playerAdaptor->Seeked(Micro(ms)); });
+            [playerAdaptor](qint64 ms) { emit playerAdaptor->Seeked(micro(ms)); });
     connect(&player_, &Player::lyricLineChanged, this, [this, orvelAdaptor](const QString& line) {
-        Announce();
+        announce();
         emit orvelAdaptor->LyricLineChanged(line);
     });
     if (volume_)
-        connect(volume_, &TssVolumeController::Changed, this, announce);
+        connect(volume_, &VolumeControl::changed, this, tell);
 }
 
-bool MprisService::Register(QDBusConnection connection)
+bool MprisService::registerOn(QDBusConnection connection)
 {
     if (!connection.isConnected() ||
         !connection.registerObject(kObjectPath, this, QDBusConnection::ExportAdaptors))
         return false;
     connection_ = connection;
-    toldPlayer_ = PlayerProperties();
-    toldOrvel_ = OrvelProperties();
+    toldPlayer_ = playerProperties();
+    toldOrvel_ = orvelProperties();
     return true;
 }
 
-void MprisService::Raise() const
+void MprisService::raiseWindow() const
 {
     if (raise_)
         raise_();
 }
 
-void MprisService::Quit() const
+void MprisService::quitPlayer() const
 {
     if (quit_)
         quit_();
 }
 
-QDBusObjectPath MprisService::TrackId() const
+QDBusObjectPath MprisService::trackId() const
 {
-    const int row = player_.RecNo();
-    if (row <= 0 || player_.Device() == nullptr || player_.Device()->FileName().isEmpty())
+    const int row = player_.cursorRow();
+    if (row <= 0 || player_.device() == nullptr || player_.device()->fileName().isEmpty())
         return QDBusObjectPath(kNoTrack);
     return QDBusObjectPath(QStringLiteral("/org/orvel/Orvel/Track/") + QString::number(row));
 }
 
-QVariantMap MprisService::Metadata() const
+QVariantMap MprisService::metadata() const
 {
     // What plays, or else what play would start.
-    const bool started = player_.State() != PlayState::Stopped && !player_.CurrentFile().isEmpty();
-    const QString path = started ? player_.CurrentFile()
-                                 : (player_.Device() ? player_.Device()->FileName() : QString());
+    const bool started = player_.state() != PlayState::Stopped && !player_.currentFile().isEmpty();
+    const QString path = started ? player_.currentFile()
+                                 : (player_.device() ? player_.device()->fileName() : QString());
     if (path.isEmpty())
         return {{QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(kNoTrack))}};
     QVariantMap metadata{
-        {QStringLiteral("mpris:trackid"), QVariant::fromValue(TrackId())},
-        {QStringLiteral("xesam:title"), TrackTitle(path)},
-        {QStringLiteral("xesam:url"), FileUrlFor(path)},
+        {QStringLiteral("mpris:trackid"), QVariant::fromValue(trackId())},
+        {QStringLiteral("xesam:title"), trackTitle(path)},
+        {QStringLiteral("xesam:url"), fileUrlFor(path)},
     };
-    if (started && player_.Length() > 0)
-        metadata.insert(QStringLiteral("mpris:length"), Micro(player_.Length()));
-    const QString lyrics = started ? player_.LyricsText() : QString();
+    if (started && player_.length() > 0)
+        metadata.insert(QStringLiteral("mpris:length"), micro(player_.length()));
+    const QString lyrics = started ? player_.lyricsText() : QString();
     if (!lyrics.isEmpty())
         metadata.insert(QStringLiteral("xesam:asText"), lyrics);
     return metadata;
 }
 
-QVariantMap MprisService::PlayerProperties() const
+QVariantMap MprisService::playerProperties() const
 {
     // Position is left out: clients ask for it, and Seeked tells of jumps.
     const auto* adaptor = findChild<MprisPlayerAdaptor*>();
     return {
         {QStringLiteral("PlaybackStatus"), adaptor->PlaybackStatus()},
         {QStringLiteral("LoopStatus"), adaptor->LoopStatus()},
-        {QStringLiteral("Metadata"), Metadata()},
+        {QStringLiteral("Metadata"), metadata()},
         {QStringLiteral("Volume"), adaptor->Volume()},
         {QStringLiteral("CanGoNext"), adaptor->CanGoNext()},
         {QStringLiteral("CanGoPrevious"), adaptor->CanGoPrevious()},
@@ -118,20 +118,20 @@ QVariantMap MprisService::PlayerProperties() const
     };
 }
 
-QVariantMap MprisService::OrvelProperties() const
+QVariantMap MprisService::orvelProperties() const
 {
-    return {{QStringLiteral("LyricLine"), player_.LyricLine()}};
+    return {{QStringLiteral("LyricLine"), player_.lyricLine()}};
 }
 
-void MprisService::Announce()
+void MprisService::announce()
 {
     if (!connection_.isConnected())
         return;
-    AnnounceInterface(kPlayerInterface, PlayerProperties(), &toldPlayer_);
-    AnnounceInterface(kOrvelInterface, OrvelProperties(), &toldOrvel_);
+    announceInterface(kPlayerInterface, playerProperties(), &toldPlayer_);
+    announceInterface(kOrvelInterface, orvelProperties(), &toldOrvel_);
 }
 
-void MprisService::AnnounceInterface(const QString& interface, const QVariantMap& now,
+void MprisService::announceInterface(const QString& interface, const QVariantMap& now,
                                      QVariantMap* told)
 {
     QVariantMap changed;
@@ -156,12 +156,12 @@ MprisRootAdaptor::MprisRootAdaptor(MprisService* service)
 
 void MprisRootAdaptor::Raise()
 {
-    service_->Raise();
+    service_->raiseWindow();
 }
 
 void MprisRootAdaptor::Quit()
 {
-    service_->Quit();
+    service_->quitPlayer();
 }
 
 MprisPlayerAdaptor::MprisPlayerAdaptor(MprisService* service)
@@ -171,7 +171,7 @@ MprisPlayerAdaptor::MprisPlayerAdaptor(MprisService* service)
 
 QString MprisPlayerAdaptor::PlaybackStatus() const
 {
-    switch (service_->Core().State()) {
+    switch (service_->core().state()) {
     case PlayState::Playing:
         return QStringLiteral("Playing");
     case PlayState::Paused:
@@ -184,119 +184,119 @@ QString MprisPlayerAdaptor::PlaybackStatus() const
 
 QString MprisPlayerAdaptor::LoopStatus() const
 {
-    return service_->Core().IsRepeatOn() ? QStringLiteral("Playlist") : QStringLiteral("None");
+    return service_->core().isRepeatOn() ? QStringLiteral("Playlist") : QStringLiteral("None");
 }
 
 void MprisPlayerAdaptor::SetLoopStatus(const QString& status)
 {
     // Repeating one track is not a mode of this player: "Track" has no effect.
     if (status == QLatin1String("None"))
-        service_->Core().SetRepeat(false);
+        service_->core().setRepeat(false);
     else if (status == QLatin1String("Playlist"))
-        service_->Core().SetRepeat(true);
+        service_->core().setRepeat(true);
 }
 
 double MprisPlayerAdaptor::Volume() const
 {
-    return service_->Volume() ? service_->Volume()->Volume() / 100.0 : 0.0;
+    return service_->volumeControl() ? service_->volumeControl()->volume() / 100.0 : 0.0;
 }
 
 void MprisPlayerAdaptor::SetVolume(double volume)
 {
-    if (!service_->Volume() || std::isnan(volume))
+    if (!service_->volumeControl() || std::isnan(volume))
         return;
     const int level = int(std::lround(qBound(0.0, volume, 1.0) * 100.0));
-    service_->Volume()->SetVolume(qMin(level, kTopLevel));
-    emit service_->Volume()->Changed();
+    service_->volumeControl()->setVolume(qMin(level, kTopLevel));
+    emit service_->volumeControl()->changed();
 }
 
 qlonglong MprisPlayerAdaptor::Position() const
 {
-    return service_->Core().State() == PlayState::Stopped ? 0 : Micro(service_->Core().Position());
+    return service_->core().state() == PlayState::Stopped ? 0 : micro(service_->core().position());
 }
 
 bool MprisPlayerAdaptor::CanGoNext() const
 {
-    return service_->Core().FileCount() > 0;
+    return service_->core().fileCount() > 0;
 }
 
 bool MprisPlayerAdaptor::CanPlay() const
 {
-    const Player& core = service_->Core();
-    return core.State() == PlayState::Paused ||
-           (core.Device() && PathExists(core.Device()->FileName()));
+    const Player& core = service_->core();
+    return core.state() == PlayState::Paused ||
+           (core.device() && pathExists(core.device()->fileName()));
 }
 
 bool MprisPlayerAdaptor::CanPause() const
 {
-    return service_->Core().State() != PlayState::Stopped;
+    return service_->core().state() != PlayState::Stopped;
 }
 
 void MprisPlayerAdaptor::Play()
 {
-    Player& core = service_->Core();
-    if (core.State() == PlayState::Paused)
-        core.Pause(); // resumes
-    else if (core.State() == PlayState::Stopped)
-        core.Play();
+    Player& core = service_->core();
+    if (core.state() == PlayState::Paused)
+        core.pause(); // resumes
+    else if (core.state() == PlayState::Stopped)
+        core.play();
 }
 
 void MprisPlayerAdaptor::Pause()
 {
-    if (service_->Core().State() == PlayState::Playing)
-        service_->Core().Pause();
+    if (service_->core().state() == PlayState::Playing)
+        service_->core().pause();
 }
 
 void MprisPlayerAdaptor::PlayPause()
 {
-    Player& core = service_->Core();
-    if (core.State() == PlayState::Stopped)
-        core.Play();
+    Player& core = service_->core();
+    if (core.state() == PlayState::Stopped)
+        core.play();
     else
-        core.Pause();
+        core.pause();
 }
 
 void MprisPlayerAdaptor::Stop()
 {
-    service_->Core().Stop();
+    service_->core().stop();
 }
 
 void MprisPlayerAdaptor::Next()
 {
-    service_->Core().Next();
+    service_->core().next();
 }
 
 void MprisPlayerAdaptor::Previous()
 {
-    service_->Core().Previous();
+    service_->core().previous();
 }
 
 void MprisPlayerAdaptor::Seek(qlonglong offset)
 {
-    Player& core = service_->Core();
-    if (core.State() == PlayState::Stopped)
+    Player& core = service_->core();
+    if (core.state() == PlayState::Stopped)
         return;
-    const qint64 target = core.Position() + offset / 1000;
-    if (target >= core.Length())
-        core.Next(); // MPRIS: a seek past the end acts as Next
+    const qint64 target = core.position() + offset / 1000;
+    if (target >= core.length())
+        core.next(); // MPRIS: a seek past the end acts as Next
     else
-        core.SeekTo(qMax<qint64>(0, target));
+        core.seekTo(qMax<qint64>(0, target));
 }
 
 void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath& track, qlonglong position)
 {
-    Player& core = service_->Core();
-    if (core.State() == PlayState::Stopped || track != service_->TrackId() || position < 0 ||
-        position / 1000 > core.Length())
+    Player& core = service_->core();
+    if (core.state() == PlayState::Stopped || track != service_->trackId() || position < 0 ||
+        position / 1000 > core.length())
         return;
-    core.SeekTo(position / 1000);
+    core.seekTo(position / 1000);
 }
 
 void MprisPlayerAdaptor::OpenUri(const QString& uri)
 {
-    const QString path = PathFromFileUrl(uri);
+    const QString path = pathFromFileUrl(uri);
     if (!path.isEmpty())
-        service_->Core().OpenFile(path);
+        service_->core().openFile(path);
 }
 
 OrvelAdaptor::OrvelAdaptor(MprisService* service) : QDBusAbstractAdaptor(service), service_(service)
@@ -305,15 +305,15 @@ OrvelAdaptor::OrvelAdaptor(MprisService* service) : QDBusAbstractAdaptor(service
 
 QString OrvelAdaptor::LyricLine() const
 {
-    return service_->Core().LyricLine();
+    return service_->core().lyricLine();
 }
 
 bool OrvelAdaptor::Open(const QString& path)
 {
     // A name that is not UTF-8 cannot travel as a D-Bus string: it comes
     // as a file URL.
-    const QString local = path.startsWith(QLatin1String("file:")) ? PathFromFileUrl(path) : path;
-    const bool opened = !local.isEmpty() && service_->Core().Open(local);
-    service_->Raise();
+    const QString local = path.startsWith(QLatin1String("file:")) ? pathFromFileUrl(path) : path;
+    const bool opened = !local.isEmpty() && service_->core().open(local);
+    service_->raiseWindow();
     return opened;
 }

@@ -9,7 +9,7 @@
 #include <functional>
 
 class Player;
-class TssVolumeController;
+class VolumeControl;
 
 // The player on the session bus as MPRIS 2 describes it: media keys, sound
 // applets and playerctl drive the core through it, never the window. Also
@@ -24,30 +24,30 @@ public:
 
     // volume may be null (no volume control). raise shows the window in
     // front; quit closes it as the close button does.
-    MprisService(Player& player, TssVolumeController* volume, std::function<void()> raise,
+    MprisService(Player& player, VolumeControl* volume, std::function<void()> raise,
                  std::function<void()> quit, QObject* parent = nullptr);
 
     // Puts the object on connection; false when the bus refuses.
-    bool Register(QDBusConnection connection);
+    bool registerOn(QDBusConnection connection);
 
-    Player& Core() const { return player_; }
-    TssVolumeController* Volume() const { return volume_; }
-    void Raise() const;
-    void Quit() const;
+    Player& core() const { return player_; }
+    VolumeControl* volumeControl() const { return volume_; }
+    void raiseWindow() const;
+    void quitPlayer() const;
     // The properties that change, as a client reads them now.
-    QVariantMap PlayerProperties() const;
-    QVariantMap OrvelProperties() const;
-    QVariantMap Metadata() const;
+    QVariantMap playerProperties() const;
+    QVariantMap orvelProperties() const;
+    QVariantMap metadata() const;
     // The track id of the track shown in Metadata.
-    QDBusObjectPath TrackId() const;
+    QDBusObjectPath trackId() const;
 
 private:
     // Tells clients every property that differs from what they were told.
-    void Announce();
-    void AnnounceInterface(const QString& interface, const QVariantMap& now, QVariantMap* told);
+    void announce();
+    void announceInterface(const QString& interface, const QVariantMap& now, QVariantMap* told);
 
     Player& player_;
-    TssVolumeController* volume_;
+    VolumeControl* volume_;
     std::function<void()> raise_;
     std::function<void()> quit_;
     QDBusConnection connection_{QString()};
@@ -118,7 +118,7 @@ public:
     void SetRate(double) {}
     bool Shuffle() const { return false; }
     void SetShuffle(bool) {}
-    QVariantMap Metadata() const { return service_->Metadata(); }
+    QVariantMap Metadata() const { return service_->metadata(); }
     double Volume() const;
     void SetVolume(double volume);
     qlonglong Position() const;

@@ -15,7 +15,7 @@ namespace
 constexpr int kHandOverPatienceMs = 3000;
 constexpr int kCallTimeoutMs = 5000;
 
-bool HandOver(QDBusConnection bus, const QString& target)
+bool handOver(QDBusConnection bus, const QString& target)
 {
     const QDeadlineTimer deadline(kHandOverPatienceMs);
     for (;;) {
@@ -26,7 +26,7 @@ bool HandOver(QDBusConnection bus, const QString& target)
         running.setTimeout(kCallTimeoutMs);
         const QDBusMessage reply = target.isEmpty()
                                        ? running.call(QStringLiteral("Raise"))
-                                       : running.call(QStringLiteral("Open"), FileUrlFor(target));
+                                       : running.call(QStringLiteral("Open"), fileUrlFor(target));
         if (reply.type() == QDBusMessage::ReplyMessage || deadline.hasExpired())
             return reply.type() == QDBusMessage::ReplyMessage;
         QThread::msleep(100);
@@ -34,7 +34,7 @@ bool HandOver(QDBusConnection bus, const QString& target)
 }
 } // namespace
 
-Launch ClaimOrHandOver(const QString& target)
+Launch claimOrHandOver(const QString& target)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface())
@@ -45,7 +45,7 @@ Launch ClaimOrHandOver(const QString& target)
                                          QDBusConnectionInterface::DontAllowReplacement);
     if (claimed.isValid() && claimed.value() == QDBusConnectionInterface::ServiceRegistered)
         return Launch::First;
-    if (HandOver(bus, target))
+    if (handOver(bus, target))
         return Launch::HandedOver;
     // A copy that holds the name but does not answer: play here, without the bus.
     return Launch::Alone;

@@ -13,4 +13,4 @@ enum class Launch {
 // Claims the player's bus name, or hands target (a folder or file, may be
 // empty: then the running copy only comes to the front) to the copy that
 // holds it. Needs an application object.
-Launch ClaimOrHandOver(const QString& target);
+Launch claimOrHandOver(const QString& target);

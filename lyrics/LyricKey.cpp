@@ -2,11 +2,11 @@
 
 #include "base/TimeText.h"
 
-QString FormatLyricKey(qint64 milliseconds)
+QString formatLyricKey(qint64 milliseconds)
 {
     const qint64 minutes = milliseconds / 60000;
     const qint64 seconds = (milliseconds / 1000) % 60;
     const qint64 tenths = (milliseconds % 1000) / 100;
-    return PadLeftZeros(QString::number(minutes), 2) + QLatin1Char(':') +
-           PadLeftZeros(QString::number(seconds), 2) + QLatin1Char('.') + QString::number(tenths);
+    return padLeftZeros(QString::number(minutes), 2) + QLatin1Char(':') +
+           padLeftZeros(QString::number(seconds), 2) + QLatin1Char('.') + QString::number(tenths);
 }

@@ -4,4 +4,4 @@
 
 // The key text of a position: minutes (at least two digits), ":", seconds
 // (two digits), ".", tenths: 83456 ms gives "01:23.4".
-QString FormatLyricKey(qint64 milliseconds);
+QString formatLyricKey(qint64 milliseconds);

@@ -12,7 +12,7 @@ LyricTimeline::LyricTimeline(std::vector<LyricRow> rows) : rows_(std::move(rows)
     std::stable_sort(rows_.begin(), rows_.end(), earlier);
 }
 
-const LyricRow* LyricTimeline::RowAt(qint64 ms, qint64* nextTime) const
+const LyricRow* LyricTimeline::rowAt(qint64 ms, qint64* nextTime) const
 {
     const auto after =
         std::upper_bound(rows_.begin(), rows_.end(), ms,
@@ -26,21 +26,21 @@ const LyricRow* LyricTimeline::RowAt(qint64 ms, qint64* nextTime) const
                               [](const LyricRow& row, qint64 at) { return row.time < at; });
 }
 
-std::optional<QString> LyricTimeline::WordsAt(qint64 ms) const
+std::optional<QString> LyricTimeline::wordsAt(qint64 ms) const
 {
-    if (const LyricRow* row = RowAt(ms, nullptr))
+    if (const LyricRow* row = rowAt(ms, nullptr))
         return row->words();
     return std::nullopt;
 }
 
-std::optional<qint64> LyricTimeline::NextTimeAfter(qint64 ms) const
+std::optional<qint64> LyricTimeline::nextTimeAfter(qint64 ms) const
 {
     qint64 next = -1;
-    RowAt(ms, &next);
+    rowAt(ms, &next);
     return next < 0 ? std::nullopt : std::optional<qint64>(next);
 }
 
-QString LyricTimeline::Text() const
+QString LyricTimeline::text() const
 {
     QStringList lines;
     for (const LyricRow& row : rows_)

@@ -18,14 +18,14 @@ public:
     explicit LyricTimeline(std::vector<LyricRow> rows);
 
     // None before the first timed line, or when there is no timed row.
-    std::optional<QString> WordsAt(qint64 ms) const;
-    bool IsEmpty() const { return rows_.empty(); }
+    std::optional<QString> wordsAt(qint64 ms) const;
+    bool isEmpty() const { return rows_.empty(); }
     // The time of the first line after ms; none after the last.
-    std::optional<qint64> NextTimeAfter(qint64 ms) const;
+    std::optional<qint64> nextTimeAfter(qint64 ms) const;
     // The row shown at ms, and when the line after it begins (-1: none).
-    const LyricRow* RowAt(qint64 ms, qint64* nextTime) const;
+    const LyricRow* rowAt(qint64 ms, qint64* nextTime) const;
     // Every timed line's words, a line each, in time order.
-    QString Text() const;
+    QString text() const;
 
 private:
     std::vector<LyricRow> rows_; // in time order; equal times in file order

@@ -14,33 +14,33 @@ namespace
 constexpr qint64 kLargestLyricsFile = 16 * 1024 * 1024;
 } // namespace
 
-std::vector<LyricRow> ReadTrackLyrics(const QString& trackPath, bool* hasSource, QString* error)
+std::vector<LyricRow> readTrackLyrics(const QString& trackPath, bool* hasSource, QString* error)
 {
-    const QString file = LyricsFileFor(trackPath);
-    if (PathExists(file)) {
+    const QString file = lyricsFileFor(trackPath);
+    if (pathExists(file)) {
         *hasSource = true;
-        return ReadLyricsFile(file, error);
+        return readLyricsFile(file, error);
     }
-    std::vector<LyricRow> rows = ReadTagLyrics(trackPath);
+    std::vector<LyricRow> rows = readTagLyrics(trackPath);
     *hasSource = !rows.empty();
     return rows;
 }
 
-QString LyricsFileFor(const QString& trackPath)
+QString lyricsFileFor(const QString& trackPath)
 {
-    const QString base = StripExtension(trackPath);
+    const QString base = stripExtension(trackPath);
     const QString lrc = base + QStringLiteral(".lrc");
-    if (PathExists(lrc))
+    if (pathExists(lrc))
         return lrc;
     // The same name in another letter case: Song.LRC, song.lrc, Song.Txt.
     const QString txt = base + QStringLiteral(".txt");
-    const QString name = FileNamePart(base);
+    const QString name = fileNamePart(base);
     QString otherLrc;
     QString otherTxt;
-    const QString folder = trackPath.left(trackPath.size() - FileNamePart(trackPath).size());
-    for (const QString& entry : NamesIn(folder.isEmpty() ? QStringLiteral(".") : folder)) {
+    const QString folder = trackPath.left(trackPath.size() - fileNamePart(trackPath).size());
+    for (const QString& entry : namesIn(folder.isEmpty() ? QStringLiteral(".") : folder)) {
         if (entry.size() != name.size() + 4 || !entry.startsWith(name, Qt::CaseInsensitive) ||
-            !IsRegularFile(folder + entry))
+            !isRegularFile(folder + entry))
             continue;
         const QStringView extension = QStringView(entry).right(4);
         if (otherLrc.isEmpty() && extension.compare(u".lrc", Qt::CaseInsensitive) == 0)
@@ -50,27 +50,27 @@ QString LyricsFileFor(const QString& trackPath)
     }
     if (!otherLrc.isEmpty())
         return otherLrc;
-    if (PathExists(txt) || otherTxt.isEmpty())
+    if (pathExists(txt) || otherTxt.isEmpty())
         return txt;
     return otherTxt;
 }
 
-std::vector<LyricRow> ReadLyricsFile(const QString& path, QString* error)
+std::vector<LyricRow> readLyricsFile(const QString& path, QString* error)
 {
-    if (!PathExists(path))
+    if (!pathExists(path))
         return {};
-    if (FileSize(path) > kLargestLyricsFile) {
+    if (fileSize(path) > kLargestLyricsFile) {
         *error = QCoreApplication::translate("LyricsFiles",
                                              "The lyrics file \"%1\" is too large to read")
-                     .arg(ReadablePath(path));
+                     .arg(readablePath(path));
         return {};
     }
     QFile file;
     QString reason;
-    if (!OpenForReading(file, path, &reason)) {
+    if (!openForReading(file, path, &reason)) {
         *error = QCoreApplication::translate("LyricsFiles", "Cannot open file \"%1\". %2")
-                     .arg(ReadablePath(path), reason);
+                     .arg(readablePath(path), reason);
         return {};
     }
-    return ParseLyrics(DecodeLyricsText(file.readAll()));
+    return parseLyrics(decodeLyricsText(file.readAll()));
 }

@@ -9,13 +9,13 @@
 // The lyrics file of a track: its base name with ".lrc" when that file
 // exists, else the same name with ".lrc" in another letter case, else with
 // ".txt" (the exact case first; the result may not exist either).
-QString LyricsFileFor(const QString& trackPath);
+QString lyricsFileFor(const QString& trackPath);
 
 // The rows of a lyrics file; none when it does not exist. A file that exists
 // but cannot be read, or is over 16 MB, gives none and the reason in *error.
-std::vector<LyricRow> ReadLyricsFile(const QString& path, QString* error);
+std::vector<LyricRow> readLyricsFile(const QString& path, QString* error);
 
 // A track's lyrics: from its lyrics file when one exists, else from the
 // track's own tag. hasSource tells whether either held any (a file that
 // exists counts, even when unreadable: *error then says why).
-std::vector<LyricRow> ReadTrackLyrics(const QString& trackPath, bool* hasSource, QString* error);
+std::vector<LyricRow> readTrackLyrics(const QString& trackPath, bool* hasSource, QString* error);

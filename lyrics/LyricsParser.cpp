@@ -9,7 +9,7 @@ namespace
 constexpr qsizetype kLongestWordTime = 16;
 
 // Digits only, at least one and at most maxDigits; -1 otherwise.
-qint64 Number(QStringView digits, int maxDigits)
+qint64 number(QStringView digits, int maxDigits)
 {
     if (digits.isEmpty() || digits.size() > maxDigits)
         return -1;
@@ -23,23 +23,23 @@ qint64 Number(QStringView digits, int maxDigits)
 }
 
 // The inside of a time tag, "m:ss", "mm:ss.x", "mm:ss.xxx" or "mm:ss:xx".
-std::optional<qint64> TimeTag(QStringView inner)
+std::optional<qint64> timeTag(QStringView inner)
 {
     const qsizetype colon = inner.indexOf(QLatin1Char(':'));
     if (colon < 0)
         return std::nullopt;
-    const qint64 minutes = Number(inner.left(colon), 6);
+    const qint64 minutes = number(inner.left(colon), 6);
     QStringView rest = inner.mid(colon + 1);
     qsizetype mark = rest.indexOf(QLatin1Char('.'));
     if (mark < 0)
         mark = rest.indexOf(QLatin1Char(':'));
-    const qint64 seconds = Number(mark < 0 ? rest : rest.left(mark), 2);
+    const qint64 seconds = number(mark < 0 ? rest : rest.left(mark), 2);
     if (minutes < 0 || seconds < 0 || seconds >= 60)
         return std::nullopt;
     qint64 ms = 0;
     if (mark >= 0) {
         const QStringView fraction = rest.mid(mark + 1);
-        const qint64 value = Number(fraction, 3);
+        const qint64 value = number(fraction, 3);
         if (value < 0)
             return std::nullopt;
         ms = fraction.size() == 1 ? value * 100 : fraction.size() == 2 ? value * 10 : value;
@@ -48,7 +48,7 @@ std::optional<qint64> TimeTag(QStringView inner)
 }
 
 // The inside of an "[offset:+500]" header, in milliseconds.
-std::optional<qint64> OffsetTag(QStringView inner)
+std::optional<qint64> offsetTag(QStringView inner)
 {
     const QLatin1StringView name("offset:");
     if (!inner.startsWith(name, Qt::CaseInsensitive))
@@ -59,7 +59,7 @@ std::optional<qint64> OffsetTag(QStringView inner)
         negative = value.front() == QLatin1Char('-');
         value = value.mid(1);
     }
-    const qint64 ms = Number(value, 9);
+    const qint64 ms = number(value, 9);
     if (ms < 0)
         return std::nullopt;
     return negative ? -ms : ms;
@@ -67,7 +67,7 @@ std::optional<qint64> OffsetTag(QStringView inner)
 
 // Blanks before and between leading tags; a byte-order mark where files
 // were joined counts as one.
-bool IsBlank(QChar c)
+bool isBlank(QChar c)
 {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QChar(0xFEFF) ||
            c == QChar(0x3000);
@@ -81,7 +81,7 @@ template <typename OnTag> qsizetype ReadLeadingTags(QStringView line, OnTag onTa
     qsizetype words = 0;
     for (;;) {
         qsizetype open = words;
-        while (open < line.size() && IsBlank(line[open]))
+        while (open < line.size() && isBlank(line[open]))
             ++open;
         if (open >= line.size() || line[open] != QLatin1Char('['))
             return words;
@@ -95,7 +95,7 @@ template <typename OnTag> qsizetype ReadLeadingTags(QStringView line, OnTag onTa
 
 // The words after the leading tags, without word times, trimmed; word times
 // are kept from the line's time on.
-std::shared_ptr<const LyricLine> MakeLine(QStringView rest, qint64 lineTime)
+std::shared_ptr<const LyricLine> makeLine(QStringView rest, qint64 lineTime)
 {
     auto line = std::make_shared<LyricLine>();
     QString words;
@@ -105,7 +105,7 @@ std::shared_ptr<const LyricLine> MakeLine(QStringView rest, qint64 lineTime)
             const qsizetype close =
                 rest.mid(k + 1, kLongestWordTime).indexOf(QLatin1Char('>')) + k + 1;
             if (close > k) {
-                if (const auto time = TimeTag(rest.mid(k + 1, close - k - 1))) {
+                if (const auto time = timeTag(rest.mid(k + 1, close - k - 1))) {
                     line->starts.push_back({qMax<qint64>(0, *time - lineTime), words.size()});
                     k = close + 1;
                     continue;
@@ -125,7 +125,7 @@ std::shared_ptr<const LyricLine> MakeLine(QStringView rest, qint64 lineTime)
 }
 } // namespace
 
-std::vector<LyricRow> ParseLyrics(const QString& fullText)
+std::vector<LyricRow> parseLyrics(const QString& fullText)
 {
     const qsizetype nul = fullText.indexOf(QChar(0));
     const QStringView text = QStringView(fullText).left(nul < 0 ? fullText.size() : nul);
@@ -146,16 +146,16 @@ std::vector<LyricRow> ParseLyrics(const QString& fullText)
                            : 1);
         times.clear();
         const qsizetype words = ReadLeadingTags(line, [&](QStringView inner) {
-            if (const auto time = TimeTag(inner))
+            if (const auto time = timeTag(inner))
                 times.push_back(*time);
-            else if (const auto shift = OffsetTag(inner))
+            else if (const auto shift = offsetTag(inner))
                 offset = *shift;
         });
         if (times.empty())
             continue;
         // Every tag of the line shares its words.
         const std::shared_ptr<const LyricLine> shared =
-            words < 0 ? std::make_shared<const LyricLine>() : MakeLine(line.mid(words), times[0]);
+            words < 0 ? std::make_shared<const LyricLine>() : makeLine(line.mid(words), times[0]);
         for (qint64 time : times)
             rows.push_back({time, shared});
     }

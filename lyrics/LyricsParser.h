@@ -34,4 +34,4 @@ struct LyricRow {
 // earlier; a byte-order mark at the start of any line is skipped; a tag cut
 // off at the end of a line ends that line. Headers and other brackets give
 // no row. Linear in the text's length.
-std::vector<LyricRow> ParseLyrics(const QString& text);
+std::vector<LyricRow> parseLyrics(const QString& text);

@@ -10,7 +10,7 @@ namespace
 {
 // UTF-16 without a byte-order mark: the ASCII of the tags leaves a NUL in
 // every other byte, on the odd side for little-endian text.
-std::optional<QStringDecoder::Encoding> Utf16WithoutMark(const QByteArray& bytes)
+std::optional<QStringDecoder::Encoding> utf16WithoutMark(const QByteArray& bytes)
 {
     const qsizetype sample = qMin<qsizetype>(bytes.size(), 4096) & ~qsizetype(1);
     if (sample < 4)
@@ -30,19 +30,19 @@ std::optional<QStringDecoder::Encoding> Utf16WithoutMark(const QByteArray& bytes
 }
 } // namespace
 
-QString DecodeLyricsText(const QByteArray& raw)
+QString decodeLyricsText(const QByteArray& raw)
 {
     // Notepad's "Unicode" files carry a UTF-16 byte-order mark.
     if (raw.startsWith("\xFF\xFE"))
         return QStringDecoder(QStringDecoder::Utf16LE).decode(raw.mid(2));
     if (raw.startsWith("\xFE\xFF"))
         return QStringDecoder(QStringDecoder::Utf16BE).decode(raw.mid(2));
-    if (const std::optional<QStringDecoder::Encoding> wide = Utf16WithoutMark(raw))
+    if (const std::optional<QStringDecoder::Encoding> wide = utf16WithoutMark(raw))
         return QStringDecoder(*wide).decode(raw);
     const QByteArray bytes = raw.startsWith("\xEF\xBB\xBF") ? raw.mid(3) : raw;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
-    return DecodeLegacyText(bytes);
+    return decodeLegacyText(bytes);
 }

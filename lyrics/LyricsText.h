@@ -8,4 +8,4 @@
 // is read as UTF-8, anything else in the encoding detected for it (Big5,
 // GB18030, Shift-JIS, the Windows code pages, ...). Bytes that do not decode
 // become U+FFFD; nothing is ever dropped silently.
-QString DecodeLyricsText(const QByteArray& bytes);
+QString decodeLyricsText(const QByteArray& bytes);

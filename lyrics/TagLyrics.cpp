@@ -11,32 +11,32 @@
 
 namespace
 {
-QString FromTagLib(const TagLib::String& text)
+QString fromTagLib(const TagLib::String& text)
 {
     return QString::fromStdWString(text.toWString());
 }
 
 // The stream's sample rate, from its first frame.
-int SampleRate(const QString& mp3Path)
+int streamSampleRate(const QString& mp3Path)
 {
-    const QByteArray name = PathBytes(mp3Path);
+    const QByteArray name = pathBytes(mp3Path);
     TagLib::MPEG::File file(name.constData(), true, TagLib::AudioProperties::Fast);
     return file.audioProperties() ? file.audioProperties()->sampleRate() : 0;
 }
 
 // SYLT times in MPEG frames become milliseconds at the stream's rate.
-std::vector<LyricRow> SynchronizedRows(const TagLib::ID3v2::SynchronizedLyricsFrame& frame,
+std::vector<LyricRow> synchronizedRows(const TagLib::ID3v2::SynchronizedLyricsFrame& frame,
                                        const QString& mp3Path)
 {
     using Frame = TagLib::ID3v2::SynchronizedLyricsFrame;
     const bool inFrames = frame.timestampFormat() == Frame::AbsoluteMpegFrames;
-    const int sampleRate = inFrames ? SampleRate(mp3Path) : 0;
+    const int sampleRate = inFrames ? streamSampleRate(mp3Path) : 0;
     if (inFrames && sampleRate <= 0)
         return {};
     std::vector<LyricRow> rows;
     for (const Frame::SynchedText& synched : frame.synchedText()) {
         auto line = std::make_shared<LyricLine>();
-        line->words = FromTagLib(synched.text).trimmed();
+        line->words = fromTagLib(synched.text).trimmed();
         const qint64 time =
             inFrames ? qint64(synched.time) * 1152 * 1000 / sampleRate : qint64(synched.time);
         rows.push_back({time, std::move(line)});
@@ -45,17 +45,17 @@ std::vector<LyricRow> SynchronizedRows(const TagLib::ID3v2::SynchronizedLyricsFr
 }
 } // namespace
 
-std::vector<LyricRow> ReadTagLyrics(const QString& mp3Path)
+std::vector<LyricRow> readTagLyrics(const QString& mp3Path)
 {
     // Lyrics live in a tag at the start of the file. Without one, TagLib
     // would search the whole file for a tag further on: seconds for a large
     // file of something else.
     // (A pipe put in its place would block the open: regular files only.)
     QFile probe;
-    if (!OpenForReading(probe, mp3Path) || probe.read(3) != "ID3")
+    if (!openForReading(probe, mp3Path) || probe.read(3) != "ID3")
         return {};
     probe.close();
-    const QByteArray name = PathBytes(mp3Path);
+    const QByteArray name = pathBytes(mp3Path);
     // No audio properties: finding the first frame can mean reading the
     // whole of a large file that holds none.
     TagLib::MPEG::File file(name.constData(), false);
@@ -65,7 +65,7 @@ std::vector<LyricRow> ReadTagLyrics(const QString& mp3Path)
     if (frames.contains("SYLT")) {
         for (TagLib::ID3v2::Frame* frame : frames["SYLT"]) {
             if (auto* synced = dynamic_cast<TagLib::ID3v2::SynchronizedLyricsFrame*>(frame)) {
-                std::vector<LyricRow> rows = SynchronizedRows(*synced, mp3Path);
+                std::vector<LyricRow> rows = synchronizedRows(*synced, mp3Path);
                 if (!rows.empty())
                     return rows;
             }
@@ -74,7 +74,7 @@ std::vector<LyricRow> ReadTagLyrics(const QString& mp3Path)
     if (frames.contains("USLT")) {
         for (TagLib::ID3v2::Frame* frame : frames["USLT"]) {
             if (auto* text = dynamic_cast<TagLib::ID3v2::UnsynchronizedLyricsFrame*>(frame)) {
-                std::vector<LyricRow> rows = ParseLyrics(FromTagLib(text->text()));
+                std::vector<LyricRow> rows = parseLyrics(fromTagLib(text->text()));
                 if (!rows.empty())
                     return rows;
             }

@@ -10,4 +10,4 @@
 // (SYLT) gives its timed lines; else an unsynchronized one (USLT) that holds
 // time tags is read as a lyrics file. None when the tag has no such frame, or
 // only plain text that cannot be timed, or cannot be read.
-std::vector<LyricRow> ReadTagLyrics(const QString& mp3Path);
+std::vector<LyricRow> readTagLyrics(const QString& mp3Path);

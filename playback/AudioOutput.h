@@ -13,7 +13,7 @@ public:
     virtual ~PcmSource() = default;
     // Writes up to maxFrames frames to dst and returns how many; 0 means the
     // stream has ended.
-    virtual qint64 ReadFrames(char* dst, qint64 maxFrames) = 0;
+    virtual qint64 readFrames(char* dst, qint64 maxFrames) = 0;
 };
 
 // Plays what a PcmSource gives. One output plays one stream at a time; every
@@ -27,32 +27,32 @@ public:
 
     // Why nothing can be played now ("No audio output device", a sound server
     // that does not answer); empty when the output is ready.
-    virtual QString UnavailableReason() = 0;
+    virtual QString unavailableReason() = 0;
     // Begins pulling from source; false with *error when the device refuses.
-    virtual bool Start(const PcmFormat& format, PcmSource* source, QString* error) = 0;
+    virtual bool start(const PcmFormat& format, PcmSource* source, QString* error) = 0;
     // Holds playback where it is; Resume goes on from there.
-    virtual void Suspend() = 0;
-    virtual void Resume() = 0;
+    virtual void suspend() = 0;
+    virtual void resume() = 0;
     // Ends the session at once and drops what is buffered; the source is not
     // read again.
-    virtual void Stop() = 0;
+    virtual void stop() = 0;
     // Frames of this session the listener has heard (handed over minus still
     // buffered); pauses do not count.
-    virtual qint64 PlayedFrames() = 0;
+    virtual qint64 playedFrames() = 0;
     // The number of the running (or last) session.
-    quint64 Session() const { return session_; }
+    quint64 session() const { return session_; }
 
 signals:
     // The source of session ended and everything handed over has been heard.
     // May come from the output's own thread: connect queued.
-    void Drained(quint64 session);
+    void drained(quint64 session);
     // The device went away during session (the sound server was stopped or
-    // restarted): nothing more of it will be heard, and PlayedFrames keeps
+    // restarted): nothing more of it will be heard, and playedFrames keeps
     // what was heard before. May come from the output's own thread.
-    void Lost(quint64 session);
+    void lost(quint64 session);
 
 protected:
-    quint64 NewSession() { return ++session_; }
+    quint64 newSession() { return ++session_; }
 
 private:
     quint64 session_ = 0;

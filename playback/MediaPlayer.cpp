@@ -9,29 +9,29 @@ Q_LOGGING_CATEGORY(lcPlayer, "orvel.playback.player", QtWarningMsg)
 class MediaPlayer::LockedDecoder : public PcmSource
 {
 public:
-    qint64 ReadFrames(char* dst, qint64 maxFrames) override
+    qint64 readFrames(char* dst, qint64 maxFrames) override
     {
         QMutexLocker lock(&mutex_);
-        return decoder_.ReadFrames(dst, maxFrames);
+        return decoder_.readFrames(dst, maxFrames);
     }
-    bool Open(const QString& path, QString* error)
+    bool open(const QString& path, QString* error)
     {
         QMutexLocker lock(&mutex_);
-        return decoder_.Open(path, error);
+        return decoder_.open(path, error);
     }
-    void Close()
+    void close()
     {
         QMutexLocker lock(&mutex_);
-        decoder_.Close();
+        decoder_.close();
     }
-    void SeekFrame(qint64 frame)
+    void seekFrame(qint64 frame)
     {
         QMutexLocker lock(&mutex_);
-        decoder_.SeekFrame(frame);
+        decoder_.seekFrame(frame);
     }
     // Set only by Open and Close, which run on the owner's thread.
-    PcmFormat Format() const { return decoder_.Format(); }
-    qint64 LengthFrames() const { return decoder_.LengthFrames(); }
+    PcmFormat format() const { return decoder_.format(); }
+    qint64 lengthFrames() const { return decoder_.lengthFrames(); }
 
 private:
     QMutex mutex_;
@@ -40,7 +40,7 @@ private:
 
 namespace
 {
-QString NoDevice()
+QString noDevice()
 {
     return QCoreApplication::translate("MediaPlayer", "No MCI device open");
 }
@@ -49,44 +49,44 @@ QString NoDevice()
 MediaPlayer::MediaPlayer(std::unique_ptr<AudioOutput> output, QObject* parent)
     : QObject(parent), output_(std::move(output)), decoder_(std::make_unique<LockedDecoder>())
 {
-    connect(output_.get(), &AudioOutput::Drained, this, &MediaPlayer::OnDrained,
+    connect(output_.get(), &AudioOutput::drained, this, &MediaPlayer::onDrained,
             Qt::QueuedConnection);
-    connect(output_.get(), &AudioOutput::Lost, this, &MediaPlayer::OnLost, Qt::QueuedConnection);
+    connect(output_.get(), &AudioOutput::lost, this, &MediaPlayer::onLost, Qt::QueuedConnection);
 }
 
 MediaPlayer::~MediaPlayer()
 {
-    Close();
+    close();
 }
 
-void MediaPlayer::RequireOpen() const
+void MediaPlayer::requireOpen() const
 {
     if (mode_ == MediaMode::NotReady)
-        throw EMCIDeviceError(NoDevice());
+        throw MediaDeviceError(noDevice());
 }
 
-void MediaPlayer::Open()
+void MediaPlayer::open()
 {
-    Close();
-    const QString reason = output_->UnavailableReason();
+    close();
+    const QString reason = output_->unavailableReason();
     if (!reason.isEmpty())
-        throw EAudioOutputError(reason);
+        throw AudioOutputError(reason);
     QString error;
-    if (!decoder_->Open(fileName_, &error))
-        throw EMCIDeviceError(error);
+    if (!decoder_->open(fileName_, &error))
+        throw MediaDeviceError(error);
     startFrame_ = 0;
     from_.reset();
     mode_ = MediaMode::Stopped;
 }
 
-void MediaPlayer::StartOutputAt(qint64 frame)
+void MediaPlayer::startOutputAt(qint64 frame)
 {
     lost_ = false;
-    output_->Stop();
-    startFrame_ = qBound<qint64>(0, frame, decoder_->LengthFrames());
-    decoder_->SeekFrame(startFrame_);
+    output_->stop();
+    startFrame_ = qBound<qint64>(0, frame, decoder_->lengthFrames());
+    decoder_->seekFrame(startFrame_);
     QString error;
-    if (output_->Start(decoder_->Format(), decoder_.get(), &error)) {
+    if (output_->start(decoder_->format(), decoder_.get(), &error)) {
         mode_ = MediaMode::Playing;
     } else {
         // Not reported: the device stays stopped and the end-of-track logic moves on.
@@ -95,117 +95,117 @@ void MediaPlayer::StartOutputAt(qint64 frame)
     }
 }
 
-void MediaPlayer::Play()
+void MediaPlayer::play()
 {
-    RequireOpen();
-    const PcmFormat format = decoder_->Format();
+    requireOpen();
+    const PcmFormat format = decoder_->format();
     if (from_) {
-        const qint64 frame = format.MsToFrames(*from_);
+        const qint64 frame = format.msToFrames(*from_);
         from_.reset();
-        StartOutputAt(frame);
+        startOutputAt(frame);
         return;
     }
     if (mode_ == MediaMode::Playing)
         return;
     if (mode_ == MediaMode::Paused) {
-        output_->Resume();
+        output_->resume();
         mode_ = MediaMode::Playing;
         return;
     }
-    StartOutputAt(startFrame_);
+    startOutputAt(startFrame_);
 }
 
-void MediaPlayer::Seek(qint64 ms)
+void MediaPlayer::seek(qint64 ms)
 {
-    RequireOpen();
-    const qint64 frame = decoder_->Format().MsToFrames(qMax<qint64>(0, ms));
+    requireOpen();
+    const qint64 frame = decoder_->format().msToFrames(qMax<qint64>(0, ms));
     from_.reset();
     if (mode_ == MediaMode::Playing) {
-        StartOutputAt(frame);
+        startOutputAt(frame);
     } else if (mode_ == MediaMode::Paused) {
-        StartOutputAt(frame);
+        startOutputAt(frame);
         if (mode_ == MediaMode::Playing) {
-            output_->Suspend();
+            output_->suspend();
             mode_ = MediaMode::Paused;
         }
     } else {
-        output_->Stop();
-        startFrame_ = qBound<qint64>(0, frame, decoder_->LengthFrames());
+        output_->stop();
+        startFrame_ = qBound<qint64>(0, frame, decoder_->lengthFrames());
     }
 }
 
-void MediaPlayer::Pause()
+void MediaPlayer::pause()
 {
-    RequireOpen();
+    requireOpen();
     if (mode_ == MediaMode::Playing) {
-        output_->Suspend();
+        output_->suspend();
         mode_ = MediaMode::Paused;
     } else if (mode_ == MediaMode::Paused) {
-        output_->Resume();
+        output_->resume();
         mode_ = MediaMode::Playing;
         if (lost_)
-            Recover();
+            recover();
     }
 }
 
-void MediaPlayer::Stop()
+void MediaPlayer::stop()
 {
-    RequireOpen();
+    requireOpen();
     if (mode_ == MediaMode::Playing || mode_ == MediaMode::Paused) {
-        const qint64 heard = startFrame_ + output_->PlayedFrames();
-        output_->Stop();
-        startFrame_ = qMin(heard, decoder_->LengthFrames());
+        const qint64 heard = startFrame_ + output_->playedFrames();
+        output_->stop();
+        startFrame_ = qMin(heard, decoder_->lengthFrames());
     }
     mode_ = MediaMode::Stopped;
 }
 
-void MediaPlayer::Close()
+void MediaPlayer::close()
 {
     lost_ = false;
     if (mode_ == MediaMode::NotReady)
         return;
-    output_->Stop();
-    decoder_->Close();
+    output_->stop();
+    decoder_->close();
     startFrame_ = 0;
     from_.reset();
     mode_ = MediaMode::NotReady;
 }
 
-qint64 MediaPlayer::Length() const
+qint64 MediaPlayer::length() const
 {
-    RequireOpen();
-    return decoder_->Format().FramesToMs(decoder_->LengthFrames());
+    requireOpen();
+    return decoder_->format().framesToMs(decoder_->lengthFrames());
 }
 
-qint64 MediaPlayer::Position() const
+qint64 MediaPlayer::position() const
 {
     if (mode_ == MediaMode::NotReady)
         return 0;
     qint64 frame = startFrame_;
     if ((mode_ == MediaMode::Playing || mode_ == MediaMode::Paused) && !lost_)
-        frame += output_->PlayedFrames();
-    return decoder_->Format().FramesToMs(qMin(frame, decoder_->LengthFrames()));
+        frame += output_->playedFrames();
+    return decoder_->format().framesToMs(qMin(frame, decoder_->lengthFrames()));
 }
 
-void MediaPlayer::OnLost(quint64 session)
+void MediaPlayer::onLost(quint64 session)
 {
-    if (session != output_->Session() || lost_ ||
+    if (session != output_->session() || lost_ ||
         (mode_ != MediaMode::Playing && mode_ != MediaMode::Paused))
         return;
     // What was heard stands; the sound goes on from there when the output is back.
-    startFrame_ = qMin(startFrame_ + output_->PlayedFrames(), decoder_->LengthFrames());
-    output_->Stop();
+    startFrame_ = qMin(startFrame_ + output_->playedFrames(), decoder_->lengthFrames());
+    output_->stop();
     lost_ = true;
-    emit OutputLost();
+    emit outputLost();
 }
 
-bool MediaPlayer::Recover()
+bool MediaPlayer::recover()
 {
     if (!lost_)
         return true;
     if (mode_ != MediaMode::Playing)
         return false; // paused: the resume brings the sound back
-    StartOutputAt(startFrame_);
+    startOutputAt(startFrame_);
     if (mode_ != MediaMode::Playing) {
         lost_ = true; // still away
         mode_ = MediaMode::Playing;
@@ -214,12 +214,12 @@ bool MediaPlayer::Recover()
     return true;
 }
 
-void MediaPlayer::OnDrained(quint64 session)
+void MediaPlayer::onDrained(quint64 session)
 {
-    if (session != output_->Session() || mode_ != MediaMode::Playing)
+    if (session != output_->session() || mode_ != MediaMode::Playing)
         return;
-    output_->Stop();
-    startFrame_ = decoder_->LengthFrames();
+    output_->stop();
+    startFrame_ = decoder_->lengthFrames();
     mode_ = MediaMode::Stopped;
-    emit Notify();
+    emit notify();
 }

@@ -23,7 +23,7 @@ enum class MediaMode {
 };
 
 // Raised by the media device; its text is shown in the error box.
-class EMCIDeviceError : public AppError
+class MediaDeviceError : public AppError
 {
 public:
     using AppError::AppError;
@@ -31,10 +31,10 @@ public:
 
 // The media device's error when the sound output, not the file, is at
 // fault: no other file would play either.
-class EAudioOutputError : public EMCIDeviceError
+class AudioOutputError : public MediaDeviceError
 {
 public:
-    using EMCIDeviceError::EMCIDeviceError;
+    using MediaDeviceError::MediaDeviceError;
 };
 
 // The media device: one MP3 file at a time, decoded by libmpg123 and played
@@ -46,46 +46,46 @@ public:
     explicit MediaPlayer(std::unique_ptr<AudioOutput> output, QObject* parent = nullptr);
     ~MediaPlayer() override;
 
-    QString FileName() const { return fileName_; }
-    void SetFileName(const QString& path) { fileName_ = path; }
+    QString fileName() const { return fileName_; }
+    void setFileName(const QString& path) { fileName_ = path; }
 
-    // Closes what is open, then opens FileName at position 0.
-    void Open();
+    // Closes what is open, then opens fileName at position 0.
+    void open();
     // Starts from the From position when one is set, else from the current one.
-    void Play();
+    void play();
     // Playing becomes paused, paused resumes; any other mode: nothing.
-    void Pause();
-    void Stop();
-    void Close(); // never raises
-    void SetFrom(qint64 ms) { from_ = ms; }
+    void pause();
+    void stop();
+    void close(); // never raises
+    void setFrom(qint64 ms) { from_ = ms; }
     // Moves to ms in the mode it is in: playing goes on from there, paused
     // stays paused there, stopped starts from there at the next Play.
-    void Seek(qint64 ms);
+    void seek(qint64 ms);
 
-    qint64 Length() const;
-    qint64 Position() const; // never raises; 0 with nothing open
-    MediaMode Mode() const { return mode_; }
+    qint64 length() const;
+    qint64 position() const; // never raises; 0 with nothing open
+    MediaMode mode() const { return mode_; }
 
-    AudioOutput* Output() const { return output_.get(); }
+    AudioOutput* output() const { return output_.get(); }
 
     // The sound output went away while the file played: the position stays
     // where it was heard, the mode stays as it was, until Recover brings the
     // sound back there (true) or the file is closed.
-    bool IsOutputLost() const { return lost_; }
-    bool Recover();
+    bool isOutputLost() const { return lost_; }
+    bool recover();
 
 signals:
     // The open file has played to its end; the mode is Stopped now.
-    void Notify();
+    void notify();
     // The sound output went away in the middle of the file.
-    void OutputLost();
+    void outputLost();
 
 private:
     class LockedDecoder;
-    void RequireOpen() const;
-    void OnDrained(quint64 session);
-    void OnLost(quint64 session);
-    void StartOutputAt(qint64 frame);
+    void requireOpen() const;
+    void onDrained(quint64 session);
+    void onLost(quint64 session);
+    void startOutputAt(qint64 frame);
 
     std::unique_ptr<AudioOutput> output_;
     std::unique_ptr<LockedDecoder> decoder_;

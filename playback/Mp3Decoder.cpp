@@ -16,19 +16,19 @@ Q_LOGGING_CATEGORY(lcDecoder, "orvel.playback.decoder", QtWarningMsg)
 
 namespace
 {
-void InitLibraryOnce()
+void initLibraryOnce()
 {
     static std::once_flag once;
     std::call_once(once, [] { mpg123_init(); });
 }
 
-QString NotMp3(const QString& path)
+QString notMp3(const QString& path)
 {
     return QCoreApplication::translate("Mp3Decoder", "The file \"%1\" is not an MP3 audio stream")
-        .arg(ReadablePath(path));
+        .arg(readablePath(path));
 }
 // MP3 streams run from 8 to 320 kbit/s; with room for tags and rounding.
-bool PlausibleLength(qint64 fileBytes, off_t frames, long rate)
+bool plausibleLength(qint64 fileBytes, off_t frames, long rate)
 {
     const double seconds = double(frames) / double(rate);
     const double kbps = double(fileBytes) * 8.0 / 1000.0 / seconds;
@@ -38,7 +38,7 @@ bool PlausibleLength(qint64 fileBytes, off_t frames, long rate)
 
 Mp3Decoder::Mp3Decoder()
 {
-    InitLibraryOnce();
+    initLibraryOnce();
     int err = MPG123_OK;
     handle_ = mpg123_new(nullptr, &err);
     if (!handle_)
@@ -54,29 +54,29 @@ Mp3Decoder::Mp3Decoder()
 
 Mp3Decoder::~Mp3Decoder()
 {
-    Close();
+    close();
     mpg123_delete(handle_);
 }
 
-bool Mp3Decoder::Open(const QString& path, QString* error)
+bool Mp3Decoder::open(const QString& path, QString* error)
 {
-    Close();
-    const qint64 fileSize = FileSize(path);
-    if (fileSize < 0) {
+    close();
+    const qint64 bytes = fileSize(path);
+    if (bytes < 0) {
         *error = QCoreApplication::translate("Mp3Decoder", "The file \"%1\" does not exist")
-                     .arg(ReadablePath(path));
+                     .arg(readablePath(path));
         return false;
     }
-    if (!IsRegularFile(path)) {
+    if (!isRegularFile(path)) {
         *error = QCoreApplication::translate("Mp3Decoder", "\"%1\" is not a file")
-                     .arg(ReadablePath(path));
+                     .arg(readablePath(path));
         return false;
     }
-    if (mpg123_open(handle_, PathBytes(path).constData()) != MPG123_OK) {
+    if (mpg123_open(handle_, pathBytes(path).constData()) != MPG123_OK) {
         const int code = errno;
         *error =
             QCoreApplication::translate("Mp3Decoder", "Cannot open the file \"%1\": %2")
-                .arg(ReadablePath(path), QString::fromLocal8Bit(std::strerror(code ? code : EIO)));
+                .arg(readablePath(path), QString::fromLocal8Bit(std::strerror(code ? code : EIO)));
         return false;
     }
     long rate = 0;
@@ -85,35 +85,35 @@ bool Mp3Decoder::Open(const QString& path, QString* error)
     // Reading the format decodes the first frame: files without MPEG audio fail here.
     if (mpg123_getformat(handle_, &rate, &channels, &encoding) != MPG123_OK || rate <= 0) {
         mpg123_close(handle_);
-        *error = NotMp3(path);
+        *error = notMp3(path);
         return false;
     }
     // Untagged lengths are guesses and a cut file breaks its tag's promise:
     // then only a scan of every frame gives the true length.
-    if (!EncoderTagMatchesFile(path) && mpg123_scan(handle_) != MPG123_OK) {
+    if (!encoderTagMatchesFile(path) && mpg123_scan(handle_) != MPG123_OK) {
         mpg123_close(handle_);
-        *error = NotMp3(path);
+        *error = notMp3(path);
         return false;
     }
     off_t length = mpg123_length(handle_);
     // A forged or broken tag can promise days of sound from a few kilobytes:
     // a length no MP3 bit rate explains is not trusted.
-    if (length > 0 && !PlausibleLength(fileSize, length, rate) && mpg123_scan(handle_) == MPG123_OK)
+    if (length > 0 && !plausibleLength(bytes, length, rate) && mpg123_scan(handle_) == MPG123_OK)
         length = mpg123_length(handle_);
     if (length <= 0) {
         mpg123_close(handle_);
-        *error = NotMp3(path);
+        *error = notMp3(path);
         return false;
     }
     format_ = PcmFormat{int(rate), channels};
     lengthFrames_ = length;
     open_ = true;
     ended_ = false;
-    SeekFrame(0);
+    seekFrame(0);
     return true;
 }
 
-void Mp3Decoder::Close()
+void Mp3Decoder::close()
 {
     if (!open_)
         return;
@@ -124,7 +124,7 @@ void Mp3Decoder::Close()
     lengthFrames_ = 0;
 }
 
-void Mp3Decoder::SeekFrame(qint64 frame)
+void Mp3Decoder::seekFrame(qint64 frame)
 {
     if (!open_)
         return;
@@ -134,11 +134,11 @@ void Mp3Decoder::SeekFrame(qint64 frame)
         qCWarning(lcDecoder) << "seek failed:" << mpg123_strerror(handle_);
 }
 
-qint64 Mp3Decoder::ReadFrames(char* dst, qint64 maxFrames)
+qint64 Mp3Decoder::readFrames(char* dst, qint64 maxFrames)
 {
     if (!open_ || ended_ || maxFrames <= 0)
         return 0;
-    const size_t frameBytes = size_t(format_.BytesPerFrame());
+    const size_t frameBytes = size_t(format_.bytesPerFrame());
     const size_t wanted = size_t(maxFrames) * frameBytes;
     size_t total = 0;
     while (total < wanted) {

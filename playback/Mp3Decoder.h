@@ -18,18 +18,18 @@ public:
 
     // False with *error saying what is wrong with the file (missing,
     // unreadable, not an MP3 stream); nothing is open then.
-    bool Open(const QString& path, QString* error);
-    void Close();
-    bool IsOpen() const { return open_; }
+    bool open(const QString& path, QString* error);
+    void close();
+    bool isOpen() const { return open_; }
 
-    PcmFormat Format() const { return format_; }
-    qint64 LengthFrames() const { return lengthFrames_; }
+    PcmFormat format() const { return format_; }
+    qint64 lengthFrames() const { return lengthFrames_; }
 
     // Moves the read position to frame (clamped to the length).
-    void SeekFrame(qint64 frame);
+    void seekFrame(qint64 frame);
     // Decodes up to maxFrames frames into dst; 0 once the stream has ended.
     // A damaged stretch ends the stream there.
-    qint64 ReadFrames(char* dst, qint64 maxFrames);
+    qint64 readFrames(char* dst, qint64 maxFrames);
 
 private:
     mpg123_handle_struct* handle_ = nullptr;

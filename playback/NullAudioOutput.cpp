@@ -4,17 +4,17 @@ NullAudioOutput::NullAudioOutput(Clock clock, QObject* parent) : AudioOutput(par
 {
     timer_.setInterval(5);
     timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, &NullAudioOutput::Tick);
+    connect(&timer_, &QTimer::timeout, this, &NullAudioOutput::tick);
 }
 
-bool NullAudioOutput::Start(const PcmFormat& format, PcmSource* source, QString* error)
+bool NullAudioOutput::start(const PcmFormat& format, PcmSource* source, QString* error)
 {
-    Stop();
+    stop();
     if (!unavailable_.isEmpty()) {
         *error = unavailable_;
         return false;
     }
-    NewSession();
+    newSession();
     format_ = format;
     source_ = source;
     running_ = true;
@@ -29,19 +29,19 @@ bool NullAudioOutput::Start(const PcmFormat& format, PcmSource* source, QString*
     return true;
 }
 
-void NullAudioOutput::Advance(qint64 ms)
+void NullAudioOutput::advance(qint64 ms)
 {
     if (!running_ || suspended_ || ms <= 0)
         return;
     clockMs_ += ms;
-    qint64 wanted = format_.MsToFrames(clockMs_) - played_;
-    scratch_.resize(size_t(4096 * format_.BytesPerFrame()));
+    qint64 wanted = format_.msToFrames(clockMs_) - played_;
+    scratch_.resize(size_t(4096 * format_.bytesPerFrame()));
     while (wanted > 0) {
-        const qint64 got = source_->ReadFrames(scratch_.data(), qMin<qint64>(wanted, 4096));
+        const qint64 got = source_->readFrames(scratch_.data(), qMin<qint64>(wanted, 4096));
         if (got == 0) {
             running_ = false;
             timer_.stop();
-            emit Drained(Session());
+            emit drained(session());
             return;
         }
         played_ += got;
@@ -49,28 +49,28 @@ void NullAudioOutput::Advance(qint64 ms)
     }
 }
 
-void NullAudioOutput::Lose()
+void NullAudioOutput::lose()
 {
     if (!running_)
         return;
     running_ = false;
     timer_.stop();
-    emit Lost(Session());
+    emit lost(session());
 }
 
-void NullAudioOutput::Tick()
+void NullAudioOutput::tick()
 {
     // Measured from the last start or resume, so rounding never accumulates.
-    Advance(resumedAtMs_ + wall_.elapsed() - clockMs_);
+    advance(resumedAtMs_ + wall_.elapsed() - clockMs_);
 }
 
-void NullAudioOutput::Suspend()
+void NullAudioOutput::suspend()
 {
     suspended_ = true;
     timer_.stop();
 }
 
-void NullAudioOutput::Resume()
+void NullAudioOutput::resume()
 {
     suspended_ = false;
     if (running_ && clock_ == Clock::RealTime) {
@@ -80,7 +80,7 @@ void NullAudioOutput::Resume()
     }
 }
 
-void NullAudioOutput::Stop()
+void NullAudioOutput::stop()
 {
     played_ = 0; // the session is over
     running_ = false;

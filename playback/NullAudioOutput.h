@@ -18,23 +18,23 @@ public:
     explicit NullAudioOutput(Clock clock = Clock::Manual, QObject* parent = nullptr);
 
     // Consumes ms of audio from the running, unsuspended session.
-    void Advance(qint64 ms);
+    void advance(qint64 ms);
     // Makes the output report itself missing, like a machine without sound.
-    void SetUnavailableReason(const QString& reason) { unavailable_ = reason; }
-    bool IsRunning() const { return running_; }
+    void setUnavailableReason(const QString& reason) { unavailable_ = reason; }
+    bool isRunning() const { return running_; }
     // The device goes away in the middle of the session, as a sound server
     // that is killed; Lost is told at once.
-    void Lose();
+    void lose();
 
-    QString UnavailableReason() override { return unavailable_; }
-    bool Start(const PcmFormat& format, PcmSource* source, QString* error) override;
-    void Suspend() override;
-    void Resume() override;
-    void Stop() override;
-    qint64 PlayedFrames() override { return played_; }
+    QString unavailableReason() override { return unavailable_; }
+    bool start(const PcmFormat& format, PcmSource* source, QString* error) override;
+    void suspend() override;
+    void resume() override;
+    void stop() override;
+    qint64 playedFrames() override { return played_; }
 
 private:
-    void Tick();
+    void tick();
 
     Clock clock_;
     QString unavailable_;

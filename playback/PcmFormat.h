@@ -7,10 +7,10 @@ struct PcmFormat {
     int sampleRate = 0;
     int channels = 0;
 
-    int BytesPerFrame() const { return channels * 2; }
-    qint64 FramesToMs(qint64 frames) const
+    int bytesPerFrame() const { return channels * 2; }
+    qint64 framesToMs(qint64 frames) const
     {
         return sampleRate > 0 ? frames * 1000 / sampleRate : 0;
     }
-    qint64 MsToFrames(qint64 ms) const { return ms * sampleRate / 1000; }
+    qint64 msToFrames(qint64 ms) const { return ms * sampleRate / 1000; }
 };

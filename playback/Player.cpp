@@ -19,120 +19,120 @@ constexpr int kRecoveryTries = 10;
 
 Player::Player(std::unique_ptr<AudioOutput> output, QObject* parent)
     : QObject(parent), device_(std::make_unique<MediaPlayer>(std::move(output))),
-      playlist_(MakePlaylistTable())
+      playlist_(makePlaylistTable())
 {
     positionTimer_.setInterval(90);
     repeatWait_.setSingleShot(true);
     repeatWait_.setInterval(2000);
-    connect(&positionTimer_, &QTimer::timeout, this, &Player::Tick);
-    connect(&repeatWait_, &QTimer::timeout, this, &Player::OnRepeatWaitOver);
+    connect(&positionTimer_, &QTimer::timeout, this, &Player::tick);
+    connect(&repeatWait_, &QTimer::timeout, this, &Player::onRepeatWaitOver);
     lineTimer_.setSingleShot(true);
     lineTimer_.setTimerType(Qt::PreciseTimer);
-    connect(&lineTimer_, &QTimer::timeout, this, &Player::FollowLyrics);
+    connect(&lineTimer_, &QTimer::timeout, this, &Player::followLyrics);
     recovery_.setInterval(kRecoveryIntervalMs);
-    connect(&recovery_, &QTimer::timeout, this, &Player::TryRecovery);
-    connect(device_.get(), &MediaPlayer::OutputLost, this, &Player::OnOutputLost);
+    connect(&recovery_, &QTimer::timeout, this, &Player::tryRecovery);
+    connect(device_.get(), &MediaPlayer::outputLost, this, &Player::onOutputLost);
     // Runs nested in the table operation that moved the cursor.
-    playlist_.AfterScroll = [this] { OnCursorMoved(); };
+    playlist_.onScroll = [this] { onCursorMoved(); };
 }
 
 Player::~Player()
 {
-    playlist_.AfterScroll = nullptr;
+    playlist_.onScroll = nullptr;
 }
 
-void Player::ScanFolder(const QString& folder)
+void Player::scanFolder(const QString& folder)
 {
     if (folder.isEmpty())
         return;
     loading_ = true;
-    playlist_.Close();
-    playlist_.Open();
-    playlist_.DisableControls();
-    for (const QString& path : Mp3FilesIn(folder))
-        AddTrack(path);
-    playlist_.EnableControls();
-    fileCount_ = playlist_.RecordCount();
+    playlist_.close();
+    playlist_.open();
+    playlist_.holdScrollNotices();
+    for (const QString& path : mp3FilesIn(folder))
+        addTrack(path);
+    playlist_.releaseScrollNotices();
+    fileCount_ = playlist_.rowCount();
     loading_ = false;
-    playlist_.First();
+    playlist_.first();
     if (fileCount_ == 0)
         emit rowChanged(0, 0);
 }
 
-void Player::AddTrack(const QString& path)
+void Player::addTrack(const QString& path)
 {
-    playlist_.Append();
-    playlist_.FieldByName(PlaylistField::Title).SetAsString(TrackTitle(path));
-    playlist_.FieldByName(PlaylistField::Path).SetAsString(path);
-    playlist_.Post();
+    playlist_.append();
+    playlist_.field(PlaylistField::Title).setAsString(trackTitle(path));
+    playlist_.field(PlaylistField::Path).setAsString(path);
+    playlist_.post();
 }
 
-void Player::OpenFolder(const QString& folder)
+void Player::openFolder(const QString& folder)
 {
-    CancelRepeatWait();
-    if (IsPlaying())
-        Stop();
-    ScanFolder(folder);
+    cancelRepeatWait();
+    if (isPlaying())
+        stop();
+    scanFolder(folder);
     currentDir_ = folder;
 }
 
-QString Player::CursorTitle() const
+QString Player::cursorTitle() const
 {
-    return playlist_.Value(PlaylistField::Title);
+    return playlist_.value(PlaylistField::Title);
 }
 
-void Player::OnCursorMoved()
+void Player::onCursorMoved()
 {
     if (fileCount_ == 0)
         return;
-    selectedFile_ = playlist_.Value(PlaylistField::Path);
+    selectedFile_ = playlist_.value(PlaylistField::Path);
     if (loading_)
         return;
-    emit rowChanged(RecNo(), fileCount_);
-    if (!PathExists(selectedFile_) || !device_)
+    emit rowChanged(cursorRow(), fileCount_);
+    if (!pathExists(selectedFile_) || !device_)
         return;
-    emit selectionChanged(CursorTitle());
-    device_->SetFileName(selectedFile_);
-    if (IsPlaying())
+    emit selectionChanged(cursorTitle());
+    device_->setFileName(selectedFile_);
+    if (isPlaying())
         return; // a playing track keeps its lyrics; play loads the next one's
     // Only a look ahead: a file that cannot be read is reported when it
     // plays. A track with no lyrics anywhere leaves the rows as they are.
     bool found = false;
     QString ignored;
-    std::vector<LyricRow> rows = ReadTrackLyrics(selectedFile_, &found, &ignored);
+    std::vector<LyricRow> rows = readTrackLyrics(selectedFile_, &found, &ignored);
     if (found)
         lyrics_ = LyricTimeline(std::move(rows));
 }
 
-void Player::Play()
+void Player::play()
 {
-    CancelRepeatWait();
+    cancelRepeatWait();
     if (!device_)
         return;
-    const QString file = device_->FileName();
-    if (!PathExists(file))
+    const QString file = device_->fileName();
+    if (!pathExists(file))
         return;
     QString error;
-    if (!StartTrack(file, &error)) {
-        ShowStopped();
+    if (!startTrack(file, &error)) {
+        showStopped();
         emit errorRaised(error);
     }
 }
 
-bool Player::StartTrack(const QString& file, QString* error, bool* outputFault)
+bool Player::startTrack(const QString& file, QString* error, bool* outputFault)
 {
     recovery_.stop();
     QString lyricsError;
     bool found = false;
-    lyrics_ = LyricTimeline(ReadTrackLyrics(file, &found, &lyricsError));
-    ClearLyricLine();
-    currentTitle_ = TrackTitle(file);
+    lyrics_ = LyricTimeline(readTrackLyrics(file, &found, &lyricsError));
+    clearLyricLine();
+    currentTitle_ = trackTitle(file);
     currentFile_ = file;
     try {
-        device_->Open();
+        device_->open();
     } catch (const AppError& failure) {
         if (outputFault)
-            *outputFault = dynamic_cast<const EAudioOutputError*>(&failure) != nullptr;
+            *outputFault = dynamic_cast<const AudioOutputError*>(&failure) != nullptr;
         // Open closed what was open: nothing runs now. What the player
         // shows next is the caller's to say: another track, or a stop.
         *error = failure.message();
@@ -141,72 +141,72 @@ bool Player::StartTrack(const QString& file, QString* error, bool* outputFault)
         emit trackChanged(currentTitle_, file, length_);
         return false;
     }
-    device_->Play();
-    length_ = device_->Length();
+    device_->play();
+    length_ = device_->length();
     holding_ = false;
     positionTimer_.start();
     emit trackChanged(currentTitle_, file, length_);
-    SetState(PlayState::Playing);
-    FollowLyrics();
+    setState(PlayState::Playing);
+    followLyrics();
     if (!lyricsError.isEmpty())
         emit notice(lyricsError);
     return true;
 }
 
-bool Player::PlayOnward(int step)
+bool Player::playOnward(int step)
 {
     for (;;) {
-        const QString path = playlist_.Value(PlaylistField::Path);
-        device_->SetFileName(path);
+        const QString path = playlist_.value(PlaylistField::Path);
+        device_->setFileName(path);
         QString error;
         bool outputFault = false;
-        if (StartTrack(path, &error, &outputFault))
+        if (startTrack(path, &error, &outputFault))
             return true;
         emit notice(error);
         if (outputFault)
             return false; // no other file would play either
-        const bool atEnd = step > 0 ? RecNo() >= playlist_.RecordCount() : RecNo() <= 1;
+        const bool atEnd = step > 0 ? cursorRow() >= playlist_.rowCount() : cursorRow() <= 1;
         if (atEnd)
             return false;
-        step > 0 ? playlist_.Next() : playlist_.Prior();
+        step > 0 ? playlist_.next() : playlist_.previous();
     }
 }
 
-void Player::Stop()
+void Player::stop()
 {
-    CancelRepeatWait();
+    cancelRepeatWait();
     if (fileCount_ <= 0)
         return;
-    ShowStopped();
+    showStopped();
 }
 
-void Player::ShowStopped()
+void Player::showStopped()
 {
     // A paused track stays open and paused; the next play closes it.
-    if (IsPlaying() && device_ && device_->Mode() != MediaMode::NotReady) {
-        device_->Stop();
-        device_->Close();
+    if (isPlaying() && device_ && device_->mode() != MediaMode::NotReady) {
+        device_->stop();
+        device_->close();
     }
     positionTimer_.stop();
     lineTimer_.stop();
     recovery_.stop();
     lyrics_ = LyricTimeline();
-    ClearLyricLine();
-    SetState(PlayState::Stopped);
+    clearLyricLine();
+    setState(PlayState::Stopped);
 }
 
-void Player::Pause()
+void Player::pause()
 {
-    if (CancelRepeatWait()) {
+    if (cancelRepeatWait()) {
         // The folder was about to start again: pausing keeps it from starting.
-        ShowStopped();
+        showStopped();
         return;
     }
     if (!device_)
         return;
-    const bool wasPlaying = IsPlaying();
+    const bool wasPlaying = isPlaying();
     try {
-        device_->Pause();
+        device_->pause();
     } catch (const AppError& failure) {
         emit errorRaised(failure.message());
         return;
@@ -214,92 +214,92 @@ void Player::Pause()
     if (wasPlaying) {
         positionTimer_.stop();
         lineTimer_.stop();
-        SetState(PlayState::Paused);
+        setState(PlayState::Paused);
     } else {
         holding_ = false;
         positionTimer_.start();
-        SetState(PlayState::Playing);
-        FollowLyrics();
+        setState(PlayState::Playing);
+        followLyrics();
     }
 }
 
-void Player::Next()
+void Player::next()
 {
-    StepAndPlay(+1);
+    stepAndPlay(+1);
 }
 
-void Player::Previous()
+void Player::previous()
 {
-    StepAndPlay(-1);
+    stepAndPlay(-1);
 }
 
-void Player::StepAndPlay(int step)
+void Player::stepAndPlay(int step)
 {
-    const bool waited = CancelRepeatWait();
+    const bool waited = cancelRepeatWait();
     if (fileCount_ <= 0 || !device_)
         return;
     // During the pause before the folder starts again, the cursor is already
     // on the first row, which is what next plays; otherwise the step starts
     // from the track that played last.
     if (!(waited && step > 0)) {
-        playlist_.Locate(PlaylistField::Path, currentFile_);
-        step > 0 ? playlist_.Next() : playlist_.Prior();
+        playlist_.locate(PlaylistField::Path, currentFile_);
+        step > 0 ? playlist_.next() : playlist_.previous();
     }
-    if (!PlayOnward(step))
-        ShowStopped();
+    if (!playOnward(step))
+        showStopped();
 }
 
-void Player::HoldPosition()
+void Player::holdPosition()
 {
     holding_ = true;
 }
 
-void Player::ReleasePosition()
+void Player::releasePosition()
 {
     holding_ = false;
 }
 
-void Player::SeekTo(qint64 ms)
+void Player::seekTo(qint64 ms)
 {
-    const bool waited = CancelRepeatWait();
+    const bool waited = cancelRepeatWait();
     holding_ = false;
-    if (state_ == PlayState::Stopped || !device_ || device_->Mode() == MediaMode::NotReady)
+    if (state_ == PlayState::Stopped || !device_ || device_->mode() == MediaMode::NotReady)
         return;
     if (waited) // back to the track that is still open
-        playlist_.Locate(PlaylistField::Path, currentFile_);
-    device_->Seek(qBound<qint64>(0, ms, length_));
-    if (IsPlaying())
+        playlist_.locate(PlaylistField::Path, currentFile_);
+    device_->seek(qBound<qint64>(0, ms, length_));
+    if (isPlaying())
         positionTimer_.start();
-    const qint64 position = Position();
-    emit positionChanged(position);
-    emit seeked(position);
-    FollowLyrics();
+    const qint64 at = position();
+    emit positionChanged(at);
+    emit seeked(at);
+    followLyrics();
 }
 
-bool Player::Open(const QString& path)
+bool Player::open(const QString& path)
 {
-    if (!IsFolder(path))
-        return OpenFile(path);
-    OpenFolder(path);
+    if (!isFolder(path))
+        return openFile(path);
+    openFolder(path);
     if (fileCount_ > 0)
-        Play();
+        play();
     return true;
 }
 
-bool Player::OpenFile(const QString& path)
+bool Player::openFile(const QString& path)
 {
     const QFileInfo file(path);
-    if (!PathExists(path) || file.suffix().compare(QStringLiteral("mp3"), Qt::CaseInsensitive) != 0)
+    if (!pathExists(path) || file.suffix().compare(QStringLiteral("mp3"), Qt::CaseInsensitive) != 0)
         return false;
-    OpenFolder(file.absolutePath());
+    openFolder(file.absolutePath());
     // The scan names each file as its folder, "/" and its name.
-    if (!playlist_.Locate(PlaylistField::Path, file.absoluteFilePath()))
+    if (!playlist_.locate(PlaylistField::Path, file.absoluteFilePath()))
         return false;
-    Play();
+    play();
     return true;
 }
 
-void Player::SetRepeat(bool on)
+void Player::setRepeat(bool on)
 {
     if (repeat_ == on)
         return;
@@ -307,77 +307,77 @@ void Player::SetRepeat(bool on)
     emit repeatChanged(on);
 }
 
-qint64 Player::Position() const
+qint64 Player::position() const
 {
-    return device_ ? device_->Position() : 0;
+    return device_ ? device_->position() : 0;
 }
 
-void Player::Tick()
+void Player::tick()
 {
-    if (!IsPlaying() || holding_ || !device_ || device_->Mode() == MediaMode::NotReady)
+    if (!isPlaying() || holding_ || !device_ || device_->mode() == MediaMode::NotReady)
         return;
-    const qint64 position = device_->Position();
+    const qint64 position = device_->position();
     emit positionChanged(position > length_ ? 0 : position);
-    FollowLyrics(); // the output's clock may have moved the next line
+    followLyrics(); // the output's clock may have moved the next line
 }
 
-void Player::FollowLyrics()
+void Player::followLyrics()
 {
     lineTimer_.stop();
-    if (!IsPlaying() || !device_ || device_->Mode() == MediaMode::NotReady)
+    if (!isPlaying() || !device_ || device_->mode() == MediaMode::NotReady)
         return;
-    const qint64 now = device_->Position();
-    const QString line = lyrics_.WordsAt(now).value_or(QString());
+    const qint64 now = device_->position();
+    const QString line = lyrics_.wordsAt(now).value_or(QString());
     if (line != lyricLine_) {
         lyricLine_ = line;
         emit lyricLineChanged(line);
     }
-    if (const std::optional<qint64> next = lyrics_.NextTimeAfter(now))
+    if (const std::optional<qint64> next = lyrics_.nextTimeAfter(now))
         lineTimer_.start(int(qMin<qint64>(*next - now, std::numeric_limits<int>::max())));
 }
 
-void Player::IdlePass()
+void Player::idlePass()
 {
     // While the folder waits to start again, the wait owns what comes next.
-    if (!device_ || repeatWait_.isActive() || !IsPlaying())
+    if (!device_ || repeatWait_.isActive() || !isPlaying())
         return;
-    if (device_->Mode() == MediaMode::Stopped)
-        AdvanceAfterEnd();
+    if (device_->mode() == MediaMode::Stopped)
+        advanceAfterEnd();
 }
 
-void Player::AdvanceAfterEnd()
+void Player::advanceAfterEnd()
 {
-    playlist_.Locate(PlaylistField::Path, currentFile_);
-    if (HasNext()) {
-        playlist_.Next();
-        if (PlayOnward(+1))
+    playlist_.locate(PlaylistField::Path, currentFile_);
+    if (hasNext()) {
+        playlist_.next();
+        if (playOnward(+1))
             return;
     }
     if (repeat_) {
         // The folder starts again after a pause in which the window keeps
         // answering; any transport command cancels it.
-        playlist_.First();
+        playlist_.first();
         repeatWait_.start();
         return;
     }
-    ShowStopped();
+    showStopped();
 }
 
-void Player::OnRepeatWaitOver()
+void Player::onRepeatWaitOver()
 {
     // One pass over the folder: when nothing in it plays, it ends here.
-    if (!PlayOnward(+1))
-        ShowStopped();
+    if (!playOnward(+1))
+        showStopped();
 }
 
-bool Player::CancelRepeatWait()
+bool Player::cancelRepeatWait()
 {
     const bool pending = repeatWait_.isActive();
     repeatWait_.stop();
     return pending;
 }
 
-void Player::ReleaseDevice()
+void Player::releaseDevice()
 {
     recovery_.stop();
     repeatWait_.stop();
@@ -386,7 +386,7 @@ void Player::ReleaseDevice()
     device_.reset();
 }
 
-void Player::OnOutputLost()
+void Player::onOutputLost()
 {
     // The position stays where it was heard; a sound server that restarts
     // (as desktops do) is back within a second or two.
@@ -395,27 +395,27 @@ void Player::OnOutputLost()
     recovery_.start();
 }
 
-void Player::TryRecovery()
+void Player::tryRecovery()
 {
-    if (!device_ || !device_->IsOutputLost()) {
+    if (!device_ || !device_->isOutputLost()) {
         recovery_.stop();
         return;
     }
     if (state_ == PlayState::Paused)
         return; // the resume brings the sound back
-    if (device_->Recover()) {
+    if (device_->recover()) {
         recovery_.stop();
-        FollowLyrics();
+        followLyrics();
         return;
     }
     if (++recoveryTries_ < kRecoveryTries)
         return;
     recovery_.stop();
-    ShowStopped();
+    showStopped();
     emit notice(tr("The sound server went away: playing stopped"));
 }
 
-void Player::ClearLyricLine()
+void Player::clearLyricLine()
 {
     if (lyricLine_.isEmpty())
         return;
@@ -423,7 +423,7 @@ void Player::ClearLyricLine()
     emit lyricLineChanged(lyricLine_);
 }
 
-void Player::SetState(PlayState state)
+void Player::setState(PlayState state)
 {
     state_ = state;
     emit stateChanged(state);

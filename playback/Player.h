@@ -30,82 +30,82 @@ public:
 
     // Rebuilds the playlist from the folder's MP3 files, in title order, and
     // selects the first title. An empty folder text changes nothing.
-    void ScanFolder(const QString& folder);
+    void scanFolder(const QString& folder);
     // What choosing a folder does: stops what plays, scans it, and makes it
     // the current folder.
-    void OpenFolder(const QString& folder);
+    void openFolder(const QString& folder);
     // The folder the playlist came from, as the settings keep it.
-    QString CurrentDir() const { return currentDir_; }
-    void SetCurrentDir(const QString& folder) { currentDir_ = folder; }
+    QString currentDir() const { return currentDir_; }
+    void setCurrentDir(const QString& folder) { currentDir_ = folder; }
 
     // Plays the selected track from its beginning. A file that cannot be
     // opened is reported through errorRaised: the user asked for it.
-    void Play();
-    void Stop();
+    void play();
+    void stop();
     // Playing becomes paused and paused resumes.
-    void Pause();
+    void pause();
     // One row on or back (staying at the ends) and plays; rows whose file
     // cannot be played are stepped over in the same direction.
-    void Next();
-    void Previous();
-    // A drag of the seek bar holds the position reports until SeekTo or
-    // ReleasePosition.
-    void HoldPosition();
-    void ReleasePosition();
+    void next();
+    void previous();
+    // A drag of the seek bar holds the position reports until seekTo or
+    // releasePosition.
+    void holdPosition();
+    void releasePosition();
     // Goes on from ms while a track plays; a paused track stays paused there.
-    void SeekTo(qint64 ms);
+    void seekTo(qint64 ms);
     // What opening a file from the desktop does: its folder becomes the
     // playlist and the file plays. False when it is no MP3 file.
-    bool OpenFile(const QString& path);
+    bool openFile(const QString& path);
     // A folder (which becomes the playlist and plays from its first title)
     // or an MP3 file, as given on the command line. False when it is neither.
-    bool Open(const QString& path);
-    void SetRepeat(bool on);
+    bool open(const QString& path);
+    void setRepeat(bool on);
     // Reports the position of a playing track (the 90 ms tick).
-    void Tick();
+    void tick();
     // Moves on when the track has played to its end (the idle pass).
-    void IdlePass();
+    void idlePass();
     // Closes the media device for good, as the program ends.
-    void ReleaseDevice();
+    void releaseDevice();
 
-    PlayState State() const { return state_; }
-    bool IsPlaying() const { return state_ == PlayState::Playing; }
-    bool IsRepeatOn() const { return repeat_; }
-    bool IsRepeatWaitPending() const { return repeatWait_.isActive(); }
+    PlayState state() const { return state_; }
+    bool isPlaying() const { return state_ == PlayState::Playing; }
+    bool isRepeatOn() const { return repeat_; }
+    bool isRepeatWaitPending() const { return repeatWait_.isActive(); }
     // Position reports are running: a track plays and no drag holds them.
-    bool IsTicking() const { return positionTimer_.isActive() && !holding_; }
+    bool isTicking() const { return positionTimer_.isActive() && !holding_; }
     // A press on the seek bar holds the position reports.
-    bool IsHeld() const { return holding_; }
+    bool isHeld() const { return holding_; }
 
     // Rows after the last complete scan, and the cursor's 1-based row (0 when empty).
-    int FileCount() const { return fileCount_; }
-    int RecNo() const { return playlist_.RecNo(); }
+    int fileCount() const { return fileCount_; }
+    int cursorRow() const { return playlist_.cursorRow(); }
     // The cursor is not on the last row.
-    bool HasNext() const { return fileCount_ > 0 && playlist_.RecordCount() != RecNo(); }
-    const MemData& Playlist() const { return playlist_; }
+    bool hasNext() const { return fileCount_ > 0 && playlist_.rowCount() != cursorRow(); }
+    const SortedTable& playlist() const { return playlist_; }
     // Moving this cursor selects a track, as next and previous do.
-    MemData& Playlist() { return playlist_; }
+    SortedTable& playlist() { return playlist_; }
     // The path of the row under the cursor (set on every move, also onto a missing file).
-    QString SelectedFile() const { return selectedFile_; }
+    QString selectedFile() const { return selectedFile_; }
     // The title of the row under the cursor.
-    QString CursorTitle() const;
+    QString cursorTitle() const;
     // The track play last started (or failed to open).
-    QString CurrentTitle() const { return currentTitle_; }
-    QString CurrentFile() const { return currentFile_; }
+    QString currentTitle() const { return currentTitle_; }
+    QString currentFile() const { return currentFile_; }
     // The length of the track last started, in ms.
-    qint64 Length() const { return length_; }
-    qint64 Position() const;
+    qint64 length() const { return length_; }
+    qint64 position() const;
     // The lyric line at ms of the loaded lyrics; none before the first line.
-    std::optional<QString> LyricAt(qint64 ms) const { return lyrics_.WordsAt(ms); }
+    std::optional<QString> lyricAt(qint64 ms) const { return lyrics_.wordsAt(ms); }
     // The lyric row shown at ms, and when the next line begins (-1: none).
-    const LyricRow* LyricRowAt(qint64 ms, qint64* next) const { return lyrics_.RowAt(ms, next); }
-    bool HasLyrics() const { return !lyrics_.IsEmpty(); }
+    const LyricRow* lyricRowAt(qint64 ms, qint64* next) const { return lyrics_.rowAt(ms, next); }
+    bool hasLyrics() const { return !lyrics_.isEmpty(); }
     // The loaded lyrics as text, a line each, in time order.
-    QString LyricsText() const { return lyrics_.Text(); }
+    QString lyricsText() const { return lyrics_.text(); }
     // The lyric line of the playing position, as last reported.
-    QString LyricLine() const { return lyricLine_; }
+    QString lyricLine() const { return lyricLine_; }
     // Null once released.
-    MediaPlayer* Device() const { return device_.get(); }
+    MediaPlayer* device() const { return device_.get(); }
 
 signals:
     void stateChanged(PlayState state);
@@ -131,30 +131,30 @@ signals:
     void notice(const QString& message);
 
 private:
-    void OnCursorMoved();
-    void AddTrack(const QString& path);
+    void onCursorMoved();
+    void addTrack(const QString& path);
     // Opens and starts file; false with *error when it cannot be opened.
-    bool StartTrack(const QString& file, QString* error, bool* outputFault = nullptr);
+    bool startTrack(const QString& file, QString* error, bool* outputFault = nullptr);
     // Starts the cursor's track, or the first one after it in the direction
     // of step that plays; each one skipped gives a notice.
-    bool PlayOnward(int step);
-    void AdvanceAfterEnd();
-    void OnRepeatWaitOver();
+    bool playOnward(int step);
+    void advanceAfterEnd();
+    void onRepeatWaitOver();
     // Cancels the pause before the folder starts again; true when one was pending.
-    bool CancelRepeatWait();
-    void StepAndPlay(int step);
+    bool cancelRepeatWait();
+    void stepAndPlay(int step);
     // Ends what plays and shows the stopped state.
-    void ShowStopped();
-    void SetState(PlayState state);
-    void ClearLyricLine();
-    void OnOutputLost();
-    void TryRecovery();
+    void showStopped();
+    void setState(PlayState state);
+    void clearLyricLine();
+    void onOutputLost();
+    void tryRecovery();
     // Tells the line of the playing position, and arms the line timer for
     // the moment the next line begins.
-    void FollowLyrics();
+    void followLyrics();
 
     std::unique_ptr<MediaPlayer> device_;
-    MemData playlist_;
+    SortedTable playlist_;
     LyricTimeline lyrics_;
     QString lyricLine_;
     QString currentDir_;

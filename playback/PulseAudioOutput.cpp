@@ -36,7 +36,7 @@ private:
     pa_threaded_mainloop* loop_;
 };
 
-void SignalLoop(void* loop)
+void signalLoop(void* loop)
 {
     pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
 }
@@ -58,7 +58,7 @@ template <typename Done> bool WaitFor(pa_threaded_mainloop* loop, Done done)
 
 // Waits, with the loop locked, for an operation to finish; false when the
 // server did not answer in time.
-bool Await(pa_threaded_mainloop* loop, pa_operation* operation)
+bool await(pa_threaded_mainloop* loop, pa_operation* operation)
 {
     if (!operation)
         return false;
@@ -81,25 +81,25 @@ PulseAudioOutput::~PulseAudioOutput()
 {
     {
         LoopLock lock(loop_);
-        DropStream();
-        DropContext();
+        dropStream();
+        dropContext();
     }
     pa_threaded_mainloop_stop(loop_);
     pa_threaded_mainloop_free(loop_);
 }
 
-bool PulseAudioOutput::Connect(QString* error)
+bool PulseAudioOutput::connect(QString* error)
 {
     if (context_ && pa_context_get_state(context_) == PA_CONTEXT_READY)
         return true;
-    DropContext(); // a server that went away is asked again from scratch
+    dropContext(); // a server that went away is asked again from scratch
     const QByteArray name = QCoreApplication::applicationName().toUtf8();
     context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_),
                               name.isEmpty() ? "Orvel" : name.constData());
     pa_context_set_state_callback(
-        context_, [](pa_context*, void* loop) { SignalLoop(loop); }, loop_);
+        context_, [](pa_context*, void* loop) { signalLoop(loop); }, loop_);
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        DropContext();
+        dropContext();
         *error = tr("No audio output device");
         return false;
     }
@@ -109,12 +109,12 @@ bool PulseAudioOutput::Connect(QString* error)
     });
     if (settled && pa_context_get_state(context_) == PA_CONTEXT_READY)
         return true;
-    DropContext();
+    dropContext();
     *error = settled ? tr("No audio output device") : tr("The sound server does not answer");
     return false;
 }
 
-void PulseAudioOutput::DropContext()
+void PulseAudioOutput::dropContext()
 {
     if (!context_)
         return;
@@ -124,38 +124,38 @@ void PulseAudioOutput::DropContext()
     context_ = nullptr;
 }
 
-QString PulseAudioOutput::UnavailableReason()
+QString PulseAudioOutput::unavailableReason()
 {
     LoopLock lock(loop_);
     QString error;
-    if (!Connect(&error))
+    if (!connect(&error))
         return error;
     QByteArray sinkName;
     struct Query {
         pa_threaded_mainloop* loop;
         QByteArray* sink;
     } query{loop_, &sinkName};
-    const bool answered = Await(loop_, pa_context_get_server_info(
+    const bool answered = await(loop_, pa_context_get_server_info(
                                            context_,
                                            [](pa_context*, const pa_server_info* info, void* data) {
                                                auto* q = static_cast<Query*>(data);
                                                if (info && info->default_sink_name)
                                                    *q->sink = info->default_sink_name;
-                                               SignalLoop(q->loop);
+                                               signalLoop(q->loop);
                                            },
                                            &query));
     if (!answered) {
-        DropContext();
+        dropContext();
         return tr("The sound server does not answer");
     }
     return sinkName.isEmpty() ? tr("No audio output device") : QString();
 }
 
-bool PulseAudioOutput::Start(const PcmFormat& format, PcmSource* source, QString* error)
+bool PulseAudioOutput::start(const PcmFormat& format, PcmSource* source, QString* error)
 {
     LoopLock lock(loop_);
-    DropStream();
-    if (!Connect(error))
+    dropStream();
+    if (!connect(error))
         return false;
     const pa_sample_spec spec{PA_SAMPLE_S16LE, uint32_t(format.sampleRate),
                               uint8_t(format.channels)};
@@ -172,7 +172,7 @@ bool PulseAudioOutput::Start(const PcmFormat& format, PcmSource* source, QString
     lastHeard_ = 0;
     sourceEnded_ = false;
     drained_ = false;
-    streamSession_ = NewSession();
+    streamSession_ = newSession();
 
     pa_buffer_attr attributes;
     attributes.maxlength = uint32_t(-1);
@@ -184,8 +184,8 @@ bool PulseAudioOutput::Start(const PcmFormat& format, PcmSource* source, QString
     attributes.prebuf = startBytes_;
     attributes.minreq = bytesFor(kRefillMs);
     attributes.fragsize = uint32_t(-1);
-    pa_stream_set_state_callback(stream_, &PulseAudioOutput::OnStreamState, this);
-    pa_stream_set_write_callback(stream_, &PulseAudioOutput::OnWritable, this);
+    pa_stream_set_state_callback(stream_, &PulseAudioOutput::onStreamState, this);
+    pa_stream_set_write_callback(stream_, &PulseAudioOutput::onWritable, this);
     // No latency adjustment: it would have the sink wake as often as the
     // buffer is short.
     const auto flags =
@@ -193,7 +193,7 @@ bool PulseAudioOutput::Start(const PcmFormat& format, PcmSource* source, QString
     if (pa_stream_connect_playback(stream_, nullptr, &attributes, flags, nullptr, nullptr) < 0) {
         *error = tr("The audio output could not be started: %1")
                      .arg(QString::fromUtf8(pa_strerror(pa_context_errno(context_))));
-        DropStream();
+        dropStream();
         return false;
     }
     const bool settled = WaitFor(loop_, [this] {
@@ -205,19 +205,19 @@ bool PulseAudioOutput::Start(const PcmFormat& format, PcmSource* source, QString
     *error = settled ? tr("The audio output could not be started: %1")
                            .arg(QString::fromUtf8(pa_strerror(pa_context_errno(context_))))
                      : tr("The sound server does not answer");
-    DropStream();
+    dropStream();
     if (!settled)
-        DropContext();
+        dropContext();
     return false;
 }
 
 // Runs on libpulse's thread with the loop locked.
-void PulseAudioOutput::OnWritable(pa_stream* stream, size_t bytes, void* self)
+void PulseAudioOutput::onWritable(pa_stream* stream, size_t bytes, void* self)
 {
     auto* output = static_cast<PulseAudioOutput*>(self);
     if (output->sourceEnded_ || !output->source_)
         return;
-    const int frameBytes = output->format_.BytesPerFrame();
+    const int frameBytes = output->format_.bytesPerFrame();
     // A new stream's first request is the whole buffer: hand over what
     // starts the sound first, and the rest when the server asks again.
     if (output->framesWritten_ == 0)
@@ -227,13 +227,13 @@ void PulseAudioOutput::OnWritable(pa_stream* stream, size_t bytes, void* self)
         size_t room = bytes;
         if (pa_stream_begin_write(stream, &data, &room) < 0 || !data)
             return;
-        const qint64 frames = output->source_->ReadFrames(static_cast<char*>(data),
+        const qint64 frames = output->source_->readFrames(static_cast<char*>(data),
                                                           qint64(room / size_t(frameBytes)));
         if (frames == 0) {
             pa_stream_cancel_write(stream);
             output->sourceEnded_ = true;
             // The end of the source: let the server play out what it holds.
-            pa_operation* drain = pa_stream_drain(stream, &PulseAudioOutput::OnDrained, self);
+            pa_operation* drain = pa_stream_drain(stream, &PulseAudioOutput::onDrained, self);
             if (drain)
                 pa_operation_unref(drain);
             return;
@@ -245,21 +245,21 @@ void PulseAudioOutput::OnWritable(pa_stream* stream, size_t bytes, void* self)
 }
 
 // Runs on libpulse's thread with the loop locked.
-void PulseAudioOutput::OnStreamState(pa_stream* stream, void* self)
+void PulseAudioOutput::onStreamState(pa_stream* stream, void* self)
 {
     auto* output = static_cast<PulseAudioOutput*>(self);
-    SignalLoop(output->loop_);
+    signalLoop(output->loop_);
     if (stream != output->stream_ || PA_STREAM_IS_GOOD(pa_stream_get_state(stream)) ||
         pa_stream_get_state(stream) == PA_STREAM_UNCONNECTED)
         return;
     // Failed or terminated without our asking: the server went away.
     const quint64 session = output->streamSession_;
     QMetaObject::invokeMethod(
-        output, [output, session] { emit output->Lost(session); }, Qt::QueuedConnection);
+        output, [output, session] { emit output->lost(session); }, Qt::QueuedConnection);
 }
 
 // Runs on libpulse's thread with the loop locked.
-void PulseAudioOutput::OnDrained(pa_stream* stream, int success, void* self)
+void PulseAudioOutput::onDrained(pa_stream* stream, int success, void* self)
 {
     auto* output = static_cast<PulseAudioOutput*>(self);
     if (!success || stream != output->stream_)
@@ -267,31 +267,31 @@ void PulseAudioOutput::OnDrained(pa_stream* stream, int success, void* self)
     output->drained_ = true;
     const quint64 session = output->streamSession_;
     QMetaObject::invokeMethod(
-        output, [output, session] { emit output->Drained(session); }, Qt::QueuedConnection);
+        output, [output, session] { emit output->drained(session); }, Qt::QueuedConnection);
 }
 
-void PulseAudioOutput::Cork(bool corked)
+void PulseAudioOutput::cork(bool corked)
 {
     LoopLock lock(loop_);
     if (!stream_)
         return;
     // A server that does not answer leaves the stream as it was.
-    Await(loop_, pa_stream_cork(
-                     stream_, corked ? 1 : 0, [](pa_stream*, int, void* loop) { SignalLoop(loop); },
+    await(loop_, pa_stream_cork(
+                     stream_, corked ? 1 : 0, [](pa_stream*, int, void* loop) { signalLoop(loop); },
                      loop_));
 }
 
-void PulseAudioOutput::Suspend()
+void PulseAudioOutput::suspend()
 {
-    Cork(true);
+    cork(true);
 }
 
-void PulseAudioOutput::Resume()
+void PulseAudioOutput::resume()
 {
-    Cork(false);
+    cork(false);
 }
 
-void PulseAudioOutput::DropStream()
+void PulseAudioOutput::dropStream()
 {
     if (!stream_)
         return;
@@ -303,13 +303,13 @@ void PulseAudioOutput::DropStream()
     source_ = nullptr;
 }
 
-void PulseAudioOutput::Stop()
+void PulseAudioOutput::stop()
 {
     LoopLock lock(loop_);
-    DropStream();
+    dropStream();
 }
 
-qint64 PulseAudioOutput::PlayedFrames()
+qint64 PulseAudioOutput::playedFrames()
 {
     LoopLock lock(loop_);
     if (!stream_)

@@ -21,21 +21,21 @@ public:
     explicit PulseAudioOutput(QObject* parent = nullptr);
     ~PulseAudioOutput() override;
 
-    QString UnavailableReason() override;
-    bool Start(const PcmFormat& format, PcmSource* source, QString* error) override;
-    void Suspend() override;
-    void Resume() override;
-    void Stop() override;
-    qint64 PlayedFrames() override;
+    QString unavailableReason() override;
+    bool start(const PcmFormat& format, PcmSource* source, QString* error) override;
+    void suspend() override;
+    void resume() override;
+    void stop() override;
+    qint64 playedFrames() override;
 
 private:
-    static void OnWritable(pa_stream* stream, size_t bytes, void* self);
-    static void OnDrained(pa_stream* stream, int success, void* self);
-    static void OnStreamState(pa_stream* stream, void* self);
-    bool Connect(QString* error); // with the main loop locked
-    void DropContext();           // with the main loop locked
-    void DropStream();            // with the main loop locked
-    void Cork(bool corked);
+    static void onWritable(pa_stream* stream, size_t bytes, void* self);
+    static void onDrained(pa_stream* stream, int success, void* self);
+    static void onStreamState(pa_stream* stream, void* self);
+    bool connect(QString* error); // with the main loop locked
+    void dropContext();           // with the main loop locked
+    void dropStream();            // with the main loop locked
+    void cork(bool corked);
 
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;

@@ -6,4 +6,4 @@
 // "Info") that states the stream's size in bytes, and the file really holds
 // that many bytes: then the tag's length can be trusted without a scan. A
 // file cut short, or one without such a tag, gives false.
-bool EncoderTagMatchesFile(const QString& path);
+bool encoderTagMatchesFile(const QString& path);

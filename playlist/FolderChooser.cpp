@@ -13,11 +13,11 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-bool FolderHoldsFiles(const QString& folder, const QString& filter)
+bool folderHoldsFiles(const QString& folder, const QString& filter)
 {
     if (folder.isEmpty())
         return false;
-    return FolderHasFileMatching(folder, filter);
+    return folderHasFileMatching(folder, filter);
 }
 
 FolderChooserDialog::FolderChooserDialog(QWidget* owner, const QString& title,
@@ -45,8 +45,8 @@ FolderChooserDialog::FolderChooserDialog(QWidget* owner, const QString& title,
     // A typed or pasted path takes the tree there once it names a folder.
     connect(path_, &QLineEdit::textEdited, this, [this](const QString& text) {
         const QString folder = QDir::cleanPath(QDir::fromNativeSeparators(text.trimmed()));
-        if (!folder.isEmpty() && QFileInfo(folder).isDir() && folder != SelectedFolder())
-            SelectFolder(folder);
+        if (!folder.isEmpty() && QFileInfo(folder).isDir() && folder != selectedFolder())
+            selectFolder(folder);
     });
     layout->addWidget(status_);
     layout->addWidget(path_);
@@ -54,18 +54,18 @@ FolderChooserDialog::FolderChooserDialog(QWidget* owner, const QString& title,
     layout->addWidget(buttons);
     resize(380, 420);
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &FolderChooserDialog::BrowseCallback);
-    SelectFolder(QFileInfo(start).isDir() ? start : QDir::homePath());
-    BrowseCallback();
+            &FolderChooserDialog::browseCallback);
+    selectFolder(QFileInfo(start).isDir() ? start : QDir::homePath());
+    browseCallback();
 }
 
-QString FolderChooserDialog::SelectedFolder() const
+QString FolderChooserDialog::selectedFolder() const
 {
     const QModelIndex current = tree_->currentIndex();
     return current.isValid() ? model_->filePath(current) : QString();
 }
 
-void FolderChooserDialog::SelectFolder(const QString& folder)
+void FolderChooserDialog::selectFolder(const QString& folder)
 {
     const QModelIndex index = model_->index(folder);
     tree_->setCurrentIndex(index);
@@ -73,24 +73,24 @@ void FolderChooserDialog::SelectFolder(const QString& folder)
     tree_->expand(index);
 }
 
-QString FolderChooserDialog::StatusText() const
+QString FolderChooserDialog::statusText() const
 {
     return status_->text();
 }
 
-void FolderChooserDialog::BrowseCallback()
+void FolderChooserDialog::browseCallback()
 {
-    const QString folder = SelectedFolder();
+    const QString folder = selectedFolder();
     if (!path_->hasFocus() || QDir::cleanPath(path_->text().trimmed()) != folder)
         path_->setText(folder);
-    ok_->setEnabled(FolderHoldsFiles(folder, filter_));
+    ok_->setEnabled(folderHoldsFiles(folder, filter_));
 }
 
-QString BrowseForFolder(QWidget* owner, const QString& title, const QString& filter,
+QString browseForFolder(QWidget* owner, const QString& title, const QString& filter,
                         const QString& start)
 {
     FolderChooserDialog chooser(owner, title, filter, start);
     if (chooser.exec() != QDialog::Accepted)
         return QString();
-    return chooser.SelectedFolder();
+    return chooser.selectedFolder();
 }

@@ -11,7 +11,7 @@ class QTreeView;
 
 // Whether the chooser lets a folder be opened: it must hold a file matching
 // filter ("*.mp3").
-bool FolderHoldsFiles(const QString& folder, const QString& filter);
+bool folderHoldsFiles(const QString& folder, const QString& filter);
 
 // The folder chooser: a tree of folders from the file system's root, opened
 // at the given folder (the user's home when it is gone), with a status line
@@ -24,14 +24,14 @@ public:
     FolderChooserDialog(QWidget* owner, const QString& title, const QString& filter,
                         const QString& start = QString());
 
-    QString SelectedFolder() const;
-    void SelectFolder(const QString& folder);
-    QPushButton* OkButton() const { return ok_; }
-    QString StatusText() const;
-    QLineEdit* PathField() const { return path_; }
+    QString selectedFolder() const;
+    void selectFolder(const QString& folder);
+    QPushButton* okButton() const { return ok_; }
+    QString statusText() const;
+    QLineEdit* pathField() const { return path_; }
 
 private:
-    void BrowseCallback();
+    void browseCallback();
 
     QString filter_;
     QFileSystemModel* model_;
@@ -43,5 +43,5 @@ private:
 
 // Runs the chooser modally over owner; the chosen folder, or empty text when
 // the user cancelled.
-QString BrowseForFolder(QWidget* owner, const QString& title, const QString& filter,
+QString browseForFolder(QWidget* owner, const QString& title, const QString& filter,
                         const QString& start = QString());

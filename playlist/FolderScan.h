@@ -6,4 +6,4 @@
 // ".mp3" in any letter case, hidden ones included; no folders, pipes or
 // devices), in the order the system lists them. A folder text that ends in
 // "/" gives no doubled separator.
-QStringList Mp3FilesIn(const QString& folder);
+QStringList mp3FilesIn(const QString& folder);

@@ -11,7 +11,7 @@ inline const QString Title = QStringLiteral("FileName");
 inline const QString Path = QStringLiteral("FileName2");
 } // namespace PlaylistField
 
-inline MemData MakePlaylistTable()
+inline SortedTable makePlaylistTable()
 {
-    return MemData({PlaylistField::Title, PlaylistField::Path}, PlaylistField::Title);
+    return SortedTable({PlaylistField::Title, PlaylistField::Path}, PlaylistField::Title);
 }

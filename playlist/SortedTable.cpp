@@ -7,7 +7,7 @@
 namespace
 {
 // The plain "C" locale reads titles as English does.
-QLocale UserLocale()
+QLocale userLocale()
 {
     const QLocale locale = QLocale::system();
     return locale.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates)
@@ -15,13 +15,13 @@ QLocale UserLocale()
 }
 } // namespace
 
-MemData::MemData(QStringList fieldNames, const QString& sortedField)
-    : fieldNames_(std::move(fieldNames)), sortedColumn_(-1), order_(UserLocale())
+SortedTable::SortedTable(QStringList fieldNames, const QString& sortedField)
+    : fieldNames_(std::move(fieldNames)), sortedColumn_(-1), order_(userLocale())
 {
-    sortedColumn_ = Column(sortedField);
+    sortedColumn_ = columnOf(sortedField);
 }
 
-int MemData::Column(const QString& name) const
+int SortedTable::columnOf(const QString& name) const
 {
     const int column = fieldNames_.indexOf(name);
     if (column < 0)
@@ -29,24 +29,24 @@ int MemData::Column(const QString& name) const
     return column;
 }
 
-void MemData::RequireActive() const
+void SortedTable::requireActive() const
 {
     if (!active_)
         throw AppError(QStringLiteral("Cannot perform this operation on a closed dataset"));
 }
 
-void MemData::FireAfterScroll()
+void SortedTable::fireScroll()
 {
-    if (AfterScroll)
-        AfterScroll();
+    if (onScroll)
+        onScroll();
 }
 
-void MemData::Open()
+void SortedTable::open()
 {
     active_ = true;
 }
 
-void MemData::Close()
+void SortedTable::close()
 {
     rows_.clear();
     unsorted_ = false;
@@ -56,29 +56,29 @@ void MemData::Close()
     atBof_ = atEof_ = false;
 }
 
-void MemData::Append()
+void SortedTable::append()
 {
-    RequireActive();
-    CommitPending();
+    requireActive();
+    commitPending();
     appending_ = true;
     pending_ = QStringList(fieldNames_.size(), QString());
     atBof_ = atEof_ = false;
-    FireAfterScroll();
+    fireScroll();
 }
 
-void MemData::Post()
+void SortedTable::post()
 {
-    RequireActive();
+    requireActive();
     atBof_ = atEof_ = false;
-    CommitPending();
+    commitPending();
 }
 
-void MemData::CommitPending()
+void SortedTable::commitPending()
 {
     if (!appending_)
         return;
     appending_ = false;
-    TitleKey key = order_.Key(pending_[sortedColumn_]);
+    TitleKey key = order_.key(pending_[sortedColumn_]);
     Row row{std::move(pending_), std::move(key)};
     if (controlsDisabled_ > 0) {
         rows_.push_back(std::move(row));
@@ -86,7 +86,7 @@ void MemData::CommitPending()
         unsorted_ = true;
         return;
     }
-    EnsureSorted();
+    ensureSorted();
     // After equal values, so rows with the same title keep the order they came in.
     const auto place =
         std::upper_bound(rows_.begin(), rows_.end(), row,
@@ -95,7 +95,7 @@ void MemData::CommitPending()
     rows_.insert(place, std::move(row));
 }
 
-QStringList& MemData::CursorValues()
+QStringList& SortedTable::cursorValues()
 {
     if (appending_)
         return pending_;
@@ -104,27 +104,27 @@ QStringList& MemData::CursorValues()
     return rows_[size_t(cursor_)].values;
 }
 
-QString MemData::Field::AsString() const
+QString SortedTable::Field::asString() const
 {
-    return table_.Value(table_.fieldNames_[column_]);
+    return table_.value(table_.fieldNames_[column_]);
 }
 
-void MemData::Field::SetAsString(const QString& value)
+void SortedTable::Field::setAsString(const QString& value)
 {
-    table_.RequireActive();
+    table_.requireActive();
     if (!table_.appending_ && column_ == table_.sortedColumn_)
         throw AppError(QStringLiteral("The sorted field can only be set on a new row"));
-    table_.CursorValues()[column_] = value;
+    table_.cursorValues()[column_] = value;
 }
 
-MemData::Field MemData::FieldByName(const QString& name)
+SortedTable::Field SortedTable::field(const QString& name)
 {
-    return Field(*this, Column(name));
+    return Field(*this, columnOf(name));
 }
 
-QString MemData::Value(const QString& name) const
+QString SortedTable::value(const QString& name) const
 {
-    const int column = Column(name);
+    const int column = columnOf(name);
     if (appending_)
         return pending_[column];
     if (cursor_ < 0)
@@ -132,19 +132,19 @@ QString MemData::Value(const QString& name) const
     return rows_[size_t(cursor_)].values[column];
 }
 
-QString MemData::ValueAt(int row, const QString& name) const
+QString SortedTable::valueAt(int row, const QString& name) const
 {
-    EnsureSorted();
-    return rows_.at(size_t(row)).values[Column(name)];
+    ensureSorted();
+    return rows_.at(size_t(row)).values[columnOf(name)];
 }
 
-void MemData::EnableControls()
+void SortedTable::releaseScrollNotices()
 {
     if (controlsDisabled_ > 0 && --controlsDisabled_ == 0)
-        EnsureSorted();
+        ensureSorted();
 }
 
-void MemData::EnsureSorted() const
+void SortedTable::ensureSorted() const
 {
     if (!unsorted_)
         return;
@@ -167,22 +167,22 @@ void MemData::EnsureSorted() const
     unsorted_ = false;
 }
 
-void MemData::First()
+void SortedTable::first()
 {
-    RequireActive();
-    CommitPending();
-    EnsureSorted();
+    requireActive();
+    commitPending();
+    ensureSorted();
     cursor_ = rows_.empty() ? -1 : 0;
     atBof_ = true;
     atEof_ = rows_.empty();
-    FireAfterScroll();
+    fireScroll();
 }
 
-void MemData::Next()
+void SortedTable::next()
 {
-    RequireActive();
-    CommitPending();
-    EnsureSorted();
+    requireActive();
+    commitPending();
+    ensureSorted();
     if (atEof_)
         return;
     if (cursor_ + 1 < int(rows_.size())) {
@@ -192,14 +192,14 @@ void MemData::Next()
         atEof_ = true;
         atBof_ = false;
     }
-    FireAfterScroll();
+    fireScroll();
 }
 
-void MemData::Prior()
+void SortedTable::previous()
 {
-    RequireActive();
-    CommitPending();
-    EnsureSorted();
+    requireActive();
+    commitPending();
+    ensureSorted();
     if (atBof_)
         return;
     if (cursor_ > 0) {
@@ -209,18 +209,18 @@ void MemData::Prior()
         atBof_ = true;
         atEof_ = false;
     }
-    FireAfterScroll();
+    fireScroll();
 }
 
-bool MemData::Locate(const QString& fieldName, const QString& key)
+bool SortedTable::locate(const QString& fieldName, const QString& key)
 {
     if (!active_ || rows_.empty())
         return false;
-    EnsureSorted();
-    const int column = Column(fieldName);
+    ensureSorted();
+    const int column = columnOf(fieldName);
     int found = -1;
     if (column == sortedColumn_) {
-        const TitleKey wanted = order_.Key(key);
+        const TitleKey wanted = order_.key(key);
         auto first =
             std::lower_bound(rows_.begin(), rows_.end(), wanted,
                              [](const Row& a, const TitleKey& k) { return a.key.compare(k) < 0; });
@@ -240,24 +240,24 @@ bool MemData::Locate(const QString& fieldName, const QString& key)
     }
     if (found < 0)
         return false;
-    CommitPending();
+    commitPending();
     atBof_ = atEof_ = false;
     if (found != cursor_) {
         cursor_ = found;
-        FireAfterScroll();
+        fireScroll();
     }
     return true;
 }
 
-int MemData::RecNo() const
+int SortedTable::cursorRow() const
 {
-    EnsureSorted();
+    ensureSorted();
     if (appending_)
         return int(rows_.size()) + 1;
     return cursor_ + 1;
 }
 
-int MemData::RecordCount() const
+int SortedTable::rowCount() const
 {
     return int(rows_.size());
 }

@@ -11,66 +11,66 @@
 // An in-memory table of text fields kept in ascending order of one sorted
 // field (the title order of the user's language, letter case significant), with a cursor and an
 // after-scroll callback. Values are stored whole, never cut to a width.
-class MemData
+class SortedTable
 {
 public:
-    MemData(QStringList fieldNames, const QString& sortedField);
+    SortedTable(QStringList fieldNames, const QString& sortedField);
 
     class Field
     {
     public:
-        QString AsString() const;
-        void SetAsString(const QString& value);
+        QString asString() const;
+        void setAsString(const QString& value);
 
     private:
-        friend class MemData;
-        Field(MemData& table, int column) : table_(table), column_(column) {}
-        MemData& table_;
+        friend class SortedTable;
+        Field(SortedTable& table, int column) : table_(table), column_(column) {}
+        SortedTable& table_;
         int column_;
     };
 
-    // Runs after every cursor move by the rules of First, Next, Prior, Locate and Append.
-    std::function<void()> AfterScroll;
+    // Runs after every cursor move by the rules of First, Next, previous, Locate and Append.
+    std::function<void()> onScroll;
 
-    void Open();
-    void Close(); // drops every row
-    bool Active() const { return active_; }
+    void open();
+    void close(); // drops every row
+    bool active() const { return active_; }
 
     // Starts a new, still empty row that Post puts in its sorted place.
-    void Append();
-    void Post();
-    Field FieldByName(const QString& name);
-    QString Value(const QString& name) const; // the cursor row's text, empty when none
+    void append();
+    void post();
+    Field field(const QString& name);
+    QString value(const QString& name) const; // the cursor row's text, empty when none
 
-    void First();
-    void Next();
-    void Prior();
+    void first();
+    void next();
+    void previous();
     // Moves to a row whose field holds exactly key; false leaves the cursor.
-    bool Locate(const QString& fieldName, const QString& key);
+    bool locate(const QString& fieldName, const QString& key);
 
-    int RecNo() const;       // 1-based place of the cursor row, 0 when empty
-    int RecordCount() const; // 0 when closed
+    int cursorRow() const; // 1-based place of the cursor row, 0 when empty
+    int rowCount() const;  // 0 when closed
 
     // Bracket bulk loading; nothing visible depends on them.
     // While disabled, rows are put in order once, at the first read, instead
     // of at every Post.
-    void DisableControls() { ++controlsDisabled_; }
-    void EnableControls();
+    void holdScrollNotices() { ++controlsDisabled_; }
+    void releaseScrollNotices();
 
     // The row at a 0-based place in sort order, for lookups that need no cursor.
-    QString ValueAt(int row, const QString& name) const;
+    QString valueAt(int row, const QString& name) const;
 
 private:
     struct Row {
         QStringList values;
         TitleKey key;
     };
-    int Column(const QString& name) const;
-    void RequireActive() const;
-    void FireAfterScroll();
-    void CommitPending();
-    void EnsureSorted() const;
-    QStringList& CursorValues();
+    int columnOf(const QString& name) const;
+    void requireActive() const;
+    void fireScroll();
+    void commitPending();
+    void ensureSorted() const;
+    QStringList& cursorValues();
 
     QStringList fieldNames_;
     int sortedColumn_;
@@ -82,7 +82,7 @@ private:
     bool active_ = false;
     bool appending_ = false;
     QStringList pending_;
-    // A Next or Prior that stayed at an end makes the same move a no-op.
+    // A Next or previous that stayed at an end makes the same move a no-op.
     bool atBof_ = false;
     bool atEof_ = false;
     int controlsDisabled_ = 0;

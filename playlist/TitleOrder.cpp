@@ -2,7 +2,7 @@
 
 namespace
 {
-bool NeedsCollationTables(QLocale::Language language)
+bool needsCollationTables(QLocale::Language language)
 {
     return language == QLocale::Chinese || language == QLocale::Japanese ||
            language == QLocale::Korean;
@@ -11,7 +11,7 @@ bool NeedsCollationTables(QLocale::Language language)
 // The primary weight's class: what kind of character stands first.
 enum class Kind : char16_t { Blank = 1, Punctuation, Symbol, Digit, Letter, Other };
 
-Kind KindOf(QChar c)
+Kind kindOf(QChar c)
 {
     if (c.isSpace())
         return Kind::Blank;
@@ -29,7 +29,7 @@ Kind KindOf(QChar c)
 // Base letters, then accents, then letter case: three runs of weights, each
 // ended by a 0 that sorts below every weight, so "ab" comes before "abc" and
 // an accent decides only between titles whose letters are the same.
-QString PlainKey(const QString& title)
+QString plainKey(const QString& title)
 {
     const QString decomposed = title.normalized(QString::NormalizationForm_D);
     QString primary;
@@ -41,7 +41,7 @@ QString PlainKey(const QString& title)
             secondary += c; // an accent, after the letter it sits on
             continue;
         }
-        const Kind kind = KindOf(c);
+        const Kind kind = kindOf(c);
         primary += QChar(char16_t(kind));
         primary += kind == Kind::Letter ? c.toCaseFolded() : c;
         secondary += QChar(1);
@@ -60,18 +60,18 @@ int TitleKey::compare(const TitleKey& other) const
 
 TitleOrder::TitleOrder(const QLocale& locale)
 {
-    if (!NeedsCollationTables(locale.language()))
+    if (!needsCollationTables(locale.language()))
         return;
     collator_.emplace(locale);
     collator_->setCaseSensitivity(Qt::CaseSensitive);
 }
 
-TitleKey TitleOrder::Key(const QString& title) const
+TitleKey TitleOrder::key(const QString& title) const
 {
     TitleKey key;
     if (collator_)
         key.collated_ = collator_->sortKey(title);
     else
-        key.plain_ = PlainKey(title);
+        key.plain_ = plainKey(title);
     return key;
 }

@@ -33,7 +33,7 @@ class TitleOrder
 public:
     explicit TitleOrder(const QLocale& locale);
 
-    TitleKey Key(const QString& title) const;
+    TitleKey key(const QString& title) const;
 
 private:
     std::optional<QCollator> collator_;

@@ -7,14 +7,14 @@
 
 namespace
 {
-constexpr TColor System(int n)
+constexpr StoredColor system(int n)
 {
-    return TColor(0xFF000000u + quint32(n));
+    return StoredColor(0xFF000000u + quint32(n));
 }
 
 // The colour names the text may use, in table order; the first entry with a
 // value gives its name.
-const std::array<std::pair<const char*, TColor>, 52> kColors{{
+const std::array<std::pair<const char*, StoredColor>, 52> kColors{{
     {"clBlack", 0x000000},
     {"clMaroon", 0x000080},
     {"clGreen", 0x008000},
@@ -35,42 +35,42 @@ const std::array<std::pair<const char*, TColor>, 52> kColors{{
     {"clSkyBlue", 0xF0CAA6},
     {"clCream", 0xF0FBFF},
     {"clMedGray", 0xA4A0A0},
-    {"clActiveBorder", System(10)},
-    {"clActiveCaption", System(2)},
-    {"clAppWorkSpace", System(12)},
-    {"clBackground", System(1)},
-    {"clBtnFace", System(15)},
-    {"clBtnHighlight", System(20)},
-    {"clBtnShadow", System(16)},
-    {"clBtnText", System(18)},
-    {"clCaptionText", System(9)},
+    {"clActiveBorder", system(10)},
+    {"clActiveCaption", system(2)},
+    {"clAppWorkSpace", system(12)},
+    {"clBackground", system(1)},
+    {"clBtnFace", system(15)},
+    {"clBtnHighlight", system(20)},
+    {"clBtnShadow", system(16)},
+    {"clBtnText", system(18)},
+    {"clCaptionText", system(9)},
     {"clDefault", 0x20000000},
-    {"clGradientActiveCaption", System(27)},
-    {"clGradientInactiveCaption", System(28)},
-    {"clGrayText", System(17)},
-    {"clHighlight", System(13)},
-    {"clHighlightText", System(14)},
-    {"clHotLight", System(26)},
-    {"clInactiveBorder", System(11)},
-    {"clInactiveCaption", System(3)},
-    {"clInactiveCaptionText", System(19)},
-    {"clInfoBk", System(24)},
-    {"clInfoText", System(23)},
-    {"clMenu", System(4)},
-    {"clMenuBar", System(30)},
-    {"clMenuHighlight", System(29)},
-    {"clMenuText", System(7)},
+    {"clGradientActiveCaption", system(27)},
+    {"clGradientInactiveCaption", system(28)},
+    {"clGrayText", system(17)},
+    {"clHighlight", system(13)},
+    {"clHighlightText", system(14)},
+    {"clHotLight", system(26)},
+    {"clInactiveBorder", system(11)},
+    {"clInactiveCaption", system(3)},
+    {"clInactiveCaptionText", system(19)},
+    {"clInfoBk", system(24)},
+    {"clInfoText", system(23)},
+    {"clMenu", system(4)},
+    {"clMenuBar", system(30)},
+    {"clMenuHighlight", system(29)},
+    {"clMenuText", system(7)},
     {"clNone", 0x1FFFFFFF},
-    {"clScrollBar", System(0)},
-    {"cl3DDkShadow", System(21)},
-    {"cl3DLight", System(22)},
-    {"clWindow", System(5)},
-    {"clWindowFrame", System(6)},
-    {"clWindowText", System(8)},
+    {"clScrollBar", system(0)},
+    {"cl3DDkShadow", system(21)},
+    {"cl3DLight", system(22)},
+    {"clWindow", system(5)},
+    {"clWindowFrame", system(6)},
+    {"clWindowText", system(8)},
 }};
 
 // Characters a to b of text, counting from 1; empty when b < a, clipped at the end.
-QString Chars(const QString& text, qsizetype a, qsizetype b)
+QString chars(const QString& text, qsizetype a, qsizetype b)
 {
     if (b < a || a > text.size())
         return QString();
@@ -79,7 +79,7 @@ QString Chars(const QString& text, qsizetype a, qsizetype b)
 }
 
 // Position of the first "," counting from 1; 0 when there is none.
-qsizetype FirstComma(const QString& text)
+qsizetype firstComma(const QString& text)
 {
     return text.indexOf(QLatin1Char(',')) + 1;
 }
@@ -87,7 +87,7 @@ qsizetype FirstComma(const QString& text)
 constexpr int kMaxFaceName = 31;
 } // namespace
 
-QString ColorToText(TColor color)
+QString colorToText(StoredColor color)
 {
     for (const auto& [name, value] : kColors) {
         if (value == color)
@@ -96,16 +96,16 @@ QString ColorToText(TColor color)
     return QStringLiteral("$%1").arg(quint32(color), 8, 16, QLatin1Char('0')).toUpper();
 }
 
-std::optional<TColor> TextToColor(const QString& text)
+std::optional<StoredColor> textToColor(const QString& text)
 {
     for (const auto& [name, value] : kColors) {
         if (text.compare(QLatin1StringView(name), Qt::CaseInsensitive) == 0)
             return value;
     }
-    return ReadInteger(text);
+    return readInteger(text);
 }
 
-QString FontToText(const FontDescription& font, bool withColor)
+QString fontToText(const FontDescription& font, bool withColor)
 {
     QString style;
     if (font.bold)
@@ -122,33 +122,33 @@ QString FontToText(const FontDescription& font, bool withColor)
     QString text = QLatin1Char('"') + font.name + QStringLiteral("\", ") +
                    QString::number(font.size) + QStringLiteral(", [") + style + QLatin1Char(']');
     if (withColor)
-        text += QStringLiteral(", [") + ColorToText(font.color) + QLatin1Char(']');
+        text += QStringLiteral(", [") + colorToText(font.color) + QLatin1Char(']');
     return text;
 }
 
-void TextToFont(const QString& original, FontDescription& font, bool withColor)
+void textToFont(const QString& original, FontDescription& font, bool withColor)
 {
     QString text = original;
 
-    qsizetype p = FirstComma(text);
-    const QString name = Chars(text, 2, p - 2);
+    qsizetype p = firstComma(text);
+    const QString name = chars(text, 2, p - 2);
     if (!name.isEmpty())
         font.name = name.left(kMaxFaceName);
     text.remove(0, p);
 
-    p = FirstComma(text);
-    const std::optional<qint32> size = ReadInteger(Chars(text, 2, p - 1));
+    p = firstComma(text);
+    const std::optional<qint32> size = readInteger(chars(text, 2, p - 1));
     if (!size)
         return;
     font.size = *size;
     text.remove(0, p);
 
-    p = FirstComma(text);
-    const QString style = QLatin1Char('|') + Chars(text, 3, p - 2);
+    p = firstComma(text);
+    const QString style = QLatin1Char('|') + chars(text, 3, p - 2);
     text.remove(0, p);
 
     if (withColor) {
-        const std::optional<TColor> color = TextToColor(Chars(text, 3, text.size() - 1));
+        const std::optional<StoredColor> color = textToColor(chars(text, 3, text.size() - 1));
         if (!color)
             return;
         font.color = *color;

@@ -6,7 +6,7 @@
 
 // Colours as the settings file stores them: 0x00BBGGRR for a plain colour,
 // 0xFF000000 + n for the system's colour n, clNone and clDefault.
-using TColor = qint32;
+using StoredColor = qint32;
 
 // What the font description text carries of a font.
 struct FontDescription {
@@ -16,17 +16,17 @@ struct FontDescription {
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
-    TColor color = 0;
+    StoredColor color = 0;
 };
 
 // The colour's name from the colour table, else "$" and eight upper-case
 // hexadecimal digits.
-QString ColorToText(TColor color);
+QString colorToText(StoredColor color);
 // A name from the table (letter case ignored), else an integer.
-std::optional<TColor> TextToColor(const QString& text);
+std::optional<StoredColor> textToColor(const QString& text);
 
 // "\"Arial\", 10, [Bold|Italic], [clWhite]" (the colour part only when asked).
-QString FontToText(const FontDescription& font, bool withColor);
+QString fontToText(const FontDescription& font, bool withColor);
 // Applies a font description text; a text it cannot read changes the font as
 // far as the reading got and no further, and reports nothing.
-void TextToFont(const QString& text, FontDescription& font, bool withColor);
+void textToFont(const QString& text, FontDescription& font, bool withColor);

@@ -16,7 +16,7 @@ constexpr qint64 kLargestFile = 16 * 1024 * 1024;
 const QByteArray kByteOrderMark = "\xEF\xBB\xBF";
 
 // Whether the plain form of value reads back as something else.
-bool NeedsQuotes(const QString& value)
+bool needsQuotes(const QString& value)
 {
     if (value.isEmpty())
         return false;
@@ -28,7 +28,7 @@ bool NeedsQuotes(const QString& value)
             (first == QLatin1Char('"') || first == QLatin1Char('\'')));
 }
 
-QString Quoted(const QString& value)
+QString quoted(const QString& value)
 {
     QString escaped = value;
     escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
@@ -40,7 +40,7 @@ QString Quoted(const QString& value)
 // The inside of a double-quoted value: \n, \r and \\ are escapes. Quoted
 // values of ours escape every backslash, so one that holds a backslash before
 // anything else (a Windows path another program wrote) is read as it stands.
-QString Unescaped(QStringView quoted)
+QString unescaped(QStringView quoted)
 {
     for (qsizetype i = 0; i < quoted.size(); ++i) {
         if (quoted[i] != QLatin1Char('\\'))
@@ -68,13 +68,13 @@ QString Unescaped(QStringView quoted)
     return value;
 }
 
-bool IsComment(const QByteArray& trimmed)
+bool isComment(const QByteArray& trimmed)
 {
     return trimmed.startsWith(';') || trimmed.startsWith('#');
 }
 
 // The name of a "[name]" line, or a null array.
-QByteArray SectionName(const QByteArray& line)
+QByteArray sectionName(const QByteArray& line)
 {
     const QByteArray trimmed = line.trimmed();
     if (!trimmed.startsWith('['))
@@ -83,7 +83,7 @@ QByteArray SectionName(const QByteArray& line)
     return close < 0 ? QByteArray() : trimmed.mid(1, close - 1).trimmed();
 }
 
-bool SameName(const QByteArray& stored, const QString& wanted)
+bool sameName(const QByteArray& stored, const QString& wanted)
 {
     return QString::fromUtf8(stored).compare(wanted, Qt::CaseInsensitive) == 0;
 }
@@ -120,41 +120,41 @@ IniFile::IniFile(QString path) : path_(std::move(path))
         newline_ = lines_.front().ending;
 }
 
-int IniFile::FindSection(const QString& section) const
+int IniFile::findSection(const QString& section) const
 {
     for (size_t i = 0; i < lines_.size(); ++i) {
-        const QByteArray name = SectionName(lines_[i].text);
-        if (!name.isNull() && SameName(name, section))
+        const QByteArray name = sectionName(lines_[i].text);
+        if (!name.isNull() && sameName(name, section))
             return int(i);
     }
     return -1;
 }
 
-int IniFile::SectionEnd(int sectionLine) const
+int IniFile::sectionEnd(int sectionLine) const
 {
     size_t i = size_t(sectionLine) + 1;
-    while (i < lines_.size() && SectionName(lines_[i].text).isNull())
+    while (i < lines_.size() && sectionName(lines_[i].text).isNull())
         ++i;
     return int(i);
 }
 
-int IniFile::FindKey(int sectionLine, const QString& key) const
+int IniFile::findKey(int sectionLine, const QString& key) const
 {
-    const int end = SectionEnd(sectionLine);
+    const int end = sectionEnd(sectionLine);
     for (int i = sectionLine + 1; i < end; ++i) {
         const QByteArray trimmed = lines_[size_t(i)].text.trimmed();
         const qsizetype equals = trimmed.indexOf('=');
-        if (equals > 0 && !IsComment(trimmed) && SameName(trimmed.left(equals).trimmed(), key))
+        if (equals > 0 && !isComment(trimmed) && sameName(trimmed.left(equals).trimmed(), key))
             return i;
     }
     return -1;
 }
 
-QString IniFile::ReadString(const QString& section, const QString& key,
+QString IniFile::readString(const QString& section, const QString& key,
                             const QString& fallback) const
 {
-    const int sectionLine = FindSection(section);
-    const int keyLine = sectionLine < 0 ? -1 : FindKey(sectionLine, key);
+    const int sectionLine = findSection(section);
+    const int keyLine = sectionLine < 0 ? -1 : findKey(sectionLine, key);
     if (keyLine < 0)
         return fallback;
     const QByteArray& text = lines_[size_t(keyLine)].text;
@@ -163,34 +163,34 @@ QString IniFile::ReadString(const QString& section, const QString& key,
     const QString value = QString(utf8.decode(text.mid(text.indexOf('=') + 1))).trimmed();
     if (value.size() >= 2 && value.front() == value.back()) {
         if (value.front() == QLatin1Char('"'))
-            return Unescaped(QStringView(value).mid(1, value.size() - 2));
+            return unescaped(QStringView(value).mid(1, value.size() - 2));
         if (value.front() == QLatin1Char('\''))
             return value.mid(1, value.size() - 2);
     }
     return value;
 }
 
-qint32 IniFile::ReadInteger(const QString& section, const QString& key, qint32 fallback) const
+qint32 IniFile::readInteger(const QString& section, const QString& key, qint32 fallback) const
 {
-    return ::ReadInteger(ReadString(section, key, QString())).value_or(fallback);
+    return ::readInteger(readString(section, key, QString())).value_or(fallback);
 }
 
-bool IniFile::ReadBool(const QString& section, const QString& key, bool fallback) const
+bool IniFile::readBool(const QString& section, const QString& key, bool fallback) const
 {
-    return ReadInteger(section, key, fallback ? 1 : 0) != 0;
+    return readInteger(section, key, fallback ? 1 : 0) != 0;
 }
 
-void IniFile::WriteString(const QString& section, const QString& key, const QString& text)
+void IniFile::writeString(const QString& section, const QString& key, const QString& text)
 {
-    const QString value = NeedsQuotes(text) ? Quoted(text) : text;
-    int sectionLine = FindSection(section);
+    const QString value = needsQuotes(text) ? quoted(text) : text;
+    int sectionLine = findSection(section);
     if (sectionLine < 0) {
         if (!lines_.empty() && lines_.back().ending.isEmpty())
             lines_.back().ending = newline_;
         lines_.push_back({QByteArray("[") + section.toUtf8() + ']', newline_});
         sectionLine = int(lines_.size()) - 1;
     }
-    const int keyLine = FindKey(sectionLine, key);
+    const int keyLine = findKey(sectionLine, key);
     if (keyLine >= 0) {
         QByteArray& text = lines_[size_t(keyLine)].text;
         const QByteArray storedKey = text.left(text.indexOf('=')).trimmed();
@@ -199,7 +199,7 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
     }
     // After the section's last line that is not blank, so blank lines that
     // separate it from the next section stay where they are.
-    int at = SectionEnd(sectionLine);
+    int at = sectionEnd(sectionLine);
     while (at > sectionLine + 1 && lines_[size_t(at - 1)].text.trimmed().isEmpty())
         --at;
     if (lines_[size_t(at - 1)].ending.isEmpty())
@@ -207,17 +207,17 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
     lines_.insert(lines_.begin() + at, {key.toUtf8() + '=' + value.toUtf8(), newline_});
 }
 
-void IniFile::WriteInteger(const QString& section, const QString& key, qint32 value)
+void IniFile::writeInteger(const QString& section, const QString& key, qint32 value)
 {
-    WriteString(section, key, QString::number(value));
+    writeString(section, key, QString::number(value));
 }
 
-void IniFile::WriteBool(const QString& section, const QString& key, bool value)
+void IniFile::writeBool(const QString& section, const QString& key, bool value)
 {
-    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-QByteArray IniFile::Content() const
+QByteArray IniFile::content() const
 {
     QByteArray content = byteOrderMark_ ? kByteOrderMark : QByteArray();
     for (const Line& line : lines_)
@@ -225,7 +225,7 @@ QByteArray IniFile::Content() const
     return content;
 }
 
-void IniFile::UpdateFile() const
+void IniFile::updateFile() const
 {
     const AppError failure(
         QCoreApplication::translate("IniFile", "Unable to write to %1").arg(path_));
@@ -234,7 +234,7 @@ void IniFile::UpdateFile() const
     QSaveFile file(path_);
     if (!file.open(QIODevice::WriteOnly))
         throw failure;
-    const QByteArray content = Content();
-    if (file.write(content) != content.size() || !file.commit())
+    const QByteArray bytes = content();
+    if (file.write(bytes) != bytes.size() || !file.commit())
         throw failure;
 }

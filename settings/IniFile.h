@@ -14,7 +14,7 @@
 // file); every other byte of the file stays as it was. A value that would not
 // read back the same in the plain form (blanks at its ends, a line break, in
 // quotes of its own) is written in double quotes. Nothing reaches the disk
-// before UpdateFile.
+// before updateFile.
 class IniFile
 {
 public:
@@ -22,33 +22,33 @@ public:
     // too large for settings) reads as if it had no keys.
     explicit IniFile(QString path);
 
-    QString ReadString(const QString& section, const QString& key, const QString& fallback) const;
-    qint32 ReadInteger(const QString& section, const QString& key, qint32 fallback) const;
-    bool ReadBool(const QString& section, const QString& key, bool fallback) const;
+    QString readString(const QString& section, const QString& key, const QString& fallback) const;
+    qint32 readInteger(const QString& section, const QString& key, qint32 fallback) const;
+    bool readBool(const QString& section, const QString& key, bool fallback) const;
 
-    void WriteString(const QString& section, const QString& key, const QString& value);
-    void WriteInteger(const QString& section, const QString& key, qint32 value);
-    void WriteBool(const QString& section, const QString& key, bool value);
+    void writeString(const QString& section, const QString& key, const QString& value);
+    void writeInteger(const QString& section, const QString& key, qint32 value);
+    void writeBool(const QString& section, const QString& key, bool value);
 
     // Writes the whole file at once through a temporary file and a rename, so
     // a failure leaves the previous file as it was. Raises "Unable to write
     // to <path>" when it cannot, also when the file it replaces could not be
     // read: that file is never thrown away.
-    void UpdateFile() const;
+    void updateFile() const;
 
 private:
     // The exact bytes the file would hold.
-    QByteArray Content() const;
+    QByteArray content() const;
 
     struct Line {
         QByteArray text;
         QByteArray ending; // "\r\n", "\n", "\r" or empty for a last line without one
     };
     // Index of the line "[section]", or -1.
-    int FindSection(const QString& section) const;
+    int findSection(const QString& section) const;
     // Index of the first line of key inside the section starting at sectionLine, or -1.
-    int FindKey(int sectionLine, const QString& key) const;
-    int SectionEnd(int sectionLine) const; // index after the section's last line
+    int findKey(int sectionLine, const QString& key) const;
+    int sectionEnd(int sectionLine) const; // index after the section's last line
 
     QString path_;
     std::vector<Line> lines_;

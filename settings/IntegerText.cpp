@@ -2,7 +2,7 @@
 
 #include <limits>
 
-std::optional<qint32> ReadInteger(const QString& text)
+std::optional<qint32> readInteger(const QString& text)
 {
     QStringView rest(text);
     while (!rest.isEmpty() && rest.front() == QLatin1Char(' '))

@@ -9,4 +9,4 @@
 // "0x" or "0X"; nothing may follow. Decimal values must fit in 32 bits;
 // hexadecimal ones take up to eight digits and wrap into the signed range,
 // as colour values do ($FF000005 is -16777211).
-std::optional<qint32> ReadInteger(const QString& text);
+std::optional<qint32> readInteger(const QString& text);

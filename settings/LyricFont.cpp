@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 
-QColor ScreenColor(TColor color)
+QColor screenColor(StoredColor color)
 {
     const auto value = quint32(color);
     if ((value & 0xFF000000u) == 0)
@@ -32,7 +32,7 @@ QColor ScreenColor(TColor color)
     return QColor(Qt::white);
 }
 
-FontDescription DescribeFont(const QFont& font, TColor color)
+FontDescription describeFont(const QFont& font, StoredColor color)
 {
     FontDescription description;
     description.name = font.family();
@@ -45,7 +45,7 @@ FontDescription DescribeFont(const QFont& font, TColor color)
     return description;
 }
 
-QFont FontFor(const FontDescription& description, QFont font)
+QFont fontFor(const FontDescription& description, QFont font)
 {
     font.setFamily(description.name);
     // Qt has no font of 0 points or fewer: such a size keeps the one there is.

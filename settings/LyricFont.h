@@ -7,8 +7,8 @@
 
 // The screen colour of a stored colour: plain colours as they are, system
 // colours from the application's palette, "none" and "default" as white.
-QColor ScreenColor(TColor color);
+QColor screenColor(StoredColor color);
 
 // What the settings text says of a font, and a font changed to match a description.
-FontDescription DescribeFont(const QFont& font, TColor color);
-QFont FontFor(const FontDescription& description, QFont font);
+FontDescription describeFont(const QFont& font, StoredColor color);
+QFont fontFor(const FontDescription& description, QFont font);

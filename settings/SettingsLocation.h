@@ -6,4 +6,4 @@
 // (a portable copy) or the file there can be; otherwise, and always for an
 // installed copy, in the user's configuration folder, which is made when the
 // file is first written.
-QString SettingsFilePath(const QString& programFolder, const QString& configFolder);
+QString settingsFilePath(const QString& programFolder, const QString& configFolder);

@@ -15,7 +15,7 @@ struct FakeMixerState {
     std::function<void()> changed; // what the watch calls
 
     // Another program changes the system's volume or mute.
-    void ChangeOutside(ChannelLevels newLevels, bool newMute)
+    void changeOutside(ChannelLevels newLevels, bool newMute)
     {
         levels = newLevels;
         mute = newMute;
@@ -28,7 +28,7 @@ class FakeMixer : public Mixer
 {
 public:
     explicit FakeMixer(std::shared_ptr<FakeMixerState> state) : state_(std::move(state)) {}
-    bool SetLevels(ChannelLevels levels) override
+    bool setLevels(ChannelLevels levels) override
     {
         if (!state_->reachable)
             return false;
@@ -36,13 +36,13 @@ public:
         ++state_->levelWrites;
         return true;
     }
-    std::optional<ChannelLevels> Levels() override
+    std::optional<ChannelLevels> levels() override
     {
         if (!state_->reachable)
             return std::nullopt;
         return state_->levels;
     }
-    bool SetMute(bool mute) override
+    bool setMute(bool mute) override
     {
         if (!state_->reachable)
             return false;
@@ -50,13 +50,13 @@ public:
         ++state_->muteWrites;
         return true;
     }
-    std::optional<bool> Muted() override
+    std::optional<bool> muted() override
     {
         if (!state_->reachable)
             return std::nullopt;
         return state_->mute;
     }
-    void Watch(std::function<void()> changed) override { state_->changed = std::move(changed); }
+    void watch(std::function<void()> changed) override { state_->changed = std::move(changed); }
 
 private:
     std::shared_ptr<FakeMixerState> state_;

@@ -8,10 +8,10 @@
 // The program's and Qt's translations for the locale the test runs under
 // (CTest runs the window's tests under zh_TW, and the language test under
 // both), installed once per process as the program does at start.
-inline void UseTheUsersLanguage()
+inline void useTheUsersLanguage()
 {
     static const bool installed = [] {
-        InstallTranslations(*QCoreApplication::instance(), QLocale::system());
+        installTranslations(*QCoreApplication::instance(), QLocale::system());
         return true;
     }();
     (void)installed;

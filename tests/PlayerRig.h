@@ -13,7 +13,7 @@
 #include <QTimer>
 
 // Runs the event loop for a while: queued notices arrive and timers fire.
-inline void RunLoop(int ms)
+inline void runLoop(int ms)
 {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
@@ -27,51 +27,51 @@ struct PlayerRig {
     QTemporaryDir dir;
     QString album = dir.path() + QStringLiteral("/album");
     NullAudioOutput* output = nullptr;
-    Player player{MakeOutput()};
+    Player player{makeOutput()};
     QSignalSpy errors{&player, &Player::errorRaised};
     QSignalSpy notices{&player, &Player::notice};
 
     PlayerRig()
     {
         QDir().mkpath(album);
-        const QDir source(TestData("album"));
+        const QDir source(testData("album"));
         for (const QString& name : source.entryList(QDir::Files))
             QFile::copy(source.filePath(name), album + QLatin1Char('/') + name);
     }
 
-    std::unique_ptr<AudioOutput> MakeOutput()
+    std::unique_ptr<AudioOutput> makeOutput()
     {
         auto made = std::make_unique<NullAudioOutput>();
         output = made.get();
         return made;
     }
 
-    QString Track(const char* name) const
+    QString track(const char* name) const
     {
         return album + QLatin1Char('/') + QString::fromUtf8(name);
     }
 
     // Puts bytes that are no MP3 in place of a track.
-    void Spoil(const char* name) const
+    void spoil(const char* name) const
     {
-        QFile::remove(Track(name));
-        QFile::copy(TestData("random.mp3"), Track(name));
+        QFile::remove(track(name));
+        QFile::copy(testData("random.mp3"), track(name));
     }
 
     // ms of sound go by, then the position timer ticks.
-    void Listen(qint64 ms)
+    void listen(qint64 ms)
     {
-        output->Advance(ms);
-        player.Tick();
+        output->advance(ms);
+        player.tick();
     }
 
     // Plays the current track to its end and lets the idle pass act.
-    void PlayToEnd()
+    void playToEnd()
     {
-        output->Advance(player.Length() + 100);
-        RunLoop(5); // the end notice is queued from the output
-        player.IdlePass();
+        output->advance(player.length() + 100);
+        runLoop(5); // the end notice is queued from the output
+        player.idlePass();
     }
 
-    QString Playing() const { return player.IsPlaying() ? player.CurrentTitle() : QString(); }
+    QString playing() const { return player.isPlaying() ? player.currentTitle() : QString(); }
 };

@@ -26,36 +26,36 @@ public:
     }
     ~PrivateServer()
     {
-        Stop();
+        stop();
         if (bus_.state() != QProcess::NotRunning) {
             bus_.kill();
             bus_.waitForFinished(5000);
         }
     }
 
-    bool Start() { return pipeWire_ ? StartPipeWire() : StartPulseAudio(); }
-    void Stop() { End(&QProcess::terminate); }
+    bool start() { return pipeWire_ ? startPipeWire() : startPulseAudio(); }
+    void stop() { end(&QProcess::terminate); }
     // Killed at once, as a crash or a restart by the desktop does.
-    void Kill() { End(&QProcess::kill); }
+    void kill() { end(&QProcess::kill); }
     // Stops answering without going away, and answers again.
-    void Freeze() { Signal(SIGSTOP); }
-    void Resume() { Signal(SIGCONT); }
-    QString Address() const { return QStringLiteral("unix:") + socket_; }
-    QString Pactl(const QStringList& arguments) const
+    void freeze() { signal(SIGSTOP); }
+    void resume() { signal(SIGCONT); }
+    QString address() const { return QStringLiteral("unix:") + socket_; }
+    QString pactl(const QStringList& arguments) const
     {
         QProcess pactl;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("PULSE_SERVER"), Address());
+        environment.insert(QStringLiteral("PULSE_SERVER"), address());
         pactl.setProcessEnvironment(environment);
         pactl.start(QStringLiteral("pactl"), arguments);
         pactl.waitForFinished(5000);
         return QString::fromUtf8(pactl.readAllStandardOutput());
     }
     // The raw per-channel volumes of the default sink, as "name=value".
-    QStringList Channels() const
+    QStringList channels() const
     {
         const QString text =
-            Pactl({QStringLiteral("get-sink-volume"), QStringLiteral("@DEFAULT_SINK@")});
+            pactl({QStringLiteral("get-sink-volume"), QStringLiteral("@DEFAULT_SINK@")});
         QStringList channels;
         static const QRegularExpression channel(QStringLiteral("([a-z-]+): (\\d+) /"));
         for (auto it = channel.globalMatch(text); it.hasNext();) {
@@ -64,14 +64,14 @@ public:
         }
         return channels;
     }
-    bool Muted() const
+    bool muted() const
     {
-        return Pactl({QStringLiteral("get-sink-mute"), QStringLiteral("@DEFAULT_SINK@")})
+        return pactl({QStringLiteral("get-sink-mute"), QStringLiteral("@DEFAULT_SINK@")})
             .contains(QStringLiteral("yes"));
     }
 
 private:
-    QList<QProcess*> Daemons()
+    QList<QProcess*> daemons()
     {
         QList<QProcess*> running;
         for (QProcess* daemon : {&pulsePart_, &sessionManager_, &process_}) {
@@ -80,20 +80,20 @@ private:
         }
         return running;
     }
-    void End(void (QProcess::*how)())
+    void end(void (QProcess::*how)())
     {
-        Resume();
-        for (QProcess* daemon : Daemons())
+        resume();
+        for (QProcess* daemon : daemons())
             (daemon->*how)();
-        for (QProcess* daemon : Daemons())
+        for (QProcess* daemon : daemons())
             daemon->waitForFinished(5000);
     }
-    void Signal(int signal)
+    void signal(int signal)
     {
-        for (QProcess* daemon : Daemons())
+        for (QProcess* daemon : daemons())
             ::kill(pid_t(daemon->processId()), signal);
     }
-    QProcessEnvironment Environment() const
+    QProcessEnvironment environment() const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), dir_.path());
@@ -107,26 +107,26 @@ private:
             environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress_);
         return environment;
     }
-    void Launch(QProcess& daemon, const QString& program, const QStringList& arguments = {})
+    void startDaemon(QProcess& daemon, const QString& program, const QStringList& arguments = {})
     {
-        daemon.setProcessEnvironment(Environment());
+        daemon.setProcessEnvironment(environment());
         daemon.setProcessChannelMode(pipeWire_ ? QProcess::MergedChannels
                                                : QProcess::ForwardedErrorChannel);
         daemon.setStandardOutputFile(pipeWire_ ? dir_.filePath(program + QStringLiteral(".log"))
                                                : QString());
         daemon.start(program, arguments);
     }
-    bool StartPulseAudio()
+    bool startPulseAudio()
     {
-        Launch(process_, QStringLiteral("pulseaudio"),
+        startDaemon(process_, QStringLiteral("pulseaudio"),
                {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
                 QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--log-level=error"),
                 QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") +
                     socket_,
                 QStringLiteral("--load=") + sinkModule_});
-        return WaitForDefaultSink();
+        return waitForDefaultSink();
     }
-    bool StartPipeWire()
+    bool startPipeWire()
     {
         // The session manager needs a session bus; it outlives restarts, as
         // the desktop's does.
@@ -140,32 +140,32 @@ private:
         }
         // A killed server leaves its socket behind: wait for the new one.
         QFile::remove(dir_.filePath(QStringLiteral("pipewire-0")));
-        Launch(process_, QStringLiteral("pipewire"));
+        startDaemon(process_, QStringLiteral("pipewire"));
         for (int i = 0; i < 100 && !QFileInfo::exists(dir_.filePath(QStringLiteral("pipewire-0")));
              ++i)
             QTest::qWait(20);
-        Launch(sessionManager_, QStringLiteral("wireplumber"));
-        Launch(pulsePart_, QStringLiteral("pipewire-pulse"));
-        if (!WaitForDefaultSink() ||
-            !Pactl({QStringLiteral("info")}).contains(QStringLiteral("on PipeWire")))
+        startDaemon(sessionManager_, QStringLiteral("wireplumber"));
+        startDaemon(pulsePart_, QStringLiteral("pipewire-pulse"));
+        if (!waitForDefaultSink() ||
+            !pactl({QStringLiteral("info")}).contains(QStringLiteral("on PipeWire")))
             return false;
         // The sink the test asked for, made the default.
         const QString name =
             QRegularExpression(QStringLiteral("sink_name=(\\S+)")).match(sinkModule_).captured(1);
-        Pactl(QStringList{QStringLiteral("load-module")} +
+        pactl(QStringList{QStringLiteral("load-module")} +
               sinkModule_.split(QLatin1Char(' '), Qt::SkipEmptyParts));
         for (int i = 0; i < 100; ++i) {
-            Pactl({QStringLiteral("set-default-sink"), name});
-            if (Pactl({QStringLiteral("get-default-sink")}).trimmed() == name)
+            pactl({QStringLiteral("set-default-sink"), name});
+            if (pactl({QStringLiteral("get-default-sink")}).trimmed() == name)
                 return true;
             QTest::qWait(20);
         }
         return false;
     }
-    bool WaitForDefaultSink()
+    bool waitForDefaultSink()
     {
         for (int i = 0; i < 200; ++i) {
-            const QString sink = Pactl({QStringLiteral("get-default-sink")}).trimmed();
+            const QString sink = pactl({QStringLiteral("get-default-sink")}).trimmed();
             if (!sink.isEmpty() && sink != QLatin1String("@DEFAULT_SINK@"))
                 return true;
             QTest::qWait(25);

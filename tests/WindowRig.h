@@ -3,9 +3,9 @@
 #include "FakeMixer.h"
 #include "Language.h"
 #include "TestData.h"
-#include "window/MainWindow.h"
 #include "playback/NullAudioOutput.h"
 #include "playlist/PlaylistTable.h"
+#include "window/MainWindow.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -17,7 +17,7 @@
 
 // Runs the event loop for a while, as the program does between events: queued
 // notices arrive and idle passes run.
-inline void RunLoop(int ms)
+inline void runLoop(int ms)
 {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
@@ -25,7 +25,7 @@ inline void RunLoop(int ms)
 }
 
 // Whether a status picture shows exactly this picture.
-inline bool Shows(QLabel* image, const QPixmap& picture)
+inline bool shows(QLabel* image, const QPixmap& picture)
 {
     return !image->pixmap().isNull() && image->pixmap().toImage() == picture.toImage();
 }
@@ -39,16 +39,16 @@ struct WindowRig {
     NullAudioOutput* output = nullptr;
     std::shared_ptr<FakeMixerState> mixer = std::make_shared<FakeMixerState>();
     QStringList errors;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> mainWindow;
 
     // A window over the album; settings in a folder of the rig's own unless one is given.
     explicit WindowRig(const QString& settings = {})
     {
-        UseTheUsersLanguage();
+        useTheUsersLanguage();
         settingsFolder = settings.isEmpty() ? dir.path() + QStringLiteral("/settings") : settings;
         album = dir.path() + QStringLiteral("/album");
         QDir().mkpath(album);
-        const QDir source(TestData("album"));
+        const QDir source(testData("album"));
         for (const QString& name : source.entryList(QDir::Files))
             QFile::copy(source.filePath(name), album + QLatin1Char('/') + name);
         Platform platform;
@@ -60,34 +60,34 @@ struct WindowRig {
         platform.makeMixer = [this] { return std::make_unique<FakeMixer>(mixer); };
         platform.settingsFolder = settingsFolder;
         platform.showError = [this](const QString& message) { errors << message; };
-        form = std::make_unique<TForm1>(platform);
+        mainWindow = std::make_unique<MainWindow>(platform);
     }
 
-    QString SettingsFile() const { return settingsFolder + QStringLiteral("/Orvel.ini"); }
+    QString settingsFile() const { return settingsFolder + QStringLiteral("/Orvel.ini"); }
 
-    QString Track(const char* name) const
+    QString track(const char* name) const
     {
         return album + QLatin1Char('/') + QString::fromUtf8(name);
     }
 
     // Puts bytes that are no MP3 in place of a track.
-    void Spoil(const char* name) const
+    void spoil(const char* name) const
     {
-        QFile::remove(Track(name));
-        QFile::copy(TestData("random.mp3"), Track(name));
+        QFile::remove(track(name));
+        QFile::copy(testData("random.mp3"), track(name));
     }
 
     // ms of sound go by, then the position timer ticks.
-    void Listen(qint64 ms)
+    void listen(qint64 ms)
     {
-        output->Advance(ms);
-        form->Timer1Timer();
+        output->advance(ms);
+        mainWindow->tick();
     }
 
     // Plays the current track to its end and lets the idle pass act.
-    void PlayToEnd()
+    void playToEnd()
     {
-        output->Advance(form->Core().Length() + 100);
-        RunLoop(30);
+        output->advance(mainWindow->core().length() + 100);
+        runLoop(30);
     }
 };

@@ -12,16 +12,16 @@
 namespace
 {
 // Every frame the decoder gives from the current place to the end.
-std::vector<qint16> DecodeRest(Mp3Decoder& decoder)
+std::vector<qint16> decodeRest(Mp3Decoder& decoder)
 {
     std::vector<qint16> samples;
-    std::vector<char> chunk(size_t(1000 * decoder.Format().BytesPerFrame()));
+    std::vector<char> chunk(size_t(1000 * decoder.format().bytesPerFrame()));
     for (;;) {
-        const qint64 frames = decoder.ReadFrames(chunk.data(), 1000);
+        const qint64 frames = decoder.readFrames(chunk.data(), 1000);
         if (frames == 0)
             break;
         const auto* data = reinterpret_cast<const qint16*>(chunk.data());
-        samples.insert(samples.end(), data, data + frames * decoder.Format().channels);
+        samples.insert(samples.end(), data, data + frames * decoder.format().channels);
     }
     return samples;
 }
@@ -39,12 +39,12 @@ private slots:
         QTest::addColumn<int>("rate");
         QTest::addColumn<int>("channels");
         QTest::addColumn<qint64>("sourceFrames"); // -1: no tag tells it
-        QTest::newRow("cbr") << TestData("cbr.mp3") << 44100 << 2 << qint64(3 * 44100);
-        QTest::newRow("vbr with tag") << TestData("vbr_tag.mp3") << 44100 << 2 << qint64(3 * 44100);
-        QTest::newRow("vbr without tag") << TestData("vbr_notag.mp3") << 44100 << 2 << qint64(-1);
+        QTest::newRow("cbr") << testData("cbr.mp3") << 44100 << 2 << qint64(3 * 44100);
+        QTest::newRow("vbr with tag") << testData("vbr_tag.mp3") << 44100 << 2 << qint64(3 * 44100);
+        QTest::newRow("vbr without tag") << testData("vbr_notag.mp3") << 44100 << 2 << qint64(-1);
         QTest::newRow("one second mono")
-            << TestData("one_second.mp3") << 22050 << 1 << qint64(22050);
-        QTest::newRow("truncated") << TestData("truncated.mp3") << 44100 << 2 << qint64(-1);
+            << testData("one_second.mp3") << 22050 << 1 << qint64(22050);
+        QTest::newRow("truncated") << testData("truncated.mp3") << 44100 << 2 << qint64(-1);
     }
     void lengthIsExact()
     {
@@ -54,13 +54,13 @@ private slots:
         QFETCH(qint64, sourceFrames);
         Mp3Decoder decoder;
         QString error;
-        QVERIFY2(decoder.Open(file, &error), qPrintable(error));
-        QCOMPARE(decoder.Format().sampleRate, rate);
-        QCOMPARE(decoder.Format().channels, channels);
-        const qint64 length = decoder.LengthFrames();
+        QVERIFY2(decoder.open(file, &error), qPrintable(error));
+        QCOMPARE(decoder.format().sampleRate, rate);
+        QCOMPARE(decoder.format().channels, channels);
+        const qint64 length = decoder.lengthFrames();
         if (sourceFrames >= 0)
             QCOMPARE(length, sourceFrames);
-        const std::vector<qint16> all = DecodeRest(decoder);
+        const std::vector<qint16> all = decodeRest(decoder);
         QCOMPARE(qint64(all.size()) / channels, length);
     }
 
@@ -70,7 +70,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("forged.mp3"));
-        QFile source(TestData("vbr_tag.mp3"));
+        QFile source(testData("vbr_tag.mp3"));
         QVERIFY(source.open(QIODevice::ReadOnly));
         QByteArray bytes = source.readAll();
         qsizetype tag = bytes.indexOf("Xing");
@@ -85,18 +85,18 @@ private slots:
         forged.close();
         Mp3Decoder decoder;
         QString error;
-        QVERIFY2(decoder.Open(path, &error), qPrintable(error));
-        const qint64 ms = decoder.Format().FramesToMs(decoder.LengthFrames());
+        QVERIFY2(decoder.open(path, &error), qPrintable(error));
+        const qint64 ms = decoder.format().framesToMs(decoder.lengthFrames());
         QVERIFY2(ms >= 3000 && ms < 3100, qPrintable(QString::number(ms)));
-        QCOMPARE(qint64(DecodeRest(decoder).size()) / 2, decoder.LengthFrames());
+        QCOMPARE(qint64(decodeRest(decoder).size()) / 2, decoder.lengthFrames());
     }
 
     void truncatedFileIsShorterThanItsTag()
     {
         Mp3Decoder decoder;
         QString error;
-        QVERIFY(decoder.Open(TestData("truncated.mp3"), &error));
-        const qint64 ms = decoder.Format().FramesToMs(decoder.LengthFrames());
+        QVERIFY(decoder.open(testData("truncated.mp3"), &error));
+        const qint64 ms = decoder.format().framesToMs(decoder.lengthFrames());
         QVERIFY2(ms > 1300 && ms < 1700, qPrintable(QString::number(ms)));
     }
 
@@ -113,11 +113,11 @@ private slots:
         QFETCH(qint64, frame);
         Mp3Decoder decoder;
         QString error;
-        QVERIFY(decoder.Open(TestData("cbr.mp3"), &error));
-        const std::vector<qint16> all = DecodeRest(decoder);
-        decoder.SeekFrame(frame);
-        const std::vector<qint16> rest = DecodeRest(decoder);
-        QCOMPARE(qint64(rest.size()), (decoder.LengthFrames() - frame) * 2);
+        QVERIFY(decoder.open(testData("cbr.mp3"), &error));
+        const std::vector<qint16> all = decodeRest(decoder);
+        decoder.seekFrame(frame);
+        const std::vector<qint16> rest = decodeRest(decoder);
+        QCOMPARE(qint64(rest.size()), (decoder.lengthFrames() - frame) * 2);
         const std::vector<qint16> expected(all.begin() + frame * 2, all.end());
         QVERIFY(rest == expected);
     }
@@ -126,11 +126,11 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing") << TestData("no_such.mp3") << QStringLiteral("does not exist");
-        QTest::newRow("folder") << TestData("") << QStringLiteral("is not a file");
-        QTest::newRow("empty") << TestData("empty.mp3") << QStringLiteral("not an MP3");
-        QTest::newRow("random bytes") << TestData("random.mp3") << QStringLiteral("not an MP3");
-        QTest::newRow("wav renamed") << TestData("wav_renamed.mp3") << QStringLiteral("not an MP3");
+        QTest::newRow("missing") << testData("no_such.mp3") << QStringLiteral("does not exist");
+        QTest::newRow("folder") << testData("") << QStringLiteral("is not a file");
+        QTest::newRow("empty") << testData("empty.mp3") << QStringLiteral("not an MP3");
+        QTest::newRow("random bytes") << testData("random.mp3") << QStringLiteral("not an MP3");
+        QTest::newRow("wav renamed") << testData("wav_renamed.mp3") << QStringLiteral("not an MP3");
     }
     void badFilesFailWithAReason()
     {
@@ -138,11 +138,11 @@ private slots:
         QFETCH(QString, reason);
         Mp3Decoder decoder;
         QString error;
-        QVERIFY(!decoder.Open(file, &error));
+        QVERIFY(!decoder.open(file, &error));
         QVERIFY2(error.contains(reason), qPrintable(error));
-        QVERIFY(!decoder.IsOpen());
+        QVERIFY(!decoder.isOpen());
         char buffer[64];
-        QCOMPARE(decoder.ReadFrames(buffer, 8), qint64(0));
+        QCOMPARE(decoder.readFrames(buffer, 8), qint64(0));
     }
 
     void unreadableFileFails()
@@ -151,11 +151,11 @@ private slots:
             QSKIP("root reads every file; the permission check cannot fail here");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("locked.mp3"));
-        QVERIFY(QFile::copy(TestData("cbr.mp3"), path));
+        QVERIFY(QFile::copy(testData("cbr.mp3"), path));
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
         Mp3Decoder decoder;
         QString error;
-        QVERIFY(!decoder.Open(path, &error));
+        QVERIFY(!decoder.open(path, &error));
         QVERIFY2(error.contains(QStringLiteral("Cannot open")), qPrintable(error));
     }
 };

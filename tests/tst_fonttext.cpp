@@ -7,7 +7,7 @@ Q_DECLARE_METATYPE(FontDescription)
 
 namespace
 {
-FontDescription Font(const char* name, int size, const char* styles, TColor color)
+FontDescription makeFont(const char* name, int size, const char* styles, StoredColor color)
 {
     FontDescription font;
     font.name = QString::fromUtf8(name);
@@ -21,7 +21,7 @@ FontDescription Font(const char* name, int size, const char* styles, TColor colo
     return font;
 }
 
-QString Describe(const FontDescription& f)
+QString describe(const FontDescription& f)
 {
     return QStringLiteral("%1 %2 %3%4%5%6 %7")
         .arg(f.name)
@@ -32,7 +32,7 @@ QString Describe(const FontDescription& f)
         .arg(quint32(f.color), 8, 16, QLatin1Char('0'));
 }
 
-const FontDescription kBefore = Font("Tahoma", 8, "U", 0x123456);
+const FontDescription kBefore = makeFont("Tahoma", 8, "U", 0x123456);
 } // namespace
 
 class TestFontText : public QObject
@@ -65,7 +65,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, value);
         QFETCH(bool, ok);
-        const std::optional<qint32> read = ReadInteger(text);
+        const std::optional<qint32> read = ::readInteger(text);
         QCOMPARE(read.has_value(), ok);
         if (ok)
             QCOMPARE(*read, value);
@@ -73,44 +73,44 @@ private slots:
 
     void colorText_data()
     {
-        QTest::addColumn<TColor>("color");
+        QTest::addColumn<StoredColor>("color");
         QTest::addColumn<QString>("text");
-        QTest::newRow("white") << TColor(0xFFFFFF) << "clWhite";
-        QTest::newRow("not in the table") << TColor(0x0080FF) << "$000080FF";
-        QTest::newRow("system") << TColor(0xFF000008u) << "clWindowText";
-        QTest::newRow("none") << TColor(0x1FFFFFFF) << "clNone";
-        QTest::newRow("unnamed system colour") << TColor(0xFF000040u) << "$FF000040";
+        QTest::newRow("white") << StoredColor(0xFFFFFF) << "clWhite";
+        QTest::newRow("not in the table") << StoredColor(0x0080FF) << "$000080FF";
+        QTest::newRow("system") << StoredColor(0xFF000008u) << "clWindowText";
+        QTest::newRow("none") << StoredColor(0x1FFFFFFF) << "clNone";
+        QTest::newRow("unnamed system colour") << StoredColor(0xFF000040u) << "$FF000040";
     }
     void colorText()
     {
-        QFETCH(TColor, color);
+        QFETCH(StoredColor, color);
         QFETCH(QString, text);
-        QCOMPARE(ColorToText(color), text);
-        QCOMPARE(TextToColor(text), std::optional<TColor>(color));
+        QCOMPARE(colorToText(color), text);
+        QCOMPARE(textToColor(text), std::optional<StoredColor>(color));
     }
 
     void fontToText_data()
     {
         QTest::addColumn<FontDescription>("font");
         QTest::addColumn<QString>("text");
-        QTest::newRow("default") << Font("Arial", 10, "", 0xFFFFFF)
+        QTest::newRow("default") << makeFont("Arial", 10, "", 0xFFFFFF)
                                  << R"("Arial", 10, [], [clWhite])";
-        QTest::newRow("bold italic") << Font("Times New Roman", 12, "BI", 0x0000FF)
+        QTest::newRow("bold italic") << makeFont("Times New Roman", 12, "BI", 0x0000FF)
                                      << R"("Times New Roman", 12, [Bold|Italic], [clRed])";
         QTest::newRow("underline strikeout, unnamed colour")
-            << Font("Verdana", 9, "US", 0x0080FF)
+            << makeFont("Verdana", 9, "US", 0x0080FF)
             << R"("Verdana", 9, [Underline|Strikeout], [$000080FF])";
-        QTest::newRow("all four") << Font("A", 1, "BIUS", 0)
+        QTest::newRow("all four") << makeFont("A", 1, "BIUS", 0)
                                   << R"("A", 1, [Bold|Italic|Underline|Strikeout], [clBlack])";
     }
     void fontToText()
     {
         QFETCH(FontDescription, font);
         QFETCH(QString, text);
-        QCOMPARE(FontToText(font, true), text);
+        QCOMPARE(::fontToText(font, true), text);
         FontDescription read = kBefore;
-        TextToFont(text, read, true);
-        QCOMPARE(Describe(read), Describe(font));
+        ::textToFont(text, read, true);
+        QCOMPARE(describe(read), describe(font));
     }
 
     // What a text makes of the font "Tahoma 8 underlined 0x123456".
@@ -118,7 +118,7 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("result");
-        QTest::newRow("empty: nothing changes") << "" << Describe(kBefore);
+        QTest::newRow("empty: nothing changes") << "" << describe(kBefore);
         QTest::newRow("blanks removed") << R"("Arial",10,[],[clWhite])"
                                         << "Arial 0 U 00123456";
         QTest::newRow("no colour part") << R"("Arial", 10, [])"
@@ -150,8 +150,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, result);
         FontDescription font = kBefore;
-        TextToFont(text, font, true);
-        QCOMPARE(Describe(font), result);
+        ::textToFont(text, font, true);
+        QCOMPARE(describe(font), result);
     }
 
     // A family name with "%" and digits comes back whole, with size, style
@@ -173,20 +173,20 @@ private slots:
         font.bold = true;
         font.color = 0x0000FF;
         FontDescription back;
-        TextToFont(FontToText(font, true), back, true);
+        ::textToFont(::fontToText(font, true), back, true);
         QCOMPARE(back.name, family);
         QCOMPARE(back.size, 13);
         QVERIFY(back.bold && !back.italic);
-        QCOMPARE(back.color, TColor(0x0000FF));
+        QCOMPARE(back.color, StoredColor(0x0000FF));
     }
 
     void withoutColorPart()
     {
-        FontDescription font = Font("Arial", 10, "B", 0xFFFFFF);
-        QCOMPARE(FontToText(font, false), QStringLiteral(R"("Arial", 10, [Bold])"));
+        FontDescription font = makeFont("Arial", 10, "B", 0xFFFFFF);
+        QCOMPARE(::fontToText(font, false), QStringLiteral(R"("Arial", 10, [Bold])"));
         FontDescription read = kBefore;
-        TextToFont(QStringLiteral(R"("Arial", 10, [Bold], )"), read, false);
-        QCOMPARE(Describe(read), QStringLiteral("Arial 10 B 00123456"));
+        ::textToFont(QStringLiteral(R"("Arial", 10, [Bold], )"), read, false);
+        QCOMPARE(describe(read), QStringLiteral("Arial 10 B 00123456"));
     }
 };
 

@@ -26,7 +26,7 @@ private slots:
     {
         QFETCH(qint64, ms);
         QFETCH(QString, text);
-        QCOMPARE(FormatMinSec(ms), text);
+        QCOMPARE(::formatMinSec(ms), text);
     }
 
     void padLeftZeros_data()
@@ -44,7 +44,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, padded);
-        QCOMPARE(PadLeftZeros(text, 2), padded);
+        QCOMPARE(::padLeftZeros(text, 2), padded);
     }
 
     void pathParts_data()
@@ -77,9 +77,9 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, extension);
         QFETCH(QString, stripped);
-        QCOMPARE(FileNamePart(path), name);
-        QCOMPARE(FileExtension(path), extension);
-        QCOMPARE(StripExtension(path), stripped);
+        QCOMPARE(fileNamePart(path), name);
+        QCOMPARE(fileExtension(path), extension);
+        QCOMPARE(stripExtension(path), stripped);
     }
 
     void pathExists()
@@ -104,21 +104,21 @@ private slots:
         touch(root + QStringLiteral("/hidden/.secret.mp3"));
         touch(root + QStringLiteral("/empty/notes.txt"));
 
-        QVERIFY(PathExists(root + QStringLiteral("/mixed/zzz.mp3")));
-        QVERIFY(PathExists(root + QStringLiteral("/old/1975.mp3")));
-        QVERIFY(!PathExists(root + QStringLiteral("/mixed/aaa.mp3"))); // a folder
-        QVERIFY(!PathExists(root + QStringLiteral("/mixed/none.mp3")));
-        QVERIFY(!PathExists(QString()));
+        QVERIFY(::pathExists(root + QStringLiteral("/mixed/zzz.mp3")));
+        QVERIFY(::pathExists(root + QStringLiteral("/old/1975.mp3")));
+        QVERIFY(!::pathExists(root + QStringLiteral("/mixed/aaa.mp3"))); // a folder
+        QVERIFY(!::pathExists(root + QStringLiteral("/mixed/none.mp3")));
+        QVERIFY(!::pathExists(QString()));
 
         // Names that look like patterns are names: only the exact file exists.
         touch(root + QStringLiteral("/mixed/Why? [Live] *.mp3"));
-        QVERIFY(PathExists(root + QStringLiteral("/mixed/Why? [Live] *.mp3")));
-        QVERIFY(!PathExists(root + QStringLiteral("/mixed/*.mp3")));
-        QVERIFY(!PathExists(root + QStringLiteral("/mixed/z?z.mp3")));
+        QVERIFY(::pathExists(root + QStringLiteral("/mixed/Why? [Live] *.mp3")));
+        QVERIFY(!::pathExists(root + QStringLiteral("/mixed/*.mp3")));
+        QVERIFY(!::pathExists(root + QStringLiteral("/mixed/z?z.mp3")));
 
         const QString wildcard = QStringLiteral("*.mp3");
         const auto holds = [&](const char* folder) {
-            return FolderHasFileMatching(root + QLatin1Char('/') + QString::fromUtf8(folder),
+            return folderHasFileMatching(root + QLatin1Char('/') + QString::fromUtf8(folder),
                                          wildcard);
         };
         QVERIFY(!holds("only_folder"));
@@ -159,17 +159,17 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, readable);
-        const QString path = PathFromBytes(bytes);
-        QCOMPARE(PathBytes(path), bytes);
+        const QString path = pathFromBytes(bytes);
+        QCOMPARE(pathBytes(path), bytes);
         const bool valid = QString::fromUtf8(bytes).toUtf8() == bytes;
-        QCOMPARE(HasStrayBytes(path), !valid);
+        QCOMPARE(hasStrayBytes(path), !valid);
         if (valid)
             QCOMPARE(path, QString::fromUtf8(bytes));
         if (!readable.isEmpty())
-            QCOMPARE(ReadablePath(path), readable);
-        QVERIFY(!HasStrayBytes(ReadablePath(path)));
-        QCOMPARE(PathBytes(PathFromFileUrl(FileUrlFor(path))), bytes);
-        QVERIFY(FileUrlFor(path).toLatin1() == FileUrlFor(path).toUtf8()); // plain ASCII
+            QCOMPARE(readablePath(path), readable);
+        QVERIFY(!hasStrayBytes(readablePath(path)));
+        QCOMPARE(pathBytes(pathFromFileUrl(fileUrlFor(path))), bytes);
+        QVERIFY(fileUrlFor(path).toLatin1() == fileUrlFor(path).toUtf8()); // plain ASCII
     }
 
     void errorBoxText_data()
@@ -190,7 +190,7 @@ private slots:
     {
         QFETCH(QString, message);
         QFETCH(QString, shown);
-        QCOMPARE(ErrorBoxText(message), shown);
+        QCOMPARE(::errorBoxText(message), shown);
     }
 };
 

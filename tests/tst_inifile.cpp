@@ -8,7 +8,7 @@
 
 namespace
 {
-QString WriteFile(const QTemporaryDir& dir, const QByteArray& content)
+QString writeFile(const QTemporaryDir& dir, const QByteArray& content)
 {
     const QString path = dir.filePath(QStringLiteral("Orvel.ini"));
     QFile file(path);
@@ -17,7 +17,7 @@ QString WriteFile(const QTemporaryDir& dir, const QByteArray& content)
     return path;
 }
 
-QByteArray ReadFile(const QString& path)
+QByteArray readFile(const QString& path)
 {
     QFile file(path);
     file.open(QIODevice::ReadOnly);
@@ -77,8 +77,8 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, value);
         QTemporaryDir dir;
-        const IniFile ini(WriteFile(dir, content));
-        QCOMPARE(ini.ReadString(QStringLiteral("Options"), key, QStringLiteral("<default>")),
+        const IniFile ini(writeFile(dir, content));
+        QCOMPARE(ini.readString(QStringLiteral("Options"), key, QStringLiteral("<default>")),
                  value);
     }
 
@@ -103,9 +103,9 @@ private slots:
         QFETCH(int, integer);
         QFETCH(bool, boolean);
         QTemporaryDir dir;
-        const IniFile ini(WriteFile(dir, "[Options]\nV=" + value + "\n"));
-        QCOMPARE(ini.ReadInteger(QStringLiteral("Options"), QStringLiteral("V"), 20), integer);
-        QCOMPARE(ini.ReadBool(QStringLiteral("Options"), QStringLiteral("V"), false), boolean);
+        const IniFile ini(writeFile(dir, "[Options]\nV=" + value + "\n"));
+        QCOMPARE(ini.readInteger(QStringLiteral("Options"), QStringLiteral("V"), 20), integer);
+        QCOMPARE(ini.readBool(QStringLiteral("Options"), QStringLiteral("V"), false), boolean);
     }
 
     void writingKeepsEveryOtherByte()
@@ -114,14 +114,14 @@ private slots:
         const QByteArray before =
             "; written by hand\n[Other]\nkeep = me \n\n[options]\nvolume=18\nLegacy\xff\xfe=x\n"
             "\n[Last]\nz=1";
-        const QString path = WriteFile(dir, before);
+        const QString path = writeFile(dir, before);
         IniFile ini(path);
-        ini.WriteInteger(QStringLiteral("Options"), QStringLiteral("Volume"), 35);
-        ini.WriteString(QStringLiteral("Options"), QStringLiteral("CurrDir"),
+        ini.writeInteger(QStringLiteral("Options"), QStringLiteral("Volume"), 35);
+        ini.writeString(QStringLiteral("Options"), QStringLiteral("CurrDir"),
                         QStringLiteral("/音樂"));
-        ini.WriteString(QStringLiteral("New"), QStringLiteral("a"), QStringLiteral("b"));
-        ini.UpdateFile();
-        QCOMPARE(ReadFile(path),
+        ini.writeString(QStringLiteral("New"), QStringLiteral("a"), QStringLiteral("b"));
+        ini.updateFile();
+        QCOMPARE(readFile(path),
                  QByteArray("; written by hand\n[Other]\nkeep = me \n\n[options]\nvolume=35\n"
                             "Legacy\xff\xfe=x\nCurrDir=/音樂\n\n[Last]\nz=1\n[New]\na=b\n"));
     }
@@ -149,11 +149,11 @@ private slots:
         QFETCH(QString, value);
         QFETCH(QByteArray, line);
         QTemporaryDir dir;
-        const QString path = WriteFile(dir, "\xEF\xBB\xBF[Options]\r\nVolume=33\r\n");
+        const QString path = writeFile(dir, "\xEF\xBB\xBF[Options]\r\nVolume=33\r\n");
         {
             IniFile ini(path);
-            ini.WriteString(QStringLiteral("Options"), QStringLiteral("CurrDir"), value);
-            ini.UpdateFile();
+            ini.writeString(QStringLiteral("Options"), QStringLiteral("CurrDir"), value);
+            ini.updateFile();
         }
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -162,9 +162,9 @@ private slots:
         QCOMPARE(bytes.count("[Options]"), 1);
         QVERIFY2(bytes.contains(line + "\r\n"), bytes.constData());
         const IniFile again(path);
-        QCOMPARE(again.ReadString(QStringLiteral("Options"), QStringLiteral("CurrDir"), {}), value);
-        QCOMPARE(again.ReadInteger(QStringLiteral("Options"), QStringLiteral("Volume"), 0), 33);
-        QVERIFY(!again.ReadString(QStringLiteral("Evil"), QStringLiteral("Volume"), {}).size());
+        QCOMPARE(again.readString(QStringLiteral("Options"), QStringLiteral("CurrDir"), {}), value);
+        QCOMPARE(again.readInteger(QStringLiteral("Options"), QStringLiteral("Volume"), 0), 33);
+        QVERIFY(!again.readString(QStringLiteral("Evil"), QStringLiteral("Volume"), {}).size());
     }
 
     void aMissingFileIsCreated()
@@ -172,12 +172,12 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Orvel.ini"));
         IniFile ini(path);
-        QCOMPARE(ini.ReadString(QStringLiteral("Options"), QStringLiteral("CurrDir"),
+        QCOMPARE(ini.readString(QStringLiteral("Options"), QStringLiteral("CurrDir"),
                                 QStringLiteral("none")),
                  QStringLiteral("none"));
-        ini.WriteBool(QStringLiteral("Options"), QStringLiteral("IsRepeat"), true);
-        ini.UpdateFile();
-        QCOMPARE(ReadFile(path), QByteArray("[Options]\r\nIsRepeat=1\r\n"));
+        ini.writeBool(QStringLiteral("Options"), QStringLiteral("IsRepeat"), true);
+        ini.updateFile();
+        QCOMPARE(readFile(path), QByteArray("[Options]\r\nIsRepeat=1\r\n"));
     }
 
     // The file that is there stays as it is whenever the new one cannot be written.
@@ -187,10 +187,10 @@ private slots:
         const QString folderInPlace = dir.filePath(QStringLiteral("Orvel.ini"));
         QVERIFY(QDir().mkpath(folderInPlace + QStringLiteral("/inside")));
         IniFile onFolder(folderInPlace);
-        QCOMPARE(onFolder.ReadInteger(QStringLiteral("Options"), QStringLiteral("Volume"), 20), 20);
-        onFolder.WriteInteger(QStringLiteral("Options"), QStringLiteral("Volume"), 30);
+        QCOMPARE(onFolder.readInteger(QStringLiteral("Options"), QStringLiteral("Volume"), 20), 20);
+        onFolder.writeInteger(QStringLiteral("Options"), QStringLiteral("Volume"), 30);
         try {
-            onFolder.UpdateFile();
+            onFolder.updateFile();
             QFAIL("the write did not fail");
         } catch (const AppError& error) {
             QCOMPARE(error.message(), QStringLiteral("Unable to write to ") + folderInPlace);
@@ -202,15 +202,15 @@ private slots:
         QVERIFY(plain.open(QIODevice::WriteOnly));
         plain.close();
         IniFile underFile(underAFile);
-        underFile.WriteInteger(QStringLiteral("Options"), QStringLiteral("Volume"), 30);
-        QVERIFY_THROWS_EXCEPTION(AppError, underFile.UpdateFile());
+        underFile.writeInteger(QStringLiteral("Options"), QStringLiteral("Volume"), 30);
+        QVERIFY_THROWS_EXCEPTION(AppError, underFile.updateFile());
 
         QTemporaryDir hugeDir;
         const QByteArray huge(17 * 1024 * 1024, 'x');
-        const QString hugePath = WriteFile(hugeDir, huge);
+        const QString hugePath = writeFile(hugeDir, huge);
         IniFile tooLarge(hugePath);
-        tooLarge.WriteInteger(QStringLiteral("Options"), QStringLiteral("Volume"), 30);
-        QVERIFY_THROWS_EXCEPTION(AppError, tooLarge.UpdateFile());
+        tooLarge.writeInteger(QStringLiteral("Options"), QStringLiteral("Volume"), 30);
+        QVERIFY_THROWS_EXCEPTION(AppError, tooLarge.updateFile());
         QCOMPARE(QFileInfo(hugePath).size(), huge.size());
     }
 };

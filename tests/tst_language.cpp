@@ -28,37 +28,38 @@ private slots:
     {
         QFETCH(QString, locale);
         QFETCH(bool, chinese);
-        QCOMPARE(WantsTraditionalChinese(QLocale(locale)), chinese);
+        QCOMPARE(wantsTraditionalChinese(QLocale(locale)), chinese);
     }
 
     void everyScreenSpeaksOneLanguage()
     {
-        const bool chinese = WantsTraditionalChinese(QLocale::system());
+        const bool chinese = wantsTraditionalChinese(QLocale::system());
         QVERIFY2(chinese == qgetenv("LANG").startsWith("zh_TW"), qgetenv("LANG").constData());
         const auto pick = [chinese](const char* zh, const char* en) {
             return chinese ? QString::fromUtf8(zh) : QString::fromUtf8(en);
         };
         WindowRig rig;
-        TForm1& form = *rig.form;
-        QCOMPARE(form.actPlay->toolTip(), pick("撥放", "Play"));
-        QCOMPARE(form.ToolButton7->toolTip(), pick("播放", "Play"));
-        QCOMPARE(form.actStayOnTop->toolTip(),
+        MainWindow& mainWindow = *rig.mainWindow;
+        QCOMPARE(mainWindow.playAction->toolTip(), pick("撥放", "Play"));
+        QCOMPARE(mainWindow.playButton->toolTip(), pick("播放", "Play"));
+        QCOMPARE(mainWindow.stayOnTopAction->toolTip(),
                  pick("讓視窗保持在最上方", "Keep the window on top"));
-        QCOMPARE(form.zelTrackBar1->toolTip(), pick("撥放進度", "Playing position"));
-        form.ScanFolder(rig.album);
-        form.actPlayExecute();
-        QCOMPARE(form.Hint(),
+        QCOMPARE(mainWindow.seekBar->toolTip(), pick("撥放進度", "Playing position"));
+        mainWindow.scanFolder(rig.album);
+        mainWindow.play();
+        QCOMPARE(mainWindow.hint(),
                  pick("正在播放：01 Morning　( 00:03 )", "Playing: 01 Morning (00:03)"));
-        rig.Listen(500);
-        form.actPauseExecute();
-        QCOMPARE(form.Hint(), pick("暫停：01 Morning　( 00:03 )", "Paused: 01 Morning (00:03)"));
+        rig.listen(500);
+        mainWindow.togglePause();
+        QCOMPARE(mainWindow.hint(),
+                 pick("暫停：01 Morning　( 00:03 )", "Paused: 01 Morning (00:03)"));
 
-        FolderChooserDialog chooser(&form, QString(), QStringLiteral("*.mp3"));
-        QCOMPARE(chooser.StatusText(), pick("鎖定資料夾內有 *.mp3 的檔案才可以被開啟。",
+        FolderChooserDialog chooser(&mainWindow, QString(), QStringLiteral("*.mp3"));
+        QCOMPARE(chooser.statusText(), pick("鎖定資料夾內有 *.mp3 的檔案才可以被開啟。",
                                             "Only a folder that holds *.mp3 files can be opened."));
-        QCOMPARE(chooser.OkButton()->text(), pick("確定", "&OK").remove(QLatin1Char('&')));
+        QCOMPARE(chooser.okButton()->text(), pick("確定", "&OK").remove(QLatin1Char('&')));
 
-        LyricFontDialog fonts(form.lblLyrics->font(), 0xFFFFFF, &form);
+        LyricFontDialog fonts(mainWindow.lyricLabel->font(), 0xFFFFFF, &mainWindow);
         QCOMPARE(fonts.windowTitle(), pick("字型", "Font"));
         QStringList labels;
         for (const QLabel* label : fonts.findChildren<QLabel*>())

@@ -14,16 +14,16 @@
 namespace
 {
 // Rows as "id|words|time" (time "-" when the row has none), one per line.
-QString Describe(const std::vector<LyricRow>& rows)
+QString describe(const std::vector<LyricRow>& rows)
 {
     QStringList lines;
     for (const LyricRow& row : rows)
-        lines << FormatLyricKey(row.time) + QLatin1Char('|') + row.words() + QLatin1Char('|') +
+        lines << formatLyricKey(row.time) + QLatin1Char('|') + row.words() + QLatin1Char('|') +
                      QString::number(row.time);
     return lines.join(QLatin1Char('\n'));
 }
 
-QByteArray Encode(const QString& text, const char* encoding)
+QByteArray encode(const QString& text, const char* encoding)
 {
     const QByteArray utf8 = text.toUtf8();
     iconv_t converter = iconv_open(encoding, "UTF-8");
@@ -63,7 +63,7 @@ private slots:
     {
         QFETCH(qint64, ms);
         QFETCH(QString, key);
-        QCOMPARE(FormatLyricKey(ms), key);
+        QCOMPARE(formatLyricKey(ms), key);
     }
 
     void parse_data()
@@ -148,14 +148,14 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, rows);
-        QCOMPARE(Describe(ParseLyrics(text)), rows);
+        QCOMPARE(describe(parseLyrics(text)), rows);
     }
 
     // Word times are kept from the line's time, at their place in the
     // trimmed words; each tag of a repeated line carries them from its own time.
     void wordTimes()
     {
-        const auto rows = ParseLyrics(
+        const auto rows = parseLyrics(
             QStringLiteral("[00:10.00][01:10.00]  <00:10.00>Some <00:10.50>lyrics <00:11.25>here"));
         QCOMPARE(int(rows.size()), 2);
         QCOMPARE(rows[0].line.get(), rows[1].line.get()); // one line, shared
@@ -181,14 +181,14 @@ private slots:
             QStringLiteral("[00:01.00]Déjà vu, café crème\n[00:02.00]Über alles\n");
         QTest::newRow("utf-8") << kVerse.toUtf8() << kVerse;
         QTest::newRow("utf-8 with bom") << QByteArray("\xEF\xBB\xBF") + kVerse.toUtf8() << kVerse;
-        QTest::newRow("big5") << Encode(kVerse, "BIG5") << kVerse;
-        QTest::newRow("gb18030") << Encode(simplified, "GB18030") << simplified;
-        QTest::newRow("shift-jis") << Encode(japanese, "SHIFT_JIS") << japanese;
-        QTest::newRow("windows-1252") << Encode(western, "WINDOWS-1252") << western;
+        QTest::newRow("big5") << encode(kVerse, "BIG5") << kVerse;
+        QTest::newRow("gb18030") << encode(simplified, "GB18030") << simplified;
+        QTest::newRow("shift-jis") << encode(japanese, "SHIFT_JIS") << japanese;
+        QTest::newRow("windows-1252") << encode(western, "WINDOWS-1252") << western;
         QTest::newRow("utf-16 with bom")
-            << QByteArray("\xFF\xFE") + Encode(kVerse, "UTF-16LE") << kVerse;
-        QTest::newRow("utf-16le without bom") << Encode(kVerse, "UTF-16LE") << kVerse;
-        QTest::newRow("utf-16be without bom") << Encode(western, "UTF-16BE") << western;
+            << QByteArray("\xFF\xFE") + encode(kVerse, "UTF-16LE") << kVerse;
+        QTest::newRow("utf-16le without bom") << encode(kVerse, "UTF-16LE") << kVerse;
+        QTest::newRow("utf-16be without bom") << encode(western, "UTF-16BE") << western;
     }
     // Short texts give the detector too little: Big5, GBK, Shift-JIS, Korean
     // and Latin-1 lines as short as users have them.
@@ -198,7 +198,7 @@ private slots:
         QTest::addColumn<QString>("text");
         const auto row = [](const char* name, const char* encoding, const char* utf8) {
             const QString text = QString::fromUtf8(utf8);
-            QTest::newRow(name) << Encode(text, encoding) << text;
+            QTest::newRow(name) << encode(text, encoding) << text;
         };
         row("two Big5 lines", "BIG5", "[00:01.00]晨光照進窗台\n[00:02.00]微風吹過山崗\n");
         row("one Big5 line", "BIG5", "[00:01.00]我們一起唱歌\n");
@@ -213,14 +213,14 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
-        QCOMPARE(DecodeLyricsText(bytes), text);
+        QCOMPARE(decodeLyricsText(bytes), text);
     }
 
     void encodings()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
-        QCOMPARE(DecodeLyricsText(bytes), text);
+        QCOMPARE(decodeLyricsText(bytes), text);
     }
 
     // Song.mp3 finds its lyrics in any letter case: an exact-case .lrc
@@ -256,7 +256,7 @@ private slots:
             QFile file(dir.filePath(name));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        QCOMPARE(LyricsFileFor(dir.filePath(QStringLiteral("Song.mp3"))), dir.filePath(found));
+        QCOMPARE(lyricsFileFor(dir.filePath(QStringLiteral("Song.mp3"))), dir.filePath(found));
     }
 
     // Lyrics inside the MP3's tag, when no lyrics file lies beside it.
@@ -282,24 +282,24 @@ private slots:
     {
         QFETCH(QString, fixture);
         QFETCH(QString, rows);
-        QCOMPARE(Describe(ReadTagLyrics(TestData(qPrintable(fixture)))), rows);
+        QCOMPARE(describe(readTagLyrics(testData(qPrintable(fixture)))), rows);
     }
 
     void aLyricsFileBesideTheTrackComesFirst()
     {
         QTemporaryDir dir;
         const QString track = dir.filePath(QStringLiteral("Song.mp3"));
-        QVERIFY(QFile::copy(TestData("sylt.mp3"), track));
+        QVERIFY(QFile::copy(testData("sylt.mp3"), track));
         bool found = false;
         QString error;
-        QCOMPARE(Describe(ReadTrackLyrics(track, &found, &error)).section(u'\n', 0, 0),
+        QCOMPARE(describe(readTrackLyrics(track, &found, &error)).section(u'\n', 0, 0),
                  QStringLiteral("00:00.1|synced one|100"));
         QVERIFY(found);
         QFile beside(dir.filePath(QStringLiteral("Song.lrc")));
         QVERIFY(beside.open(QIODevice::WriteOnly));
         beside.write("[00:00.30]from the file\n");
         beside.close();
-        QCOMPARE(Describe(ReadTrackLyrics(track, &found, &error)),
+        QCOMPARE(describe(readTrackLyrics(track, &found, &error)),
                  QStringLiteral("00:00.3|from the file|300"));
         QVERIFY(error.isEmpty());
     }
@@ -309,11 +309,11 @@ private slots:
         QByteArray noise;
         for (int i = 0; i < 4096; ++i)
             noise.append(char((i * 7919 + 13) % 256));
-        const QString text = DecodeLyricsText(noise);
+        const QString text = decodeLyricsText(noise);
         QVERIFY(!text.isEmpty());
-        ParseLyrics(text); // whatever it finds, it must come back
+        parseLyrics(text); // whatever it finds, it must come back
         const QString cut =
-            DecodeLyricsText(Encode(kVerse, "BIG5").left(7)); // a character cut in half
+            decodeLyricsText(encode(kVerse, "BIG5").left(7)); // a character cut in half
         QVERIFY(cut.startsWith(QStringLiteral("[00:00.")));
     }
 
@@ -347,11 +347,11 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, expected);
-        const LyricTimeline timeline(ParseLyrics(text));
+        const LyricTimeline timeline(parseLyrics(text));
         QStringList seen;
         for (const QString& probe : expected.split(QLatin1Char(' '))) {
             const qint64 ms = probe.section(QLatin1Char('='), 0, 0).toLongLong();
-            const auto words = timeline.WordsAt(ms);
+            const auto words = timeline.wordsAt(ms);
             seen << QString::number(ms) + QLatin1Char('=') +
                         (words ? *words : QStringLiteral("none"));
         }

@@ -1,8 +1,8 @@
 #include "Language.h"
-#include "window/ErrorBox.h"
-#include "window/MainWindow.h"
-#include "window/IdleHook.h"
 #include "playback/NullAudioOutput.h"
+#include "window/ErrorBox.h"
+#include "window/IdleHook.h"
+#include "window/MainWindow.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -21,7 +21,7 @@ struct Rig {
 
     Rig()
     {
-        UseTheUsersLanguage();
+        useTheUsersLanguage();
         platform.settingsFolder = settings.path();
         platform.makeAudioOutput = [this] {
             auto made = std::make_unique<NullAudioOutput>();
@@ -33,7 +33,7 @@ struct Rig {
 };
 
 // Runs the event loop for a while, as the program does between events.
-void RunLoop(int ms)
+void runLoop(int ms)
 {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
@@ -41,42 +41,44 @@ void RunLoop(int ms)
 }
 } // namespace
 
-class TestForm1 : public QObject
+class TestMainWindow : public QObject
 {
     Q_OBJECT
 private slots:
     void createdWindow()
     {
         Rig rig;
-        TForm1 form(rig.platform);
-        QCOMPARE(form.windowTitle(), QStringLiteral("Orvel v1.0"));
-        QCOMPARE(form.Core().FileCount(), 0);
-        QVERIFY(form.Core().CurrentDir().isEmpty() && form.Core().SelectedFile().isEmpty() &&
-                form.Core().CurrentTitle().isEmpty());
-        QVERIFY(!form.Core().IsPlaying() && !form.Core().HasNext() && !form.Core().IsRepeatOn() &&
-                !form.IsStayOnTop);
-        QCOMPARE(form.IniFileName, rig.settings.filePath(QStringLiteral("Orvel.ini")));
-        QVERIFY(form.Core().Device());
-        QCOMPARE(form.Core().Device()->Output(), rig.output);
-        QCOMPARE(form.Core().Device()->Mode(), MediaMode::NotReady);
-        QVERIFY(!form.Core().Playlist().Active());
-        QVERIFY(!form.Core().IsTicking());
+        MainWindow mainWindow(rig.platform);
+        QCOMPARE(mainWindow.windowTitle(), QStringLiteral("Orvel v1.0"));
+        QCOMPARE(mainWindow.core().fileCount(), 0);
+        QVERIFY(mainWindow.core().currentDir().isEmpty() &&
+                mainWindow.core().selectedFile().isEmpty() &&
+                mainWindow.core().currentTitle().isEmpty());
+        QVERIFY(!mainWindow.core().isPlaying() && !mainWindow.core().hasNext() &&
+                !mainWindow.core().isRepeatOn() && !mainWindow.keepsOnTop);
+        QCOMPARE(mainWindow.settingsFileName, rig.settings.filePath(QStringLiteral("Orvel.ini")));
+        QVERIFY(mainWindow.core().device());
+        QCOMPARE(mainWindow.core().device()->output(), rig.output);
+        QCOMPARE(mainWindow.core().device()->mode(), MediaMode::NotReady);
+        QVERIFY(!mainWindow.core().playlist().active());
+        QVERIFY(!mainWindow.core().isTicking());
         QVERIFY(rig.errors.isEmpty());
     }
 
     void actionsCarryHintsAndShortcuts()
     {
         Rig rig;
-        TForm1 form(rig.platform);
+        MainWindow mainWindow(rig.platform);
         const std::vector<std::tuple<QAction*, QString, QKeySequence>> expected{
-            {form.actPlay, QStringLiteral("撥放"), {}},
-            {form.actStop, QStringLiteral("停止"), {}},
-            {form.actPrior, QStringLiteral("上一個"), QKeySequence(Qt::Key_P)},
-            {form.actNext, QStringLiteral("下一個"), QKeySequence(Qt::Key_N)},
-            {form.actPause, QStringLiteral("暫停"), {}},
-            {form.actMute, QStringLiteral("靜音"), QKeySequence(Qt::Key_F8)},
-            {form.actEject, QStringLiteral("開啟資料夾"), QKeySequence(Qt::Key_O)},
-            {form.actStayOnTop, QStringLiteral("讓視窗保持在最上方"), QKeySequence(Qt::Key_F2)},
+            {mainWindow.playAction, QStringLiteral("撥放"), {}},
+            {mainWindow.stopAction, QStringLiteral("停止"), {}},
+            {mainWindow.previousAction, QStringLiteral("上一個"), QKeySequence(Qt::Key_P)},
+            {mainWindow.nextAction, QStringLiteral("下一個"), QKeySequence(Qt::Key_N)},
+            {mainWindow.pauseAction, QStringLiteral("暫停"), {}},
+            {mainWindow.muteAction, QStringLiteral("靜音"), QKeySequence(Qt::Key_F8)},
+            {mainWindow.openFolderAction, QStringLiteral("開啟資料夾"), QKeySequence(Qt::Key_O)},
+            {mainWindow.stayOnTopAction, QStringLiteral("讓視窗保持在最上方"),
+             QKeySequence(Qt::Key_F2)},
         };
         for (const auto& [action, hint, shortcut] : expected) {
             QCOMPARE(action->toolTip(), hint);
@@ -88,15 +90,15 @@ private slots:
     void functionKeysWorkWhateverHasTheFocus()
     {
         Rig rig;
-        TForm1 form(rig.platform);
-        auto* field = new QLineEdit(&form);
-        form.show();
-        QApplication::setActiveWindow(&form);
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        MainWindow mainWindow(rig.platform);
+        auto* field = new QLineEdit(&mainWindow);
+        mainWindow.show();
+        QApplication::setActiveWindow(&mainWindow);
+        QVERIFY(QTest::qWaitForWindowActive(&mainWindow));
         field->setFocus();
         int pinned = 0, muted = 0;
-        connect(form.actStayOnTop, &QAction::triggered, [&] { ++pinned; });
-        connect(form.actMute, &QAction::triggered, [&] { ++muted; });
+        connect(mainWindow.stayOnTopAction, &QAction::triggered, [&] { ++pinned; });
+        connect(mainWindow.muteAction, &QAction::triggered, [&] { ++muted; });
         QTest::keyClick(field, Qt::Key_F2);
         QTest::keyClick(field, Qt::Key_F8);
         QTest::keyClick(field, Qt::Key_F8);
@@ -108,25 +110,25 @@ private slots:
     {
         IdleHook hook;
         int passes = 0, nested = 0, depth = 0;
-        connect(&hook, &IdleHook::Idle, [&] {
+        connect(&hook, &IdleHook::idle, [&] {
             ++passes;
             if (++depth > 1)
                 ++nested;
             if (passes == 3) // a pass that runs the loop itself does not start another
-                RunLoop(30);
+                runLoop(30);
             --depth;
         });
         // A burst of ten events handled in one go makes one pass, not ten.
         for (int i = 0; i < 10; ++i)
             QTimer::singleShot(0, [] {});
-        RunLoop(50);
+        runLoop(50);
         QVERIFY2(passes >= 1 && passes <= 3,
                  qPrintable(QString::number(passes))); // the burst, then the quit
         QCOMPARE(nested, 0);
         const int before = passes;
         QTimer ticker;
         ticker.start(10);
-        RunLoop(200);
+        runLoop(200);
         QVERIFY2(passes - before >= 10, qPrintable(QString::number(passes - before)));
         QCOMPARE(nested, 0);
     }
@@ -134,16 +136,16 @@ private slots:
     void errorsAtAHandlerEdgeAreShownAndTheWindowGoesOn()
     {
         Rig rig;
-        TForm1 form(rig.platform);
+        MainWindow mainWindow(rig.platform);
         bool after = false;
-        form.Guarded([&] {
-            form.Core().Device()->Play(); // nothing open
+        mainWindow.guarded([&] {
+            mainWindow.core().device()->play(); // nothing open
             after = true;
         });
         QVERIFY(!after);
         QCOMPARE(rig.errors,
                  QStringList{QStringLiteral("沒有開啟的媒體裝置")}); // "No MCI device open"
-        form.Guarded([] { throw std::runtime_error("plain failure"); });
+        mainWindow.guarded([] { throw std::runtime_error("plain failure"); });
         QCOMPARE(rig.errors.last(), QStringLiteral("plain failure"));
     }
 
@@ -162,7 +164,7 @@ private slots:
             buttons = box->buttons();
             box->accept();
         });
-        ShowErrorBox(nullptr, QStringLiteral("Cannot open file"));
+        showErrorBox(nullptr, QStringLiteral("Cannot open file"));
         QCOMPARE(title, QStringLiteral("Orvel v1.0"));
         QCOMPARE(text, QStringLiteral("Cannot open file."));
         QCOMPARE(icon, QMessageBox::Critical);
@@ -172,12 +174,12 @@ private slots:
     void closingReleasesTheMediaDevice()
     {
         Rig rig;
-        TForm1 form(rig.platform);
-        form.show();
-        QVERIFY(form.close());
-        QVERIFY(!form.Core().Device());
+        MainWindow mainWindow(rig.platform);
+        mainWindow.show();
+        QVERIFY(mainWindow.close());
+        QVERIFY(!mainWindow.core().device());
     }
 };
 
-QTEST_MAIN(TestForm1)
+QTEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"

@@ -17,7 +17,7 @@
 namespace
 {
 // Runs playerctl for the player while this process goes on answering the bus.
-QString Playerctl(const QStringList& arguments)
+QString playerctl(const QStringList& arguments)
 {
     QProcess process;
     QEventLoop loop;
@@ -32,7 +32,7 @@ QString Playerctl(const QStringList& arguments)
 // The player's MPRIS object with a fake mixer, on the session bus.
 struct BusRig : PlayerRig {
     std::shared_ptr<FakeMixerState> mixer = std::make_shared<FakeMixerState>();
-    TssVolumeController volume{std::make_unique<FakeMixer>(mixer)};
+    VolumeControl volume{std::make_unique<FakeMixer>(mixer)};
     int raised = 0;
     int quit = 0;
     MprisService service{player, &volume, [this] { ++raised; }, [this] { ++quit; }};
@@ -41,7 +41,7 @@ struct BusRig : PlayerRig {
     {
         QDBusConnection bus = QDBusConnection::sessionBus();
         bus.interface()->registerService(MprisService::kServiceName);
-        service.Register(bus);
+        service.registerOn(bus);
     }
     ~BusRig()
     {
@@ -64,15 +64,15 @@ struct Observer : QObject {
         bus.connect(MprisService::kServiceName, MprisService::kObjectPath,
                     QStringLiteral("org.freedesktop.DBus.Properties"),
                     QStringLiteral("PropertiesChanged"), this,
-                    SLOT(OnChanged(QString, QVariantMap, QStringList)));
+                    SLOT(onChanged(QString, QVariantMap, QStringList)));
         bus.connect(MprisService::kServiceName, MprisService::kObjectPath,
                     QStringLiteral("org.mpris.MediaPlayer2.Player"), QStringLiteral("Seeked"), this,
-                    SLOT(OnSeeked(qlonglong)));
+                    SLOT(onSeeked(qlonglong)));
     }
     ~Observer() override { QDBusConnection::disconnectFromBus(QStringLiteral("observer")); }
 
     // The last value told for a property of the player interface.
-    QVariant Told(const QString& name) const
+    QVariant told(const QString& name) const
     {
         for (auto it = playerChanges.rbegin(); it != playerChanges.rend(); ++it) {
             if (it->contains(name))
@@ -83,14 +83,14 @@ struct Observer : QObject {
 
     Q_OBJECT
 public slots:
-    void OnChanged(const QString& interface, const QVariantMap& changed, const QStringList&)
+    void onChanged(const QString& interface, const QVariantMap& changed, const QStringList&)
     {
         (interface == QLatin1String("org.orvel.Orvel") ? orvelChanges : playerChanges) << changed;
     }
-    void OnSeeked(qlonglong position) { seeks << position; }
+    void onSeeked(qlonglong position) { seeks << position; }
 };
 
-QVariantMap Demarshalled(const QVariant& value)
+QVariantMap demarshalled(const QVariant& value)
 {
     QVariantMap map;
     value.value<QDBusArgument>() >> map;
@@ -110,46 +110,46 @@ private slots:
     void playerctlDrivesThePlayer()
     {
         BusRig rig;
-        rig.player.ScanFolder(rig.album);
-        QVERIFY(Playerctl({QStringLiteral("-l")}).isEmpty() ||
-                Playerctl({QStringLiteral("status")}) == QLatin1String("Stopped"));
-        QCOMPARE(Playerctl({QStringLiteral("status")}), QStringLiteral("Stopped"));
-        Playerctl({QStringLiteral("play")});
-        QCOMPARE(rig.Playing(), QStringLiteral("01 Morning"));
-        QCOMPARE(Playerctl({QStringLiteral("status")}), QStringLiteral("Playing"));
-        QCOMPARE(Playerctl({QStringLiteral("metadata"), QStringLiteral("--format"),
+        rig.player.scanFolder(rig.album);
+        QVERIFY(playerctl({QStringLiteral("-l")}).isEmpty() ||
+                playerctl({QStringLiteral("status")}) == QLatin1String("Stopped"));
+        QCOMPARE(playerctl({QStringLiteral("status")}), QStringLiteral("Stopped"));
+        playerctl({QStringLiteral("play")});
+        QCOMPARE(rig.playing(), QStringLiteral("01 Morning"));
+        QCOMPARE(playerctl({QStringLiteral("status")}), QStringLiteral("Playing"));
+        QCOMPARE(playerctl({QStringLiteral("metadata"), QStringLiteral("--format"),
                             QStringLiteral("{{title}}|{{mpris:length}}|{{xesam:url}}")}),
                  QStringLiteral("01 Morning|3000000|") +
-                     QUrl::fromLocalFile(rig.Track("01 Morning.mp3")).toString(QUrl::FullyEncoded));
-        QVERIFY(Playerctl({QStringLiteral("metadata"), QStringLiteral("xesam:asText")})
+                     QUrl::fromLocalFile(rig.track("01 Morning.mp3")).toString(QUrl::FullyEncoded));
+        QVERIFY(playerctl({QStringLiteral("metadata"), QStringLiteral("xesam:asText")})
                     .contains(QStringLiteral("晨光 morning")));
-        rig.output->Advance(1200);
+        rig.output->advance(1200);
         // playerctl adds the moments it took itself to what it was told
-        QVERIFY(qAbs(Playerctl({QStringLiteral("position")}).toDouble() - 1.2) < 0.05);
+        QVERIFY(qAbs(playerctl({QStringLiteral("position")}).toDouble() - 1.2) < 0.05);
 
-        Playerctl({QStringLiteral("play-pause")});
-        QCOMPARE(rig.player.State(), PlayState::Paused);
-        Playerctl({QStringLiteral("position"), QStringLiteral("2")}); // stays paused, at 2 s
-        QCOMPARE(rig.player.Position(), qint64(2000));
-        QCOMPARE(rig.player.State(), PlayState::Paused);
-        Playerctl({QStringLiteral("play")}); // resumes
-        QCOMPARE(rig.player.State(), PlayState::Playing);
-        Playerctl({QStringLiteral("position"), QStringLiteral("1-")}); // Seek back 1 s
-        QCOMPARE(rig.player.Position(), qint64(1000));
+        playerctl({QStringLiteral("play-pause")});
+        QCOMPARE(rig.player.state(), PlayState::Paused);
+        playerctl({QStringLiteral("position"), QStringLiteral("2")}); // stays paused, at 2 s
+        QCOMPARE(rig.player.position(), qint64(2000));
+        QCOMPARE(rig.player.state(), PlayState::Paused);
+        playerctl({QStringLiteral("play")}); // resumes
+        QCOMPARE(rig.player.state(), PlayState::Playing);
+        playerctl({QStringLiteral("position"), QStringLiteral("1-")}); // Seek back 1 s
+        QCOMPARE(rig.player.position(), qint64(1000));
 
-        Playerctl({QStringLiteral("next")});
-        QCOMPARE(rig.Playing(), QStringLiteral("02 Noon"));
-        Playerctl({QStringLiteral("previous")});
-        QCOMPARE(rig.Playing(), QStringLiteral("01 Morning"));
-        Playerctl({QStringLiteral("loop"), QStringLiteral("Playlist")});
-        QVERIFY(rig.player.IsRepeatOn());
-        QCOMPARE(Playerctl({QStringLiteral("loop")}), QStringLiteral("Playlist"));
-        Playerctl({QStringLiteral("volume"), QStringLiteral("0.37")});
-        QCOMPARE(rig.volume.Volume(), 37);
-        QCOMPARE(Playerctl({QStringLiteral("volume")}), QStringLiteral("0.370000"));
-        Playerctl({QStringLiteral("stop")});
-        QCOMPARE(rig.player.State(), PlayState::Stopped);
-        QCOMPARE(Playerctl({QStringLiteral("status")}), QStringLiteral("Stopped"));
+        playerctl({QStringLiteral("next")});
+        QCOMPARE(rig.playing(), QStringLiteral("02 Noon"));
+        playerctl({QStringLiteral("previous")});
+        QCOMPARE(rig.playing(), QStringLiteral("01 Morning"));
+        playerctl({QStringLiteral("loop"), QStringLiteral("Playlist")});
+        QVERIFY(rig.player.isRepeatOn());
+        QCOMPARE(playerctl({QStringLiteral("loop")}), QStringLiteral("Playlist"));
+        playerctl({QStringLiteral("volume"), QStringLiteral("0.37")});
+        QCOMPARE(rig.volume.volume(), 37);
+        QCOMPARE(playerctl({QStringLiteral("volume")}), QStringLiteral("0.370000"));
+        playerctl({QStringLiteral("stop")});
+        QCOMPARE(rig.player.state(), PlayState::Stopped);
+        QCOMPARE(playerctl({QStringLiteral("status")}), QStringLiteral("Stopped"));
         QCOMPARE(rig.errors.size() + rig.notices.size(), 0);
     }
 
@@ -157,34 +157,34 @@ private slots:
     {
         BusRig rig;
         Observer observer;
-        rig.player.ScanFolder(rig.album);
-        rig.player.Play();
-        QTRY_COMPARE(observer.Told(QStringLiteral("PlaybackStatus")).toString(),
+        rig.player.scanFolder(rig.album);
+        rig.player.play();
+        QTRY_COMPARE(observer.told(QStringLiteral("PlaybackStatus")).toString(),
                      QStringLiteral("Playing"));
-        QTRY_VERIFY(observer.Told(QStringLiteral("Metadata")).isValid());
-        QCOMPARE(Demarshalled(observer.Told(QStringLiteral("Metadata")))
+        QTRY_VERIFY(observer.told(QStringLiteral("Metadata")).isValid());
+        QCOMPARE(demarshalled(observer.told(QStringLiteral("Metadata")))
                      .value(QStringLiteral("xesam:title"))
                      .toString(),
                  QStringLiteral("01 Morning"));
-        QTRY_COMPARE(observer.Told(QStringLiteral("CanSeek")).toBool(), true);
-        rig.player.SeekTo(1500);
+        QTRY_COMPARE(observer.told(QStringLiteral("CanSeek")).toBool(), true);
+        rig.player.seekTo(1500);
         QTRY_COMPARE(observer.seeks, QList<qlonglong>{1500000});
-        rig.player.Tick(); // the line at 1.5 s
+        rig.player.tick(); // the line at 1.5 s
         QTRY_VERIFY(!observer.orvelChanges.isEmpty());
         QCOMPARE(observer.orvelChanges.last().value(QStringLiteral("LyricLine")).toString(),
                  QStringLiteral("second line"));
-        rig.player.SetRepeat(true);
-        QTRY_COMPARE(observer.Told(QStringLiteral("LoopStatus")).toString(),
+        rig.player.setRepeat(true);
+        QTRY_COMPARE(observer.told(QStringLiteral("LoopStatus")).toString(),
                      QStringLiteral("Playlist"));
-        rig.mixer->ChangeOutside({32768, 32768}, false); // a volume applet
-        QTRY_COMPARE(observer.Told(QStringLiteral("Volume")).toDouble(), 0.5);
-        rig.player.Next();
-        QTRY_COMPARE(Demarshalled(observer.Told(QStringLiteral("Metadata")))
+        rig.mixer->changeOutside({32768, 32768}, false); // a volume applet
+        QTRY_COMPARE(observer.told(QStringLiteral("Volume")).toDouble(), 0.5);
+        rig.player.next();
+        QTRY_COMPARE(demarshalled(observer.told(QStringLiteral("Metadata")))
                          .value(QStringLiteral("xesam:title"))
                          .toString(),
                      QStringLiteral("02 Noon"));
-        rig.player.Pause();
-        QTRY_COMPARE(observer.Told(QStringLiteral("PlaybackStatus")).toString(),
+        rig.player.pause();
+        QTRY_COMPARE(observer.told(QStringLiteral("PlaybackStatus")).toString(),
                      QStringLiteral("Paused"));
     }
 
@@ -199,29 +199,29 @@ private slots:
         QCOMPARE(mpris.property("CanGoNext").toBool(), false);
         mpris.call(QStringLiteral("Play"));
         mpris.call(QStringLiteral("Next"));
-        QCOMPARE(rig.player.State(), PlayState::Stopped);
+        QCOMPARE(rig.player.state(), PlayState::Stopped);
 
-        rig.player.ScanFolder(rig.album);
+        rig.player.scanFolder(rig.album);
         QCOMPARE(mpris.property("CanPlay").toBool(), true);
         QCOMPARE(mpris.property("CanPause").toBool(), false);
         QCOMPARE(mpris.property("CanSeek").toBool(), false);
         mpris.call(QStringLiteral("Pause"));
         mpris.call(QStringLiteral("Seek"), qlonglong(1000000));
-        QCOMPARE(rig.player.State(), PlayState::Stopped);
+        QCOMPARE(rig.player.state(), PlayState::Stopped);
 
-        rig.player.Play();
-        rig.output->Advance(500);
+        rig.player.play();
+        rig.output->advance(500);
         mpris.call(QStringLiteral("Play")); // already playing: not from the start
-        QCOMPARE(rig.player.Position(), qint64(500));
+        QCOMPARE(rig.player.position(), qint64(500));
         mpris.call(QStringLiteral("SetPosition"),
                    QVariant::fromValue(QDBusObjectPath(QStringLiteral("/not/this/track"))),
                    qlonglong(2000000));
-        QCOMPARE(rig.player.Position(), qint64(500));
-        mpris.call(QStringLiteral("SetPosition"), QVariant::fromValue(rig.service.TrackId()),
+        QCOMPARE(rig.player.position(), qint64(500));
+        mpris.call(QStringLiteral("SetPosition"), QVariant::fromValue(rig.service.trackId()),
                    qlonglong(9000000)); // past the end
-        QCOMPARE(rig.player.Position(), qint64(500));
+        QCOMPARE(rig.player.position(), qint64(500));
         mpris.setProperty("LoopStatus", QStringLiteral("Track")); // not a mode of ours
-        QVERIFY(!rig.player.IsRepeatOn());
+        QVERIFY(!rig.player.isRepeatOn());
         mpris.setProperty("Shuffle", true);
         QCOMPARE(mpris.property("Shuffle").toBool(), false);
         QCOMPARE(mpris.property("Rate").toDouble(), 1.0);
@@ -244,23 +244,23 @@ private slots:
         QDBusInterface mpris(MprisService::kServiceName, MprisService::kObjectPath,
                              QStringLiteral("org.mpris.MediaPlayer2.Player"));
         mpris.call(QStringLiteral("OpenUri"),
-                   QUrl::fromLocalFile(rig.Track("02 Noon.mp3")).toString());
-        QCOMPARE(rig.Playing(), QStringLiteral("02 Noon"));
-        QCOMPARE(rig.player.FileCount(), 3);
-        QCOMPARE(rig.player.CurrentDir(), rig.album);
+                   QUrl::fromLocalFile(rig.track("02 Noon.mp3")).toString());
+        QCOMPARE(rig.playing(), QStringLiteral("02 Noon"));
+        QCOMPARE(rig.player.fileCount(), 3);
+        QCOMPARE(rig.player.currentDir(), rig.album);
         mpris.call(QStringLiteral("OpenUri"), QStringLiteral("http://example.invalid/x.mp3"));
-        QCOMPARE(rig.Playing(), QStringLiteral("02 Noon"));
+        QCOMPARE(rig.playing(), QStringLiteral("02 Noon"));
 
         QDBusInterface orvel(MprisService::kServiceName, MprisService::kObjectPath,
                              QStringLiteral("org.orvel.Orvel"));
         const QDBusReply<bool> folder = orvel.call(QStringLiteral("Open"), rig.album);
         QVERIFY(folder.value());
-        QCOMPARE(rig.Playing(), QStringLiteral("01 Morning"));
+        QCOMPARE(rig.playing(), QStringLiteral("01 Morning"));
         QCOMPARE(rig.raised, 1);
         const QDBusReply<bool> nothing =
-            orvel.call(QStringLiteral("Open"), rig.Track("01 Morning.lrc"));
+            orvel.call(QStringLiteral("Open"), rig.track("01 Morning.lrc"));
         QVERIFY(!nothing.value());
-        QCOMPARE(rig.Playing(), QStringLiteral("01 Morning"));
+        QCOMPARE(rig.playing(), QStringLiteral("01 Morning"));
     }
 };
 

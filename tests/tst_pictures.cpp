@@ -13,7 +13,7 @@ private slots:
     // The committed files are exactly what the drawing program makes.
     void committedFilesAreRedrawnIdentically()
     {
-        const auto pictures = DrawAllPictures();
+        const auto pictures = drawAllPictures();
         QCOMPARE(int(pictures.size()), 15);
         for (const auto& [name, image] : pictures) {
             QByteArray drawn;
@@ -29,21 +29,21 @@ private slots:
 
     void sizes()
     {
-        QCOMPARE(SkinPicture().size(), QSize(420, 123));
-        for (const QPixmap& key : KeyPictures(true))
+        QCOMPARE(skinPicture().size(), QSize(420, 123));
+        for (const QPixmap& key : keyPictures(true))
             QCOMPARE(key.size(), QSize(33, 18));
-        for (const QPixmap& status : StatusPictures())
+        for (const QPixmap& status : loadStatusPictures())
             QCOMPARE(status.size(), QSize(16, 16));
-        QCOMPARE(GlyphPicture("glyph_close.png").size(), QSize(16, 16));
-        QVERIFY(ProgramIcon().availableSizes().contains(QSize(16, 16)));
-        QVERIFY(ProgramIcon().availableSizes().contains(QSize(32, 32)));
+        QCOMPARE(glyphPicture("glyph_close.png").size(), QSize(16, 16));
+        QVERIFY(programIcon().availableSizes().contains(QSize(16, 16)));
+        QVERIFY(programIcon().availableSizes().contains(QSize(32, 32)));
     }
 
     // Black is outside; the case is one run a row, but for the display frame's corners.
     void theSkinGivesItsOutline()
     {
-        const QImage skin = SkinPicture();
-        const std::vector<QRect> runs = SkinRuns(skin, {0, 0});
+        const QImage skin = skinPicture();
+        const std::vector<QRect> runs = skinRuns(skin, {0, 0});
         QCOMPARE(int(runs.size()), 120);
         QCOMPARE(runs.front().top(), 2);
         QCOMPARE(runs.back().top(), 117);
@@ -54,7 +54,7 @@ private slots:
         }
         QCOMPARE(left, 3);
         QCOMPARE(right, 416);
-        const QRegion outline = RegionOf(runs);
+        const QRegion outline = regionOf(runs);
         for (const QPoint hole :
              {QPoint(56, 15), QPoint(403, 15), QPoint(56, 81), QPoint(403, 81)}) {
             QVERIFY(!outline.contains(hole));
@@ -69,8 +69,8 @@ private slots:
 
     void keysAtRestShowTheToolBarThroughTheirSymbol()
     {
-        const QImage rest = KeyPictures(false)[2].toImage();
-        const QImage hot = KeyPictures(true)[2].toImage();
+        const QImage rest = keyPictures(false)[2].toImage();
+        const QImage hot = keyPictures(true)[2].toImage();
         QCOMPARE(qAlpha(rest.pixel(16, 9)), 0);                  // the stop square, cut out
         QCOMPARE(QColor(hot.pixel(16, 9)), QColor(255, 204, 0)); // in gold
         QCOMPARE(qAlpha(rest.pixel(0, 0)), 0);                   // corners
@@ -84,7 +84,7 @@ private slots:
         picture.setPixel(1, 1, qRgb(0, 0, 0));
         picture.setPixel(2, 2, qRgb(254, 0, 255));
         const QImage result =
-            WithTransparentColor(picture).toImage().convertToFormat(QImage::Format_ARGB32);
+            withTransparentColor(picture).toImage().convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(qAlpha(result.pixel(0, 3)), 0);
         QCOMPARE(qAlpha(result.pixel(3, 0)), 0);
         QCOMPARE(qAlpha(result.pixel(1, 1)), 255);
@@ -116,13 +116,13 @@ private slots:
                 picture.setPixel(x, y,
                                  rows[y][x] == rows[0][0] ? qRgb(0, 0, 0) : qRgb(200, 200, 200));
         QStringList found;
-        for (const QRect& run : SkinRuns(picture, {0, 0}))
+        for (const QRect& run : skinRuns(picture, {0, 0}))
             found << QStringLiteral("%1,%2,%3").arg(run.x()).arg(run.y()).arg(run.width());
         QCOMPARE(found.join(QLatin1Char(' ')), runs);
-        const std::vector<QRect> moved = SkinRuns(picture, {10, 20});
+        const std::vector<QRect> moved = skinRuns(picture, {10, 20});
         if (!moved.empty())
             QCOMPARE(moved.front().topLeft(),
-                     SkinRuns(picture, {0, 0}).front().topLeft() + QPoint(10, 20));
+                     skinRuns(picture, {0, 0}).front().topLeft() + QPoint(10, 20));
     }
 };
 

@@ -23,21 +23,21 @@ private slots:
         QSignalSpy positions(&rig.player, &Player::positionChanged);
         QSignalSpy lines(&rig.player, &Player::lyricLineChanged);
         QSignalSpy rows(&rig.player, &Player::rowChanged);
-        rig.player.ScanFolder(rig.album);
+        rig.player.scanFolder(rig.album);
         QCOMPARE(rows.last(), (QVariantList{1, 3}));
-        rig.player.Play();
+        rig.player.play();
         QCOMPARE(tracks.size(), 1);
-        QCOMPARE(tracks[0], (QVariantList{QStringLiteral("01 Morning"), rig.Track("01 Morning.mp3"),
+        QCOMPARE(tracks[0], (QVariantList{QStringLiteral("01 Morning"), rig.track("01 Morning.mp3"),
                                           qint64(3000)}));
         QCOMPARE(states.last().at(0).value<PlayState>(), PlayState::Playing);
-        rig.Listen(600);
+        rig.listen(600);
         QCOMPARE(positions.last().at(0).toLongLong(), qint64(600));
-        rig.Listen(100); // the same line: no second report
+        rig.listen(100); // the same line: no second report
         QCOMPARE(lines.size(), 1);
         QCOMPARE(lines[0].at(0).toString(), QStringLiteral("晨光 morning"));
-        rig.player.Next();
+        rig.player.next();
         QCOMPARE(rows.last(), (QVariantList{2, 3}));
-        QCOMPARE(rig.Playing(), QStringLiteral("02 Noon"));
+        QCOMPARE(rig.playing(), QStringLiteral("02 Noon"));
         QCOMPARE(rig.errors.size() + rig.notices.size(), 0);
     }
 
@@ -66,28 +66,28 @@ private slots:
         QFETCH(bool, removed);
         QFETCH(QString, expected);
         PlayerRig rig;
-        rig.player.ScanFolder(rig.album);
+        rig.player.scanFolder(rig.album);
         if (removed)
-            QFile::remove(rig.Track("02 Noon.mp3"));
+            QFile::remove(rig.track("02 Noon.mp3"));
         else
-            rig.Spoil("02 Noon.mp3");
-        rig.player.Playlist().Locate(PlaylistField::Title, start);
-        rig.player.Play();
-        QCOMPARE(rig.Playing(), start);
+            rig.spoil("02 Noon.mp3");
+        rig.player.playlist().locate(PlaylistField::Title, start);
+        rig.player.play();
+        QCOMPARE(rig.playing(), start);
         if (command == QLatin1String("next"))
-            rig.player.Next();
+            rig.player.next();
         else if (command == QLatin1String("previous"))
-            rig.player.Previous();
+            rig.player.previous();
         else
-            rig.PlayToEnd();
-        QCOMPARE(rig.Playing(), expected);
+            rig.playToEnd();
+        QCOMPARE(rig.playing(), expected);
         QCOMPARE(rig.notices.size(), 1);
         QVERIFY2(rig.notices[0].at(0).toString().contains(QStringLiteral("02 Noon")),
                  qPrintable(rig.notices[0].at(0).toString()));
         QCOMPARE(rig.errors.size(), 0);
         // And on through the rest of the folder.
-        rig.PlayToEnd();
-        QCOMPARE(rig.Playing(),
+        rig.playToEnd();
+        QCOMPARE(rig.playing(),
                  command == QLatin1String("previous") ? QStringLiteral("03 Night") : QString());
     }
 
@@ -97,12 +97,12 @@ private slots:
     {
         PlayerRig rig;
         QSignalSpy tracks(&rig.player, &Player::trackChanged);
-        rig.Spoil("02 Noon.mp3");
-        rig.player.ScanFolder(rig.album);
-        rig.player.SetRepeat(true);
-        rig.player.Play();
-        rig.PlayToEnd();
-        QCOMPARE(rig.Playing(), QStringLiteral("03 Night"));
+        rig.spoil("02 Noon.mp3");
+        rig.player.scanFolder(rig.album);
+        rig.player.setRepeat(true);
+        rig.player.play();
+        rig.playToEnd();
+        QCOMPARE(rig.playing(), QStringLiteral("03 Night"));
         QCOMPARE(rig.errors.size(), 0);
         QCOMPARE(rig.notices.size(), 1);
         QVERIFY2(rig.notices[0].at(0).toString().contains(QStringLiteral("not an MP3")),
@@ -110,11 +110,11 @@ private slots:
         QCOMPARE(tracks[1].at(2).toLongLong(), qint64(-1)); // 02 Noon: no length
         QCOMPARE(tracks[2].at(2).toLongLong(), qint64(1000));
 
-        rig.player.Playlist().Locate(PlaylistField::Title, QStringLiteral("02 Noon"));
-        rig.player.Play(); // asked for by the user: the error box
+        rig.player.playlist().locate(PlaylistField::Title, QStringLiteral("02 Noon"));
+        rig.player.play(); // asked for by the user: the error box
         QCOMPARE(rig.errors.size(), 1);
-        QCOMPARE(rig.player.State(), PlayState::Stopped);
-        QCOMPARE(rig.player.Length(), qint64(-1));
+        QCOMPARE(rig.player.state(), PlayState::Stopped);
+        QCOMPARE(rig.player.length(), qint64(-1));
     }
 
     // Every file of the folder goes while the first plays: the end of it
@@ -123,22 +123,22 @@ private slots:
     void aFolderInWhichNothingPlaysEndsAfterOnePass()
     {
         PlayerRig rig;
-        rig.player.ScanFolder(rig.album);
-        rig.player.SetRepeat(true);
-        rig.player.Play();
+        rig.player.scanFolder(rig.album);
+        rig.player.setRepeat(true);
+        rig.player.play();
         for (const char* name : {"01 Morning.mp3", "02 Noon.mp3", "03 Night.mp3"})
-            QFile::remove(rig.Track(name));
-        rig.PlayToEnd();
+            QFile::remove(rig.track(name));
+        rig.playToEnd();
         QCOMPARE(rig.notices.size(), 2);
-        QVERIFY(rig.player.IsRepeatWaitPending());
-        QTRY_COMPARE_WITH_TIMEOUT(rig.player.State(), PlayState::Stopped, 3000);
+        QVERIFY(rig.player.isRepeatWaitPending());
+        QTRY_COMPARE_WITH_TIMEOUT(rig.player.state(), PlayState::Stopped, 3000);
         QCOMPARE(rig.notices.size(), 5);
-        QVERIFY(!rig.player.IsRepeatWaitPending());
-        RunLoop(2200);
-        rig.player.IdlePass();
+        QVERIFY(!rig.player.isRepeatWaitPending());
+        runLoop(2200);
+        rig.player.idlePass();
         QCOMPARE(rig.notices.size(), 5);
         QCOMPARE(rig.errors.size(), 0);
-        QCOMPARE(rig.player.State(), PlayState::Stopped);
+        QCOMPARE(rig.player.state(), PlayState::Stopped);
     }
 
     void namesThatLookLikePatternsPlay()
@@ -146,24 +146,24 @@ private slots:
         PlayerRig rig;
         QTemporaryDir dir;
         for (const char* name : {"Why? [Live].mp3", "a*b.mp3", "[1].mp3"})
-            QFile::copy(TestData("one_second.mp3"), dir.filePath(QString::fromUtf8(name)));
+            QFile::copy(testData("one_second.mp3"), dir.filePath(QString::fromUtf8(name)));
         QFile lyrics(dir.filePath(QStringLiteral("Why? [Live].lrc")));
         QVERIFY(lyrics.open(QIODevice::WriteOnly));
         lyrics.write("[00:00.10]why not\n");
         lyrics.close();
-        rig.player.ScanFolder(dir.path());
-        QCOMPARE(rig.player.FileCount(), 3);
+        rig.player.scanFolder(dir.path());
+        QCOMPARE(rig.player.fileCount(), 3);
         QStringList played;
-        rig.player.Play();
-        played << rig.Playing();
-        rig.player.Next();
-        played << rig.Playing();
-        rig.player.Next();
-        played << rig.Playing();
-        rig.Listen(200);
+        rig.player.play();
+        played << rig.playing();
+        rig.player.next();
+        played << rig.playing();
+        rig.player.next();
+        played << rig.playing();
+        rig.listen(200);
         QCOMPARE(played, (QStringList{QStringLiteral("[1]"), QStringLiteral("a*b"),
                                       QStringLiteral("Why? [Live]")}));
-        QCOMPARE(rig.player.LyricAt(200), std::optional<QString>(QStringLiteral("why not")));
+        QCOMPARE(rig.player.lyricAt(200), std::optional<QString>(QStringLiteral("why not")));
         QCOMPARE(rig.errors.size() + rig.notices.size(), 0);
     }
 
@@ -189,26 +189,26 @@ private slots:
         QVERIFY(lyrics.open(QIODevice::WriteOnly));
         lyrics.write("[00:00.10]un caf\xe9\n");
         lyrics.close();
-        put("Caf\xe9.mp3", TestData("one_second.mp3"));
+        put("Caf\xe9.mp3", testData("one_second.mp3"));
         put("caf\xe9.LRC", lyrics.fileName());
-        put("\xa4\xeb\xab\x47.mp3", TestData("one_second.mp3")); // Big5 for 月亮
-        put("Zed.mp3", TestData("one_second.mp3"));
+        put("\xa4\xeb\xab\x47.mp3", testData("one_second.mp3")); // Big5 for 月亮
+        put("Zed.mp3", testData("one_second.mp3"));
 
-        rig.player.ScanFolder(dir.path());
-        QCOMPARE(rig.player.FileCount(), 3);
+        rig.player.scanFolder(dir.path());
+        QCOMPARE(rig.player.fileCount(), 3);
         QStringList played;
         std::optional<QString> cafeLine;
         QByteArray moonBytes;
-        rig.player.Play();
-        while (rig.player.IsPlaying() && played.size() < 5) {
-            played << rig.Playing();
+        rig.player.play();
+        while (rig.player.isPlaying() && played.size() < 5) {
+            played << rig.playing();
             if (played.last() == QStringLiteral("Café")) {
-                rig.Listen(250);
-                cafeLine = rig.player.LyricAt(200);
+                rig.listen(250);
+                cafeLine = rig.player.lyricAt(200);
             }
             if (played.last() == QStringLiteral("月亮"))
-                moonBytes = PathBytes(rig.player.CurrentFile());
-            rig.PlayToEnd();
+                moonBytes = pathBytes(rig.player.currentFile());
+            rig.playToEnd();
         }
         played.sort(); // where Han titles sort depends on the language
         QCOMPARE(played, (QStringList{QStringLiteral("Café"), QStringLiteral("Zed"),
@@ -224,23 +224,23 @@ private slots:
         if (geteuid() == 0)
             QSKIP("root reads every file; the permission check cannot fail here");
         PlayerRig rig;
-        QVERIFY(QFile::setPermissions(rig.Track("02 Noon.txt"), QFileDevice::WriteOwner));
-        rig.player.ScanFolder(rig.album);
-        rig.player.Play();
-        rig.PlayToEnd(); // 02 Noon is next in line
-        QCOMPARE(rig.Playing(), QStringLiteral("02 Noon"));
+        QVERIFY(QFile::setPermissions(rig.track("02 Noon.txt"), QFileDevice::WriteOwner));
+        rig.player.scanFolder(rig.album);
+        rig.player.play();
+        rig.playToEnd(); // 02 Noon is next in line
+        QCOMPARE(rig.playing(), QStringLiteral("02 Noon"));
         QCOMPARE(rig.notices.size(), 1);
         QVERIFY2(rig.notices[0].at(0).toString().contains(QStringLiteral("02 Noon.txt")),
                  qPrintable(rig.notices[0].at(0).toString()));
         for (int pass = 0; pass < 5; ++pass) {
-            rig.Listen(100);
-            rig.player.IdlePass();
+            rig.listen(100);
+            rig.player.idlePass();
         }
         QCOMPARE(rig.notices.size(), 1);
-        QCOMPARE(rig.player.LyricAt(1000), std::nullopt);
+        QCOMPARE(rig.player.lyricAt(1000), std::nullopt);
         QCOMPARE(rig.errors.size(), 0);
-        rig.player.Previous();
-        rig.player.Next(); // played again: told again, once
+        rig.player.previous();
+        rig.player.next(); // played again: told again, once
         QCOMPARE(rig.notices.size(), 2);
     }
 
@@ -250,20 +250,20 @@ private slots:
     {
         PlayerRig rig;
         QSignalSpy lines(&rig.player, &Player::lyricLineChanged);
-        rig.player.ScanFolder(rig.album);
-        rig.player.Play(); // the first line is at 0.5 s
+        rig.player.scanFolder(rig.album);
+        rig.player.play(); // the first line is at 0.5 s
         QElapsedTimer clock;
         clock.start();
-        rig.player.HoldPosition(); // no tick reports, so only the line timer can tell
-        rig.output->Advance(600);
+        rig.player.holdPosition(); // no tick reports, so only the line timer can tell
+        rig.output->advance(600);
         QVERIFY(lines.isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(lines.size(), 1, 2000);
         QVERIFY2(clock.elapsed() >= 450, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(lines[0].at(0).toString(), QStringLiteral("晨光 morning"));
-        QCOMPARE(rig.player.LyricLine(), QStringLiteral("晨光 morning"));
-        rig.player.SeekTo(100);
+        QCOMPARE(rig.player.lyricLine(), QStringLiteral("晨光 morning"));
+        rig.player.seekTo(100);
         QCOMPARE(lines.last().at(0).toString(), QString());
-        rig.player.SeekTo(2100);
+        rig.player.seekTo(2100);
         QCOMPARE(lines.last().at(0).toString(), QStringLiteral("chorus"));
     }
 
@@ -273,14 +273,14 @@ private slots:
     {
         PlayerRig rig;
         QTemporaryDir dir;
-        QFile::copy(TestData("broken_tag.mp3"), dir.filePath(QStringLiteral("1 broken.mp3")));
-        QFile::copy(TestData("sylt.mp3"), dir.filePath(QStringLiteral("2 synced.mp3")));
-        rig.player.ScanFolder(dir.path());
-        rig.player.Play();
-        QCOMPARE(rig.Playing(), QStringLiteral("1 broken"));
-        rig.player.Next();
-        QCOMPARE(rig.Playing(), QStringLiteral("2 synced"));
-        QCOMPARE(rig.player.LyricAt(700), std::optional<QString>(QStringLiteral("synced two")));
+        QFile::copy(testData("broken_tag.mp3"), dir.filePath(QStringLiteral("1 broken.mp3")));
+        QFile::copy(testData("sylt.mp3"), dir.filePath(QStringLiteral("2 synced.mp3")));
+        rig.player.scanFolder(dir.path());
+        rig.player.play();
+        QCOMPARE(rig.playing(), QStringLiteral("1 broken"));
+        rig.player.next();
+        QCOMPARE(rig.playing(), QStringLiteral("2 synced"));
+        QCOMPARE(rig.player.lyricAt(700), std::optional<QString>(QStringLiteral("synced two")));
         QCOMPARE(rig.errors.size() + rig.notices.size(), 0);
     }
 
@@ -289,19 +289,19 @@ private slots:
     void aLostOutputComesBackWhereItWas()
     {
         PlayerRig rig;
-        rig.player.ScanFolder(rig.album);
-        rig.player.Play();
-        rig.Listen(700);
-        rig.output->Lose();
-        QTRY_VERIFY(rig.player.Device()->IsOutputLost());
-        rig.Listen(300); // nothing is heard meanwhile
-        QCOMPARE(rig.player.Position(), qint64(700));
-        QCOMPARE(rig.player.State(), PlayState::Playing);
-        rig.player.IdlePass(); // not an end of track
-        QCOMPARE(rig.Playing(), QStringLiteral("01 Morning"));
-        QTRY_VERIFY_WITH_TIMEOUT(!rig.player.Device()->IsOutputLost(), 2000);
-        rig.Listen(200);
-        QCOMPARE(rig.player.Position(), qint64(900));
+        rig.player.scanFolder(rig.album);
+        rig.player.play();
+        rig.listen(700);
+        rig.output->lose();
+        QTRY_VERIFY(rig.player.device()->isOutputLost());
+        rig.listen(300); // nothing is heard meanwhile
+        QCOMPARE(rig.player.position(), qint64(700));
+        QCOMPARE(rig.player.state(), PlayState::Playing);
+        rig.player.idlePass(); // not an end of track
+        QCOMPARE(rig.playing(), QStringLiteral("01 Morning"));
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.player.device()->isOutputLost(), 2000);
+        rig.listen(200);
+        QCOMPARE(rig.player.position(), qint64(900));
         QCOMPARE(rig.errors.size() + rig.notices.size(), 0);
     }
 
@@ -319,13 +319,13 @@ private slots:
             file.write(bytes);
         };
         write("a empty.mp3", {});
-        QVERIFY(QFile::copy(TestData("random.mp3"), at("b random.mp3")));
-        QVERIFY(QFile::copy(TestData("wav_renamed.mp3"), at("c wav.mp3")));
+        QVERIFY(QFile::copy(testData("random.mp3"), at("b random.mp3")));
+        QVERIFY(QFile::copy(testData("wav_renamed.mp3"), at("c wav.mp3")));
         write("d flac.mp3", "fLaC\0\0\0\x22" + QByteArray(4096, '\x11'));
         write("e ogg.mp3", "OggS\0\x02" + QByteArray(4096, '\x22'));
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("f folder.mp3")));
         QCOMPARE(::mkfifo(QFile::encodeName(at("g fifo.mp3")).constData(), 0600), 0);
-        QVERIFY(QFile::copy(TestData("one_second.mp3"), at("h song.mp3")));
+        QVERIFY(QFile::copy(testData("one_second.mp3"), at("h song.mp3")));
         QCOMPARE(::mkfifo(QFile::encodeName(at("h song.lrc")).constData(), 0600), 0);
         QVERIFY(QFile::link(at("nowhere"), at("i dangling.mp3")));
         QVERIFY(QFile::link(at("j loop.mp3"), at("j loop.mp3")));
@@ -335,29 +335,29 @@ private slots:
             QVERIFY(sparse.resize(qint64(2) * 1024 * 1024 * 1024));
         }
         const QByteArray invalid = QFile::encodeName(dir.path()) + "/l \xff\xfe.mp3";
-        QFile::copy(TestData("one_second.mp3"), dir.filePath(QStringLiteral("tmp")));
+        QFile::copy(testData("one_second.mp3"), dir.filePath(QStringLiteral("tmp")));
         QCOMPARE(::rename(QFile::encodeName(dir.filePath(QStringLiteral("tmp"))).constData(),
                           invalid.constData()),
                  0);
         const QString longName = QStringLiteral("m") + QString(250, QLatin1Char('x')) +
                                  QStringLiteral(".mp3"); // 255 bytes
-        QVERIFY(QFile::copy(TestData("one_second.mp3"), dir.filePath(longName)));
-        QVERIFY(QFile::copy(TestData("one_second.mp3"), at("n gone.mp3")));
-        QVERIFY(QFile::copy(TestData("one_second.mp3"), at("z good.mp3")));
+        QVERIFY(QFile::copy(testData("one_second.mp3"), dir.filePath(longName)));
+        QVERIFY(QFile::copy(testData("one_second.mp3"), at("n gone.mp3")));
+        QVERIFY(QFile::copy(testData("one_second.mp3"), at("z good.mp3")));
 
         QElapsedTimer clock;
         clock.start();
-        rig.player.ScanFolder(dir.path());
+        rig.player.scanFolder(dir.path());
         QFile::remove(at("n gone.mp3")); // gone between the scan and the play
-        rig.player.Play();               // the first row, asked for: its reason in the error box
+        rig.player.play();               // the first row, asked for: its reason in the error box
         QCOMPARE(rig.errors.size(), 1);
         QStringList played;
-        rig.player.Next();
-        for (int track = 0; track < 20 && rig.player.IsPlaying(); ++track) {
-            played << rig.player.CurrentTitle().left(8);
-            rig.PlayToEnd();
+        rig.player.next();
+        for (int track = 0; track < 20 && rig.player.isPlaying(); ++track) {
+            played << rig.player.currentTitle().left(8);
+            rig.playToEnd();
         }
-        QCOMPARE(rig.player.State(), PlayState::Stopped);
+        QCOMPARE(rig.player.state(), PlayState::Stopped);
         QStringList told;
         for (const QList<QVariant>& notice : rig.notices)
             told << notice.at(0).toString().section(QLatin1Char('/'), -1).left(40);
@@ -378,13 +378,13 @@ private slots:
     void aHugeLyricsFileIsNotRead()
     {
         PlayerRig rig;
-        QFile huge(rig.Track("01 Morning.lrc"));
+        QFile huge(rig.track("01 Morning.lrc"));
         QVERIFY(huge.resize(17 * 1024 * 1024)); // sparse: no time spent writing
-        rig.player.ScanFolder(rig.album);
-        rig.player.Play();
-        QCOMPARE(rig.Playing(), QStringLiteral("01 Morning"));
+        rig.player.scanFolder(rig.album);
+        rig.player.play();
+        QCOMPARE(rig.playing(), QStringLiteral("01 Morning"));
         QCOMPARE(rig.notices.size(), 1);
-        QVERIFY(!rig.player.HasLyrics());
+        QVERIFY(!rig.player.hasLyrics());
     }
 
     // A press on the seek bar holds the reports; whatever ends the hold,
@@ -400,17 +400,17 @@ private slots:
         QFETCH(bool, released);
         PlayerRig rig;
         QSignalSpy positions(&rig.player, &Player::positionChanged);
-        rig.player.ScanFolder(rig.album);
-        rig.player.Play();
-        rig.Listen(500);
-        rig.player.Pause();
-        rig.player.HoldPosition();
-        QVERIFY(!rig.player.IsTicking());
+        rig.player.scanFolder(rig.album);
+        rig.player.play();
+        rig.listen(500);
+        rig.player.pause();
+        rig.player.holdPosition();
+        QVERIFY(!rig.player.isTicking());
         if (released)
-            rig.player.ReleasePosition();
-        rig.player.Pause(); // resume
-        QVERIFY(rig.player.IsTicking());
-        rig.Listen(300);
+            rig.player.releasePosition();
+        rig.player.pause(); // resume
+        QVERIFY(rig.player.isTicking());
+        rig.listen(300);
         QCOMPARE(positions.last().at(0).toLongLong(), qint64(800));
     }
 
@@ -440,45 +440,45 @@ private slots:
         QFETCH(QString, playing);
         QFETCH(qint64, position);
         PlayerRig rig;
-        rig.player.ScanFolder(rig.album);
-        rig.player.SetRepeat(true);
-        rig.player.Playlist().Locate(PlaylistField::Title, QStringLiteral("03 Night"));
-        rig.player.Play();
-        rig.PlayToEnd();
-        QVERIFY(rig.player.IsRepeatWaitPending());
-        QCOMPARE(rig.player.RecNo(), 1);
+        rig.player.scanFolder(rig.album);
+        rig.player.setRepeat(true);
+        rig.player.playlist().locate(PlaylistField::Title, QStringLiteral("03 Night"));
+        rig.player.play();
+        rig.playToEnd();
+        QVERIFY(rig.player.isRepeatWaitPending());
+        QCOMPARE(rig.player.cursorRow(), 1);
         const std::map<QString, std::function<void()>> commands{
-            {QStringLiteral("next"), [&] { rig.player.Next(); }},
-            {QStringLiteral("previous"), [&] { rig.player.Previous(); }},
-            {QStringLiteral("play"), [&] { rig.player.Play(); }},
-            {QStringLiteral("seek"), [&] { rig.player.SeekTo(400); }},
-            {QStringLiteral("pause"), [&] { rig.player.Pause(); }},
-            {QStringLiteral("stop"), [&] { rig.player.Stop(); }},
+            {QStringLiteral("next"), [&] { rig.player.next(); }},
+            {QStringLiteral("previous"), [&] { rig.player.previous(); }},
+            {QStringLiteral("play"), [&] { rig.player.play(); }},
+            {QStringLiteral("seek"), [&] { rig.player.seekTo(400); }},
+            {QStringLiteral("pause"), [&] { rig.player.pause(); }},
+            {QStringLiteral("stop"), [&] { rig.player.stop(); }},
         };
         commands.at(command)();
-        QVERIFY(!rig.player.IsRepeatWaitPending());
-        QCOMPARE(rig.Playing(), playing);
-        QCOMPARE(rig.player.Position(), position);
-        RunLoop(2300); // the cancelled start never comes
-        rig.player.IdlePass();
-        QCOMPARE(rig.Playing(), playing);
+        QVERIFY(!rig.player.isRepeatWaitPending());
+        QCOMPARE(rig.playing(), playing);
+        QCOMPARE(rig.player.position(), position);
+        runLoop(2300); // the cancelled start never comes
+        rig.player.idlePass();
+        QCOMPARE(rig.playing(), playing);
         QCOMPARE(rig.errors.size() + rig.notices.size(), 0);
     }
 
     void theRepeatWaitStartsTheFolderAgain()
     {
         PlayerRig rig;
-        rig.player.ScanFolder(rig.album);
-        rig.player.Playlist().Locate(PlaylistField::Title, QStringLiteral("03 Night"));
-        rig.player.Play();
-        rig.PlayToEnd(); // repeat off: the end
-        QCOMPARE(rig.player.State(), PlayState::Stopped);
-        rig.player.SetRepeat(true);
-        rig.player.Play();
-        rig.PlayToEnd();
-        QCOMPARE(rig.Playing(), QStringLiteral("03 Night")); // still, during the wait
-        QTRY_COMPARE_WITH_TIMEOUT(rig.Playing(), QStringLiteral("01 Morning"), 3000);
-        QCOMPARE(rig.player.Position(), qint64(0));
+        rig.player.scanFolder(rig.album);
+        rig.player.playlist().locate(PlaylistField::Title, QStringLiteral("03 Night"));
+        rig.player.play();
+        rig.playToEnd(); // repeat off: the end
+        QCOMPARE(rig.player.state(), PlayState::Stopped);
+        rig.player.setRepeat(true);
+        rig.player.play();
+        rig.playToEnd();
+        QCOMPARE(rig.playing(), QStringLiteral("03 Night")); // still, during the wait
+        QTRY_COMPARE_WITH_TIMEOUT(rig.playing(), QStringLiteral("01 Morning"), 3000);
+        QCOMPARE(rig.player.position(), qint64(0));
     }
 };
 

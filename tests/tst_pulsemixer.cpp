@@ -22,11 +22,10 @@ const QString kStereo = QStringLiteral("module-null-sink sink_name=stereo channe
 class WatchConnected
 {
 public:
-    explicit WatchConnected(TssVolumeController& controller)
-        : told_(&controller, &TssVolumeController::Changed)
+    explicit WatchConnected(VolumeControl& controller) : told_(&controller, &VolumeControl::changed)
     {
     }
-    bool Wait()
+    bool wait()
     {
         const bool connected = !told_.isEmpty() || told_.wait(5000);
         told_.clear();
@@ -47,33 +46,33 @@ private slots:
     void volumeAndMuteReachTheServer()
     {
         PrivateServer server(kStereo);
-        QVERIFY(server.Start());
-        qputenv("PULSE_SERVER", server.Address().toUtf8());
-        server.Pactl({QStringLiteral("set-sink-mute"), QStringLiteral("@DEFAULT_SINK@"),
+        QVERIFY(server.start());
+        qputenv("PULSE_SERVER", server.address().toUtf8());
+        server.pactl({QStringLiteral("set-sink-mute"), QStringLiteral("@DEFAULT_SINK@"),
                       QStringLiteral("1")});
-        TssVolumeController controller(std::make_unique<PulseMixer>());
-        QVERIFY(!server.Muted()); // construction unmutes
+        VolumeControl controller(std::make_unique<PulseMixer>());
+        QVERIFY(!server.muted()); // construction unmutes
         for (int volume : {0, 1, 19, 37, 50, 99, 100}) {
-            controller.SetVolume(volume);
-            QCOMPARE(controller.Volume(), volume);
+            controller.setVolume(volume);
+            QCOMPARE(controller.volume(), volume);
         }
-        controller.SetVolume(37);
+        controller.setVolume(37);
         // 37 % of 65535 is level 24248, which is 24248 of the server's 65536.
-        QCOMPARE(server.Channels(), (QStringList{QStringLiteral("front-left=24248"),
+        QCOMPARE(server.channels(), (QStringList{QStringLiteral("front-left=24248"),
                                                  QStringLiteral("front-right=24248")}));
-        controller.SetBalance(-40);
-        QCOMPARE(server.Channels(), (QStringList{QStringLiteral("front-left=24248"),
+        controller.setBalance(-40);
+        QCOMPARE(server.channels(), (QStringList{QStringLiteral("front-left=24248"),
                                                  QStringLiteral("front-right=14549")}));
-        QCOMPARE(controller.Balance(), -40);
-        controller.SetMute(true);
-        QVERIFY(server.Muted());
-        controller.SetMute(false);
-        QVERIFY(!server.Muted());
+        QCOMPARE(controller.balance(), -40);
+        controller.setMute(true);
+        QVERIFY(server.muted());
+        controller.setMute(false);
+        QVERIFY(!server.muted());
 
-        server.Pactl({QStringLiteral("set-sink-volume"), QStringLiteral("@DEFAULT_SINK@"),
+        server.pactl({QStringLiteral("set-sink-volume"), QStringLiteral("@DEFAULT_SINK@"),
                       QStringLiteral("32768")});
-        QCOMPARE(controller.Volume(), 50); // a change made outside is seen
-        QCOMPARE(controller.Balance(), 0);
+        QCOMPARE(controller.volume(), 50); // a change made outside is seen
+        QCOMPARE(controller.balance(), 0);
     }
 
     void channelLayouts_data()
@@ -98,36 +97,36 @@ private slots:
         QFETCH(QString, module);
         QFETCH(QStringList, channels);
         PrivateServer server(module);
-        QVERIFY(server.Start());
-        qputenv("PULSE_SERVER", server.Address().toUtf8());
-        TssVolumeController controller(std::make_unique<PulseMixer>());
-        controller.SetVolume(50);
-        controller.SetBalance(-40);
-        QCOMPARE(server.Channels(), channels);
-        QCOMPARE(controller.Volume(), 50);
+        QVERIFY(server.start());
+        qputenv("PULSE_SERVER", server.address().toUtf8());
+        VolumeControl controller(std::make_unique<PulseMixer>());
+        controller.setVolume(50);
+        controller.setBalance(-40);
+        QCOMPARE(server.channels(), channels);
+        QCOMPARE(controller.volume(), 50);
     }
 
     void theServerGoesAwayAndComesBack()
     {
         PrivateServer server(kStereo);
-        QVERIFY(server.Start());
-        qputenv("PULSE_SERVER", server.Address().toUtf8());
-        TssVolumeController controller(std::make_unique<PulseMixer>());
+        QVERIFY(server.start());
+        qputenv("PULSE_SERVER", server.address().toUtf8());
+        VolumeControl controller(std::make_unique<PulseMixer>());
         WatchConnected watch(controller);
-        controller.SetVolume(30);
-        QVERIFY(watch.Wait());
-        server.Stop();
-        controller.SetVolume(60); // reaches nothing, reports nothing
-        QCOMPARE(controller.Volume(), 60);
-        controller.SetMute(true);
-        QVERIFY(controller.Mute());
+        controller.setVolume(30);
+        QVERIFY(watch.wait());
+        server.stop();
+        controller.setVolume(60); // reaches nothing, reports nothing
+        QCOMPARE(controller.volume(), 60);
+        controller.setMute(true);
+        QVERIFY(controller.mute());
 
-        QVERIFY(server.Start()); // a fresh server, at its own default volume
-        QVERIFY(watch.Wait());
-        controller.SetVolume(45);
-        QCOMPARE(controller.Volume(), 45);
-        QCOMPARE(server.Channels().size(), 2);
-        QVERIFY(server.Channels().first().endsWith(QStringLiteral("=29491")));
+        QVERIFY(server.start()); // a fresh server, at its own default volume
+        QVERIFY(watch.wait());
+        controller.setVolume(45);
+        QCOMPARE(controller.volume(), 45);
+        QCOMPARE(server.channels().size(), 2);
+        QVERIFY(server.channels().first().endsWith(QStringLiteral("=29491")));
     }
 
     // The server restarts between two calls: the connection kept from the
@@ -135,28 +134,28 @@ private slots:
     void theFirstCallAfterARestartIsCarriedOut()
     {
         PrivateServer server(kStereo);
-        QVERIFY(server.Start());
-        qputenv("PULSE_SERVER", server.Address().toUtf8());
-        TssVolumeController controller(std::make_unique<PulseMixer>());
+        QVERIFY(server.start());
+        qputenv("PULSE_SERVER", server.address().toUtf8());
+        VolumeControl controller(std::make_unique<PulseMixer>());
         WatchConnected watch(controller);
-        controller.SetVolume(30);
-        QVERIFY(watch.Wait());
-        server.Stop();
-        QVERIFY(server.Start());
-        controller.SetMute(true);
-        QVERIFY(server.Muted());
-        QVERIFY(watch.Wait());
-        server.Stop();
-        QVERIFY(server.Start());
-        controller.SetVolume(45);
-        QVERIFY(server.Channels().first().endsWith(QStringLiteral("=29491")));
-        QVERIFY(watch.Wait());
-        server.Stop();
-        QVERIFY(server.Start());
-        QVERIFY(watch.Wait());
-        server.Pactl({QStringLiteral("set-sink-volume"), QStringLiteral("@DEFAULT_SINK@"),
+        controller.setVolume(30);
+        QVERIFY(watch.wait());
+        server.stop();
+        QVERIFY(server.start());
+        controller.setMute(true);
+        QVERIFY(server.muted());
+        QVERIFY(watch.wait());
+        server.stop();
+        QVERIFY(server.start());
+        controller.setVolume(45);
+        QVERIFY(server.channels().first().endsWith(QStringLiteral("=29491")));
+        QVERIFY(watch.wait());
+        server.stop();
+        QVERIFY(server.start());
+        QVERIFY(watch.wait());
+        server.pactl({QStringLiteral("set-sink-volume"), QStringLiteral("@DEFAULT_SINK@"),
                       QStringLiteral("6554")});
-        QCOMPARE(controller.Volume(), 10);
+        QCOMPARE(controller.volume(), 10);
     }
 
     // A change made by another program is told within moments, also after
@@ -164,33 +163,33 @@ private slots:
     void changesMadeElsewhereAreTold()
     {
         PrivateServer server(kStereo);
-        QVERIFY(server.Start());
-        qputenv("PULSE_SERVER", server.Address().toUtf8());
-        TssVolumeController controller(std::make_unique<PulseMixer>());
+        QVERIFY(server.start());
+        qputenv("PULSE_SERVER", server.address().toUtf8());
+        VolumeControl controller(std::make_unique<PulseMixer>());
         int told = 0;
-        connect(&controller, &TssVolumeController::Changed, this, [&] { ++told; });
+        connect(&controller, &VolumeControl::changed, this, [&] { ++told; });
         QTRY_VERIFY_WITH_TIMEOUT(told > 0, 2000); // connected: told once
         told = 0;
-        server.Pactl({QStringLiteral("set-sink-volume"), QStringLiteral("@DEFAULT_SINK@"),
+        server.pactl({QStringLiteral("set-sink-volume"), QStringLiteral("@DEFAULT_SINK@"),
                       QStringLiteral("19661")});
         QElapsedTimer since;
         since.start();
         QTRY_VERIFY_WITH_TIMEOUT(told > 0, 2000);
         qInfo("told %lld ms after pactl returned", since.elapsed());
-        QCOMPARE(controller.Volume(), 30);
-        server.Pactl({QStringLiteral("set-sink-mute"), QStringLiteral("@DEFAULT_SINK@"),
+        QCOMPARE(controller.volume(), 30);
+        server.pactl({QStringLiteral("set-sink-mute"), QStringLiteral("@DEFAULT_SINK@"),
                       QStringLiteral("1")});
-        QTRY_VERIFY_WITH_TIMEOUT(controller.ReadMute(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(controller.readMute(), 2000);
 
-        server.Stop();
-        QVERIFY(server.Start());
+        server.stop();
+        QVERIFY(server.start());
         told = 0;
         QTRY_VERIFY_WITH_TIMEOUT(told > 0, 5000); // the watch is back
         told = 0;
-        server.Pactl({QStringLiteral("set-sink-volume"), QStringLiteral("@DEFAULT_SINK@"),
+        server.pactl({QStringLiteral("set-sink-volume"), QStringLiteral("@DEFAULT_SINK@"),
                       QStringLiteral("6554")});
         QTRY_VERIFY_WITH_TIMEOUT(told > 0, 2000);
-        QCOMPARE(controller.Volume(), 10);
+        QCOMPARE(controller.volume(), 10);
     }
 };
 

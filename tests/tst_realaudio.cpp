@@ -27,32 +27,32 @@ private slots:
     void initTestCase()
     {
         PulseAudioOutput output;
-        const QString reason = output.UnavailableReason();
+        const QString reason = output.unavailableReason();
         QVERIFY2(reason.isEmpty(), qPrintable(reason));
     }
 
     void positionFollowsTheListenerThroughABusyWindow()
     {
         MediaPlayer player(std::make_unique<PulseAudioOutput>());
-        QSignalSpy notices(&player, &MediaPlayer::Notify);
-        player.SetFileName(TestData("cbr.mp3"));
-        player.Open();
-        player.Play();
-        QTRY_VERIFY_WITH_TIMEOUT(player.Position() >= 100, 5000);
+        QSignalSpy notices(&player, &MediaPlayer::notify);
+        player.setFileName(testData("cbr.mp3"));
+        player.open();
+        player.play();
+        QTRY_VERIFY_WITH_TIMEOUT(player.position() >= 100, 5000);
 
         // The window's thread is busy for half a second; the sound goes on.
         QElapsedTimer clock;
-        const qint64 before = player.Position();
+        const qint64 before = player.position();
         clock.start();
         QThread::msleep(500);
-        const qint64 advanced = player.Position() - before;
+        const qint64 advanced = player.position() - before;
         const qint64 elapsed = clock.elapsed();
         QVERIFY2(qAbs(advanced - elapsed) <= 30,
                  qPrintable(QStringLiteral("played %1 ms in %2 ms").arg(advanced).arg(elapsed)));
 
         QVERIFY(notices.wait(5000));
-        QCOMPARE(player.Mode(), MediaMode::Stopped);
-        QCOMPARE(player.Position(), qint64(3000));
+        QCOMPARE(player.mode(), MediaMode::Stopped);
+        QCOMPARE(player.position(), qint64(3000));
     }
 
     // The position is what has been heard: from the play command on it
@@ -61,16 +61,16 @@ private slots:
     void positionKeepsStepWithTheWallClockFromPlay()
     {
         MediaPlayer player(std::make_unique<PulseAudioOutput>());
-        player.SetFileName(TestData("cbr.mp3"));
-        player.Open();
+        player.setFileName(testData("cbr.mp3"));
+        player.open();
         QElapsedTimer clock;
-        player.Play();
+        player.play();
         clock.start();
         qint64 worst = 0;
         QString samples;
         while (clock.elapsed() < 2500) {
             QTest::qWait(97);
-            const qint64 drift = player.Position() - clock.elapsed();
+            const qint64 drift = player.position() - clock.elapsed();
             samples += QString::number(drift) + QLatin1Char(' ');
             if (qAbs(drift) > qAbs(worst))
                 worst = drift;
@@ -84,44 +84,44 @@ private slots:
         const QByteArray saved = qgetenv("PULSE_SERVER");
         qputenv("PULSE_SERVER", "unix:/nonexistent/orvel-test-socket");
         MediaPlayer player(std::make_unique<PulseAudioOutput>());
-        player.SetFileName(TestData("cbr.mp3"));
+        player.setFileName(testData("cbr.mp3"));
         try {
-            player.Open();
+            player.open();
             QFAIL("Open did not fail");
-        } catch (const EMCIDeviceError& error) {
+        } catch (const MediaDeviceError& error) {
             QVERIFY2(error.message().startsWith(QStringLiteral("No audio output device")),
                      qPrintable(error.message()));
         }
-        QCOMPARE(player.Mode(), MediaMode::NotReady);
+        QCOMPARE(player.mode(), MediaMode::NotReady);
         // The server is back: the same output plays again.
         if (saved.isEmpty())
             qunsetenv("PULSE_SERVER");
         else
             qputenv("PULSE_SERVER", saved);
-        player.Open();
-        QCOMPARE(player.Mode(), MediaMode::Stopped);
+        player.open();
+        QCOMPARE(player.mode(), MediaMode::Stopped);
     }
 
     void pauseHoldsAndSeekJumps()
     {
         MediaPlayer player(std::make_unique<PulseAudioOutput>());
-        player.SetFileName(TestData("cbr.mp3"));
-        player.Open();
-        player.Play();
-        QTRY_VERIFY_WITH_TIMEOUT(player.Position() >= 200, 5000);
-        player.Pause();
-        const qint64 held = player.Position();
+        player.setFileName(testData("cbr.mp3"));
+        player.open();
+        player.play();
+        QTRY_VERIFY_WITH_TIMEOUT(player.position() >= 200, 5000);
+        player.pause();
+        const qint64 held = player.position();
         QTest::qWait(300);
-        QVERIFY(qAbs(player.Position() - held) <= 30);
+        QVERIFY(qAbs(player.position() - held) <= 30);
 
-        player.SetFrom(2000);
-        player.Play();
-        QCOMPARE(player.Mode(), MediaMode::Playing);
-        QVERIFY(player.Position() >= 2000);
-        QTRY_VERIFY_WITH_TIMEOUT(player.Position() >= 2100, 5000);
-        player.Stop();
-        QCOMPARE(player.Mode(), MediaMode::Stopped);
-        player.Close();
+        player.setFrom(2000);
+        player.play();
+        QCOMPARE(player.mode(), MediaMode::Playing);
+        QVERIFY(player.position() >= 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(player.position() >= 2100, 5000);
+        player.stop();
+        QCOMPARE(player.mode(), MediaMode::Stopped);
+        player.close();
     }
 
     // What the sink plays, heard on its monitor: pause silences it at once
@@ -153,11 +153,11 @@ private slots:
             }
         };
         MediaPlayer player(std::make_unique<PulseAudioOutput>());
-        player.SetFileName(TestData("cbr.mp3"));
-        player.Open();
+        player.setFileName(testData("cbr.mp3"));
+        player.open();
         listen(300); // the monitor is running
         QCOMPARE(lastSound, -1);
-        player.Play();
+        player.play();
         const qint64 played = clock.elapsed();
         listen(1000);
         QVERIFY(lastSound > played);
@@ -168,11 +168,11 @@ private slots:
             listen(ms);
             return lastSound - given;
         };
-        const qint64 afterPause = heardAfter([&] { player.Pause(); }, 800);
+        const qint64 afterPause = heardAfter([&] { player.pause(); }, 800);
         qInfo("sound after the pause command: %lld ms", afterPause);
         QVERIFY2(afterPause <= 60, qPrintable(QString::number(afterPause)));
-        QVERIFY(heardAfter([&] { player.Play(); }, 500) > 0);
-        const qint64 afterStop = heardAfter([&] { player.Stop(); }, 500);
+        QVERIFY(heardAfter([&] { player.play(); }, 500) > 0);
+        const qint64 afterStop = heardAfter([&] { player.stop(); }, 500);
         QVERIFY2(afterStop <= 60, qPrintable(QString::number(afterStop)));
         monitor.kill();
         monitor.waitForFinished();
@@ -183,15 +183,15 @@ private slots:
     void aServerThatDoesNotAnswerHoldsNothing()
     {
         PrivateServer server(kSink);
-        QVERIFY(server.Start());
-        qputenv("PULSE_SERVER", server.Address().toUtf8());
+        QVERIFY(server.start());
+        qputenv("PULSE_SERVER", server.address().toUtf8());
         MediaPlayer player(std::make_unique<PulseAudioOutput>());
-        TssVolumeController volume(std::make_unique<PulseMixer>());
-        player.SetFileName(TestData("cbr.mp3"));
-        player.Open();
-        player.Play();
-        QTRY_VERIFY_WITH_TIMEOUT(player.Position() >= 200, 5000);
-        server.Freeze();
+        VolumeControl volume(std::make_unique<PulseMixer>());
+        player.setFileName(testData("cbr.mp3"));
+        player.open();
+        player.play();
+        QTRY_VERIFY_WITH_TIMEOUT(player.position() >= 200, 5000);
+        server.freeze();
         QElapsedTimer clock;
         QStringList took;
         const auto timed = [&](const char* what, auto&& call) {
@@ -201,36 +201,36 @@ private slots:
             return clock.elapsed();
         };
         qint64 longest = 0;
-        longest = qMax(longest, timed("pause", [&] { player.Pause(); }));
-        longest = qMax(longest, timed("resume", [&] { player.Pause(); }));
-        longest = qMax(longest, timed("seek", [&] { player.Seek(1000); }));
+        longest = qMax(longest, timed("pause", [&] { player.pause(); }));
+        longest = qMax(longest, timed("resume", [&] { player.pause(); }));
+        longest = qMax(longest, timed("seek", [&] { player.seek(1000); }));
         QString error;
         longest = qMax(longest, timed("open", [&] {
                            try {
-                               player.Open();
-                           } catch (const EAudioOutputError& failure) {
+                               player.open();
+                           } catch (const AudioOutputError& failure) {
                                error = failure.message();
                            }
                        }));
-        longest = qMax(longest, timed("volume", [&] { volume.SetVolume(40); }));
-        longest = qMax(longest, timed("volume again", [&] { volume.SetVolume(41); }));
+        longest = qMax(longest, timed("volume", [&] { volume.setVolume(40); }));
+        longest = qMax(longest, timed("volume again", [&] { volume.setVolume(41); }));
         qInfo("with the server stopped, ms: %s", qPrintable(took.join(u' ')));
         QVERIFY2(longest < 1000, qPrintable(took.join(u' ')));
         QCOMPARE(error, QStringLiteral("The sound server does not answer"));
 
-        server.Resume(); // answering again: everything works as before
+        server.resume(); // answering again: everything works as before
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
                 try {
-                    player.Open();
+                    player.open();
                     return true;
-                } catch (const EMCIDeviceError&) {
+                } catch (const MediaDeviceError&) {
                     return false;
                 }
             }(),
             5000);
-        player.Play();
-        QTRY_VERIFY_WITH_TIMEOUT(player.Position() >= 100, 5000);
+        player.play();
+        QTRY_VERIFY_WITH_TIMEOUT(player.position() >= 100, 5000);
     }
 
     // The server is killed in the middle of a track. Restarted, as desktops
@@ -246,31 +246,31 @@ private slots:
     {
         QFETCH(bool, restarted);
         PrivateServer server(kSink);
-        QVERIFY(server.Start());
-        qputenv("PULSE_SERVER", server.Address().toUtf8());
+        QVERIFY(server.start());
+        qputenv("PULSE_SERVER", server.address().toUtf8());
         QTemporaryDir folder;
-        QVERIFY(QFile::copy(TestData("cbr.mp3"), folder.filePath(QStringLiteral("Song.mp3"))));
+        QVERIFY(QFile::copy(testData("cbr.mp3"), folder.filePath(QStringLiteral("Song.mp3"))));
         Player player(std::make_unique<PulseAudioOutput>());
         QSignalSpy notices(&player, &Player::notice);
-        player.ScanFolder(folder.path());
-        player.Play();
-        QTRY_VERIFY_WITH_TIMEOUT(player.Position() >= 800, 5000);
-        server.Kill();
-        QTRY_VERIFY_WITH_TIMEOUT(player.Device()->IsOutputLost(), 1000); // noticed within a second
-        const qint64 kept = player.Position();
+        player.scanFolder(folder.path());
+        player.play();
+        QTRY_VERIFY_WITH_TIMEOUT(player.position() >= 800, 5000);
+        server.kill();
+        QTRY_VERIFY_WITH_TIMEOUT(player.device()->isOutputLost(), 1000); // noticed within a second
+        const qint64 kept = player.position();
         QVERIFY2(kept >= 700, qPrintable(QString::number(kept)));
-        QCOMPARE(player.State(), PlayState::Playing);
+        QCOMPARE(player.state(), PlayState::Playing);
         if (!restarted) {
-            QTRY_COMPARE_WITH_TIMEOUT(player.State(), PlayState::Stopped, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(player.state(), PlayState::Stopped, 10000);
             QCOMPARE(notices.size(), 1);
             QTest::qWait(1200);
             QCOMPARE(notices.size(), 1);
             return;
         }
-        QVERIFY(server.Start());
-        QTRY_VERIFY_WITH_TIMEOUT(!player.Device()->IsOutputLost(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(player.Position() >= kept + 300, 5000);
-        QVERIFY(player.Position() < kept + 2500); // from where it was, not from the start
+        QVERIFY(server.start());
+        QTRY_VERIFY_WITH_TIMEOUT(!player.device()->isOutputLost(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(player.position() >= kept + 300, 5000);
+        QVERIFY(player.position() < kept + 2500); // from where it was, not from the start
         QCOMPARE(notices.size(), 0);
     }
 

@@ -4,6 +4,7 @@
 // its skin and that a lyric line is drawn. The screenshot is kept beside the
 // test as orvel-screenshot.png.
 #include "WindowRig.h"
+#include "app/SystemPlatform.h"
 #include "base/PathText.h"
 #include "playback/PulseAudioOutput.h"
 
@@ -26,39 +27,40 @@ private slots:
         QTemporaryDir settings;
         const QString album = settings.filePath(QStringLiteral("album"));
         QDir().mkpath(album);
-        for (const QString& name : QDir(TestData("album")).entryList(QDir::Files))
-            QFile::copy(TestData("album/") + name, album + QLatin1Char('/') + name);
+        for (const QString& name : QDir(testData("album")).entryList(QDir::Files))
+            QFile::copy(testData("album/") + name, album + QLatin1Char('/') + name);
         QFile ini(settings.filePath(QStringLiteral("Orvel.ini")));
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[Options]\r\nMyFont=\"Arial\", 10, [], [clWhite]\r\nVolume=20\r\nCurrDir=" +
                   album.toUtf8() + "\r\nIsRepeat=1\r\n");
         ini.close();
 
-        UseTheUsersLanguage();
-        Platform platform = Platform::System();
+        useTheUsersLanguage();
+        Platform platform = systemPlatform();
         platform.settingsFolder = settings.path();
         QStringList errors;
         platform.showError = [&errors](const QString& message) { errors << message; };
-        TForm1 form(platform);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QCOMPARE(form.Core().FileCount(), 3);
-        form.actPlayExecute();
+        MainWindow mainWindow(platform);
+        mainWindow.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+        QCOMPARE(mainWindow.core().fileCount(), 3);
+        mainWindow.play();
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
         // The event loop as the program runs it, idle passes included.
         for (int waited = 0;
-             waited < 5000 && form.lblLyrics->text() != QStringLiteral("second line"); waited += 50)
-            RunLoop(50);
-        QCOMPARE(form.lblLyrics->text(), QStringLiteral("second line"));
-        RunLoop(200);
-        QCOMPARE(form.lblFileCount->text(), QStringLiteral("1/3"));
+             waited < 5000 && mainWindow.lyricLabel->text() != QStringLiteral("second line");
+             waited += 50)
+            runLoop(50);
+        QCOMPARE(mainWindow.lyricLabel->text(), QStringLiteral("second line"));
+        runLoop(200);
+        QCOMPARE(mainWindow.counterLabel->text(), QStringLiteral("1/3"));
 
         const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
         const QString shot =
             QCoreApplication::applicationDirPath() + QStringLiteral("/orvel-screenshot.png");
         QVERIFY(screen.save(shot));
-        const QPoint at = form.geometry().topLeft();
-        QVERIFY(screen.copy(QRect(at, form.size()).adjusted(-8, -8, 8, 8))
+        const QPoint at = mainWindow.geometry().topLeft();
+        QVERIFY(screen.copy(QRect(at, mainWindow.size()).adjusted(-8, -8, 8, 8))
                     .save(QCoreApplication::applicationDirPath() +
                           QStringLiteral("/orvel-window.png")));
         auto pixel = [&](int x, int y) { return QColor(screen.pixel(at + QPoint(x, y))); };
@@ -85,7 +87,7 @@ private slots:
             for (int x = 66; x < 200; ++x)
                 bright += pixel(x, y).lightness() > 200 ? 1 : 0;
         QVERIFY2(bright > 20, qPrintable(QString::number(bright)));
-        form.close();
+        mainWindow.close();
     }
 };
 

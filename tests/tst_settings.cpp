@@ -1,7 +1,7 @@
 #include "WindowRig.h"
-#include "window/StatusPictures.h"
 #include "base/TimeText.h"
 #include "settings/SettingsLocation.h"
+#include "window/StatusPictures.h"
 
 #include <QTest>
 
@@ -12,14 +12,14 @@ namespace
 const QByteArray kDefaultFile = "[Options]\r\nMyFont=\"Arial\", 10, [], [clWhite]\r\nVolume=20\r\n"
                                 "CurrDir=\r\nIsRepeat=0\r\n\r\n";
 
-QByteArray Read(const QString& path)
+QByteArray read(const QString& path)
 {
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     return file.readAll();
 }
 
-void Write(const QString& path, const QByteArray& content)
+void write(const QString& path, const QByteArray& content)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -35,24 +35,24 @@ private slots:
     void firstStartWritesTheDefaultFile()
     {
         WindowRig rig;
-        TForm1& form = *rig.form;
+        MainWindow& mainWindow = *rig.mainWindow;
         QVERIFY(rig.errors.isEmpty());
-        QCOMPARE(Read(rig.SettingsFile()), kDefaultFile);
+        QCOMPARE(read(rig.settingsFile()), kDefaultFile);
         QCOMPARE(kDefaultFile.size(), 81);
-        QCOMPARE(form.lblLyrics->font().family(), QStringLiteral("Arial"));
-        QCOMPARE(form.lblLyrics->font().pointSize(), 10);
-        QVERIFY(!form.lblLyrics->font().bold() && !form.lblLyrics->font().italic());
-        QCOMPARE(form.lblLyrics->palette().color(QPalette::WindowText), QColor(Qt::white));
-        QCOMPARE(form.TrackBar1->value(), 20);
-        QCOMPARE(form.lblVolumn->text(), QStringLiteral("20"));
+        QCOMPARE(mainWindow.lyricLabel->font().family(), QStringLiteral("Arial"));
+        QCOMPARE(mainWindow.lyricLabel->font().pointSize(), 10);
+        QVERIFY(!mainWindow.lyricLabel->font().bold() && !mainWindow.lyricLabel->font().italic());
+        QCOMPARE(mainWindow.lyricLabel->palette().color(QPalette::WindowText), QColor(Qt::white));
+        QCOMPARE(mainWindow.volumeSlider->value(), 20);
+        QCOMPARE(mainWindow.volumeLabel->text(), QStringLiteral("20"));
         QCOMPARE(rig.mixer->levels.left, 13107u); // volume 20 on the speakers
         QVERIFY(!rig.mixer->mute);
-        QVERIFY(form.Core().CurrentDir().isEmpty());
-        QVERIFY(!form.Core().IsRepeatOn());
-        QVERIFY(form.Image2->pixmap().isNull());
-        QVERIFY(Shows(form.Image3, form.ImageList3[kPictureSoundOn]));
-        QVERIFY(form.close());
-        QCOMPARE(Read(rig.SettingsFile()), kDefaultFile); // nothing changed, nothing moves
+        QVERIFY(mainWindow.core().currentDir().isEmpty());
+        QVERIFY(!mainWindow.core().isRepeatOn());
+        QVERIFY(mainWindow.repeatImage->pixmap().isNull());
+        QVERIFY(shows(mainWindow.soundImage, mainWindow.statusPictures[kPictureSoundOn]));
+        QVERIFY(mainWindow.close());
+        QCOMPARE(read(rig.settingsFile()), kDefaultFile); // nothing changed, nothing moves
     }
 
     void everythingSurvivesARestart()
@@ -61,22 +61,22 @@ private slots:
         QString album;
         {
             WindowRig first(settings.path());
-            TForm1& form = *first.form;
+            MainWindow& mainWindow = *first.mainWindow;
             album = first.album;
             FontDescription font;
             font.name = QStringLiteral("Times New Roman");
             font.size = 12;
             font.bold = font.italic = true;
             font.color = 0x0000FF;
-            form.SetLyricFont(font);
+            mainWindow.setLyricFont(font);
             for (int i = 0; i < 3; ++i)
-                form.ToolButton5Click();
-            form.ScanFolder(album);
-            form.Core().SetCurrentDir(album);
-            form.sbtnIsRepeatClick();
-            QVERIFY(form.close());
+                mainWindow.volumeUp();
+            mainWindow.scanFolder(album);
+            mainWindow.core().setCurrentDir(album);
+            mainWindow.toggleRepeat();
+            QVERIFY(mainWindow.close());
             QVERIFY(first.errors.isEmpty());
-            QCOMPARE(Read(first.SettingsFile()), ("[Options]\r\nMyFont=\"Times New Roman\", 12, "
+            QCOMPARE(read(first.settingsFile()), ("[Options]\r\nMyFont=\"Times New Roman\", 12, "
                                                   "[Bold|Italic], [clRed]\r\nVolume=23\r\n"
                                                   "CurrDir=" +
                                                   album.toUtf8() + "\r\nIsRepeat=1\r\n\r\n"));
@@ -88,24 +88,24 @@ private slots:
         }
         const QString kept = settings.filePath(QStringLiteral("album"));
         IniFile ini(settings.filePath(QStringLiteral("Orvel.ini")));
-        ini.WriteString(QStringLiteral("Options"), QStringLiteral("CurrDir"), kept);
-        ini.UpdateFile();
+        ini.writeString(QStringLiteral("Options"), QStringLiteral("CurrDir"), kept);
+        ini.updateFile();
 
         WindowRig second(settings.path());
-        TForm1& form = *second.form;
-        QCOMPARE(form.lblLyrics->font().family(), QStringLiteral("Times New Roman"));
-        QCOMPARE(form.lblLyrics->font().pointSize(), 12);
-        QVERIFY(form.lblLyrics->font().bold() && form.lblLyrics->font().italic());
-        QCOMPARE(form.lblLyrics->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-        QCOMPARE(form.TrackBar1->value(), 23);
-        QCOMPARE(form.lblVolumn->text(), QStringLiteral("23"));
-        QCOMPARE(form.ssVolumeController1->Volume(), 23);
-        QVERIFY(form.Core().IsRepeatOn());
-        QVERIFY(Shows(form.Image2, form.ImageList3[kPictureRepeat]));
-        QCOMPARE(form.Core().CurrentDir(), kept);
-        QCOMPARE(form.Core().FileCount(), 0);
-        form.show(); // the folder is scanned when the window is first shown
-        QCOMPARE(form.Core().FileCount(), 3);
+        MainWindow& mainWindow = *second.mainWindow;
+        QCOMPARE(mainWindow.lyricLabel->font().family(), QStringLiteral("Times New Roman"));
+        QCOMPARE(mainWindow.lyricLabel->font().pointSize(), 12);
+        QVERIFY(mainWindow.lyricLabel->font().bold() && mainWindow.lyricLabel->font().italic());
+        QCOMPARE(mainWindow.lyricLabel->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QCOMPARE(mainWindow.volumeSlider->value(), 23);
+        QCOMPARE(mainWindow.volumeLabel->text(), QStringLiteral("23"));
+        QCOMPARE(mainWindow.volumeControl->volume(), 23);
+        QVERIFY(mainWindow.core().isRepeatOn());
+        QVERIFY(shows(mainWindow.repeatImage, mainWindow.statusPictures[kPictureRepeat]));
+        QCOMPARE(mainWindow.core().currentDir(), kept);
+        QCOMPARE(mainWindow.core().fileCount(), 0);
+        mainWindow.show(); // the folder is scanned when the window is first shown
+        QCOMPARE(mainWindow.core().fileCount(), 3);
     }
 
     void storedVolumes_data()
@@ -127,40 +127,42 @@ private slots:
         QFETCH(QByteArray, stored);
         QFETCH(int, shown);
         QTemporaryDir settings;
-        Write(settings.filePath(QStringLiteral("Orvel.ini")),
+        write(settings.filePath(QStringLiteral("Orvel.ini")),
               "[Options]\r\nVolume=" + stored + "\r\n");
         WindowRig rig(settings.path());
-        QCOMPARE(rig.form->TrackBar1->value(), shown);
-        QCOMPARE(rig.form->lblVolumn->text(), PadLeftZeros(QString::number(shown), 2));
-        QCOMPARE(rig.form->ssVolumeController1->Volume(), shown);
+        QCOMPARE(rig.mainWindow->volumeSlider->value(), shown);
+        QCOMPARE(rig.mainWindow->volumeLabel->text(), padLeftZeros(QString::number(shown), 2));
+        QCOMPARE(rig.mainWindow->volumeControl->volume(), shown);
     }
 
     void otherLinesAndLetterCase()
     {
         QTemporaryDir settings;
         const QString path = settings.filePath(QStringLiteral("Orvel.ini"));
-        Write(path, "; mine\n[Window]\nLeft=10\n\n[options]\nmyfont=\"Verdana\", 9, "
+        write(path, "; mine\n[Window]\nLeft=10\n\n[options]\nmyfont=\"Verdana\", 9, "
                     "[Underline|Strikeout], [$000080FF]\n"
                     "ISREPEAT=true\nExtra=keep me\n");
         {
             WindowRig rig(settings.path());
-            TForm1& form = *rig.form;
-            QCOMPARE(form.lblLyrics->font().family(), QStringLiteral("Verdana"));
-            QVERIFY(form.lblLyrics->font().underline() && form.lblLyrics->font().strikeOut());
-            QCOMPARE(form.lblLyrics->palette().color(QPalette::WindowText), QColor(255, 128, 0));
-            QVERIFY(!form.Core().IsRepeatOn()); // the word true is no number
-            QVERIFY(form.close());
+            MainWindow& mainWindow = *rig.mainWindow;
+            QCOMPARE(mainWindow.lyricLabel->font().family(), QStringLiteral("Verdana"));
+            QVERIFY(mainWindow.lyricLabel->font().underline() &&
+                    mainWindow.lyricLabel->font().strikeOut());
+            QCOMPARE(mainWindow.lyricLabel->palette().color(QPalette::WindowText),
+                     QColor(255, 128, 0));
+            QVERIFY(!mainWindow.core().isRepeatOn()); // the word true is no number
+            QVERIFY(mainWindow.close());
         }
-        QCOMPARE(Read(path),
+        QCOMPARE(read(path),
                  QByteArray("; mine\n[Window]\nLeft=10\n\n[options]\n"
                             "myfont=\"Verdana\", 9, [Underline|Strikeout], [$000080FF]\n"
                             "ISREPEAT=0\nExtra=keep me\nVolume=20\nCurrDir=\n"));
 
-        Write(path, "[Options]\nIsRepeat=2\n");
+        write(path, "[Options]\nIsRepeat=2\n");
         WindowRig again(settings.path());
-        QVERIFY(again.form->Core().IsRepeatOn());
-        QVERIFY(again.form->close());
-        QVERIFY(Read(path).contains("IsRepeat=1\n"));
+        QVERIFY(again.mainWindow->core().isRepeatOn());
+        QVERIFY(again.mainWindow->close());
+        QVERIFY(read(path).contains("IsRepeat=1\n"));
     }
 
     // Windows editors save the file with a byte-order mark: the values are
@@ -169,14 +171,14 @@ private slots:
     {
         QTemporaryDir settings;
         const QString path = settings.filePath(QStringLiteral("Orvel.ini"));
-        Write(path, "\xEF\xBB\xBF[Options]\r\nMyFont=\"Arial\", 14, [Bold], [clRed]\r\n"
+        write(path, "\xEF\xBB\xBF[Options]\r\nMyFont=\"Arial\", 14, [Bold], [clRed]\r\n"
                     "Volume=33\r\nCurrDir=\r\nIsRepeat=1\r\n");
         WindowRig rig(settings.path());
-        QCOMPARE(rig.form->TrackBar1->value(), 33);
-        QVERIFY(rig.form->Core().IsRepeatOn());
-        QCOMPARE(rig.form->LyricFont().size, 14);
-        QVERIFY(rig.form->close());
-        const QByteArray saved = Read(path);
+        QCOMPARE(rig.mainWindow->volumeSlider->value(), 33);
+        QVERIFY(rig.mainWindow->core().isRepeatOn());
+        QCOMPARE(rig.mainWindow->lyricFont().size, 14);
+        QVERIFY(rig.mainWindow->close());
+        const QByteArray saved = read(path);
         QVERIFY(saved.startsWith("\xEF\xBB\xBF[Options]"));
         QCOMPARE(saved.count("[Options]"), 1);
         QVERIFY(saved.contains("Volume=33\r\n") && saved.contains("IsRepeat=1\r\n"));
@@ -186,21 +188,21 @@ private slots:
     {
         QTemporaryDir settings;
         const QString gone = QStringLiteral("/nonexistent/音樂/周末");
-        Write(settings.filePath(QStringLiteral("Orvel.ini")),
+        write(settings.filePath(QStringLiteral("Orvel.ini")),
               "[Options]\r\nCurrDir=" + gone.toUtf8() + "\r\n");
         WindowRig rig(settings.path());
-        rig.form->show();
-        QCOMPARE(rig.form->Core().CurrentDir(), gone);
-        QCOMPARE(rig.form->Core().FileCount(), 0);
+        rig.mainWindow->show();
+        QCOMPARE(rig.mainWindow->core().currentDir(), gone);
+        QCOMPARE(rig.mainWindow->core().fileCount(), 0);
         // Said once, without blocking, instead of a silent 0/0.
-        QVERIFY(rig.form->IsNoticeShown());
-        QVERIFY2(rig.form->lblLyrics->text().contains(gone),
-                 qPrintable(rig.form->lblLyrics->text()));
-        RunLoop(30);
-        QVERIFY(rig.form->lblLyrics->text().contains(gone)); // idle passes keep it
+        QVERIFY(rig.mainWindow->isNoticeShown());
+        QVERIFY2(rig.mainWindow->lyricLabel->text().contains(gone),
+                 qPrintable(rig.mainWindow->lyricLabel->text()));
+        runLoop(30);
+        QVERIFY(rig.mainWindow->lyricLabel->text().contains(gone)); // idle passes keep it
         QVERIFY(rig.errors.isEmpty());
-        QVERIFY(rig.form->close());
-        QVERIFY(Read(rig.SettingsFile()).contains("CurrDir=" + gone.toUtf8() + "\r\n"));
+        QVERIFY(rig.mainWindow->close());
+        QVERIFY(read(rig.settingsFile()).contains("CurrDir=" + gone.toUtf8() + "\r\n"));
     }
 
     void aBinaryFileNeverCrashes()
@@ -210,18 +212,18 @@ private slots:
         for (int i = 0; i < 5000; ++i)
             noise.append(char((i * 131 + 7) % 256));
         const QString path = settings.filePath(QStringLiteral("Orvel.ini"));
-        Write(path, noise);
+        write(path, noise);
         {
             WindowRig rig(settings.path());
-            QCOMPARE(rig.form->TrackBar1->value(), 20);
-            QVERIFY(rig.form->Core().CurrentDir().isEmpty());
-            QVERIFY(rig.form->close());
+            QCOMPARE(rig.mainWindow->volumeSlider->value(), 20);
+            QVERIFY(rig.mainWindow->core().currentDir().isEmpty());
+            QVERIFY(rig.mainWindow->close());
             QVERIFY(rig.errors.isEmpty());
         }
-        const QByteArray after = Read(path);
+        const QByteArray after = read(path);
         QVERIFY(after.startsWith(noise)); // every byte kept, the settings added
         WindowRig again(settings.path());
-        QCOMPARE(again.form->lblLyrics->font().family(), QStringLiteral("Arial"));
+        QCOMPARE(again.mainWindow->lyricLabel->font().family(), QStringLiteral("Arial"));
         QVERIFY(again.errors.isEmpty());
     }
 
@@ -236,9 +238,9 @@ private slots:
                                           QStringLiteral("」")),
                  qPrintable(rig.errors[0]));
         // The window opens with its design values.
-        QCOMPARE(rig.form->TrackBar1->value(), 20);
-        QVERIFY(rig.form->Core().Device());
-        QVERIFY(rig.form->close());
+        QCOMPARE(rig.mainWindow->volumeSlider->value(), 20);
+        QVERIFY(rig.mainWindow->core().device());
+        QVERIFY(rig.mainWindow->close());
         QCOMPARE(rig.errors.size(), 2);
         QCOMPARE(rig.errors[1], QStringLiteral("無法寫入 ") + path);
         QVERIFY(QFileInfo(path + QStringLiteral("/keep")).isDir());
@@ -250,31 +252,31 @@ private slots:
             QSKIP("root writes read-only files; the folder-in-place case covers the failure here");
         QTemporaryDir settings;
         const QString path = settings.filePath(QStringLiteral("Orvel.ini"));
-        Write(path, "[Options]\r\nVolume=33\r\n");
+        write(path, "[Options]\r\nVolume=33\r\n");
         QFile::setPermissions(path, QFileDevice::ReadOwner);
         QFile::setPermissions(settings.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         {
             WindowRig rig(settings.path());
-            QCOMPARE(rig.form->TrackBar1->value(), 33);
-            QVERIFY(rig.form->close());
+            QCOMPARE(rig.mainWindow->volumeSlider->value(), 33);
+            QVERIFY(rig.mainWindow->close());
             QCOMPARE(rig.errors, QStringList{QStringLiteral("無法寫入 ") + path});
         }
         QFile::setPermissions(settings.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                    QFileDevice::ExeOwner);
-        QCOMPARE(Read(path), QByteArray("[Options]\r\nVolume=33\r\n"));
+        QCOMPARE(read(path), QByteArray("[Options]\r\nVolume=33\r\n"));
     }
 
     void whereTheFileLives()
     {
         QTemporaryDir program;
         const QString config = program.filePath(QStringLiteral("config/Orvel"));
-        QCOMPARE(SettingsFilePath(program.path(), config),
+        QCOMPARE(settingsFilePath(program.path(), config),
                  program.filePath(QStringLiteral("Orvel.ini")));
-        QCOMPARE(SettingsFilePath(program.filePath(QStringLiteral("gone")), config),
+        QCOMPARE(settingsFilePath(program.filePath(QStringLiteral("gone")), config),
                  config + QStringLiteral("/Orvel.ini"));
         if (geteuid() != 0) { // root may write anywhere
             QFile::setPermissions(program.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-            QCOMPARE(SettingsFilePath(program.path(), config),
+            QCOMPARE(settingsFilePath(program.path(), config),
                      config + QStringLiteral("/Orvel.ini"));
             QFile::setPermissions(program.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                       QFileDevice::ExeOwner);
@@ -283,8 +285,8 @@ private slots:
         // keeps its settings with the user, even when it could write beside itself.
         QVERIFY(QDir(program.path()).mkpath(QStringLiteral("bin")));
         QVERIFY(QDir(program.path()).mkpath(QStringLiteral("share/applications")));
-        Write(program.filePath(QStringLiteral("share/applications/orvel.desktop")), "");
-        QCOMPARE(SettingsFilePath(program.filePath(QStringLiteral("bin")), config),
+        write(program.filePath(QStringLiteral("share/applications/orvel.desktop")), "");
+        QCOMPARE(settingsFilePath(program.filePath(QStringLiteral("bin")), config),
                  config + QStringLiteral("/Orvel.ini"));
     }
 };

@@ -5,47 +5,47 @@
 
 namespace
 {
-MemData Playlist()
+SortedTable playlist()
 {
-    return MemData({QStringLiteral("FileName"), QStringLiteral("FileName2")},
-                   QStringLiteral("FileName"));
+    return SortedTable({QStringLiteral("FileName"), QStringLiteral("FileName2")},
+                       QStringLiteral("FileName"));
 }
 
-void Add(MemData& table, const QString& title, const QString& path = {})
+void add(SortedTable& table, const QString& title, const QString& path = {})
 {
-    table.Append();
-    table.FieldByName(QStringLiteral("FileName")).SetAsString(title);
-    table.FieldByName(QStringLiteral("FileName2")).SetAsString(path.isEmpty() ? title : path);
-    table.Post();
+    table.append();
+    table.field(QStringLiteral("FileName")).setAsString(title);
+    table.field(QStringLiteral("FileName2")).setAsString(path.isEmpty() ? title : path);
+    table.post();
 }
 
-QStringList Titles(const MemData& table)
+QStringList titles(const SortedTable& table)
 {
     QStringList titles;
-    for (int i = 0; i < table.RecordCount(); ++i)
-        titles << table.ValueAt(i, QStringLiteral("FileName"));
+    for (int i = 0; i < table.rowCount(); ++i)
+        titles << table.valueAt(i, QStringLiteral("FileName"));
     return titles;
 }
 } // namespace
 
-class TestMemData : public QObject
+class TestSortedTable : public QObject
 {
     Q_OBJECT
 private slots:
     void rowsStandInCollationOrder()
     {
-        MemData table = Playlist();
-        table.Open();
+        SortedTable table = playlist();
+        table.open();
         for (const char* title :
              {"Banana", "apple", "Cherry", "apple", "Äpfel", "10 Songs", "2 Songs"})
-            Add(table, QString::fromUtf8(title));
-        QCOMPARE(Titles(table), (QStringList{QStringLiteral("10 Songs"), QStringLiteral("2 Songs"),
+            add(table, QString::fromUtf8(title));
+        QCOMPARE(titles(table), (QStringList{QStringLiteral("10 Songs"), QStringLiteral("2 Songs"),
                                              QStringLiteral("Äpfel"), QStringLiteral("apple"),
                                              QStringLiteral("apple"), QStringLiteral("Banana"),
                                              QStringLiteral("Cherry")}));
         // Letter case matters: the two spellings are different rows, lower case first.
-        Add(table, QStringLiteral("Apple"));
-        QCOMPARE(table.ValueAt(5, QStringLiteral("FileName")), QStringLiteral("Apple"));
+        add(table, QStringLiteral("Apple"));
+        QCOMPARE(table.valueAt(5, QStringLiteral("FileName")), QStringLiteral("Apple"));
     }
 
     // Each list is in the order people of that language read it.
@@ -80,87 +80,87 @@ private slots:
         QFETCH(QStringList, ordered);
         const TitleOrder order(locale);
         for (qsizetype i = 0; i + 1 < ordered.size(); ++i) {
-            QVERIFY2(order.Key(ordered[i]).compare(order.Key(ordered[i + 1])) < 0,
+            QVERIFY2(order.key(ordered[i]).compare(order.key(ordered[i + 1])) < 0,
                      qPrintable(ordered[i] + QStringLiteral(" before ") + ordered[i + 1]));
-            QVERIFY(order.Key(ordered[i + 1]).compare(order.Key(ordered[i])) > 0);
+            QVERIFY(order.key(ordered[i + 1]).compare(order.key(ordered[i])) > 0);
         }
-        QCOMPARE(order.Key(ordered[0]).compare(order.Key(ordered[0])), 0);
+        QCOMPARE(order.key(ordered[0]).compare(order.key(ordered[0])), 0);
     }
 
     void bulkLoadKeepsTheSameOrderAndCursor()
     {
-        MemData table = Playlist();
-        table.Open();
-        table.DisableControls();
+        SortedTable table = playlist();
+        table.open();
+        table.holdScrollNotices();
         for (const char* title : {"c", "x", "a", "b"})
-            Add(table, QString::fromUtf8(title), QString::fromUtf8(title) + QStringLiteral("1"));
-        Add(table, QStringLiteral("x"), QStringLiteral("x2"));
-        Add(table, QStringLiteral("b"), QStringLiteral("b2"));
+            add(table, QString::fromUtf8(title), QString::fromUtf8(title) + QStringLiteral("1"));
+        add(table, QStringLiteral("x"), QStringLiteral("x2"));
+        add(table, QStringLiteral("b"), QStringLiteral("b2"));
         // Read in the middle of the load: in order, the cursor on the row posted last.
-        QCOMPARE(table.Value(QStringLiteral("FileName2")), QStringLiteral("b2"));
-        QCOMPARE(table.RecNo(), 3);
-        Add(table, QStringLiteral("0"));
-        table.EnableControls();
+        QCOMPARE(table.value(QStringLiteral("FileName2")), QStringLiteral("b2"));
+        QCOMPARE(table.cursorRow(), 3);
+        add(table, QStringLiteral("0"));
+        table.releaseScrollNotices();
         QStringList paths;
-        for (int i = 0; i < table.RecordCount(); ++i)
-            paths << table.ValueAt(i, QStringLiteral("FileName2"));
+        for (int i = 0; i < table.rowCount(); ++i)
+            paths << table.valueAt(i, QStringLiteral("FileName2"));
         QCOMPARE(paths,
                  (QStringList{QStringLiteral("0"), QStringLiteral("a1"), QStringLiteral("b1"),
                               QStringLiteral("b2"), QStringLiteral("c1"), QStringLiteral("x1"),
                               QStringLiteral("x2")}));
-        QCOMPARE(table.RecNo(), 1);
+        QCOMPARE(table.cursorRow(), 1);
     }
 
     void valuesAreStoredWhole()
     {
-        MemData table = Playlist();
-        table.Open();
+        SortedTable table = playlist();
+        table.open();
         const QString title = QString(60, QChar(0x6708)); // 60 CJK characters, 180 UTF-8 bytes
         const QString path =
             QStringLiteral("/") + QString(300, QLatin1Char('d')) + QStringLiteral("/x.mp3");
-        Add(table, title, path);
-        table.First();
-        QCOMPARE(table.FieldByName(QStringLiteral("FileName")).AsString(), title);
-        QCOMPARE(table.FieldByName(QStringLiteral("FileName2")).AsString(), path);
-        QVERIFY(table.Locate(QStringLiteral("FileName"), title));
+        add(table, title, path);
+        table.first();
+        QCOMPARE(table.field(QStringLiteral("FileName")).asString(), title);
+        QCOMPARE(table.field(QStringLiteral("FileName2")).asString(), path);
+        QVERIFY(table.locate(QStringLiteral("FileName"), title));
     }
 
     void openCloseAndCounts()
     {
-        MemData table = Playlist();
-        QCOMPARE(table.RecordCount(), 0);
-        QVERIFY(!table.Locate(QStringLiteral("FileName"),
+        SortedTable table = playlist();
+        QCOMPARE(table.rowCount(), 0);
+        QVERIFY(!table.locate(QStringLiteral("FileName"),
                               QStringLiteral("x"))); // closed: false, no error
-        QVERIFY_THROWS_EXCEPTION(AppError, table.Append());
-        QVERIFY_THROWS_EXCEPTION(AppError, table.First());
-        table.Open();
-        QCOMPARE(table.RecNo(), 0);
-        QVERIFY(!table.Locate(QStringLiteral("FileName"), QStringLiteral("x"))); // open, empty
-        Add(table, QStringLiteral("b"));
-        Add(table, QStringLiteral("a"));
-        QCOMPARE(table.RecNo(), 1); // the cursor follows the posted row to its place
-        QCOMPARE(table.RecordCount(), 2);
-        table.Close();
-        table.Open();
-        QCOMPARE(table.RecordCount(), 0);
+        QVERIFY_THROWS_EXCEPTION(AppError, table.append());
+        QVERIFY_THROWS_EXCEPTION(AppError, table.first());
+        table.open();
+        QCOMPARE(table.cursorRow(), 0);
+        QVERIFY(!table.locate(QStringLiteral("FileName"), QStringLiteral("x"))); // open, empty
+        add(table, QStringLiteral("b"));
+        add(table, QStringLiteral("a"));
+        QCOMPARE(table.cursorRow(), 1); // the cursor follows the posted row to its place
+        QCOMPARE(table.rowCount(), 2);
+        table.close();
+        table.open();
+        QCOMPARE(table.rowCount(), 0);
     }
 
     void locate()
     {
-        MemData table = Playlist();
-        table.Open();
-        Add(table, QStringLiteral("Song"), QStringLiteral("/m/Song.mp3"));
-        Add(table, QStringLiteral("Song"), QStringLiteral("/m/Song.MP3"));
-        Add(table, QStringLiteral("song"), QStringLiteral("/m/song.mp3"));
-        table.First();
-        QVERIFY(!table.Locate(QStringLiteral("FileName"), QStringLiteral("SONG")));
-        QVERIFY(!table.Locate(QStringLiteral("FileName"), QStringLiteral("Son")));
-        QCOMPARE(table.RecNo(), 1);
-        QVERIFY(table.Locate(QStringLiteral("FileName"), QStringLiteral("Song")));
-        QCOMPARE(table.Value(QStringLiteral("FileName")), QStringLiteral("Song"));
+        SortedTable table = playlist();
+        table.open();
+        add(table, QStringLiteral("Song"), QStringLiteral("/m/Song.mp3"));
+        add(table, QStringLiteral("Song"), QStringLiteral("/m/Song.MP3"));
+        add(table, QStringLiteral("song"), QStringLiteral("/m/song.mp3"));
+        table.first();
+        QVERIFY(!table.locate(QStringLiteral("FileName"), QStringLiteral("SONG")));
+        QVERIFY(!table.locate(QStringLiteral("FileName"), QStringLiteral("Son")));
+        QCOMPARE(table.cursorRow(), 1);
+        QVERIFY(table.locate(QStringLiteral("FileName"), QStringLiteral("Song")));
+        QCOMPARE(table.value(QStringLiteral("FileName")), QStringLiteral("Song"));
         // A field other than the sorted one tells rows with equal titles apart.
-        QVERIFY(table.Locate(QStringLiteral("FileName2"), QStringLiteral("/m/Song.MP3")));
-        QCOMPARE(table.Value(QStringLiteral("FileName2")), QStringLiteral("/m/Song.MP3"));
+        QVERIFY(table.locate(QStringLiteral("FileName2"), QStringLiteral("/m/Song.MP3")));
+        QCOMPARE(table.value(QStringLiteral("FileName2")), QStringLiteral("/m/Song.MP3"));
     }
 
     // Each row: rows in the table, then the operations (F first, N next,
@@ -219,48 +219,48 @@ private slots:
         QFETCH(QString, fires);
         QFETCH(QString, recNos);
 
-        MemData table = Playlist();
-        table.Open();
+        SortedTable table = playlist();
+        table.open();
         const QStringList titles{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
         for (int i = 0; i < rows; ++i)
-            Add(table, titles[i]);
+            add(table, titles[i]);
 
         int fired = 0;
         QString seenInAppend = QStringLiteral("unset");
-        table.AfterScroll = [&] {
+        table.onScroll = [&] {
             ++fired;
-            seenInAppend = table.FieldByName(QStringLiteral("FileName")).AsString();
+            seenInAppend = table.field(QStringLiteral("FileName")).asString();
         };
         QStringList firedPerOp, recNoPerOp;
         for (const QString& op : ops.split(QLatin1Char(' '))) {
             fired = 0;
             switch (op[0].toLatin1()) {
             case 'F':
-                table.First();
+                table.first();
                 break;
             case 'N':
-                table.Next();
+                table.next();
                 break;
             case 'P':
-                table.Prior();
+                table.previous();
                 break;
             case 'A':
-                table.Append();
+                table.append();
                 QCOMPARE(seenInAppend, QString()); // the new row is still empty when it fires
-                table.FieldByName(QStringLiteral("FileName")).SetAsString(QStringLiteral("z"));
+                table.field(QStringLiteral("FileName")).setAsString(QStringLiteral("z"));
                 break;
             case 'X':
-                table.Post();
+                table.post();
                 break;
             case 'L': {
                 const int k = op.mid(1).toInt();
-                table.Locate(QStringLiteral("FileName"),
+                table.locate(QStringLiteral("FileName"),
                              k <= titles.size() ? titles[k - 1] : QStringLiteral("?"));
                 break;
             }
             }
             firedPerOp << QString::number(fired);
-            recNoPerOp << QString::number(table.RecNo());
+            recNoPerOp << QString::number(table.cursorRow());
         }
         QCOMPARE(firedPerOp.join(QLatin1Char(' ')), fires);
         QCOMPARE(recNoPerOp.join(QLatin1Char(' ')), recNos);
@@ -268,19 +268,19 @@ private slots:
 
     void closeOpenAndPostNeverFire()
     {
-        MemData table = Playlist();
+        SortedTable table = playlist();
         int fired = 0;
-        table.AfterScroll = [&] { ++fired; };
-        table.Open();
-        table.Append();
+        table.onScroll = [&] { ++fired; };
+        table.open();
+        table.append();
         QCOMPARE(fired, 1);
-        table.FieldByName(QStringLiteral("FileName")).SetAsString(QStringLiteral("a"));
-        table.Post();
-        table.Close();
-        table.Open();
+        table.field(QStringLiteral("FileName")).setAsString(QStringLiteral("a"));
+        table.post();
+        table.close();
+        table.open();
         QCOMPARE(fired, 1);
     }
 };
 
-QTEST_GUILESS_MAIN(TestMemData)
+QTEST_GUILESS_MAIN(TestSortedTable)
 #include "tst_sortedtable.moc"

@@ -7,11 +7,11 @@ namespace
 {
 struct Rig {
     std::shared_ptr<FakeMixerState> mixer = std::make_shared<FakeMixerState>();
-    std::unique_ptr<TssVolumeController> controller;
+    std::unique_ptr<VolumeControl> controller;
     explicit Rig(ChannelLevels start = {13107, 13107})
     {
         mixer->levels = start;
-        controller = std::make_unique<TssVolumeController>(std::make_unique<FakeMixer>(mixer));
+        controller = std::make_unique<VolumeControl>(std::make_unique<FakeMixer>(mixer));
     }
 };
 } // namespace
@@ -26,20 +26,20 @@ private slots:
         QVERIFY(!rig.mixer->mute);
         QCOMPARE(rig.mixer->muteWrites, 1);
         QCOMPARE(rig.mixer->levelWrites, 0);
-        QCOMPARE(rig.controller->Volume(), 50);
-        QCOMPARE(rig.controller->Balance(), -50);
+        QCOMPARE(rig.controller->volume(), 50);
+        QCOMPARE(rig.controller->balance(), -50);
     }
 
     void everyVolumeReadsBackAsWritten()
     {
         Rig rig;
         for (int volume = 0; volume <= 100; ++volume) {
-            rig.controller->SetVolume(volume);
-            QCOMPARE(rig.controller->Volume(), volume);
+            rig.controller->setVolume(volume);
+            QCOMPARE(rig.controller->volume(), volume);
         }
-        rig.controller->SetVolume(100);
+        rig.controller->setVolume(100);
         QCOMPARE(rig.mixer->levels.left, 65535u);
-        rig.controller->SetVolume(20);
+        rig.controller->setVolume(20);
         QCOMPARE(rig.mixer->levels.left, 13107u);
     }
 
@@ -60,28 +60,28 @@ private slots:
         QFETCH(quint32, left);
         QFETCH(quint32, right);
         Rig rig;
-        rig.controller->SetVolume(50);
-        rig.controller->SetBalance(balance);
+        rig.controller->setVolume(50);
+        rig.controller->setBalance(balance);
         QCOMPARE(rig.mixer->levels.left, left);
         QCOMPARE(rig.mixer->levels.right, right);
-        QCOMPARE(rig.controller->Volume(), 50);
-        QCOMPARE(rig.controller->Balance(), balance);
+        QCOMPARE(rig.controller->volume(), 50);
+        QCOMPARE(rig.controller->balance(), balance);
     }
 
     void everyBalanceReadsBackWithinOne()
     {
         Rig rig;
         for (int volume : {1, 7, 50, 100}) {
-            rig.controller->SetVolume(volume);
+            rig.controller->setVolume(volume);
             for (int balance = -100; balance <= 100; ++balance) {
-                rig.controller->SetBalance(balance);
-                const int read = rig.controller->Balance();
+                rig.controller->setBalance(balance);
+                const int read = rig.controller->balance();
                 QVERIFY2(qAbs(read - balance) <= 1,
                          qPrintable(QStringLiteral("volume %1, balance %2 read %3")
                                         .arg(volume)
                                         .arg(balance)
                                         .arg(read)));
-                QCOMPARE(rig.controller->Volume(), volume);
+                QCOMPARE(rig.controller->volume(), volume);
             }
         }
     }
@@ -89,39 +89,39 @@ private slots:
     void outOfRangeValuesAreIgnored()
     {
         Rig rig;
-        rig.controller->SetVolume(40);
+        rig.controller->setVolume(40);
         const int writes = rig.mixer->levelWrites;
         for (int value : {101, -1, 1000})
-            rig.controller->SetVolume(value);
+            rig.controller->setVolume(value);
         for (int value : {101, -101})
-            rig.controller->SetBalance(value);
+            rig.controller->setBalance(value);
         QCOMPARE(rig.mixer->levelWrites, writes);
-        QCOMPARE(rig.controller->Volume(), 40);
-        QCOMPARE(rig.controller->Balance(), 0);
+        QCOMPARE(rig.controller->volume(), 40);
+        QCOMPARE(rig.controller->balance(), 0);
     }
 
     void readsAskTheMixerEveryTime()
     {
         Rig rig;
-        rig.controller->SetVolume(22);
+        rig.controller->setVolume(22);
         rig.mixer->levels = {45875, 45875}; // changed outside the program: 70
-        QCOMPARE(rig.controller->Volume(), 70);
-        rig.controller->SetBalance(0); // uses the volume read back
+        QCOMPARE(rig.controller->volume(), 70);
+        rig.controller->setBalance(0); // uses the volume read back
         QCOMPARE(rig.mixer->levels.left, 45875u);
         rig.mixer->levels = {300, 100}; // below half a step: silence
-        QCOMPARE(rig.controller->Volume(), 0);
-        QCOMPARE(rig.controller->Balance(), 0);
+        QCOMPARE(rig.controller->volume(), 0);
+        QCOMPARE(rig.controller->balance(), 0);
     }
 
     void muteIsTheValueLastWritten()
     {
         Rig rig;
-        rig.controller->SetMute(true);
-        QVERIFY(rig.controller->Mute());
+        rig.controller->setMute(true);
+        QVERIFY(rig.controller->mute());
         rig.mixer->mute = false; // unmuted outside the program
-        QVERIFY(rig.controller->Mute());
+        QVERIFY(rig.controller->mute());
         const int writes = rig.mixer->muteWrites;
-        rig.controller->SetMute(true); // the same value still reaches the mixer
+        rig.controller->setMute(true); // the same value still reaches the mixer
         QCOMPARE(rig.mixer->muteWrites, writes + 1);
         QVERIFY(rig.mixer->mute);
     }
@@ -129,19 +129,19 @@ private slots:
     void anUnreachableMixerChangesNothingAndReportsNothing()
     {
         Rig rig;
-        rig.controller->SetVolume(35);
+        rig.controller->setVolume(35);
         rig.mixer->reachable = false;
-        rig.controller->SetVolume(60);
-        QCOMPARE(rig.controller->Volume(), 60); // the field keeps what was written
-        rig.controller->SetMute(true);
-        QVERIFY(rig.controller->Mute());
+        rig.controller->setVolume(60);
+        QCOMPARE(rig.controller->volume(), 60); // the field keeps what was written
+        rig.controller->setMute(true);
+        QVERIFY(rig.controller->mute());
         rig.mixer->reachable = true;
-        QCOMPARE(rig.controller->Volume(), 35); // the mixer never got 60
+        QCOMPARE(rig.controller->volume(), 35); // the mixer never got 60
 
-        TssVolumeController none(std::make_unique<NullMixer>());
-        QCOMPARE(none.Volume(), 0);
-        none.SetVolume(44);
-        QCOMPARE(none.Volume(), 44);
+        VolumeControl none(std::make_unique<NullMixer>());
+        QCOMPARE(none.volume(), 0);
+        none.setVolume(44);
+        QCOMPARE(none.volume(), 44);
     }
 };
 

@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_TW" sourcelanguage="en">
 <context>
-    <name>TForm1</name>
+    <name>MainWindow</name>
     <message>
         <source>Close</source>
         <translation>關閉</translation>

@@ -17,23 +17,23 @@ class Mixer
 {
 public:
     virtual ~Mixer() = default;
-    virtual bool SetLevels(ChannelLevels levels) = 0;
-    virtual std::optional<ChannelLevels> Levels() = 0;
-    virtual bool SetMute(bool mute) = 0;
+    virtual bool setLevels(ChannelLevels levels) = 0;
+    virtual std::optional<ChannelLevels> levels() = 0;
+    virtual bool setMute(bool mute) = 0;
     // The mute switch as the system has it now; none when it cannot be asked.
-    virtual std::optional<bool> Muted() = 0;
+    virtual std::optional<bool> muted() = 0;
     // Calls changed, on the thread that called Watch, after the levels or the
     // mute switch changed, by this program or another one. A mixer that
     // cannot tell never calls it.
-    virtual void Watch(std::function<void()> changed) { (void)changed; }
+    virtual void watch(std::function<void()> changed) { (void)changed; }
 };
 
 // No mixer at all: every call reaches nothing.
 class NullMixer : public Mixer
 {
 public:
-    bool SetLevels(ChannelLevels) override { return false; }
-    std::optional<ChannelLevels> Levels() override { return std::nullopt; }
-    bool SetMute(bool) override { return false; }
-    std::optional<bool> Muted() override { return std::nullopt; }
+    bool setLevels(ChannelLevels) override { return false; }
+    std::optional<ChannelLevels> levels() override { return std::nullopt; }
+    bool setMute(bool) override { return false; }
+    std::optional<bool> muted() override { return std::nullopt; }
 };

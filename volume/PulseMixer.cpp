@@ -18,18 +18,18 @@ constexpr int kAnswerTimeoutMs = 250;
 constexpr int kQuietAfterSilenceMs = 2000;
 const char* const kSink = "@DEFAULT_SINK@";
 
-pa_volume_t ToPulse(quint32 level)
+pa_volume_t toPulse(quint32 level)
 {
     return pa_volume_t(
         std::lround(double(std::min<quint32>(level, 65535)) * PA_VOLUME_NORM / 65535.0));
 }
 
-quint32 FromPulse(pa_volume_t volume)
+quint32 fromPulse(pa_volume_t volume)
 {
     return quint32(std::min<long>(65535, std::lround(double(volume) * 65535.0 / PA_VOLUME_NORM)));
 }
 
-bool IsLeft(pa_channel_position_t position)
+bool isLeft(pa_channel_position_t position)
 {
     switch (position) {
     case PA_CHANNEL_POSITION_FRONT_LEFT:
@@ -44,7 +44,7 @@ bool IsLeft(pa_channel_position_t position)
     }
 }
 
-bool IsRight(pa_channel_position_t position)
+bool isRight(pa_channel_position_t position)
 {
     switch (position) {
     case PA_CHANNEL_POSITION_FRONT_RIGHT:
@@ -71,10 +71,10 @@ PulseMixer::PulseMixer() = default;
 
 PulseMixer::~PulseMixer()
 {
-    Disconnect();
+    disconnect();
 }
 
-void PulseMixer::Disconnect()
+void PulseMixer::disconnect()
 {
     if (context_) {
         pa_context_disconnect(context_);
@@ -87,40 +87,40 @@ void PulseMixer::Disconnect()
     }
 }
 
-bool PulseMixer::Connect()
+bool PulseMixer::connect()
 {
     if (context_ && pa_context_get_state(context_) == PA_CONTEXT_READY)
         return true;
-    Disconnect();
+    disconnect();
     loop_ = pa_mainloop_new();
     context_ = pa_context_new(pa_mainloop_get_api(loop_), "Orvel volume");
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        Disconnect();
+        disconnect();
         return false;
     }
     while (!deadline_.hasExpired()) {
         const pa_context_state_t state = pa_context_get_state(context_);
         if (state == PA_CONTEXT_READY)
             return true;
-        if (!PA_CONTEXT_IS_GOOD(state) || !Step())
+        if (!PA_CONTEXT_IS_GOOD(state) || !step())
             break;
     }
     if (deadline_.hasExpired())
         silentUntil_ = QDeadlineTimer(kQuietAfterSilenceMs);
-    Disconnect();
+    disconnect();
     return false;
 }
 
-bool PulseMixer::Step()
+bool PulseMixer::step()
 {
     const qint64 left = qMax<qint64>(0, deadline_.remainingTime());
     return pa_mainloop_prepare(loop_, int(qMin<qint64>(left, 100)) * 1000) >= 0 &&
            pa_mainloop_poll(loop_) >= 0 && pa_mainloop_dispatch(loop_) >= 0;
 }
 
-bool PulseMixer::QuerySink(SinkVolume* sink)
+bool PulseMixer::querySink(SinkVolume* sink)
 {
-    return Await(pa_context_get_sink_info_by_name(
+    return await(pa_context_get_sink_info_by_name(
                context_, kSink,
                [](pa_context*, const pa_sink_info* info, int eol, void* data) {
                    auto* s = static_cast<SinkVolume*>(data);
@@ -135,17 +135,17 @@ bool PulseMixer::QuerySink(SinkVolume* sink)
            sink->found && sink->volume.channels > 0;
 }
 
-bool PulseMixer::Await(pa_operation* operation)
+bool PulseMixer::await(pa_operation* operation)
 {
     if (!operation) {
-        Disconnect();
+        disconnect();
         return false;
     }
     bool alive = true;
     while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) {
         if (deadline_.hasExpired())
             silentUntil_ = QDeadlineTimer(kQuietAfterSilenceMs);
-        if (deadline_.hasExpired() || !Step() ||
+        if (deadline_.hasExpired() || !step() ||
             !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_))) {
             alive = false;
             break;
@@ -154,11 +154,11 @@ bool PulseMixer::Await(pa_operation* operation)
     const bool done = alive && pa_operation_get_state(operation) == PA_OPERATION_DONE;
     pa_operation_unref(operation);
     if (!alive)
-        Disconnect();
+        disconnect();
     return done;
 }
 
-template <typename Call> bool PulseMixer::Retried(Call call)
+template <typename Call> bool PulseMixer::retried(Call call)
 {
     // One deadline for the whole call, retry included.
     if (!silentUntil_.hasExpired())
@@ -168,28 +168,28 @@ template <typename Call> bool PulseMixer::Retried(Call call)
     // restarted since: it fails on first use, and the call is made once more
     // on a fresh one.
     const bool kept = context_ != nullptr;
-    if (Connect() && call())
+    if (connect() && call())
         return true;
     if (!kept || deadline_.hasExpired())
         return false;
-    Disconnect();
-    return Connect() && call();
+    disconnect();
+    return connect() && call();
 }
 
-std::optional<ChannelLevels> PulseMixer::Levels()
+std::optional<ChannelLevels> PulseMixer::levels()
 {
     SinkVolume sink;
-    if (!Retried([&] { return QuerySink(&sink); }))
+    if (!retried([&] { return querySink(&sink); }))
         return std::nullopt;
     pa_volume_t left = 0, right = 0, other = 0;
     bool hasLeft = false, hasRight = false;
     for (int i = 0; i < sink.volume.channels; ++i) {
         const pa_channel_position_t position = sink.map.map[i];
         const pa_volume_t value = sink.volume.values[i];
-        if (IsLeft(position)) {
+        if (isLeft(position)) {
             left = std::max(left, value);
             hasLeft = true;
-        } else if (IsRight(position)) {
+        } else if (isRight(position)) {
             right = std::max(right, value);
             hasRight = true;
         } else {
@@ -200,46 +200,46 @@ std::optional<ChannelLevels> PulseMixer::Levels()
         left = std::max(right, other);
     if (!hasRight)
         right = std::max(left, other);
-    return ChannelLevels{FromPulse(left), FromPulse(right)};
+    return ChannelLevels{fromPulse(left), fromPulse(right)};
 }
 
-bool PulseMixer::SetLevels(ChannelLevels levels)
+bool PulseMixer::setLevels(ChannelLevels levels)
 {
-    const pa_volume_t left = ToPulse(levels.left);
-    const pa_volume_t right = ToPulse(levels.right);
-    return Retried([&] {
+    const pa_volume_t left = toPulse(levels.left);
+    const pa_volume_t right = toPulse(levels.right);
+    return retried([&] {
         SinkVolume sink;
-        if (!QuerySink(&sink))
+        if (!querySink(&sink))
             return false;
         pa_cvolume volume = sink.volume;
         for (int i = 0; i < volume.channels; ++i) {
             const pa_channel_position_t position = sink.map.map[i];
-            volume.values[i] = IsLeft(position)    ? left
-                               : IsRight(position) ? right
+            volume.values[i] = isLeft(position)    ? left
+                               : isRight(position) ? right
                                                    : std::max(left, right);
         }
-        return Await(
+        return await(
             pa_context_set_sink_volume_by_name(context_, kSink, &volume, nullptr, nullptr));
     });
 }
 
-bool PulseMixer::SetMute(bool mute)
+bool PulseMixer::setMute(bool mute)
 {
-    return Retried([&] {
-        return Await(
+    return retried([&] {
+        return await(
             pa_context_set_sink_mute_by_name(context_, kSink, mute ? 1 : 0, nullptr, nullptr));
     });
 }
 
-std::optional<bool> PulseMixer::Muted()
+std::optional<bool> PulseMixer::muted()
 {
     SinkVolume sink;
-    if (!Retried([&] { return QuerySink(&sink); }))
+    if (!retried([&] { return querySink(&sink); }))
         return std::nullopt;
     return sink.mute;
 }
 
-void PulseMixer::Watch(std::function<void()> changed)
+void PulseMixer::watch(std::function<void()> changed)
 {
     watch_ = std::make_unique<PulseSinkWatch>(std::move(changed));
 }

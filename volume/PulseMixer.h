@@ -26,23 +26,23 @@ public:
     PulseMixer(const PulseMixer&) = delete;
     PulseMixer& operator=(const PulseMixer&) = delete;
 
-    bool SetLevels(ChannelLevels levels) override;
-    std::optional<ChannelLevels> Levels() override;
-    bool SetMute(bool mute) override;
-    std::optional<bool> Muted() override;
-    void Watch(std::function<void()> changed) override;
+    bool setLevels(ChannelLevels levels) override;
+    std::optional<ChannelLevels> levels() override;
+    bool setMute(bool mute) override;
+    std::optional<bool> muted() override;
+    void watch(std::function<void()> changed) override;
 
 private:
     struct SinkVolume;
-    bool Connect();
+    bool connect();
     // Runs call on the connection; when a kept connection fails, once more on a new one.
-    template <typename Call> bool Retried(Call call);
+    template <typename Call> bool retried(Call call);
     // One pass of the loop, waiting at most 100 ms for the server.
-    bool Step();
-    bool QuerySink(SinkVolume* sink);
-    void Disconnect();
+    bool step();
+    bool querySink(SinkVolume* sink);
+    void disconnect();
     // Runs the loop until the operation is done; false when the server went away.
-    bool Await(pa_operation* operation);
+    bool await(pa_operation* operation);
 
     // When the call under way gives up on the server.
     QDeadlineTimer deadline_;

@@ -13,28 +13,28 @@ constexpr int kReconnectDelayMs = 500;
 PulseSinkWatch::PulseSinkWatch(std::function<void()> changed, QObject* parent)
     : QObject(parent), changed_(std::move(changed))
 {
-    Connect();
+    connect();
 }
 
 PulseSinkWatch::~PulseSinkWatch()
 {
-    Disconnect();
+    disconnect();
 }
 
-void PulseSinkWatch::Connect()
+void PulseSinkWatch::connect()
 {
     loop_ = pa_threaded_mainloop_new();
     if (!loop_ || pa_threaded_mainloop_start(loop_) < 0) {
-        Disconnect();
+        disconnect();
         return;
     }
     pa_threaded_mainloop_lock(loop_);
     context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Orvel volume watch");
-    pa_context_set_state_callback(context_, &PulseSinkWatch::OnState, this);
+    pa_context_set_state_callback(context_, &PulseSinkWatch::onState, this);
     pa_context_set_subscribe_callback(
         context_,
         [](pa_context*, pa_subscription_event_type_t, uint32_t, void* self) {
-            static_cast<PulseSinkWatch*>(self)->Post(&PulseSinkWatch::Deliver);
+            static_cast<PulseSinkWatch*>(self)->post(&PulseSinkWatch::deliver);
         },
         this);
     // A server that is not there yet is waited for.
@@ -42,7 +42,7 @@ void PulseSinkWatch::Connect()
     pa_threaded_mainloop_unlock(loop_);
 }
 
-void PulseSinkWatch::OnState(pa_context* context, void* data)
+void PulseSinkWatch::onState(pa_context* context, void* data)
 {
     auto* self = static_cast<PulseSinkWatch*>(data);
     switch (pa_context_get_state(context)) {
@@ -52,42 +52,42 @@ void PulseSinkWatch::OnState(pa_context* context, void* data)
             pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER),
             nullptr, nullptr));
         // A server that came back may hold other levels than the one that left.
-        self->Post(&PulseSinkWatch::Deliver);
+        self->post(&PulseSinkWatch::deliver);
         break;
     case PA_CONTEXT_FAILED:
-        self->Post(&PulseSinkWatch::Reconnect);
+        self->post(&PulseSinkWatch::reconnect);
         break;
     default:
         break;
     }
 }
 
-void PulseSinkWatch::Post(void (PulseSinkWatch::*call)())
+void PulseSinkWatch::post(void (PulseSinkWatch::*call)())
 {
     std::atomic<bool>& pending =
-        call == &PulseSinkWatch::Deliver ? changePending_ : reconnectPending_;
+        call == &PulseSinkWatch::deliver ? changePending_ : reconnectPending_;
     if (!pending.exchange(true))
         QMetaObject::invokeMethod(this, call, Qt::QueuedConnection);
 }
 
-void PulseSinkWatch::Deliver()
+void PulseSinkWatch::deliver()
 {
     changePending_ = false;
     if (changed_)
         changed_();
 }
 
-void PulseSinkWatch::Reconnect()
+void PulseSinkWatch::reconnect()
 {
-    Disconnect();
+    disconnect();
     reconnectPending_ = false;
     QTimer::singleShot(kReconnectDelayMs, this, [this] {
         if (!loop_)
-            Connect();
+            connect();
     });
 }
 
-void PulseSinkWatch::Disconnect()
+void PulseSinkWatch::disconnect()
 {
     if (!loop_)
         return;

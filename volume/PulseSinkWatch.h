@@ -21,13 +21,13 @@ public:
     ~PulseSinkWatch() override;
 
 private:
-    void Connect();
-    void Disconnect();
+    void connect();
+    void disconnect();
     // Called on libpulse's thread.
-    void Post(void (PulseSinkWatch::*call)());
-    void Deliver();
-    void Reconnect();
-    static void OnState(pa_context* context, void* self);
+    void post(void (PulseSinkWatch::*call)());
+    void deliver();
+    void reconnect();
+    static void onState(pa_context* context, void* self);
 
     std::function<void()> changed_;
     pa_threaded_mainloop* loop_ = nullptr;

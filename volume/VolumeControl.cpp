@@ -7,70 +7,70 @@ namespace
 {
 constexpr double kFullLevel = 65535.0;
 
-quint32 Scaled(quint32 level, int percent)
+quint32 scaled(quint32 level, int percent)
 {
     return quint32(std::lround(double(level) * percent / 100.0));
 }
 } // namespace
 
-TssVolumeController::TssVolumeController(std::unique_ptr<Mixer> mixer, QObject* parent)
+VolumeControl::VolumeControl(std::unique_ptr<Mixer> mixer, QObject* parent)
     : QObject(parent), mixer_(std::move(mixer))
 {
-    mixer_->Watch([this] { emit Changed(); });
-    SetMute(false);
-    ReadVolume();
+    mixer_->watch([this] { emit changed(); });
+    setMute(false);
+    readVolume();
 }
 
-void TssVolumeController::SetMute(bool value)
+void VolumeControl::setMute(bool value)
 {
-    FMute = value;
-    mixer_->SetMute(value);
+    mute_ = value;
+    mixer_->setMute(value);
 }
 
-bool TssVolumeController::ReadMute()
+bool VolumeControl::readMute()
 {
-    if (const std::optional<bool> muted = mixer_->Muted())
-        FMute = *muted;
-    return FMute;
+    if (const std::optional<bool> muted = mixer_->muted())
+        mute_ = *muted;
+    return mute_;
 }
 
-int TssVolumeController::Volume()
+int VolumeControl::volume()
 {
-    ReadVolume();
-    return FVolume;
+    readVolume();
+    return volume_;
 }
 
-void TssVolumeController::SetVolume(int value)
+void VolumeControl::setVolume(int value)
 {
     if (value < 0 || value > 100)
         return;
-    FVolume = value;
-    ApplyVolume(FVolume, FBalance);
+    volume_ = value;
+    applyVolume(volume_, balance_);
 }
 
-int TssVolumeController::Balance()
+int VolumeControl::balance()
 {
-    ReadVolume();
-    return FBalance;
+    readVolume();
+    return balance_;
 }
 
-void TssVolumeController::SetBalance(int value)
+void VolumeControl::setBalance(int value)
 {
     if (value < -100 || value > 100)
         return;
-    FBalance = value;
-    ApplyVolume(FVolume, FBalance);
+    balance_ = value;
+    applyVolume(volume_, balance_);
 }
 
-ChannelLevels TssVolumeController::LevelsFor(int volume, int balance)
+ChannelLevels VolumeControl::levelsFor(int volume, int balance)
 {
     const auto level = quint32(std::lround(volume * kFullLevel / 100.0));
     if (balance >= 0)
-        return {Scaled(level, 100 - balance), level};
-    return {level, Scaled(level, 100 + balance)};
+        return {scaled(level, 100 - balance), level};
+    return {level, scaled(level, 100 + balance)};
 }
 
-void TssVolumeController::VolumeFor(ChannelLevels levels, int* volume, int* balance)
+void VolumeControl::volumeFor(ChannelLevels levels, int* volume, int* balance)
 {
     const quint32 loudest = std::max(levels.left, levels.right);
     *volume = int(std::lround(loudest * 100.0 / kFullLevel));
@@ -80,13 +80,13 @@ void TssVolumeController::VolumeFor(ChannelLevels levels, int* volume, int* bala
         *balance = int(std::lround((double(levels.right) - double(levels.left)) * 100.0 / loudest));
 }
 
-void TssVolumeController::ApplyVolume(int volume, int balance)
+void VolumeControl::applyVolume(int volume, int balance)
 {
-    mixer_->SetLevels(LevelsFor(volume, balance));
+    mixer_->setLevels(levelsFor(volume, balance));
 }
 
-void TssVolumeController::ReadVolume()
+void VolumeControl::readVolume()
 {
-    if (const std::optional<ChannelLevels> levels = mixer_->Levels())
-        VolumeFor(*levels, &FVolume, &FBalance);
+    if (const std::optional<ChannelLevels> levels = mixer_->levels())
+        volumeFor(*levels, &volume_, &balance_);
 }

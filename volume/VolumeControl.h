@@ -11,43 +11,43 @@
 // rounded to the nearest in both directions, so a volume written reads back
 // as itself. Values out of range are ignored; mixer failures are never
 // reported: the fields keep what was last written or read.
-class TssVolumeController : public QObject
+class VolumeControl : public QObject
 {
     Q_OBJECT
 public:
     // Unmutes the speakers and takes the volume and balance they have now.
-    explicit TssVolumeController(std::unique_ptr<Mixer> mixer, QObject* parent = nullptr);
+    explicit VolumeControl(std::unique_ptr<Mixer> mixer, QObject* parent = nullptr);
 
     // The value last written through the controller, not the system's state.
-    bool Mute() const { return FMute; }
+    bool mute() const { return mute_; }
     // Writes to the mixer on every call, also with the value it already has.
-    void SetMute(bool value);
+    void setMute(bool value);
     // Asks the mixer for the mute switch as the system has it now; keeps the
     // last known value when the mixer does not answer.
-    bool ReadMute();
+    bool readMute();
 
     // Each read asks the mixer and updates both volume and balance.
-    int Volume();
-    void SetVolume(int value);
-    int Balance();
-    void SetBalance(int value);
+    int volume();
+    void setVolume(int value);
+    int balance();
+    void setBalance(int value);
 
 signals:
     // The system's volume or mute changed, from here or from another program
     // (when the mixer can tell).
-    void Changed();
+    void changed();
 
 private:
     // The level pair a volume and balance give, and the volume and balance a
     // level pair reads as.
-    static ChannelLevels LevelsFor(int volume, int balance);
-    static void VolumeFor(ChannelLevels levels, int* volume, int* balance);
+    static ChannelLevels levelsFor(int volume, int balance);
+    static void volumeFor(ChannelLevels levels, int* volume, int* balance);
 
-    void ApplyVolume(int volume, int balance);
-    void ReadVolume();
+    void applyVolume(int volume, int balance);
+    void readVolume();
 
     std::unique_ptr<Mixer> mixer_;
-    bool FMute = false;
-    int FVolume = 0;
-    int FBalance = 0;
+    bool mute_ = false;
+    int volume_ = 0;
+    int balance_ = 0;
 };

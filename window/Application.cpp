@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
-void SetUpApplication(QApplication& application)
+void setUpApplication(QApplication& application)
 {
     application.setApplicationName(QStringLiteral("Orvel"));
-    application.setApplicationDisplayName(ApplicationTitle);
+    application.setApplicationDisplayName(kApplicationTitle);
 }

@@ -5,7 +5,7 @@
 class QApplication;
 
 // The caption of the taskbar entry, the main window and every message box.
-inline const QString ApplicationTitle = QStringLiteral("Orvel v1.0");
+inline const QString kApplicationTitle = QStringLiteral("Orvel v1.0");
 
 // Names the application: its title, and the name of its configuration folder.
-void SetUpApplication(QApplication& application);
+void setUpApplication(QApplication& application);

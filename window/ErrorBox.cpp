@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QMessageBox>
 
-void ShowErrorBox(QWidget* parent, const QString& message)
+void showErrorBox(QWidget* parent, const QString& message)
 {
     QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(),
-                    ErrorBoxText(message), QMessageBox::Ok, parent);
+                    errorBoxText(message), QMessageBox::Ok, parent);
     box.exec();
 }

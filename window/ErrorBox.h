@@ -5,4 +5,4 @@
 class QWidget;
 
 // Modal box with the application title as caption, an error icon and OK.
-void ShowErrorBox(QWidget* parent, const QString& message);
+void showErrorBox(QWidget* parent, const QString& message);

@@ -6,14 +6,14 @@
 IdleHook::IdleHook(QObject* parent) : QObject(parent)
 {
     connect(QAbstractEventDispatcher::instance(thread()), &QAbstractEventDispatcher::aboutToBlock,
-            this, &IdleHook::OnAboutToBlock);
+            this, &IdleHook::onAboutToBlock);
 }
 
-void IdleHook::OnAboutToBlock()
+void IdleHook::onAboutToBlock()
 {
     if (inPass_)
         return;
     inPass_ = true;
-    emit Idle();
+    emit idle();
     inPass_ = false;
 }

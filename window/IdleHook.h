@@ -11,9 +11,9 @@ public:
     explicit IdleHook(QObject* parent = nullptr);
 
 signals:
-    void Idle();
+    void idle();
 
 private:
-    void OnAboutToBlock();
+    void onAboutToBlock();
     bool inPass_ = false;
 };

@@ -12,28 +12,29 @@
 
 namespace
 {
-QIcon Swatch(TColor color)
+QIcon swatch(StoredColor color)
 {
     QPixmap swatch(24, 12);
-    swatch.fill(ScreenColor(color));
+    swatch.fill(screenColor(color));
     QPainter(&swatch).drawRect(0, 0, 23, 11);
     return swatch;
 }
 
-const TColor kBasicColors[] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
-                               0x808000, 0x808080, 0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF,
-                               0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+const StoredColor kBasicColors[] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
+                                    0x808000, 0x808080, 0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF,
+                                    0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
 } // namespace
 
-LyricFontDialog::LyricFontDialog(const QFont& font, TColor color, QWidget* parent) : QDialog(parent)
+LyricFontDialog::LyricFontDialog(const QFont& font, StoredColor color, QWidget* parent)
+    : QDialog(parent)
 {
     setWindowTitle(tr("Font"));
     fonts_ = new QFontDialog(this);
     fonts_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     fonts_->setWindowFlags(Qt::Widget);
     colors_ = new QComboBox(this);
-    for (TColor basic : kBasicColors)
-        colors_->addItem(Swatch(basic), tr(ColorToText(basic).mid(2).toLatin1().constData()),
+    for (StoredColor basic : kBasicColors)
+        colors_->addItem(swatch(basic), tr(colorToText(basic).mid(2).toLatin1().constData()),
                          basic);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -46,10 +47,10 @@ LyricFontDialog::LyricFontDialog(const QFont& font, TColor color, QWidget* paren
     layout->addWidget(fonts_);
     layout->addLayout(colorRow);
     layout->addWidget(buttons);
-    Choose(font, color);
+    choose(font, color);
 }
 
-void LyricFontDialog::Choose(const QFont& font, TColor color)
+void LyricFontDialog::choose(const QFont& font, StoredColor color)
 {
     given_ = font;
     shown_ = font;
@@ -58,19 +59,19 @@ void LyricFontDialog::Choose(const QFont& font, TColor color)
     shown_ = fonts_->currentFont();
     int index = colors_->findData(color);
     if (index < 0) {
-        colors_->insertItem(0, Swatch(color), ColorToText(color), color);
+        colors_->insertItem(0, swatch(color), colorToText(color), color);
         index = 0;
     }
     colors_->setCurrentIndex(index);
 }
 
-QFont LyricFontDialog::SelectedFont() const
+QFont LyricFontDialog::selectedFont() const
 {
     const QFont current = fonts_->currentFont();
     return current == shown_ ? given_ : current;
 }
 
-TColor LyricFontDialog::SelectedColor() const
+StoredColor LyricFontDialog::selectedColor() const
 {
-    return colors_->currentData().value<TColor>();
+    return colors_->currentData().value<StoredColor>();
 }

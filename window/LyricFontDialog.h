@@ -14,12 +14,12 @@ class LyricFontDialog : public QDialog
 {
     Q_OBJECT
 public:
-    LyricFontDialog(const QFont& font, TColor color, QWidget* parent);
+    LyricFontDialog(const QFont& font, StoredColor color, QWidget* parent);
 
-    QFont SelectedFont() const;
-    TColor SelectedColor() const;
+    QFont selectedFont() const;
+    StoredColor selectedColor() const;
     // What a user picking in the dialog does.
-    void Choose(const QFont& font, TColor color);
+    void choose(const QFont& font, StoredColor color);
 
 private:
     // The font as given, and as the font panel shows it: a family such as

@@ -8,7 +8,7 @@
 namespace
 {
 // WCAG's relative luminance and contrast ratio.
-double Luminance(const QColor& color)
+double luminance(const QColor& color)
 {
     const auto channel = [](double c) {
         return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
@@ -17,14 +17,14 @@ double Luminance(const QColor& color)
            0.0722 * channel(color.blueF());
 }
 
-double Contrast(const QColor& a, const QColor& b)
+double contrast(const QColor& a, const QColor& b)
 {
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
+    const double la = luminance(a);
+    const double lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-double Distance(const QColor& a, const QColor& b)
+double distance(const QColor& a, const QColor& b)
 {
     return std::hypot(a.red() - b.red(), a.green() - b.green(), a.blue() - b.blue());
 }
@@ -35,7 +35,7 @@ LyricLabel::LyricLabel(QWidget* parent) : QLabel(parent)
     setWordWrap(false);
 }
 
-QColor LyricLabel::SungColor(const QColor& text, const QColor& background)
+QColor LyricLabel::sungColor(const QColor& text, const QColor& background)
 {
     // Karaoke's usual colours, the brighter first: the first that reads on
     // the background and stands apart from the words still to come, else the
@@ -47,7 +47,7 @@ QColor LyricLabel::SungColor(const QColor& text, const QColor& background)
     double bestScore = -1;
     for (const QColor& candidate : candidates) {
         const double score = std::min(
-            {Contrast(candidate, background) / 3.0, Distance(candidate, text) / 160.0, 1.0});
+            {contrast(candidate, background) / 3.0, distance(candidate, text) / 160.0, 1.0});
         if (score > bestScore) {
             bestScore = score;
             best = candidate;
@@ -56,7 +56,7 @@ QColor LyricLabel::SungColor(const QColor& text, const QColor& background)
     return best;
 }
 
-void LyricLabel::SetProgress(qreal sungPixels, qreal scrollPixels)
+void LyricLabel::setProgress(qreal sungPixels, qreal scrollPixels)
 {
     if (qFuzzyCompare(sung_ + 2, sungPixels + 2) && qFuzzyCompare(scroll_ + 1, scrollPixels + 1))
         return;
@@ -65,7 +65,7 @@ void LyricLabel::SetProgress(qreal sungPixels, qreal scrollPixels)
     update();
 }
 
-QString LyricLabel::ShownText() const
+QString LyricLabel::shownText() const
 {
     return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
 }
@@ -78,7 +78,7 @@ void LyricLabel::paintEvent(QPaintEvent*)
     painter.setFont(font());
     const QColor plain = palette().color(QPalette::WindowText);
     const bool moving = sung_ >= 0 || scroll_ > 0;
-    const QString shown = moving ? text() : ShownText();
+    const QString shown = moving ? text() : shownText();
     const qreal width = QFontMetricsF(font()).horizontalAdvance(shown);
     const QRectF line(area.left() - scroll_, area.top(), qMax<qreal>(width, area.width()) + 1,
                       area.height());
@@ -91,7 +91,7 @@ void LyricLabel::paintEvent(QPaintEvent*)
     const qreal split = area.left() - scroll_ + sung_;
     painter.save();
     painter.setClipRect(QRectF(area.left(), area.top(), split - area.left(), area.height()));
-    painter.setPen(SungColor(plain, background_));
+    painter.setPen(sungColor(plain, background_));
     painter.drawText(line, flags, shown);
     painter.restore();
     painter.setClipRect(QRectF(split, area.top(), area.right() + 1 - split, area.height()));

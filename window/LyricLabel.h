@@ -15,16 +15,16 @@ public:
 
     // sungPixels: how much of the text, from its start, is sung (negative:
     // no karaoke); scrollPixels: how far the text is moved to the left.
-    void SetProgress(qreal sungPixels, qreal scrollPixels);
-    qreal SungPixels() const { return sung_; }
-    qreal ScrollPixels() const { return scroll_; }
+    void setProgress(qreal sungPixels, qreal scrollPixels);
+    qreal sungPixels() const { return sung_; }
+    qreal scrollPixels() const { return scroll_; }
     // What the label shows at rest: the text, cut with an ellipsis to fit.
-    QString ShownText() const;
+    QString shownText() const;
 
     // A colour for the sung part that reads on background and stands apart
     // from the lyric colour text.
-    static QColor SungColor(const QColor& text, const QColor& background);
-    void SetBackground(const QColor& background) { background_ = background; }
+    static QColor sungColor(const QColor& text, const QColor& background);
+    void setBackground(const QColor& background) { background_ = background; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "window/Platform.h"
-#include "window/ToolBarKey.h"
 #include "playback/Player.h"
-#include "window/TzelTrackBar.h"
 #include "settings/FontText.h"
 #include "settings/IniFile.h"
 #include "volume/VolumeControl.h"
 #include "window/LyricLabel.h"
+#include "window/Platform.h"
+#include "window/SeekBar.h"
 #include "window/ShapedWindow.h"
+#include "window/ToolBarKey.h"
 
 #include <QAction>
 #include <QLabel>
@@ -24,149 +24,151 @@
 class IdleHook;
 
 // The player's one window: the view of the player core. It owns the core and
-// every control, shows the core's state, and keeps each command's handler
-// name as a short forward to the core.
-class TForm1 : public QWidget
+// every control, shows the core's state, and forwards each command to the core.
+class MainWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TForm1(Platform platform, QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(Platform platform, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
-    Player& Core() { return *player_; }
+    Player& core() { return *player_; }
 
     // Window state, zero at creation.
-    QString IniFileName;
-    bool IsStayOnTop = false;
-    std::unique_ptr<::IniFile> IniFile; // only while the settings are read or written
+    QString settingsFileName;
+    bool keepsOnTop = false;
+    std::unique_ptr<IniFile> settingsFile; // only while the settings are read or written
 
     // Controls, in creation order: the skin at the bottom, the rest over it.
-    TdxfShapedForm* dxfShapedForm1;
-    QToolButton* SpeedButton1; // close
-    QLabel* lblTime;           // elapsed time
-    LyricLabel* lblLyrics;     // the lyric line, the title, or a notice
-    QLabel* lblFileCount;      // row/count of the playlist
-    QLabel* Image1;            // status: play, stop or pause
-    QLabel* lblLength;         // " / " and the track length
-    QToolButton* sbtnStayOnTop;
-    QLabel* lblVolumn; // the volume level, "00" while muted
-    QToolButton* sbtnMute;
-    QLabel* Image2; // status: repeat on
-    QToolButton* sbtnIsRepeat;
-    QLabel* Image3; // status: muted or sound on
-    QToolButton* sbtnFont;
-    QToolButton* sbtnHelp;
-    QWidget* ToolBar1;
-    ToolBarKey* ToolButton2;    // open folder
-    ToolBarKey* ToolButton7;    // play
-    ToolBarKey* ToolButton1;    // stop
-    ToolBarKey* ToolButton6;    // pause
-    ToolBarKey* ToolButton8;    // previous
-    ToolBarKey* ToolButton4;    // next
-    QWidget* ToolButton3;       // the separator
-    ToolBarKey* ToolButton5;    // volume up
-    ToolBarKey* ToolButton9;    // volume down
-    TzelTrackBar* zelTrackBar1; // seek bar
-    QSlider* TrackBar1;         // hidden: holds the user's volume level
+    ShapedWindow* skin;
+    QToolButton* closeButton;
+    QLabel* timeLabel;      // elapsed time
+    LyricLabel* lyricLabel; // the lyric line, the title, or a notice
+    QLabel* counterLabel;   // row/count of the playlist
+    QLabel* playStateImage; // play, stop or pause
+    QLabel* lengthLabel;    // " / " and the track length
+    QToolButton* stayOnTopButton;
+    QLabel* volumeLabel; // the volume level, "00" while muted
+    QToolButton* muteButton;
+    QLabel* repeatImage; // shown while repeat is on
+    QToolButton* repeatButton;
+    QLabel* soundImage; // muted or sound on
+    QToolButton* fontButton;
+    QToolButton* aboutButton;
+    QWidget* toolBar;
+    ToolBarKey* openButton;
+    ToolBarKey* playButton;
+    ToolBarKey* stopButton;
+    ToolBarKey* pauseButton;
+    ToolBarKey* previousButton;
+    ToolBarKey* nextButton;
+    QWidget* toolBarSeparator;
+    ToolBarKey* volumeUpButton;
+    ToolBarKey* volumeDownButton;
+    SeekBar* seekBar;
+    QSlider* volumeSlider; // hidden: holds the user's volume level
 
-    // Components.
-    std::array<QPixmap, 8> ImageList1; // tool bar keys under the mouse
-    std::array<QPixmap, 8> ImageList2; // tool bar keys at rest
-    std::array<QPixmap, 6> ImageList3; // status pictures
-    std::unique_ptr<TssVolumeController> ssVolumeController1;
-    QAction* actPlay;
-    QAction* actStop;
-    QAction* actPrior;
-    QAction* actNext;
-    QAction* actPause;
-    QAction* actMute;
-    QAction* actEject;
-    QAction* actStayOnTop;
+    // Pictures: the tool bar's keys under the mouse and at rest, and the
+    // status pictures (indexed by StatusPicture).
+    std::array<QPixmap, 8> hotKeyPictures;
+    std::array<QPixmap, 8> restKeyPictures;
+    std::array<QPixmap, 6> statusPictures;
+    std::unique_ptr<VolumeControl> volumeControl;
+    QAction* playAction;
+    QAction* stopAction;
+    QAction* previousAction;
+    QAction* nextAction;
+    QAction* pauseAction;
+    QAction* muteAction;
+    QAction* openFolderAction;
+    QAction* stayOnTopAction;
     // Keys beyond the tool bar's: Space play/pause, Left/Right seek 5 s,
     // Up/Down and +/- volume, N/P next/previous, O open folder.
-    QAction* actPlayPause;
-    QAction* actSeekBack;
-    QAction* actSeekForward;
-    QAction* actVolumeUp;
-    QAction* actVolumeDown;
+    QAction* playPauseAction;
+    QAction* seekBackAction;
+    QAction* seekForwardAction;
+    QAction* volumeUpAction;
+    QAction* volumeDownAction;
 
     // The window's own hint: the play-state text every control without a
     // tooltip of its own shows, with a notice under it while one shows.
-    QString Hint() const { return toolTip(); }
+    QString hint() const { return toolTip(); }
 
-    // Lifecycle.
-    void FormCreate();
-    void FormShow();
-    void FormClose();
+    // Lifecycle: the settings read at creation, the saved folder scanned
+    // when first shown, and what plays stopped and the settings saved at close.
+    void setUp();
+    void scanSavedFolder();
+    void shutDown();
 
     // Transport.
-    void actPlayExecute();
-    void actStopExecute();
-    void actPauseExecute();
+    void play();
+    void stop();
+    void togglePause();
     // Space: plays when stopped, else pauses or resumes.
-    void actPlayPauseExecute();
-    void actSeekBackExecute();
-    void actSeekForwardExecute();
-    void actNextExecute();
-    void actPriorExecute();
+    void playOrPause();
+    void seekBack();
+    void seekForward();
+    void next();
+    void previous();
 
     // Position timer and seek bar.
-    void Timer1Timer();
-    void zelTrackBar1MouseDown();
-    void zelTrackBar1MouseUp();
+    void tick();
+    void seekBarPressed();
+    void seekBarReleased();
 
     // End of track.
-    void ApplicationEvents1Idle();
-    void sbtnIsRepeatClick();
+    void onIdle();
+    void toggleRepeat();
 
     // Playlist.
-    void ScanFolder(const QString& folder);
+    void scanFolder(const QString& folder);
     // The cursor moved onto a track: its title shows in the lyric label.
-    void dxMemDataAfterScroll(const QString& title);
+    void showSelection(const QString& title);
 
     // Lyrics.
-    void zelTrackBar1Change();
+    void seekBarMoved();
     // The lyric label's font with its colour, as the settings store it.
-    FontDescription LyricFont() const;
-    void SetLyricFont(const FontDescription& font);
+    FontDescription lyricFont() const;
+    void setLyricFont(const FontDescription& font);
     // The reason shown without blocking: in the lyric line for a few
     // seconds, and under the play-state hint.
-    void ShowNotice(const QString& message);
-    bool IsNoticeShown() const { return noticeTimer_.isActive(); }
+    void showNotice(const QString& message);
+    bool isNoticeShown() const { return noticeTimer_.isActive(); }
 
     // Volume and mute.
-    void TrackBar1Change();
-    void ToolButton5Click();
-    void ToolButton9Click();
-    void actMuteExecute();
+    void applyVolume();
+    void volumeUp();
+    void volumeDown();
+    void toggleMute();
     // Shows the system's volume and mute as they are now.
-    void ShowSystemVolume();
+    void showSystemVolume();
 
     // Window commands.
-    void actStayOnTopExecute();
-    void sbtnFontClick();
-    void sbtnHelpClick();
-    void SpeedButton1Click();
+    void toggleStayOnTop();
+    void chooseLyricFont();
+    void showAbout();
+    // The close button: closes the window as the title bar's button would.
+    void closeClicked();
 
     // Opening a folder.
-    void actEjectExecute();
+    void openFolder();
     // A folder or MP3 file given on the command line or by a second launch.
-    void OpenFromCommandLine(const QString& target);
+    void openFromCommandLine(const QString& target);
     // Shows the window in front of the others.
-    void Raise();
+    void bringToFront();
 
     // Settings.
-    void LoadSettings();
-    void WriteDefaultSettings();
-    void SaveSettings();
+    void loadSettings();
+    void writeDefaultSettings();
+    void saveSettings();
 
-    // Clears a status picture and draws picture index of ImageList3 into it.
-    void DrawStatus(QLabel* image, int index);
-    void ClearStatus(QLabel* image);
+    // Clears a status picture and draws picture index of statusPictures into it.
+    void drawStatus(QLabel* image, int index);
+    void clearStatus(QLabel* image);
 
     // Runs a handler at the edge of the event loop: an error it raises is
     // shown in the error box and the program goes on.
-    template <typename Handler> void Guarded(Handler&& handler);
+    template <typename Handler> void guarded(Handler&& handler);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -174,34 +176,34 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void BuildControls();
-    void MoveToCentre(); // on the primary screen, by the window's full size
-    void ConnectHandlers();
-    void ConnectPlayer();
-    QAction* MakeAction(const QString& hint, const QKeySequence& shortcut);
-    ToolBarKey* MakeKey(int x, int picture, const QString& hint);
-    QToolButton* MakeSpeedButton(const QRect& place, const char* glyph, const QString& hint);
+    void buildControls();
+    void moveToCentre(); // on the primary screen, by the window's full size
+    void connectHandlers();
+    void connectPlayer();
+    QAction* makeAction(const QString& hint, const QKeySequence& shortcut);
+    ToolBarKey* makeKey(int x, int picture, const QString& hint);
+    QToolButton* makeGlyphButton(const QRect& place, const char* glyph, const QString& hint);
     // Binds a signal to a handler through the error edge; nothing runs once the window has closed.
     template <typename Sender, typename Signal>
-    void Bind(Sender* sender, Signal signal, void (TForm1::*handler)());
-    void ReportError(const QString& message);
+    void bind(Sender* sender, Signal signal, void (MainWindow::*handler)());
+    void reportError(const QString& message);
 
     // What the core's signals show.
-    void ShowState(PlayState state);
-    void ShowTrack(const QString& title, qint64 length);
-    void ShowRow(int row, int count);
-    void ShowRepeat(bool on);
-    void ShowLyricLine();
+    void showState(PlayState state);
+    void showTrack(const QString& title, qint64 length);
+    void showRow(int row, int count);
+    void showRepeat(bool on);
+    void showLyricLine();
     // Draws the sung part and the scroll of the line of the moment.
-    void AnimateLyric();
-    void ShowMute(bool muted);
-    void SetStateHint(const QString& text);
-    void EndNotice();
+    void animateLyric();
+    void showMute(bool muted);
+    void setStateHint(const QString& text);
+    void endNotice();
 
     Platform platform_;
     std::unique_ptr<Player> player_;
     IdleHook* idleHook_;
-    TColor lyricColor_ = 0xFFFFFF;
+    StoredColor lyricColor_ = 0xFFFFFF;
     QString stateHint_;
     QString notice_;
     QTimer noticeTimer_;
@@ -211,22 +213,22 @@ private:
     bool closed_ = false;
 };
 
-template <typename Handler> void TForm1::Guarded(Handler&& handler)
+template <typename Handler> void MainWindow::guarded(Handler&& handler)
 {
     try {
         handler();
     } catch (const AppError& error) {
-        ReportError(error.message());
+        reportError(error.message());
     } catch (const std::exception& error) {
-        ReportError(QString::fromLocal8Bit(error.what()));
+        reportError(QString::fromLocal8Bit(error.what()));
     }
 }
 
 template <typename Sender, typename Signal>
-void TForm1::Bind(Sender* sender, Signal signal, void (TForm1::*handler)())
+void MainWindow::bind(Sender* sender, Signal signal, void (MainWindow::*handler)())
 {
     connect(sender, signal, this, [this, handler] {
         if (!closed_)
-            Guarded([this, handler] { (this->*handler)(); });
+            guarded([this, handler] { (this->*handler)(); });
     });
 }

@@ -1,8 +1,8 @@
 // Stay on top, the lyric font, the about box and the close button.
-#include "window/Application.h"
-#include "window/MainWindow.h"
 #include "settings/LyricFont.h"
+#include "window/Application.h"
 #include "window/LyricFontDialog.h"
+#include "window/MainWindow.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -10,46 +10,46 @@
 
 namespace
 {
-QRect PrimaryScreen()
+QRect primaryScreen()
 {
     return QGuiApplication::primaryScreen()->geometry();
 }
 } // namespace
 
-void TForm1::MoveToCentre()
+void MainWindow::moveToCentre()
 {
-    const QRect screen = PrimaryScreen();
+    const QRect screen = primaryScreen();
     const QSize window = frameGeometry().size();
     move(screen.x() + (screen.width() - window.width()) / 2,
          screen.y() + (screen.height() - window.height()) / 2);
 }
 
-void TForm1::actStayOnTopExecute()
+void MainWindow::toggleStayOnTop()
 {
-    const bool pin = !IsStayOnTop;
+    const bool pin = !keepsOnTop;
     // Qt hides a window whose flags change: show it again, in front.
     setWindowFlag(Qt::WindowStaysOnTopHint, pin);
     if (pin)
-        move(PrimaryScreen().x() + PrimaryScreen().width() - 420, PrimaryScreen().y() + 21);
+        move(primaryScreen().x() + primaryScreen().width() - 420, primaryScreen().y() + 21);
     else
-        MoveToCentre();
+        moveToCentre();
     show();
     raise();
     activateWindow();
-    IsStayOnTop = pin;
+    keepsOnTop = pin;
 }
 
-void TForm1::sbtnFontClick()
+void MainWindow::chooseLyricFont()
 {
-    LyricFontDialog dialog(lblLyrics->font(), lyricColor_, this);
+    LyricFontDialog dialog(lyricLabel->font(), lyricColor_, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    SetLyricFont(DescribeFont(dialog.SelectedFont(), dialog.SelectedColor()));
+    setLyricFont(describeFont(dialog.selectedFont(), dialog.selectedColor()));
 }
 
-void TForm1::sbtnHelpClick()
+void MainWindow::showAbout()
 {
-    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle,
+    QMessageBox box(QMessageBox::NoIcon, kApplicationTitle,
                     tr("Orvel is free software: use it freely, and share it with your "
                        "friends.\n\n"
                        "Made by the Orvel developers.\n\n"
@@ -61,7 +61,7 @@ void TForm1::sbtnHelpClick()
     box.exec();
 }
 
-void TForm1::SpeedButton1Click()
+void MainWindow::closeClicked()
 {
     close();
 }

@@ -1,8 +1,8 @@
 // The four settings that survive a restart: lyric font, volume, folder and
 // repeat switch.
-#include "window/MainWindow.h"
 #include "base/PathText.h"
 #include "settings/LyricFont.h"
+#include "window/MainWindow.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,49 +21,50 @@ const QString kCurrDir = QStringLiteral("CurrDir");
 const QString kIsRepeat = QStringLiteral("IsRepeat");
 
 // The settings file object lives only while the settings are read or written.
-struct IniFileScope {
+struct SettingsFileScope {
     std::unique_ptr<IniFile>& slot;
-    IniFileScope(std::unique_ptr<IniFile>& field, const QString& path) : slot(field)
+    SettingsFileScope(std::unique_ptr<IniFile>& field, const QString& path) : slot(field)
     {
         slot = std::make_unique<IniFile>(path);
     }
-    ~IniFileScope() { slot.reset(); }
+    ~SettingsFileScope() { slot.reset(); }
 };
 } // namespace
 
-FontDescription TForm1::LyricFont() const
+FontDescription MainWindow::lyricFont() const
 {
-    return DescribeFont(lblLyrics->font(), lyricColor_);
+    return describeFont(lyricLabel->font(), lyricColor_);
 }
 
-void TForm1::SetLyricFont(const FontDescription& font)
+void MainWindow::setLyricFont(const FontDescription& font)
 {
-    lblLyrics->setFont(FontFor(font, lblLyrics->font()));
+    lyricLabel->setFont(fontFor(font, lyricLabel->font()));
     // As tall as the font wants, within the skin's panel, around the same middle.
-    const int height = qBound(kLyricMinHeight, lblLyrics->fontMetrics().height(), kLyricMaxHeight);
-    lblLyrics->setGeometry(lblLyrics->x(), kLyricMiddle - height / 2, lblLyrics->width(), height);
+    const int height = qBound(kLyricMinHeight, lyricLabel->fontMetrics().height(), kLyricMaxHeight);
+    lyricLabel->setGeometry(lyricLabel->x(), kLyricMiddle - height / 2, lyricLabel->width(),
+                            height);
     lyricColor_ = font.color;
-    QPalette palette = lblLyrics->palette();
-    palette.setColor(QPalette::WindowText, ScreenColor(font.color));
-    lblLyrics->setPalette(palette);
+    QPalette palette = lyricLabel->palette();
+    palette.setColor(QPalette::WindowText, screenColor(font.color));
+    lyricLabel->setPalette(palette);
 }
 
-void TForm1::LoadSettings()
+void MainWindow::loadSettings()
 {
-    if (!PathExists(IniFileName))
-        WriteDefaultSettings();
-    IniFileScope scope(IniFile, IniFileName);
+    if (!pathExists(settingsFileName))
+        writeDefaultSettings();
+    SettingsFileScope scope(settingsFile, settingsFileName);
 
-    FontDescription font = LyricFont();
-    TextToFont(IniFile->ReadString(kOptions, kMyFont, QString()), font, true);
-    SetLyricFont(font);
-    ssVolumeController1->SetVolume(IniFile->ReadInteger(kOptions, kVolume, 20));
-    player_->SetCurrentDir(IniFile->ReadString(kOptions, kCurrDir, QString()));
-    player_->SetRepeat(IniFile->ReadBool(kOptions, kIsRepeat, false));
-    TrackBar1->setValue(ssVolumeController1->Volume());
+    FontDescription font = lyricFont();
+    textToFont(settingsFile->readString(kOptions, kMyFont, QString()), font, true);
+    setLyricFont(font);
+    volumeControl->setVolume(settingsFile->readInteger(kOptions, kVolume, 20));
+    player_->setCurrentDir(settingsFile->readString(kOptions, kCurrDir, QString()));
+    player_->setRepeat(settingsFile->readBool(kOptions, kIsRepeat, false));
+    volumeSlider->setValue(volumeControl->volume());
 }
 
-void TForm1::WriteDefaultSettings()
+void MainWindow::writeDefaultSettings()
 {
     static const QByteArray kDefault = "[Options]\r\n"
                                        "MyFont=\"Arial\", 10, [], [clWhite]\r\n"
@@ -71,20 +72,21 @@ void TForm1::WriteDefaultSettings()
                                        "CurrDir=\r\n"
                                        "IsRepeat=0\r\n"
                                        "\r\n";
-    QDir().mkpath(QFileInfo(IniFileName).absolutePath());
-    QSaveFile file(IniFileName);
+    QDir().mkpath(QFileInfo(settingsFileName).absolutePath());
+    QSaveFile file(settingsFileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(kDefault) != kDefault.size() ||
         !file.commit())
-        throw AppError(tr("Cannot create file \"%1\". %2").arg(IniFileName, file.errorString()));
+        throw AppError(
+            tr("Cannot create file \"%1\". %2").arg(settingsFileName, file.errorString()));
 }
 
-void TForm1::SaveSettings()
+void MainWindow::saveSettings()
 {
-    QDir().mkpath(QFileInfo(IniFileName).absolutePath());
-    IniFileScope scope(IniFile, IniFileName);
-    IniFile->WriteString(kOptions, kMyFont, FontToText(LyricFont(), true));
-    IniFile->WriteInteger(kOptions, kVolume, ssVolumeController1->Volume());
-    IniFile->WriteString(kOptions, kCurrDir, player_->CurrentDir());
-    IniFile->WriteBool(kOptions, kIsRepeat, player_->IsRepeatOn());
-    IniFile->UpdateFile();
+    QDir().mkpath(QFileInfo(settingsFileName).absolutePath());
+    SettingsFileScope scope(settingsFile, settingsFileName);
+    settingsFile->writeString(kOptions, kMyFont, fontToText(lyricFont(), true));
+    settingsFile->writeInteger(kOptions, kVolume, volumeControl->volume());
+    settingsFile->writeString(kOptions, kCurrDir, player_->currentDir());
+    settingsFile->writeBool(kOptions, kIsRepeat, player_->isRepeatOn());
+    settingsFile->updateFile();
 }

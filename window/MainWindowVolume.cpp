@@ -1,60 +1,60 @@
 // Volume up and down, mute, and the number that shows the level. What the
 // window shows follows the system's volume and mute, also when another
 // program changes them.
+#include "base/TimeText.h"
 #include "window/MainWindow.h"
 #include "window/StatusPictures.h"
-#include "base/TimeText.h"
 
-void TForm1::TrackBar1Change()
+void MainWindow::applyVolume()
 {
-    ssVolumeController1->SetVolume(TrackBar1->value());
-    lblVolumn->setText(PadLeftZeros(QString::number(TrackBar1->value()), 2));
-    lblVolumn->adjustSize();
+    volumeControl->setVolume(volumeSlider->value());
+    volumeLabel->setText(padLeftZeros(QString::number(volumeSlider->value()), 2));
+    volumeLabel->adjustSize();
 }
 
-void TForm1::ToolButton5Click()
+void MainWindow::volumeUp()
 {
-    ShowSystemVolume(); // step from the level the system has now
-    if (ssVolumeController1->Mute()) {
-        actMuteExecute(); // the first press only unmutes
+    showSystemVolume(); // step from the level the system has now
+    if (volumeControl->mute()) {
+        toggleMute(); // the first press only unmutes
         return;
     }
-    TrackBar1->setValue(TrackBar1->value() + 1);
+    volumeSlider->setValue(volumeSlider->value() + 1);
 }
 
-void TForm1::ToolButton9Click()
+void MainWindow::volumeDown()
 {
-    ShowSystemVolume();
-    if (ssVolumeController1->Mute()) {
-        actMuteExecute();
+    showSystemVolume();
+    if (volumeControl->mute()) {
+        toggleMute();
         return;
     }
-    TrackBar1->setValue(TrackBar1->value() - 1);
+    volumeSlider->setValue(volumeSlider->value() - 1);
 }
 
-void TForm1::actMuteExecute()
+void MainWindow::toggleMute()
 {
-    ssVolumeController1->SetMute(!ssVolumeController1->Mute());
-    ShowMute(ssVolumeController1->Mute());
+    volumeControl->setMute(!volumeControl->mute());
+    showMute(volumeControl->mute());
 }
 
-void TForm1::ShowMute(bool muted)
+void MainWindow::showMute(bool muted)
 {
-    ClearStatus(Image3);
-    DrawStatus(Image3, muted ? kPictureMuted : kPictureSoundOn);
-    lblVolumn->setText(muted ? QStringLiteral("00")
-                             : PadLeftZeros(QString::number(TrackBar1->value()), 2));
-    lblVolumn->adjustSize();
+    clearStatus(soundImage);
+    drawStatus(soundImage, muted ? kPictureMuted : kPictureSoundOn);
+    volumeLabel->setText(muted ? QStringLiteral("00")
+                               : padLeftZeros(QString::number(volumeSlider->value()), 2));
+    volumeLabel->adjustSize();
 }
 
-void TForm1::ShowSystemVolume()
+void MainWindow::showSystemVolume()
 {
-    const int volume = ssVolumeController1->Volume();
-    const bool muted = ssVolumeController1->ReadMute();
+    const int volume = volumeControl->volume();
+    const bool muted = volumeControl->readMute();
     {
         // Showing the system's level is no command to set it.
-        const QSignalBlocker quiet(TrackBar1);
-        TrackBar1->setValue(volume);
+        const QSignalBlocker quiet(volumeSlider);
+        volumeSlider->setValue(volume);
     }
-    ShowMute(muted);
+    showMute(muted);
 }

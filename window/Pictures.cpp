@@ -14,12 +14,12 @@ template <size_t N> std::array<QPixmap, N> Slices(const QString& path, int width
 }
 } // namespace
 
-QImage SkinPicture()
+QImage skinPicture()
 {
     return QImage(QStringLiteral(":/skin.png")).convertToFormat(QImage::Format_RGB32);
 }
 
-QPixmap WithTransparentColor(const QImage& picture)
+QPixmap withTransparentColor(const QImage& picture)
 {
     QPixmap pixmap = QPixmap::fromImage(picture);
     const QRgb key = picture.pixel(0, picture.height() - 1);
@@ -27,23 +27,23 @@ QPixmap WithTransparentColor(const QImage& picture)
     return pixmap;
 }
 
-QPixmap GlyphPicture(const char* fileName)
+QPixmap glyphPicture(const char* fileName)
 {
-    return WithTransparentColor(QImage(QStringLiteral(":/") + QString::fromLatin1(fileName)));
+    return withTransparentColor(QImage(QStringLiteral(":/") + QString::fromLatin1(fileName)));
 }
 
-std::array<QPixmap, 8> KeyPictures(bool hot)
+std::array<QPixmap, 8> keyPictures(bool hot)
 {
     return Slices<8>(hot ? QStringLiteral(":/keys_hot.png") : QStringLiteral(":/keys_rest.png"),
                      33);
 }
 
-std::array<QPixmap, 6> StatusPictures()
+std::array<QPixmap, 6> loadStatusPictures()
 {
     return Slices<6>(QStringLiteral(":/status.png"), 16);
 }
 
-QIcon ProgramIcon()
+QIcon programIcon()
 {
     QIcon icon;
     icon.addFile(QStringLiteral(":/icon32.png"), QSize(32, 32));

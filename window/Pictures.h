@@ -9,15 +9,15 @@
 // The pictures the program carries inside it (drawn by tools/pictures).
 
 // The 420 x 123 skin; black, the colour of its pixel (0, 0), is outside the window.
-QImage SkinPicture();
+QImage skinPicture();
 // A speed-button glyph by file name, its transparent colour (that of its
 // bottom-left pixel) made transparent.
-QPixmap GlyphPicture(const char* fileName);
+QPixmap glyphPicture(const char* fileName);
 // A picture whose transparent colour is that of its bottom-left pixel.
-QPixmap WithTransparentColor(const QImage& picture);
+QPixmap withTransparentColor(const QImage& picture);
 // The eight 33 x 18 tool bar keys: at rest, or under the mouse.
-std::array<QPixmap, 8> KeyPictures(bool hot);
+std::array<QPixmap, 8> keyPictures(bool hot);
 // The six 16 x 16 status pictures (see StatusPicture).
-std::array<QPixmap, 6> StatusPictures();
+std::array<QPixmap, 6> loadStatusPictures();
 // The program's icon, 32 x 32 and 16 x 16.
-QIcon ProgramIcon();
+QIcon programIcon();

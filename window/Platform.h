@@ -20,6 +20,4 @@ struct Platform {
     QString settingsFolder;
     // Shows an error to the user; the real one is the modal error box.
     std::function<void(const QString& message)> showError;
-
-    static Platform System();
 };

@@ -5,70 +5,70 @@
 #include <QMouseEvent>
 #include <QWindow>
 
-TdxfShapedForm::TdxfShapedForm(QWidget* form)
-    : QLabel(form), FForm(form), FSavedBorderStyle(form->windowFlags())
+ShapedWindow::ShapedWindow(QWidget* window)
+    : QLabel(window), window_(window), savedFlags_(window->windowFlags())
 {
     resize(105, 105);
 }
 
-void TdxfShapedForm::SetPicture(const QImage& picture)
+void ShapedWindow::setSkinPicture(const QImage& picture)
 {
     picture_ = picture;
     setPixmap(QPixmap::fromImage(picture));
     resize(picture.size());
 }
 
-void TdxfShapedForm::SetActive(bool value)
+void ShapedWindow::setActive(bool value)
 {
-    FActive = value;
-    if (FActive)
-        BuildShape();
+    active_ = value;
+    if (active_)
+        buildShape();
     else
-        RemoveShape();
+        removeShape();
 }
 
-void TdxfShapedForm::SetFrameless(bool frameless, Qt::WindowFlags flags)
+void ShapedWindow::setFrameless(bool frameless, Qt::WindowFlags flags)
 {
     if (frameless)
         flags |= Qt::FramelessWindowHint;
-    if (flags == FForm->windowFlags())
+    if (flags == window_->windowFlags())
         return;
     // A window whose flags change is hidden by Qt: show it again.
-    const bool visible = FForm->isVisible();
-    FForm->setWindowFlags(flags);
+    const bool visible = window_->isVisible();
+    window_->setWindowFlags(flags);
     if (visible)
-        FForm->show();
+        window_->show();
 }
 
-void TdxfShapedForm::BuildShape()
+void ShapedWindow::buildShape()
 {
-    FSavedBorderStyle = FForm->windowFlags();
+    savedFlags_ = window_->windowFlags();
     if (picture_.isNull())
         return;
-    SetFrameless(true, FForm->windowFlags());
-    const std::vector<QRect> runs = SkinRuns(picture_, mapTo(FForm, QPoint(0, 0)));
+    setFrameless(true, window_->windowFlags());
+    const std::vector<QRect> runs = skinRuns(picture_, mapTo(window_, QPoint(0, 0)));
     if (runs.empty())
-        FForm->clearMask();
+        window_->clearMask();
     else
-        FForm->setMask(RegionOf(runs));
+        window_->setMask(regionOf(runs));
 }
 
-void TdxfShapedForm::RemoveShape()
+void ShapedWindow::removeShape()
 {
-    FForm->setMask(QRegion(0, 0, FForm->width(), FForm->height()));
-    SetFrameless(false, FSavedBorderStyle);
+    window_->setMask(QRegion(0, 0, window_->width(), window_->height()));
+    setFrameless(false, savedFlags_);
 }
 
-void TdxfShapedForm::mousePressEvent(QMouseEvent* event)
+void ShapedWindow::mousePressEvent(QMouseEvent* event)
 {
     QLabel::mousePressEvent(event);
-    if (!FActive || event->button() != Qt::LeftButton)
+    if (!active_ || event->button() != Qt::LeftButton)
         return;
     const QPoint at = event->position().toPoint();
-    const bool onCaption = picture_.valid(at) && picture_.pixel(at) == FCaptionColor;
-    if (!onCaption && !FAlwaysMove)
+    const bool onCaption = picture_.valid(at) && picture_.pixel(at) == captionColor_;
+    if (!onCaption && !alwaysMove_)
         return;
-    if (QWindow* window = FForm->windowHandle())
+    if (QWindow* window = window_->windowHandle())
         window->startSystemMove();
-    emit DragStarted();
+    emit dragStarted();
 }

@@ -3,42 +3,42 @@
 #include <QImage>
 #include <QLabel>
 
-// Shows a picture and makes it the window: while Active, the owning window
+// Shows a picture and makes it the window: while active, the owning window
 // has no frame and takes the picture's outline (every pixel of the colour of
 // pixel (0, 0) is outside), and a left press on the picture drags the window
-// (anywhere when AlwaysMove, else only on pixels of CaptionColor).
-class TdxfShapedForm : public QLabel
+// (anywhere when alwaysMove, else only on pixels of captionColor).
+class ShapedWindow : public QLabel
 {
     Q_OBJECT
 public:
-    explicit TdxfShapedForm(QWidget* form);
+    explicit ShapedWindow(QWidget* window);
 
-    void SetPicture(const QImage& picture); // the control takes the picture's size
+    void setSkinPicture(const QImage& picture); // the control takes the picture's size
 
-    bool Active() const { return FActive; }
+    bool active() const { return active_; }
     // Builds the outline again (or removes it) on every call, changed or not.
-    void SetActive(bool value);
-    QRgb CaptionColor() const { return FCaptionColor; }
-    void SetCaptionColor(QRgb value) { FCaptionColor = value; }
-    bool AlwaysMove() const { return FAlwaysMove; }
-    void SetAlwaysMove(bool value) { FAlwaysMove = value; }
+    void setActive(bool value);
+    QRgb captionColor() const { return captionColor_; }
+    void setCaptionColor(QRgb value) { captionColor_ = value; }
+    bool alwaysMove() const { return alwaysMove_; }
+    void setAlwaysMove(bool value) { alwaysMove_ = value; }
 
 signals:
     // A left press began moving the window.
-    void DragStarted();
+    void dragStarted();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    void BuildShape();
-    void RemoveShape();
-    void SetFrameless(bool frameless, Qt::WindowFlags flags);
+    void buildShape();
+    void removeShape();
+    void setFrameless(bool frameless, Qt::WindowFlags flags);
 
-    bool FActive = false;
-    QWidget* FForm;
-    QRgb FCaptionColor = qRgb(0, 0, 0);
-    Qt::WindowFlags FSavedBorderStyle;
-    bool FAlwaysMove = true;
+    bool active_ = false;
+    QWidget* window_;
+    QRgb captionColor_ = qRgb(0, 0, 0);
+    Qt::WindowFlags savedFlags_;
+    bool alwaysMove_ = true;
     QImage picture_;
 };

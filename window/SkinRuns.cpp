@@ -1,6 +1,6 @@
 #include "SkinRuns.h"
 
-std::vector<QRect> SkinRuns(const QImage& picture, QPoint origin)
+std::vector<QRect> skinRuns(const QImage& picture, QPoint origin)
 {
     std::vector<QRect> runs;
     if (picture.isNull())
@@ -23,7 +23,7 @@ std::vector<QRect> SkinRuns(const QImage& picture, QPoint origin)
     return runs;
 }
 
-QRegion RegionOf(const std::vector<QRect>& runs)
+QRegion regionOf(const std::vector<QRect>& runs)
 {
     QRegion region;
     region.setRects(runs.data(), int(runs.size()));

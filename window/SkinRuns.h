@@ -10,7 +10,7 @@
 // of pixels not of the cut colour (the colour of pixel (0, 0)), as a one-pixel
 // high rectangle placed at origin. A stretch still open at the right edge
 // counts for nothing.
-std::vector<QRect> SkinRuns(const QImage& picture, QPoint origin);
+std::vector<QRect> skinRuns(const QImage& picture, QPoint origin);
 
 // The union of the runs: the window's outline.
-QRegion RegionOf(const std::vector<QRect>& runs);
+QRegion regionOf(const std::vector<QRect>& runs);

@@ -1,6 +1,6 @@
 #pragma once
 
-// The six status pictures of ImageList3, by index.
+// The six status pictures of statusPictures, by index.
 enum StatusPicture {
     kPicturePlay,
     kPictureStop,

@@ -10,7 +10,7 @@ class ToolBarKey : public QToolButton
     Q_OBJECT
 public:
     ToolBarKey(const QPixmap& rest, const QPixmap& hot, QWidget* parent);
-    bool IsHot() const { return hot_; }
+    bool isHot() const { return hot_; }
 
 protected:
     void enterEvent(QEnterEvent* event) override;

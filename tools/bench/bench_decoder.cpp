@@ -20,7 +20,7 @@ namespace
 {
 constexpr int kRuns = 15;
 
-double CpuSeconds(int who)
+double cpuSeconds(int who)
 {
     rusage usage{};
     getrusage(who, &usage);
@@ -28,7 +28,7 @@ double CpuSeconds(int who)
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-bool Run(const QString& program, const QStringList& arguments)
+bool run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -38,7 +38,7 @@ bool Run(const QString& program, const QStringList& arguments)
 }
 
 // Makes the 10-minute files once and keeps them beside the build.
-bool MakeFiles(const QString& folder, QString* tagged, QString* untagged)
+bool makeFiles(const QString& folder, QString* tagged, QString* untagged)
 {
     QDir().mkpath(folder);
     const QString wav = folder + QStringLiteral("/ten.wav");
@@ -47,20 +47,20 @@ bool MakeFiles(const QString& folder, QString* tagged, QString* untagged)
     if (QFileInfo::exists(*tagged) && QFileInfo::exists(*untagged))
         return true;
     std::puts("making the 10-minute test files (once)...");
-    return Run(QStringLiteral("sox"),
+    return run(QStringLiteral("sox"),
                {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
                 QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-b"),
                 QStringLiteral("16"), wav, QStringLiteral("synth"), QStringLiteral("600"),
                 QStringLiteral("pinknoise"), QStringLiteral("vol"), QStringLiteral("0.3")}) &&
-           Run(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("-b"),
+           run(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("-b"),
                                         QStringLiteral("320"), wav, *tagged}) &&
-           Run(QStringLiteral("lame"),
+           run(QStringLiteral("lame"),
                {QStringLiteral("--quiet"), QStringLiteral("-b"), QStringLiteral("320"),
                 QStringLiteral("-t"), wav, *untagged}) &&
            QFile::remove(wav);
 }
 
-double MedianOpenMs(const QString& path, qint64* lengthMs)
+double medianOpenMs(const QString& path, qint64* lengthMs)
 {
     std::vector<double> times;
     for (int i = 0; i < kRuns; ++i) {
@@ -68,11 +68,11 @@ double MedianOpenMs(const QString& path, qint64* lengthMs)
         QString error;
         QElapsedTimer timer;
         timer.start();
-        if (!decoder.Open(path, &error)) {
+        if (!decoder.open(path, &error)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return -1;
         }
-        *lengthMs = decoder.Format().FramesToMs(decoder.LengthFrames());
+        *lengthMs = decoder.format().framesToMs(decoder.lengthFrames());
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     std::sort(times.begin(), times.end());
@@ -80,45 +80,45 @@ double MedianOpenMs(const QString& path, qint64* lengthMs)
 }
 
 // A seek far into a long file: with a trusted tag there is no frame index yet.
-double MedianSeekMs(const QString& path, qint64 frame)
+double medianSeekMs(const QString& path, qint64 frame)
 {
     std::vector<double> times;
     for (int i = 0; i < kRuns; ++i) {
         Mp3Decoder decoder;
         QString error;
-        decoder.Open(path, &error);
+        decoder.open(path, &error);
         QElapsedTimer timer;
         timer.start();
-        decoder.SeekFrame(frame);
+        decoder.seekFrame(frame);
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
 
-double DecodeCpuSeconds(const QString& path, qint64 frames)
+double decodeCpuSeconds(const QString& path, qint64 frames)
 {
     Mp3Decoder decoder;
     QString error;
-    decoder.Open(path, &error);
-    std::vector<char> buffer(size_t(4096 * decoder.Format().BytesPerFrame()));
-    const double start = CpuSeconds(RUSAGE_SELF);
+    decoder.open(path, &error);
+    std::vector<char> buffer(size_t(4096 * decoder.format().bytesPerFrame()));
+    const double start = cpuSeconds(RUSAGE_SELF);
     qint64 left = frames;
     while (left > 0) {
-        const qint64 got = decoder.ReadFrames(buffer.data(), std::min<qint64>(left, 4096));
+        const qint64 got = decoder.readFrames(buffer.data(), std::min<qint64>(left, 4096));
         if (got == 0)
             break;
         left -= got;
     }
-    return CpuSeconds(RUSAGE_SELF) - start;
+    return cpuSeconds(RUSAGE_SELF) - start;
 }
 
-double Mpg123CpuSeconds(const QString& path, int mpegFrames)
+double mpg123CpuSeconds(const QString& path, int mpegFrames)
 {
-    const double start = CpuSeconds(RUSAGE_CHILDREN);
-    Run(QStringLiteral("mpg123"), {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("-n"),
+    const double start = cpuSeconds(RUSAGE_CHILDREN);
+    run(QStringLiteral("mpg123"), {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("-n"),
                                    QString::number(mpegFrames), path});
-    return CpuSeconds(RUSAGE_CHILDREN) - start;
+    return cpuSeconds(RUSAGE_CHILDREN) - start;
 }
 } // namespace
 
@@ -126,15 +126,15 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     QString tagged, untagged;
-    if (!MakeFiles(QCoreApplication::applicationDirPath() + QStringLiteral("/bench-data"), &tagged,
+    if (!makeFiles(QCoreApplication::applicationDirPath() + QStringLiteral("/bench-data"), &tagged,
                    &untagged)) {
         std::fprintf(stderr, "could not make the test files (sox and lame are needed)\n");
         return 1;
     }
 
     qint64 lengthTagged = 0, lengthUntagged = 0;
-    const double openTagged = MedianOpenMs(tagged, &lengthTagged);
-    const double openUntagged = MedianOpenMs(untagged, &lengthUntagged);
+    const double openTagged = medianOpenMs(tagged, &lengthTagged);
+    const double openUntagged = medianOpenMs(untagged, &lengthUntagged);
     std::printf("Open+Length, 10 min 320 kbps, with tag:    median %6.2f ms of %d runs "
                 "(target < 50 ms, ratio %.2f), length %lld ms\n",
                 openTagged, kRuns, openTagged / 50.0, static_cast<long long>(lengthTagged));
@@ -143,13 +143,13 @@ int main(int argc, char** argv)
                 openUntagged, kRuns, openUntagged / 150.0, static_cast<long long>(lengthUntagged));
 
     std::printf("Seek to 9:00 right after Open, with tag: median %.2f ms; without tag: %.2f ms\n",
-                MedianSeekMs(tagged, 540 * 44100), MedianSeekMs(untagged, 540 * 44100));
+                medianSeekMs(tagged, 540 * 44100), medianSeekMs(untagged, 540 * 44100));
 
     // 60 s of audio: 2,646,000 frames, 2297 MPEG frames of 1152 samples.
     std::vector<double> ours, reference;
     for (int i = 0; i < 5; ++i) {
-        ours.push_back(DecodeCpuSeconds(tagged, 60 * 44100));
-        reference.push_back(Mpg123CpuSeconds(tagged, 2297));
+        ours.push_back(decodeCpuSeconds(tagged, 60 * 44100));
+        reference.push_back(mpg123CpuSeconds(tagged, 2297));
     }
     std::sort(ours.begin(), ours.end());
     std::sort(reference.begin(), reference.end());

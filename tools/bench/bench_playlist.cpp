@@ -1,12 +1,12 @@
 // Folder scan of 10,000 MP3 names to a sorted, selected playlist; loading a
 // 10,000-line lyrics file; and how late each lyric line reaches the label
 // while a track plays in real time through the null output.
-#include "window/MainWindow.h"
 #include "lyrics/LyricTimeline.h"
 #include "lyrics/LyricsFiles.h"
 #include "playback/NullAudioOutput.h"
 #include "playback/PulseAudioOutput.h"
 #include "playlist/PlaylistTable.h"
+#include "window/MainWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,7 +32,7 @@ constexpr int kRuns = 7;
 
 struct Window {
     NullAudioOutput* output = nullptr;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> mainWindow;
     explicit Window(NullAudioOutput::Clock clock)
     {
         Platform platform;
@@ -44,23 +44,23 @@ struct Window {
         platform.showError = [](const QString& message) {
             std::fprintf(stderr, "error: %s\n", qPrintable(message));
         };
-        form = std::make_unique<TForm1>(platform);
+        mainWindow = std::make_unique<MainWindow>(platform);
     }
 };
 
-double Median(std::vector<double> values)
+double medianOf(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
 
-double Percentile(std::vector<double> values, double share)
+double percentile(std::vector<double> values, double share)
 {
     std::sort(values.begin(), values.end());
     return values[std::min(values.size() - 1, size_t(share * double(values.size())))];
 }
 
-void BenchScan(const QString& folder)
+void benchScan(const QString& folder)
 {
     // Names in an order unlike the sorted one, as a file system hands them out.
     for (int i = 0; i < 10000; ++i) {
@@ -73,18 +73,18 @@ void BenchScan(const QString& folder)
     for (int run = 0; run < kRuns; ++run) {
         QElapsedTimer timer;
         timer.start();
-        window.form->ScanFolder(folder);
+        window.mainWindow->scanFolder(folder);
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    const double median = Median(times);
+    const double median = medianOf(times);
     std::printf("Folder scan, 10,000 MP3 names: median %.1f ms of %d runs, %d rows, first \"%s\" "
                 "(target < 100 ms, ratio %.2f)\n",
-                median, kRuns, window.form->Core().FileCount(),
-                qPrintable(window.form->Core().Playlist().Value(PlaylistField::Title)),
+                median, kRuns, window.mainWindow->core().fileCount(),
+                qPrintable(window.mainWindow->core().playlist().value(PlaylistField::Title)),
                 median / 100.0);
 }
 
-QString LyricsOf(int lines, int stepMs)
+QString lyricsOf(int lines, int stepMs)
 {
     QString text;
     for (int i = 0; i < lines; ++i) {
@@ -98,12 +98,12 @@ QString LyricsOf(int lines, int stepMs)
     return text;
 }
 
-void BenchLyricsLoad(const QString& folder)
+void benchLyricsLoad(const QString& folder)
 {
     const QString path = folder + QStringLiteral("/long.lrc");
     QFile file(path);
     file.open(QIODevice::WriteOnly);
-    file.write(LyricsOf(10000, 270).toUtf8());
+    file.write(lyricsOf(10000, 270).toUtf8());
     file.close();
     std::vector<double> times;
     size_t rows = 0;
@@ -111,12 +111,12 @@ void BenchLyricsLoad(const QString& folder)
         QElapsedTimer timer;
         timer.start();
         QString error;
-        const std::vector<LyricRow> read = ReadLyricsFile(path, &error);
+        const std::vector<LyricRow> read = readLyricsFile(path, &error);
         const LyricTimeline timeline(read);
         rows = read.size();
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    const double median = Median(times);
+    const double median = medianOf(times);
     std::printf("Lyrics load, 10,000 lines: median %.1f ms of %d runs, %d rows "
                 "(target < 20 ms, ratio %.2f)\n",
                 median, kRuns, int(rows), median / 20.0);
@@ -125,7 +125,7 @@ void BenchLyricsLoad(const QString& folder)
 // Files made to be slow: a 1 MB line of 100,000 time tags, and 240 KB of
 // "[]" pairs and letters. Each must read in under 50 ms, holding less than 10
 // times its size.
-void BenchHostileLyrics(const QString& folder)
+void benchHostileLyrics(const QString& folder)
 {
     const std::vector<std::pair<const char*, QByteArray>> files{
         {"100,000 tags on a 1 MB line", QByteArray("[00:01.00]").repeated(100000) + "x"},
@@ -147,12 +147,12 @@ void BenchHostileLyrics(const QString& folder)
             QElapsedTimer timer;
             timer.start();
             QString error;
-            const LyricTimeline timeline(ReadLyricsFile(path, &error));
+            const LyricTimeline timeline(readLyricsFile(path, &error));
             times.push_back(double(timer.nsecsElapsed()) / 1e6);
             held = std::max(held, mallinfo2().uordblks - before);
-            rows = timeline.Text().count(QLatin1Char('\n')) + (timeline.IsEmpty() ? 0 : 1);
+            rows = timeline.text().count(QLatin1Char('\n')) + (timeline.isEmpty() ? 0 : 1);
         }
-        const double median = Median(times);
+        const double median = medianOf(times);
         const double ratio = double(held) / double(bytes.size());
         std::printf("Hostile lyrics, %s: median %.1f ms, %zu rows, holds %.1f x the file "
                     "(targets < 50 ms, < 10 x; ratios %.2f, %.2f)\n",
@@ -160,17 +160,17 @@ void BenchHostileLyrics(const QString& folder)
     }
 }
 
-void PrintDelays(const char* what, std::vector<double> delays, double p95Target, double maxTarget)
+void printDelays(const char* what, std::vector<double> delays, double p95Target, double maxTarget)
 {
     if (delays.empty()) {
         std::printf("%s: no line was shown\n", what);
         return;
     }
-    const double p95 = Percentile(delays, 0.95);
-    const double most = Percentile(delays, 1);
+    const double p95 = percentile(delays, 0.95);
+    const double most = percentile(delays, 1);
     std::printf("%s: %zu of 300 shown; delay min %.1f, median %.1f, p95 %.1f, max %.1f ms "
                 "(targets p95 < %.0f, max < %.0f; ratios %.2f, %.2f)\n",
-                what, delays.size(), Percentile(delays, 0), Median(delays), p95, most, p95Target,
+                what, delays.size(), percentile(delays, 0), medianOf(delays), p95, most, p95Target,
                 maxTarget, p95 / p95Target, most / maxTarget);
     std::printf("  delay histogram (ms):");
     for (int edge = 0; edge < 100; edge += edge < 20 ? 5 : 20) {
@@ -187,7 +187,7 @@ void PrintDelays(const char* what, std::vector<double> delays, double p95Target,
 // them), over an 80 s track: how long after its time is heard does each line
 // reach the label? Measured on the output's clock, beside what the 90 ms
 // position tick alone would have shown.
-void BenchLyricTiming(const QString& folder, const char* output,
+void benchLyricTiming(const QString& folder, const char* output,
                       std::function<std::unique_ptr<AudioOutput>()> makeOutput)
 {
     QDir().mkpath(folder + QStringLiteral("/timing"));
@@ -227,9 +227,9 @@ void BenchLyricTiming(const QString& folder, const char* output,
     platform.showError = [](const QString& message) {
         std::fprintf(stderr, "error: %s\n", qPrintable(message));
     };
-    TForm1 form(platform);
-    Player& core = form.Core();
-    form.ScanFolder(folder + QStringLiteral("/timing"));
+    MainWindow mainWindow(platform);
+    Player& core = mainWindow.core();
+    mainWindow.scanFolder(folder + QStringLiteral("/timing"));
     std::map<int, double> shown;  // line -> how late the label showed it
     std::map<int, double> ticked; // line -> how late a tick alone would have
     QString last;
@@ -237,28 +237,28 @@ void BenchLyricTiming(const QString& folder, const char* output,
     watch.setTimerType(Qt::PreciseTimer);
     watch.setInterval(1);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        const QString words = form.lblLyrics->text();
+        const QString words = mainWindow.lyricLabel->text();
         if (words != last && words.startsWith(QStringLiteral("line "))) {
             last = words;
             const int line = words.mid(5).toInt();
-            shown.emplace(line, double(core.Position() - due[size_t(line)]));
+            shown.emplace(line, double(core.position() - due[size_t(line)]));
         }
     });
     QString tickLine;
     QObject::connect(&core, &Player::positionChanged, [&](qint64 position) {
-        const QString words = core.LyricAt(position).value_or(QString());
+        const QString words = core.lyricAt(position).value_or(QString());
         if (words != tickLine && words.startsWith(QStringLiteral("line "))) {
             tickLine = words;
             const int line = words.mid(5).toInt();
             ticked.emplace(line, double(position - due[size_t(line)]));
         }
     });
-    form.actPlayExecute();
+    mainWindow.play();
     watch.start();
     QEventLoop loop;
     QTimer::singleShot(int(due.back()) + 1500, &loop, &QEventLoop::quit);
     loop.exec();
-    form.actStopExecute();
+    mainWindow.stop();
 
     const auto delays = [](const std::map<int, double>& lines) {
         std::vector<double> values;
@@ -266,9 +266,9 @@ void BenchLyricTiming(const QString& folder, const char* output,
             values.push_back(delay);
         return values;
     };
-    PrintDelays((std::string("Lyric timing, ") + output + ", line timer").c_str(), delays(shown),
+    printDelays((std::string("Lyric timing, ") + output + ", line timer").c_str(), delays(shown),
                 10, 20);
-    PrintDelays((std::string("Lyric timing, ") + output + ", 90 ms tick alone").c_str(),
+    printDelays((std::string("Lyric timing, ") + output + ", 90 ms tick alone").c_str(),
                 delays(ticked), 100, 100);
 }
 } // namespace
@@ -279,14 +279,14 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QTemporaryDir folder;
     QDir().mkpath(folder.path() + QStringLiteral("/scan"));
-    BenchScan(folder.path() + QStringLiteral("/scan"));
-    BenchLyricsLoad(folder.path());
-    BenchHostileLyrics(folder.path());
-    BenchLyricTiming(folder.path(), "null output in real time", [] {
+    benchScan(folder.path() + QStringLiteral("/scan"));
+    benchLyricsLoad(folder.path());
+    benchHostileLyrics(folder.path());
+    benchLyricTiming(folder.path(), "null output in real time", [] {
         return std::make_unique<NullAudioOutput>(NullAudioOutput::Clock::RealTime);
     });
-    if (PulseAudioOutput().UnavailableReason().isEmpty())
-        BenchLyricTiming(folder.path(), "PulseAudio",
+    if (PulseAudioOutput().unavailableReason().isEmpty())
+        benchLyricTiming(folder.path(), "PulseAudio",
                          [] { return std::make_unique<PulseAudioOutput>(); });
     else
         std::printf("Lyric timing on the sound server: none answers\n");

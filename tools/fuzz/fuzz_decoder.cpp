@@ -20,21 +20,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto output = std::make_unique<NullAudioOutput>();
     NullAudioOutput* clock = output.get();
     MediaPlayer player(std::move(output));
-    player.SetFileName(path);
+    player.setFileName(path);
     try {
-        player.Open();
-        const qint64 length = player.Length();
-        player.Play();
-        clock->Advance(200);
-        player.Seek(length / 2);
-        clock->Advance(qMin<qint64>(length, 5000));
-        player.Pause();
-        player.Seek(length);
-        player.Pause();
-        clock->Advance(500);
-        if (player.Position() < 0 || player.Position() > length)
+        player.open();
+        const qint64 length = player.length();
+        player.play();
+        clock->advance(200);
+        player.seek(length / 2);
+        clock->advance(qMin<qint64>(length, 5000));
+        player.pause();
+        player.seek(length);
+        player.pause();
+        clock->advance(500);
+        if (player.position() < 0 || player.position() > length)
             __builtin_trap();
-    } catch (const EMCIDeviceError&) {
+    } catch (const MediaDeviceError&) {
     }
     return 0;
 }

@@ -9,12 +9,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     FontDescription font;
-    TextToFont(text, font, true);
+    textToFont(text, font, true);
     // Family names hold no comma in this format (it ends the name).
     if (font.name.contains(QLatin1Char(',')))
         return 0;
     FontDescription back;
-    TextToFont(FontToText(font, true), back, true);
+    textToFont(fontToText(font, true), back, true);
     if (back.name != font.name || back.size != font.size || back.bold != font.bold ||
         back.italic != font.italic || back.underline != font.underline ||
         back.strikeOut != font.strikeOut || back.color != font.color)

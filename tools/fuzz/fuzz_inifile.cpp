@@ -25,15 +25,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QString volume;
     {
         IniFile ini(path);
-        volume = ini.ReadString(section, QStringLiteral("Volume"), QStringLiteral("<none>"));
-        ini.WriteString(section, QStringLiteral("CurrDir"), value);
-        ini.UpdateFile();
+        volume = ini.readString(section, QStringLiteral("Volume"), QStringLiteral("<none>"));
+        ini.writeString(section, QStringLiteral("CurrDir"), value);
+        ini.updateFile();
     }
     const IniFile again(path);
-    if (again.ReadString(section, QStringLiteral("CurrDir"), {}) != value)
+    if (again.readString(section, QStringLiteral("CurrDir"), {}) != value)
         std::abort();
     // Volume keeps its value unless it was the same key read another way.
-    if (again.ReadString(section, QStringLiteral("Volume"), QStringLiteral("<none>")) != volume)
+    if (again.readString(section, QStringLiteral("Volume"), QStringLiteral("<none>")) != volume)
         std::abort();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

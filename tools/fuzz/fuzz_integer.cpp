@@ -7,8 +7,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
-    if (const std::optional<qint32> value = ReadInteger(text)) {
-        if (ReadInteger(QString::number(*value)) != value)
+    if (const std::optional<qint32> value = readInteger(text)) {
+        if (readInteger(QString::number(*value)) != value)
             std::abort();
     }
     return 0;

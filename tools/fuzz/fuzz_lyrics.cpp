@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    const std::vector<LyricRow> rows = ParseLyrics(DecodeLyricsText(bytes));
+    const std::vector<LyricRow> rows = parseLyrics(decodeLyricsText(bytes));
     for (const LyricRow& row : rows) {
         if (row.time < 0 || !row.line)
             std::abort();
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const LyricTimeline timeline(rows);
     for (qint64 ms : {qint64(-1), qint64(0), qint64(999), qint64(61000), qint64(1) << 40}) {
         qint64 next = 0;
-        const LyricRow* row = timeline.RowAt(ms, &next);
+        const LyricRow* row = timeline.rowAt(ms, &next);
         if (row && row->time > ms)
             std::abort();
         if (next >= 0 && next <= ms)

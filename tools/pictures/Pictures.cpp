@@ -18,7 +18,7 @@ const QColor kCyan(0, 255, 255);
 class Streaks
 {
 public:
-    int Next(int range)
+    int next(int range)
     {
         state_ = state_ * 1103515245u + 12345u;
         return int((state_ >> 16) % quint32(range));
@@ -29,7 +29,7 @@ private:
 };
 
 // Inside the case: a rectangle x 3..416, y 2..117 with corners rounded over 5 pixels.
-bool InsideCase(int x, int y)
+bool insideCase(int x, int y)
 {
     constexpr int left = 3, right = 416, top = 2, bottom = 117, r = 5;
     if (x < left || x > right || y < top || y > bottom)
@@ -40,16 +40,16 @@ bool InsideCase(int x, int y)
     return dx * dx + dy * dy <= (r + 0.3) * (r + 0.3);
 }
 
-QImage Skin()
+QImage skin()
 {
     QImage skin(420, 123, QImage::Format_RGB32);
     skin.fill(kCut);
     Streaks streaks;
     // Brushed aluminium: each row a grey of its own with fine streaks along it.
     for (int y = 2; y <= 117; ++y) {
-        const int rowGrey = 196 + streaks.Next(30);
+        const int rowGrey = 196 + streaks.next(30);
         for (int x = 3; x <= 416; ++x) {
-            const int grey = qBound(160, rowGrey + streaks.Next(21) - 10 - (y - 2) / 6, 255);
+            const int grey = qBound(160, rowGrey + streaks.next(21) - 10 - (y - 2) / 6, 255);
             skin.setPixel(x, y, qRgb(grey, grey, grey + 3 > 255 ? 255 : grey + 3));
         }
     }
@@ -106,7 +106,7 @@ QImage Skin()
     // Black only outside the case and at the display frame's four outer corners.
     for (int y = 0; y < skin.height(); ++y) {
         for (int x = 0; x < skin.width(); ++x) {
-            if (!InsideCase(x, y))
+            if (!insideCase(x, y))
                 skin.setPixel(x, y, kCut);
             else if (skin.pixel(x, y) == kCut)
                 skin.setPixel(x, y, qRgb(1, 1, 1));
@@ -119,7 +119,7 @@ QImage Skin()
 
 // A 16 x 16 glyph on its transparent colour, which fills the picture first
 // and so stands in the bottom-left pixel.
-QImage Glyph(const QColor& key, const std::function<void(QPainter&)>& draw)
+QImage drawnGlyph(const QColor& key, const std::function<void(QPainter&)>& draw)
 {
     QImage glyph(16, 16, QImage::Format_RGB32);
     glyph.fill(key);
@@ -128,9 +128,9 @@ QImage Glyph(const QColor& key, const std::function<void(QPainter&)>& draw)
     return glyph;
 }
 
-QImage PowerGlyph()
+QImage powerGlyph()
 {
-    QImage glyph = Glyph(QColor(20, 20, 22), [](QPainter& p) {
+    QImage glyph = drawnGlyph(QColor(20, 20, 22), [](QPainter& p) {
         p.setPen(Qt::black);
         p.drawRect(0, 0, 15, 15);
         p.setRenderHint(QPainter::Antialiasing); // on its own dark square, so blends are safe
@@ -143,9 +143,9 @@ QImage PowerGlyph()
     return glyph;
 }
 
-QImage WindowsGlyph()
+QImage windowsGlyph()
 {
-    return Glyph(Qt::white, [](QPainter& p) {
+    return drawnGlyph(Qt::white, [](QPainter& p) {
         p.setPen(Qt::black);
         p.drawRect(6, 1, 8, 7);
         p.drawLine(6, 2, 14, 2);
@@ -155,24 +155,24 @@ QImage WindowsGlyph()
     });
 }
 
-void SpeakerOutline(QPainter& p)
+void speakerOutline(QPainter& p)
 {
     p.drawRect(1, 5, 3, 5);
     p.drawPolyline(QPolygon({{4, 5}, {8, 1}, {8, 14}, {4, 10}}));
 }
 
-QImage MuteGlyph()
+QImage muteGlyph()
 {
-    return Glyph(QColor(255, 0, 255), [](QPainter& p) {
+    return drawnGlyph(QColor(255, 0, 255), [](QPainter& p) {
         p.setPen(Qt::black);
-        SpeakerOutline(p);
+        speakerOutline(p);
         p.drawLine(1, 14, 14, 1);
     });
 }
 
 // A loop with rounded corners whose bottom edge is broken by an arrowhead
 // pointing left; gap is what shows where the edge is broken.
-void RepeatLoop(QPainter& p, const QColor& line, const QColor& gap)
+void repeatLoop(QPainter& p, const QColor& line, const QColor& gap)
 {
     p.setPen(line);
     p.setBrush(Qt::NoBrush);
@@ -185,18 +185,18 @@ void RepeatLoop(QPainter& p, const QColor& line, const QColor& gap)
     p.drawPolygon(QPolygon({{4, 12}, {8, 8}, {8, 16}}));
 }
 
-QImage RepeatGlyph()
+QImage repeatGlyph()
 {
     const QColor key(43, 74, 137);
-    return Glyph(key, [key](QPainter& p) { RepeatLoop(p, Qt::black, key); });
+    return drawnGlyph(key, [key](QPainter& p) { repeatLoop(p, Qt::black, key); });
 }
 
 // A bold, slanted serif capital A, drawn stroke by stroke so that no font is
 // needed. Keyed glyphs are drawn without antialiasing: a blend with the key
 // colour would stay visible.
-QImage FontGlyph()
+QImage fontGlyph()
 {
-    return Glyph(QColor(255, 0, 255), [](QPainter& p) {
+    return drawnGlyph(QColor(255, 0, 255), [](QPainter& p) {
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::black);
         QPainterPath a;
@@ -220,9 +220,9 @@ QImage FontGlyph()
     });
 }
 
-QImage HelpGlyph()
+QImage helpGlyph()
 {
-    return Glyph(QColor(255, 0, 255), [](QPainter& p) {
+    return drawnGlyph(QColor(255, 0, 255), [](QPainter& p) {
         p.setPen(QPen(Qt::black, 2.2, Qt::SolidLine, Qt::FlatCap));
         QPainterPath hook;
         hook.moveTo(4.5, 5.5);
@@ -236,7 +236,7 @@ QImage HelpGlyph()
 }
 
 // The eight tool bar symbols, drawn with the brush given.
-void KeySymbol(QPainter& p, int index, const QBrush& brush)
+void keySymbol(QPainter& p, int index, const QBrush& brush)
 {
     p.setPen(Qt::NoPen);
     p.setBrush(brush);
@@ -276,7 +276,7 @@ void KeySymbol(QPainter& p, int index, const QBrush& brush)
 
 // A strip of eight 33 x 18 dark glossy keys; hot keys carry a gold symbol,
 // keys at rest have it cut out.
-QImage KeyStrip(bool hot)
+QImage keyStrip(bool hot)
 {
     QImage strip(33 * 8, 18, QImage::Format_ARGB32);
     strip.fill(Qt::transparent);
@@ -294,10 +294,10 @@ QImage KeyStrip(bool hot)
         p.setPen(QColor(208, 208, 208));
         p.drawLine(0, 17, 32, 17);
         if (hot) {
-            KeySymbol(p, index, kGold);
+            keySymbol(p, index, kGold);
         } else {
             p.setCompositionMode(QPainter::CompositionMode_Clear);
-            KeySymbol(p, index, Qt::black);
+            keySymbol(p, index, Qt::black);
         }
         p.end();
         for (const QPoint corner : {QPoint(0, 0), QPoint(32, 0), QPoint(0, 17), QPoint(32, 17)})
@@ -309,7 +309,7 @@ QImage KeyStrip(bool hot)
 }
 
 // The six 16 x 16 status pictures: play, stop, pause, repeat, muted, sound on.
-QImage StatusStrip()
+QImage statusStrip()
 {
     QImage strip(16 * 6, 16, QImage::Format_ARGB32);
     strip.fill(Qt::transparent);
@@ -326,20 +326,20 @@ QImage StatusStrip()
     p.drawRect(2, 1, 5, 13);
     p.drawRect(10, 1, 5, 13);
     p.translate(16, 0);
-    RepeatLoop(p, kCyan, Qt::transparent);
+    repeatLoop(p, kCyan, Qt::transparent);
     p.translate(16, 0);
     p.setPen(kCyan);
     p.setBrush(Qt::NoBrush);
-    SpeakerOutline(p);
+    speakerOutline(p);
     p.drawLine(1, 14, 14, 1);
     p.translate(16, 0);
-    SpeakerOutline(p);
+    speakerOutline(p);
     p.drawArc(9, 4, 4, 8, -60 * 16, 120 * 16);
     p.drawArc(10, 2, 5, 12, -60 * 16, 120 * 16);
     return strip;
 }
 
-void PlayBadge(QPainter& p, const QRect& square)
+void playBadge(QPainter& p, const QRect& square)
 {
     p.fillRect(square, QColor(150, 205, 250));
     p.setPen(QColor(20, 60, 140));
@@ -352,13 +352,13 @@ void PlayBadge(QPainter& p, const QRect& square)
                             square.topLeft() + QPoint(s * 3 / 10, s * 8 / 10)}));
 }
 
-QImage Icon(int size)
+QImage icon(int size)
 {
     QImage icon(size, size, QImage::Format_ARGB32);
     icon.fill(Qt::transparent);
     QPainter p(&icon);
     if (size == 16) {
-        PlayBadge(p, QRect(0, 0, 16, 16));
+        playBadge(p, QRect(0, 0, 16, 16));
         return icon;
     }
     // Drawn on a 32 grid, scaled up for the larger sizes.
@@ -376,29 +376,29 @@ QImage Icon(int size)
             p.fillRect(2 + column * 4, 30 - level - 2, 3, 2, colour);
         }
     }
-    PlayBadge(p, QRect(0, 0, 13, 13));
+    playBadge(p, QRect(0, 0, 13, 13));
     return icon;
 }
 } // namespace
 
-std::map<QString, QImage> DrawAllPictures()
+std::map<QString, QImage> drawAllPictures()
 {
     return {
-        {QStringLiteral("skin.png"), Skin()},
-        {QStringLiteral("glyph_close.png"), PowerGlyph()},
-        {QStringLiteral("glyph_stay_on_top.png"), WindowsGlyph()},
-        {QStringLiteral("glyph_mute.png"), MuteGlyph()},
-        {QStringLiteral("glyph_repeat.png"), RepeatGlyph()},
-        {QStringLiteral("glyph_font.png"), FontGlyph()},
-        {QStringLiteral("glyph_help.png"), HelpGlyph()},
-        {QStringLiteral("keys_hot.png"), KeyStrip(true)},
-        {QStringLiteral("keys_rest.png"), KeyStrip(false)},
-        {QStringLiteral("status.png"), StatusStrip()},
-        {QStringLiteral("icon32.png"), Icon(32)},
-        {QStringLiteral("icon16.png"), Icon(16)},
+        {QStringLiteral("skin.png"), skin()},
+        {QStringLiteral("glyph_close.png"), powerGlyph()},
+        {QStringLiteral("glyph_stay_on_top.png"), windowsGlyph()},
+        {QStringLiteral("glyph_mute.png"), muteGlyph()},
+        {QStringLiteral("glyph_repeat.png"), repeatGlyph()},
+        {QStringLiteral("glyph_font.png"), fontGlyph()},
+        {QStringLiteral("glyph_help.png"), helpGlyph()},
+        {QStringLiteral("keys_hot.png"), keyStrip(true)},
+        {QStringLiteral("keys_rest.png"), keyStrip(false)},
+        {QStringLiteral("status.png"), statusStrip()},
+        {QStringLiteral("icon32.png"), icon(32)},
+        {QStringLiteral("icon16.png"), icon(16)},
         // The desktop's icon theme; not carried inside the program.
-        {QStringLiteral("icons/48.png"), Icon(48)},
-        {QStringLiteral("icons/128.png"), Icon(128)},
-        {QStringLiteral("icons/256.png"), Icon(256)},
+        {QStringLiteral("icons/48.png"), icon(48)},
+        {QStringLiteral("icons/128.png"), icon(128)},
+        {QStringLiteral("icons/256.png"), icon(256)},
     };
 }

@@ -7,4 +7,4 @@
 
 // Every picture of the window, drawn from scratch: file name -> image.
 // The same Qt version draws the same pixels every time.
-std::map<QString, QImage> DrawAllPictures();
+std::map<QString, QImage> drawAllPictures();

@@ -11,7 +11,7 @@ int main(int argc, char** argv)
     QGuiApplication application(argc, argv);
     const QString folder =
         argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(ORVEL_RESOURCES);
-    for (const auto& [name, image] : DrawAllPictures()) {
+    for (const auto& [name, image] : drawAllPictures()) {
         const QString path = folder + QLatin1Char('/') + name;
         if (!image.save(path, "PNG")) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));

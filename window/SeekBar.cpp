@@ -1,4 +1,4 @@
-#include "window/TzelTrackBar.h"
+#include "window/SeekBar.h"
 
 #include <QKeyEvent>
 #include <QProxyStyle>
@@ -23,7 +23,7 @@ public:
 };
 } // namespace
 
-TzelTrackBar::TzelTrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent)
+SeekBar::SeekBar(QWidget* parent) : QSlider(Qt::Horizontal, parent)
 {
     setTickPosition(QSlider::NoTicks);
     auto* style = new JumpToClickStyle();
@@ -31,7 +31,7 @@ TzelTrackBar::TzelTrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent)
     setStyle(style);
 }
 
-bool TzelTrackBar::event(QEvent* event)
+bool SeekBar::event(QEvent* event)
 {
     if (event->type() == QEvent::ShortcutOverride) {
         switch (static_cast<QKeyEvent*>(event)->key()) {
@@ -52,24 +52,24 @@ bool TzelTrackBar::event(QEvent* event)
     return QSlider::event(event);
 }
 
-void TzelTrackBar::wheelEvent(QWheelEvent* event)
+void SeekBar::wheelEvent(QWheelEvent* event)
 {
     event->ignore();
 }
 
-void TzelTrackBar::mousePressEvent(QMouseEvent* event)
+void SeekBar::mousePressEvent(QMouseEvent* event)
 {
     QSlider::mousePressEvent(event);
     emit onMouseDown();
 }
 
-void TzelTrackBar::mouseReleaseEvent(QMouseEvent* event)
+void SeekBar::mouseReleaseEvent(QMouseEvent* event)
 {
     QSlider::mouseReleaseEvent(event);
     emit onMouseUp();
 }
 
-int TzelTrackBar::ThumbPixel() const
+int SeekBar::thumbPixel() const
 {
     QStyleOptionSlider option;
     initStyleOption(&option);
@@ -81,15 +81,15 @@ int TzelTrackBar::ThumbPixel() const
                                            groove.width() - thumb.width(), option.upsideDown);
 }
 
-void TzelTrackBar::sliderChange(SliderChange change)
+void SeekBar::sliderChange(SliderChange change)
 {
-    if (change == SliderValueChange && !isSliderDown() && ThumbPixel() == paintedThumb_)
+    if (change == SliderValueChange && !isSliderDown() && thumbPixel() == paintedThumb_)
         return;
     QSlider::sliderChange(change);
 }
 
-void TzelTrackBar::paintEvent(QPaintEvent* event)
+void SeekBar::paintEvent(QPaintEvent* event)
 {
-    paintedThumb_ = ThumbPixel();
+    paintedThumb_ = thumbPixel();
     QSlider::paintEvent(event);
 }

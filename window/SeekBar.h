@@ -6,11 +6,11 @@
 // clicked (keys keep their steps), and that also tells when a mouse button goes
 // down or up on it (any button, after the slider has handled it, so at a
 // release its position is final).
-class TzelTrackBar : public QSlider
+class SeekBar : public QSlider
 {
     Q_OBJECT
 public:
-    explicit TzelTrackBar(QWidget* parent = nullptr);
+    explicit SeekBar(QWidget* parent = nullptr);
 
 signals:
     void onMouseDown();
@@ -29,6 +29,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    int ThumbPixel() const;
+    int thumbPixel() const;
     int paintedThumb_ = -1;
 };

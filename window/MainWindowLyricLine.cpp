@@ -1,0 +1,129 @@
+// The lyric line: the line of the playing position, its sung part and
+// scroll, the selected title, and notices shown in its place for a while.
+#include "window/MainWindow.h"
+#include "base/TimeText.h"
+
+#include <QFontMetrics>
+
+namespace
+{
+// How long the last line of a song is taken to last, for its scroll.
+constexpr qint64 kLastLineMs = 4000;
+} // namespace
+
+void MainWindow::showSelection(const QString& title)
+{
+    if (!noticeTimer_.isActive())
+        lyricLabel->setText(title);
+}
+
+void MainWindow::seekBarMoved()
+{
+    const int position = seekBar->value();
+    timeLabel->setText(formatMinSec(position));
+    timeLabel->adjustSize();
+    if (noticeTimer_.isActive())
+        return; // the notice keeps the line for its few seconds
+    if (const std::optional<QString> words = player_->lyricAt(position))
+        lyricLabel->setText(*words);
+    else if (player_->hasLyrics())
+        lyricLabel->setText(player_->currentTitle()); // before the first line, as at play
+    animateLyric();
+}
+
+void MainWindow::showLyricLine()
+{
+    // A drag shows the thumb's line, a notice its reason.
+    if (noticeTimer_.isActive() || player_->isHeld())
+        return;
+    if (const std::optional<QString> words = player_->lyricAt(player_->position()))
+        lyricLabel->setText(*words);
+    else if (player_->hasLyrics())
+        lyricLabel->setText(player_->currentTitle());
+    animateLyric();
+}
+
+void MainWindow::animateLyric()
+{
+    const qint64 position = player_->position();
+    qint64 next = -1;
+    const LyricRow* row = player_->isPlaying() && !noticeTimer_.isActive() && !player_->isHeld()
+                              ? player_->lyricRowAt(position, &next)
+                              : nullptr;
+    if (!row || row->words() != lyricLabel->text()) {
+        lyricLabel->setProgress(-1, 0);
+        lyricFrames_.stop();
+        return;
+    }
+    const QString& words = row->words();
+    const QFontMetricsF metrics(lyricLabel->font());
+    const auto advance = [&](qsizetype at) { return metrics.horizontalAdvance(words.left(at)); };
+    const qint64 into = position - row->time;
+    // The line's time on screen; the last line is given a few seconds.
+    const qint64 span = next > row->time ? next - row->time : kLastLineMs;
+
+    qreal sung = -1;
+    const std::vector<WordStart>& starts = row->line->starts;
+    if (!starts.empty()) {
+        // Word by word, and smoothly within the word being sung.
+        sung = 0;
+        for (size_t k = 0; k < starts.size() && into >= starts[k].after; ++k) {
+            const qint64 end = k + 1 < starts.size() ? starts[k + 1].after : span;
+            const qsizetype stop = k + 1 < starts.size() ? starts[k + 1].at : words.size();
+            const qreal share =
+                end > starts[k].after
+                    ? qBound<qreal>(0, qreal(into - starts[k].after) / qreal(end - starts[k].after),
+                                    1)
+                    : 1;
+            sung = advance(starts[k].at) + share * (advance(stop) - advance(starts[k].at));
+        }
+    }
+    qreal scroll = 0;
+    const qreal overflow = metrics.horizontalAdvance(words) - lyricLabel->contentsRect().width();
+    if (overflow > 0) {
+        if (sung >= 0) {
+            // Keep the word being sung in sight.
+            scroll = qBound<qreal>(0, sung - lyricLabel->width() * 0.6, overflow);
+        } else {
+            // Still for the first and last fifth of its time, moving between.
+            const qreal share = (qreal(into) - 0.2 * span) / (0.6 * span);
+            scroll = qBound<qreal>(0, share, 1) * overflow;
+        }
+    }
+    lyricLabel->setProgress(sung, scroll);
+    if (sung >= 0 || overflow > 0) {
+        if (!lyricFrames_.isActive())
+            lyricFrames_.start();
+    } else {
+        lyricFrames_.stop();
+    }
+}
+
+void MainWindow::setStateHint(const QString& text)
+{
+    stateHint_ = text;
+    if (notice_.isEmpty() || stateHint_.isEmpty())
+        setToolTip(stateHint_ + notice_);
+    else
+        setToolTip(stateHint_ + QLatin1Char('\n') + notice_);
+}
+
+void MainWindow::showNotice(const QString& message)
+{
+    notice_ = message;
+    lyricLabel->setText(message);
+    setStateHint(stateHint_);
+    noticeTimer_.start();
+    animateLyric();
+}
+
+void MainWindow::endNotice()
+{
+    noticeTimer_.stop();
+    notice_.clear();
+    setStateHint(stateHint_);
+    const std::optional<QString> words =
+        player_->isPlaying() ? player_->lyricAt(seekBar->value()) : std::nullopt;
+    lyricLabel->setText(words.value_or(player_->cursorTitle()));
+    animateLyric();
+}
