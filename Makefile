@@ -72,6 +72,7 @@ bench:
 	scripts/deps.sh bench
 	$(MAKE) build
 	./$(BUILD_DIR)/tools/bench/bench_decoder
+	./$(BUILD_DIR)/tools/bench/bench_lyricline
 	scripts/with-sound-server.sh ./$(BUILD_DIR)/tools/bench/bench_playlist
 	scripts/with-sound-server.sh tools/bench/whole-player.sh $(BUILD_DIR)
 

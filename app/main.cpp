@@ -1,4 +1,5 @@
 #include "SystemPlatform.h"
+#include "TerminationSignals.h"
 #include "Translations.h"
 #include "base/LocalPath.h"
 #include "desktop/CommandLine.h"
@@ -10,6 +11,14 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+// The window while the event loop runs: a display that goes away ends the
+// program through exit(), and what closing does must happen then too.
+MainWindow* liveWindow = nullptr;
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -37,9 +46,23 @@ int main(int argc, char** argv)
     installTranslations(application, QLocale::system());
     // Before the window exists: a second copy must not touch the volume or
     // the settings.
-    const Launch launch = claimOrHandOver(line.target);
-    if (launch == Launch::HandedOver)
+    QString refusal;
+    const Launch launch = claimOrHandOver(line.target, &refusal);
+    switch (launch) {
+    case Launch::HandedOver:
         return 0;
+    case Launch::Refused:
+        std::fprintf(stderr, "orvel: %s\n", qPrintable(refusal));
+        return 2;
+    case Launch::NotAnswering:
+        std::fprintf(stderr, "orvel: %s\n",
+                     qPrintable(QCoreApplication::translate(
+                         "main", "Orvel is running but not answering; close it and try again")));
+        return 1;
+    case Launch::First:
+    case Launch::Alone:
+        break;
+    }
 
     MainWindow mainWindow(systemPlatform());
     MprisService mpris(
@@ -47,8 +70,21 @@ int main(int argc, char** argv)
         [&mainWindow] { mainWindow.bringToFront(); }, [&mainWindow] { mainWindow.close(); });
     if (launch == Launch::First)
         mpris.registerOn(QDBusConnection::sessionBus());
+    // A logout, kill or a service manager closes the player as its close
+    // button does: what plays stops and the settings are written.
+    const TerminationSignals terminations([&mainWindow] { mainWindow.close(); });
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, &mainWindow, [&mainWindow] {
+        mainWindow.guarded([&mainWindow] { mainWindow.saveSettings(); });
+    });
+    liveWindow = &mainWindow;
+    std::atexit([] {
+        if (liveWindow)
+            liveWindow->endWithoutWindow();
+    });
     mainWindow.show();
     if (!line.target.isEmpty())
         mainWindow.openFromCommandLine(line.target);
-    return application.exec();
+    const int code = application.exec();
+    liveWindow = nullptr;
+    return code;
 }

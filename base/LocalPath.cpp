@@ -132,10 +132,27 @@ QString fileUrlFor(const QString& path)
     return QStringLiteral("file://") + QString::fromLatin1(pathBytes(path).toPercentEncoding("/"));
 }
 
+namespace
+{
+QString localHostName()
+{
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0)
+        return {};
+    return QString::fromLocal8Bit(name);
+}
+} // namespace
+
 QString pathFromFileUrl(const QString& url)
 {
     const QUrl parsed(url);
     if (!parsed.isValid() || !parsed.isLocalFile())
+        return {};
+    // A URL naming another machine names a file there, not the one with the
+    // same path here.
+    const QString host = parsed.host();
+    if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0 &&
+        host.compare(localHostName(), Qt::CaseInsensitive) != 0)
         return {};
     return pathFromBytes(
         QByteArray::fromPercentEncoding(parsed.path(QUrl::FullyEncoded).toLatin1()));

@@ -22,7 +22,7 @@ bool hasStrayBytes(const QString& path);
 QString readablePath(const QString& path);
 
 // "file://" and the path's bytes, percent-encoded; and back (empty when the
-// text is no local file URL).
+// text is no file URL, or one that names another machine).
 QString fileUrlFor(const QString& path);
 QString pathFromFileUrl(const QString& url);
 

@@ -6,6 +6,7 @@
 #include "playlist/PlaylistTable.h"
 #include "volume/VolumeControl.h"
 
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 
@@ -149,6 +150,13 @@ void MprisService::announceInterface(const QString& interface, const QVariantMap
     connection_.send(signal);
 }
 
+void MprisService::refuse(const QString& message)
+{
+    if (calledFromDBus())
+        sendErrorReply(QDBusError::InvalidArgs, message);
+    player_.tell(message);
+}
+
 MprisRootAdaptor::MprisRootAdaptor(MprisService* service)
     : QDBusAbstractAdaptor(service), service_(service)
 {
@@ -234,6 +242,7 @@ bool MprisPlayerAdaptor::CanPause() const
 
 void MprisPlayerAdaptor::Play()
 {
+    const Player::DesktopCommand fromDesktop(service_->core());
     Player& core = service_->core();
     if (core.state() == PlayState::Paused)
         core.pause(); // resumes
@@ -243,12 +252,14 @@ void MprisPlayerAdaptor::Play()
 
 void MprisPlayerAdaptor::Pause()
 {
+    const Player::DesktopCommand fromDesktop(service_->core());
     if (service_->core().state() == PlayState::Playing)
         service_->core().pause();
 }
 
 void MprisPlayerAdaptor::PlayPause()
 {
+    const Player::DesktopCommand fromDesktop(service_->core());
     Player& core = service_->core();
     if (core.state() == PlayState::Stopped)
         core.play();
@@ -258,21 +269,25 @@ void MprisPlayerAdaptor::PlayPause()
 
 void MprisPlayerAdaptor::Stop()
 {
+    const Player::DesktopCommand fromDesktop(service_->core());
     service_->core().stop();
 }
 
 void MprisPlayerAdaptor::Next()
 {
+    const Player::DesktopCommand fromDesktop(service_->core());
     service_->core().next();
 }
 
 void MprisPlayerAdaptor::Previous()
 {
+    const Player::DesktopCommand fromDesktop(service_->core());
     service_->core().previous();
 }
 
 void MprisPlayerAdaptor::Seek(qlonglong offset)
 {
+    const Player::DesktopCommand fromDesktop(service_->core());
     Player& core = service_->core();
     if (core.state() == PlayState::Stopped)
         return;
@@ -285,6 +300,7 @@ void MprisPlayerAdaptor::Seek(qlonglong offset)
 
 void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath& track, qlonglong position)
 {
+    const Player::DesktopCommand fromDesktop(service_->core());
     Player& core = service_->core();
     if (core.state() == PlayState::Stopped || track != service_->trackId() || position < 0 ||
         position / 1000 > core.length())
@@ -295,8 +311,13 @@ void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath& track, qlonglong pos
 void MprisPlayerAdaptor::OpenUri(const QString& uri)
 {
     const QString path = pathFromFileUrl(uri);
-    if (!path.isEmpty())
-        service_->core().openFile(path);
+    QString reason;
+    const Player::DesktopCommand fromDesktop(service_->core());
+    if (path.isEmpty() || !service_->core().openFile(path, &reason))
+        service_->refuse(reason.isEmpty()
+                             ? MprisService::tr("\"%1\" is no MP3 file on this computer")
+                                   .arg(path.isEmpty() ? uri : readablePath(path))
+                             : reason);
 }
 
 OrvelAdaptor::OrvelAdaptor(MprisService* service) : QDBusAbstractAdaptor(service), service_(service)
@@ -313,7 +334,15 @@ bool OrvelAdaptor::Open(const QString& path)
     // A name that is not UTF-8 cannot travel as a D-Bus string: it comes
     // as a file URL.
     const QString local = path.startsWith(QLatin1String("file:")) ? pathFromFileUrl(path) : path;
-    const bool opened = !local.isEmpty() && service_->core().open(local);
+    QString reason;
+    const Player::DesktopCommand fromDesktop(service_->core());
+    if (local.isEmpty() || !service_->core().open(local, &reason)) {
+        service_->refuse(reason.isEmpty()
+                             ? MprisService::tr("\"%1\" is neither a folder nor an MP3 file")
+                                   .arg(local.isEmpty() ? path : readablePath(local))
+                             : reason);
+        return false;
+    }
     service_->raiseWindow();
-    return opened;
+    return true;
 }

@@ -2,6 +2,7 @@
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QDBusObjectPath>
 #include <QStringList>
 #include <QVariantMap>
@@ -15,7 +16,7 @@ class VolumeControl;
 // applets and playerctl drive the core through it, never the window. Also
 // our own interface org.orvel.Orvel on the same object: Open(path) for a
 // second launch, and the lyric line of the moment for desktop widgets.
-class MprisService : public QObject
+class MprisService : public QObject, protected QDBusContext
 {
     Q_OBJECT
 public:
@@ -40,6 +41,9 @@ public:
     QVariantMap metadata() const;
     // The track id of the track shown in Metadata.
     QDBusObjectPath trackId() const;
+    // Answers the call being served with an error for its argument, at once,
+    // and shows message in the window too.
+    void refuse(const QString& message);
 
 private:
     // Tells clients every property that differs from what they were told.

@@ -4,37 +4,49 @@
 #include "base/LocalPath.h"
 
 #include <QDBusConnectionInterface>
-#include <QDBusInterface>
+#include <QDBusError>
+#include <QDBusMessage>
 #include <QDBusReply>
 #include <QDeadlineTimer>
 #include <QThread>
 
 namespace
 {
-// The running copy may still be putting its object on the bus.
+// How long a second launch waits for the running copy, which may still be
+// putting its object on the bus, before it says that copy does not answer.
 constexpr int kHandOverPatienceMs = 3000;
-constexpr int kCallTimeoutMs = 5000;
+constexpr int kRetryMs = 100;
 
-bool handOver(QDBusConnection bus, const QString& target)
+Launch handOver(QDBusConnection bus, const QString& target, QString* refusal)
 {
     const QDeadlineTimer deadline(kHandOverPatienceMs);
     for (;;) {
-        QDBusInterface running(MprisService::kServiceName, MprisService::kObjectPath,
-                               target.isEmpty() ? QStringLiteral("org.mpris.MediaPlayer2")
-                                                : QStringLiteral("org.orvel.Orvel"),
-                               bus);
-        running.setTimeout(kCallTimeoutMs);
-        const QDBusMessage reply = target.isEmpty()
-                                       ? running.call(QStringLiteral("Raise"))
-                                       : running.call(QStringLiteral("Open"), fileUrlFor(target));
-        if (reply.type() == QDBusMessage::ReplyMessage || deadline.hasExpired())
-            return reply.type() == QDBusMessage::ReplyMessage;
-        QThread::msleep(100);
+        // A plain message: an interface object would first ask for the
+        // object's description, and wait 25 s for a copy that does not answer.
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            MprisService::kServiceName, MprisService::kObjectPath,
+            target.isEmpty() ? QStringLiteral("org.mpris.MediaPlayer2")
+                             : QStringLiteral("org.orvel.Orvel"),
+            target.isEmpty() ? QStringLiteral("Raise") : QStringLiteral("Open"));
+        if (!target.isEmpty())
+            call << fileUrlFor(target);
+        const QDBusMessage reply =
+            bus.call(call, QDBus::Block, int(qMax<qint64>(1, deadline.remainingTime())));
+        if (reply.type() == QDBusMessage::ReplyMessage)
+            return Launch::HandedOver;
+        if (reply.errorName() == QDBusError::errorString(QDBusError::InvalidArgs)) {
+            *refusal = reply.errorMessage();
+            return Launch::Refused;
+        }
+        // No answer in time, or no object behind the name yet.
+        if (deadline.remainingTime() <= kRetryMs)
+            return Launch::NotAnswering;
+        QThread::msleep(kRetryMs);
     }
 }
 } // namespace
 
-Launch claimOrHandOver(const QString& target)
+Launch claimOrHandOver(const QString& target, QString* refusal)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface())
@@ -45,8 +57,7 @@ Launch claimOrHandOver(const QString& target)
                                          QDBusConnectionInterface::DontAllowReplacement);
     if (claimed.isValid() && claimed.value() == QDBusConnectionInterface::ServiceRegistered)
         return Launch::First;
-    if (handOver(bus, target))
-        return Launch::HandedOver;
-    // A copy that holds the name but does not answer: play here, without the bus.
-    return Launch::Alone;
+    // A copy that holds the name but does not answer is not joined by a
+    // second player, which would set the volume and write the settings too.
+    return handOver(bus, target, refusal);
 }

@@ -81,6 +81,20 @@ QString Player::cursorTitle() const
     return playlist_.value(PlaylistField::Title);
 }
 
+void Player::reportFailure(const QString& message)
+{
+    if (desktopCommands_ > 0)
+        emit notice(message);
+    else
+        emit errorRaised(message);
+}
+
+bool Player::isPlayable(const QString& path, QString* reason)
+{
+    Mp3Decoder probe;
+    return probe.open(path, reason);
+}
+
 void Player::onCursorMoved()
 {
     if (fileCount_ == 0)
@@ -115,7 +129,7 @@ void Player::play()
     QString error;
     if (!startTrack(file, &error)) {
         showStopped();
-        emit errorRaised(error);
+        reportFailure(error);
     }
 }
 
@@ -208,7 +222,7 @@ void Player::pause()
     try {
         device_->pause();
     } catch (const AppError& failure) {
-        emit errorRaised(failure.message());
+        reportFailure(failure.message());
         return;
     }
     if (wasPlaying) {
@@ -276,21 +290,28 @@ void Player::seekTo(qint64 ms)
     followLyrics();
 }
 
-bool Player::open(const QString& path)
+bool Player::open(const QString& path, QString* reason)
 {
     if (!isFolder(path))
-        return openFile(path);
+        return openFile(path, reason);
     openFolder(path);
     if (fileCount_ > 0)
         play();
     return true;
 }
 
-bool Player::openFile(const QString& path)
+bool Player::openFile(const QString& path, QString* reason)
 {
     const QFileInfo file(path);
     if (!pathExists(path) || file.suffix().compare(QStringLiteral("mp3"), Qt::CaseInsensitive) != 0)
         return false;
+    // Found out before the playlist or what plays is touched.
+    QString why;
+    if (!isPlayable(path, &why)) {
+        if (reason)
+            *reason = why;
+        return false;
+    }
     openFolder(file.absolutePath());
     // The scan names each file as its folder, "/" and its name.
     if (!playlist_.locate(PlaylistField::Path, file.absoluteFilePath()))

@@ -28,6 +28,27 @@ public:
     explicit Player(std::unique_ptr<AudioOutput> output, QObject* parent = nullptr);
     ~Player() override;
 
+    // While one lives, the commands come from another program (the desktop's
+    // media keys, a second launch): one that fails is told as a notice, since
+    // a box that waits for the user would hold that program's call too.
+    class DesktopCommand
+    {
+    public:
+        explicit DesktopCommand(Player& player) : player_(player) { ++player_.desktopCommands_; }
+        ~DesktopCommand() { --player_.desktopCommands_; }
+        DesktopCommand(const DesktopCommand&) = delete;
+        DesktopCommand& operator=(const DesktopCommand&) = delete;
+
+    private:
+        Player& player_;
+    };
+
+    // Whether path is an MP3 file that opens and decodes, found out without
+    // touching what plays; false with *reason saying why not.
+    static bool isPlayable(const QString& path, QString* reason);
+    // Shows message without blocking, as a notice.
+    void tell(const QString& message) { emit notice(message); }
+
     // Rebuilds the playlist from the folder's MP3 files, in title order, and
     // selects the first title. An empty folder text changes nothing.
     void scanFolder(const QString& folder);
@@ -55,11 +76,13 @@ public:
     // Goes on from ms while a track plays; a paused track stays paused there.
     void seekTo(qint64 ms);
     // What opening a file from the desktop does: its folder becomes the
-    // playlist and the file plays. False when it is no MP3 file.
-    bool openFile(const QString& path);
+    // playlist and the file plays. False when it is no MP3 file, and then
+    // nothing changes; *reason (when given) says what is wrong with a file
+    // named .mp3 that does not play.
+    bool openFile(const QString& path, QString* reason = nullptr);
     // A folder (which becomes the playlist and plays from its first title)
     // or an MP3 file, as given on the command line. False when it is neither.
-    bool open(const QString& path);
+    bool open(const QString& path, QString* reason = nullptr);
     void setRepeat(bool on);
     // Reports the position of a playing track (the 90 ms tick).
     void tick();
@@ -132,6 +155,8 @@ signals:
 
 private:
     void onCursorMoved();
+    // A command failed: the error box for the user's own, a notice for the desktop's.
+    void reportFailure(const QString& message);
     void addTrack(const QString& path);
     // Opens and starts file; false with *error when it cannot be opened.
     bool startTrack(const QString& file, QString* error, bool* outputFault = nullptr);
@@ -174,6 +199,7 @@ private:
     // While the sound output is away: tries to bring it back, then gives up.
     QTimer recovery_;
     int recoveryTries_ = 0;
+    int desktopCommands_ = 0;
     // The pause before a folder plays again from its first row.
     QTimer repeatWait_;
 };

@@ -2,11 +2,11 @@
 
 #include "IntegerText.h"
 #include "base/AppError.h"
+#include "base/AtomicFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace
@@ -231,10 +231,6 @@ void IniFile::updateFile() const
         QCoreApplication::translate("IniFile", "Unable to write to %1").arg(path_));
     if (unreadable_)
         throw failure;
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly))
-        throw failure;
-    const QByteArray bytes = content();
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (!writeFileAtomically(path_, content()))
         throw failure;
 }

@@ -3,6 +3,7 @@
 #include "volume/Mixer.h"
 
 #include <memory>
+#include <vector>
 
 // A mixer that keeps the levels as written, like a sound card that stores
 // them exactly; the test holds the state to look at and change it.
@@ -11,6 +12,7 @@ struct FakeMixerState {
     bool mute = true;
     bool reachable = true;
     int levelWrites = 0;
+    std::vector<ChannelLevels> written; // every level pair written, in order
     int muteWrites = 0;
     std::function<void()> changed; // what the watch calls
 
@@ -34,6 +36,7 @@ public:
             return false;
         state_->levels = levels;
         ++state_->levelWrites;
+        state_->written.push_back(levels);
         return true;
     }
     std::optional<ChannelLevels> levels() override

@@ -119,11 +119,11 @@ private:
     bool startPulseAudio()
     {
         startDaemon(process_, QStringLiteral("pulseaudio"),
-               {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-                QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--log-level=error"),
-                QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") +
-                    socket_,
-                QStringLiteral("--load=") + sinkModule_});
+                    {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+                     QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--log-level=error"),
+                     QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") +
+                         socket_,
+                     QStringLiteral("--load=") + sinkModule_});
         return waitForDefaultSink();
     }
     bool startPipeWire()

@@ -41,9 +41,13 @@ struct WindowRig {
     QStringList errors;
     std::unique_ptr<MainWindow> mainWindow;
 
-    // A window over the album; settings in a folder of the rig's own unless one is given.
-    explicit WindowRig(const QString& settings = {})
+    // A window over the album; settings in a folder of the rig's own unless
+    // one is given; the system's volume as systemMixer holds it, when given.
+    explicit WindowRig(const QString& settings = {},
+                       std::shared_ptr<FakeMixerState> systemMixer = nullptr)
     {
+        if (systemMixer)
+            mixer = std::move(systemMixer);
         useTheUsersLanguage();
         settingsFolder = settings.isEmpty() ? dir.path() + QStringLiteral("/settings") : settings;
         album = dir.path() + QStringLiteral("/album");

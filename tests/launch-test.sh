@@ -4,7 +4,8 @@
 #   launch-test.sh ORVEL DATA_FOLDER
 # --help and --version need nothing and touch nothing; a second launch hands
 # its folder to the first copy, which plays it; the second copy changes no
-# volume and writes no settings; the window closes through MPRIS.
+# volume and writes no settings, also when the first copy refuses its path or
+# does not answer; the window closes through MPRIS.
 set -euo pipefail
 orvel=$1
 data=$2
@@ -67,6 +68,36 @@ sleep 0.3
 [ "$(playerctl -p orvel metadata xesam:url)" = "file://$work/album/Caf%E9.mp3" ] ||
     fail "its URL is not its bytes: $(playerctl -p orvel metadata xesam:url)"
 
+# A path that names nothing the player plays: the running copy refuses it at
+# once, and the second launch says why and fails; what plays goes on.
+if LC_ALL=C.UTF-8 "$work/bin/orvel" "$work/album/01 Morning.lrc" 2>"$work/refused.log"; then
+    fail "a path that is neither a folder nor an MP3 file was taken"
+fi
+grep -q "is neither a folder nor an MP3 file" "$work/refused.log" ||
+    fail "the refusal gave no reason: $(cat "$work/refused.log")"
+[ "$(playerctl -p orvel metadata title)" = "Café" ] || fail "the refused path changed what plays"
+
+# A copy that holds the name but does not answer (frozen here, as a hung one
+# is): a second launch waits about 3 s, says so and fails, touching neither
+# the volume nor the settings, and no second player is left running.
+pactl set-sink-volume @DEFAULT_SINK@ 41%
+kill -STOP "$first"
+started=$(date +%s%N)
+if LC_ALL=C.UTF-8 "$work/bin/orvel" "$work/album" 2>"$work/frozen.log"; then
+    kill -CONT "$first"
+    fail "a second launch beside a frozen copy reported success"
+fi
+waited=$((($(date +%s%N) - started) / 1000000))
+kill -CONT "$first"
+grep -q "running but not answering" "$work/frozen.log" ||
+    fail "nothing said of the copy that does not answer: $(cat "$work/frozen.log")"
+# About 3 s of patience; a loaded machine may take a second longer to start.
+[ "$waited" -ge 2900 ] && [ "$waited" -lt 5000 ] || fail "waited $waited ms, not about 3 s"
+pactl get-sink-volume @DEFAULT_SINK@ | grep -q ' 41% ' || fail "the launch beside a frozen copy set the volume"
+[ "$(md5sum < "$work/bin/Orvel.ini")" = "$settings" ] || fail "the launch beside a frozen copy wrote the settings"
+[ "$(pgrep -c -f "$work/bin/orvel")" -eq 1 ] || fail "a second player runs beside the frozen copy"
+playerctl -p orvel status >/dev/null || fail "the first copy does not answer after it goes on"
+
 playerctl -p orvel stop
 dbus-send --session --print-reply --dest=org.mpris.MediaPlayer2.orvel /org/mpris/MediaPlayer2 \
     org.mpris.MediaPlayer2.Quit >/dev/null
@@ -77,6 +108,57 @@ done
 if kill -0 "$first" 2>/dev/null; then fail "Quit did not close the player"; fi
 first=
 grep -q "CurrDir=$work/album" "$work/bin/Orvel.ini" || fail "the closing copy did not keep the folder"
+
+answering() {
+    for _ in $(seq 200); do
+        playerctl -p orvel status >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+ended() {
+    for _ in $(seq 100); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    return 1
+}
+# Ended by a signal (a logout, kill, a service manager, Ctrl+C, a closed
+# terminal) the player closes as its close button does: the volume the user
+# set last is in the settings file.
+level=50
+for signal in TERM INT HUP; do
+    level=$((level + 1))
+    "$work/bin/orvel" 2>>"$work/signals.log" &
+    first=$!
+    answering || fail "the copy for SIG$signal does not answer"
+    playerctl -p orvel volume "0.$level"
+    kill -"$signal" "$first"
+    ended "$first" || fail "SIG$signal did not end the player"
+    first=
+    tr -d '\r' <"$work/bin/Orvel.ini" | grep -qx "Volume=$level" ||
+        fail "after SIG$signal the settings lost the volume: $(grep Volume "$work/bin/Orvel.ini")"
+done
+
+# The display goes away (the X server ends with the session): the same.
+exec 4>"$work/display"
+Xvfb -displayfd 4 -nolisten tcp 2>/dev/null &
+xserver=$!
+exec 4>&-
+for _ in $(seq 50); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+DISPLAY=:$(cat "$work/display") QT_QPA_PLATFORM=xcb "$work/bin/orvel" 2>>"$work/display.log" &
+first=$!
+answering || fail "the copy on the X server does not answer"
+playerctl -p orvel volume 0.47
+kill "$xserver"
+ended "$first" || fail "the player outlived its display"
+first=
+tr -d '\r' <"$work/bin/Orvel.ini" | grep -qx "Volume=47" ||
+    fail "when the display went away the settings lost the volume: $(grep Volume "$work/bin/Orvel.ini")"
+
 # Without a session bus the player runs on, silently.
 DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus "$work/bin/orvel" 2>"$work/alone.log" &
 alone=$!

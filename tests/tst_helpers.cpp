@@ -172,6 +172,26 @@ private slots:
         QVERIFY(fileUrlFor(path).toLatin1() == fileUrlFor(path).toUtf8()); // plain ASCII
     }
 
+    void fileUrls_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("no host") << QStringLiteral("file:///m/a.mp3") << QStringLiteral("/m/a.mp3");
+        QTest::newRow("localhost")
+            << QStringLiteral("file://localhost/m/a.mp3") << QStringLiteral("/m/a.mp3");
+        QTest::newRow("blank") << QStringLiteral("file:///m/a%20b.mp3")
+                               << QStringLiteral("/m/a b.mp3");
+        QTest::newRow("another host") << QStringLiteral("file://otherhost/m/a.mp3") << QString();
+        QTest::newRow("web") << QStringLiteral("http://example.invalid/a.mp3") << QString();
+        QTest::newRow("no URL") << QStringLiteral("/m/a.mp3") << QString();
+    }
+    void fileUrls()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, path);
+        QCOMPARE(pathFromFileUrl(url), path);
+    }
+
     void errorBoxText_data()
     {
         QTest::addColumn<QString>("message");

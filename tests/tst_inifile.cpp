@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "base/AppError.h"
 #include "settings/IniFile.h"
 
@@ -5,6 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace
 {
@@ -213,6 +217,83 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(AppError, tooLarge.updateFile());
         QCOMPARE(QFileInfo(hugePath).size(), huge.size());
     }
+
+    // A disk that fills up while the file is written never leaves a cut or
+    // empty file in its place, nor the new file's beginning beside it. Here a
+    // file-size limit fails the writes as a full disk does.
+    void aWriteThatFailsMidwayKeepsTheOldFile_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::newRow("nothing fits") << 0;
+        QTest::newRow("a third fits") << 4096;
+    }
+    void aWriteThatFailsMidwayKeepsTheOldFile()
+    {
+        QFETCH(int, limit);
+        QTemporaryDir dir;
+        const QByteArray old = kLargeFile;
+        const QString path = writeFile(dir, old);
+        IniFile ini(path);
+        ini.writeInteger(QStringLiteral("Options"), QStringLiteral("Volume"), 21);
+        {
+            const FileSizeLimit full{rlim_t(limit)};
+            try {
+                ini.updateFile();
+                QFAIL("the write did not fail");
+            } catch (const AppError& error) {
+                QCOMPARE(error.message(), QStringLiteral("Unable to write to ") + path);
+            }
+        }
+        QCOMPARE(readFile(path), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("Orvel.ini")});
+        ini.updateFile(); // with room again, the change is written
+        QCOMPARE(IniFile(path).readInteger(QStringLiteral("Options"), QStringLiteral("Volume"), 0),
+                 21);
+    }
+
+    // The same on a real disk that is full: a small memory disk, filled up.
+    void aFullDiskKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        if (::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0, "size=64k") !=
+            0)
+            QSKIP(
+                "mounting a small disk needs root; the file-size limit fails writes the same way");
+        const QString path = writeFile(dir, kLargeFile);
+        QFile filler(dir.filePath(QStringLiteral("filler")));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(1024, 'f');
+        while (filler.write(block) == block.size()) {
+        }
+        filler.close();
+        IniFile ini(path);
+        ini.writeInteger(QStringLiteral("Options"), QStringLiteral("Volume"), 21);
+        QVERIFY_THROWS_EXCEPTION(AppError, ini.updateFile());
+        QCOMPARE(readFile(path), kLargeFile);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+        QVERIFY(::umount(QFile::encodeName(dir.path()).constData()) == 0);
+    }
+
+    // A link to the settings file is followed; the link stays a link.
+    void aLinkedFileIsWrittenWhereItLies()
+    {
+        QTemporaryDir dir;
+        const QString real = writeFile(dir, "[Options]\r\nVolume=20\r\n");
+        const QString link = dir.filePath(QStringLiteral("link.ini"));
+        QVERIFY(QFile::link(real, link));
+        IniFile ini(link);
+        ini.writeInteger(QStringLiteral("Options"), QStringLiteral("Volume"), 21);
+        ini.updateFile();
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(readFile(real), QByteArray("[Options]\r\nVolume=21\r\n"));
+    }
+
+private:
+    // Ours and another program's section, 12 KB in all.
+    const QByteArray kLargeFile =
+        "[Options]\r\nVolume=20\r\nCurrDir=/music\r\n[Other program]\r\n" +
+        QByteArray(12 * 1024, 'x') + "=1\r\n";
 };
 
 QTEST_GUILESS_MAIN(TestIniFile)

@@ -1,12 +1,15 @@
 #include "FakeMixer.h"
 #include "PlayerRig.h"
 #include "desktop/Mpris.h"
+#include "desktop/SingleInstance.h"
 #include "volume/VolumeControl.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusReply>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
 #include <QUrl>
@@ -89,6 +92,33 @@ public slots:
     }
     void onSeeked(qlonglong position) { seeks << position; }
 };
+
+// A call made from a connection of its own, as another program makes it,
+// while this process goes on serving the bus; the reply and how long it took.
+struct TimedReply {
+    QDBusMessage reply;
+    qint64 ms = -1;
+};
+TimedReply callAsAnotherProgram(const QString& interface, const QString& method,
+                                const QVariantList& arguments)
+{
+    QDBusConnection other =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("caller"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        MprisService::kServiceName, MprisService::kObjectPath, interface, method);
+    call.setArguments(arguments);
+    QElapsedTimer timer;
+    timer.start();
+    QDBusPendingCallWatcher watcher(other.asyncCall(call, 25000));
+    QEventLoop loop;
+    QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    if (!watcher.isFinished())
+        loop.exec();
+    TimedReply result{watcher.reply(), timer.elapsed()};
+    QDBusConnection::disconnectFromBus(QStringLiteral("caller"));
+    return result;
+}
 
 QVariantMap demarshalled(const QVariant& value)
 {
@@ -259,8 +289,97 @@ private slots:
         QCOMPARE(rig.raised, 1);
         const QDBusReply<bool> nothing =
             orvel.call(QStringLiteral("Open"), rig.track("01 Morning.lrc"));
-        QVERIFY(!nothing.value());
+        QVERIFY(!nothing.isValid());
+        QCOMPARE(nothing.error().type(), QDBusError::InvalidArgs);
         QCOMPARE(rig.playing(), QStringLiteral("01 Morning"));
+    }
+
+    // A call from the bus that cannot be carried out answers at once with an
+    // error for its argument, shows the reason in the window as a notice
+    // (never the error box, which would hold the call), and leaves what
+    // plays and the playlist as they were.
+    void failingCallsAnswerAtOnce_data()
+    {
+        QTest::addColumn<QString>("interface");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("argument"); // %1: the album folder
+        const QString player = QStringLiteral("org.mpris.MediaPlayer2.Player");
+        const QString orvel = QStringLiteral("org.orvel.Orvel");
+        QTest::newRow("OpenUri, no MP3 inside")
+            << player << QStringLiteral("OpenUri") << QStringLiteral("file://%1/bad.mp3");
+        QTest::newRow("OpenUri, another host") << player << QStringLiteral("OpenUri")
+                                               << QStringLiteral("file://otherhost%1/02 Noon.mp3");
+        QTest::newRow("OpenUri, gone")
+            << player << QStringLiteral("OpenUri") << QStringLiteral("file://%1/gone.mp3");
+        QTest::newRow("Open, no MP3 inside")
+            << orvel << QStringLiteral("Open") << QStringLiteral("%1/bad.mp3");
+        QTest::newRow("Open, lyrics")
+            << orvel << QStringLiteral("Open") << QStringLiteral("%1/01 Morning.lrc");
+    }
+    void failingCallsAnswerAtOnce()
+    {
+        QFETCH(QString, interface);
+        QFETCH(QString, method);
+        QFETCH(QString, argument);
+        BusRig rig;
+        QFile::copy(testData("random.mp3"), rig.track("bad.mp3"));
+        QFile lyrics(rig.track("01 Morning.lrc"));
+        QVERIFY(lyrics.open(QIODevice::WriteOnly));
+        lyrics.close();
+        rig.player.openFolder(rig.album);
+        rig.player.play();
+        QCOMPARE(rig.playing(), QStringLiteral("01 Morning"));
+        const int count = rig.player.fileCount();
+
+        const TimedReply answer =
+            callAsAnotherProgram(interface, method, {argument.arg(rig.album)});
+        QCOMPARE(answer.reply.type(), QDBusMessage::ErrorMessage);
+        QCOMPARE(answer.reply.errorName(),
+                 QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+        // 100 ms is the promise; a loaded machine gets half again.
+        QVERIFY2(answer.ms < 150, qPrintable(QString::number(answer.ms)));
+        QVERIFY(rig.errors.isEmpty());
+        QCOMPARE(rig.notices.size(), 1);
+        QCOMPARE(rig.notices[0][0].toString(), answer.reply.errorMessage());
+        QCOMPARE(rig.playing(), QStringLiteral("01 Morning"));
+        QCOMPARE(rig.player.fileCount(), count);
+        QCOMPARE(rig.player.currentDir(), rig.album);
+    }
+
+    // Play of a track that does not play: the call is answered at once, the
+    // reason shows as a notice, and no error box waits for the user.
+    void aTrackThatDoesNotPlayIsANotice()
+    {
+        BusRig rig;
+        rig.player.scanFolder(rig.album);
+        rig.spoil("01 Morning.mp3");
+        const TimedReply answer = callAsAnotherProgram(
+            QStringLiteral("org.mpris.MediaPlayer2.Player"), QStringLiteral("Play"), {});
+        QCOMPARE(answer.reply.type(), QDBusMessage::ReplyMessage);
+        QVERIFY2(answer.ms < 150, qPrintable(QString::number(answer.ms)));
+        QVERIFY(rig.errors.isEmpty());
+        QCOMPARE(rig.notices.size(), 1);
+        QVERIFY(!rig.player.isPlaying());
+        // The same command from the window is the user's own: the error box.
+        rig.player.play();
+        QCOMPARE(rig.errors.size(), 1);
+    }
+
+    // A copy that holds the name with nothing behind it (or that never
+    // answers): a second launch waits its patience out and says so.
+    void aNameWithNoPlayerBehindIt()
+    {
+        QDBusConnection holder =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("holder"));
+        QVERIFY(holder.interface()->registerService(MprisService::kServiceName).isValid());
+        QElapsedTimer timer;
+        timer.start();
+        QString refusal;
+        QCOMPARE(claimOrHandOver(QString(), &refusal), Launch::NotAnswering);
+        const qint64 waited = timer.elapsed();
+        QVERIFY2(waited >= 2900 && waited < 4500, qPrintable(QString::number(waited)));
+        holder.interface()->unregisterService(MprisService::kServiceName);
+        QDBusConnection::disconnectFromBus(QStringLiteral("holder"));
     }
 };
 

@@ -185,11 +185,11 @@ private slots:
         QApplication::setActiveWindow(&mainWindow);
         QVERIFY(QTest::qWaitForWindowActive(&mainWindow));
         mainWindow.scanFolder(rig.album);
-        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : &mainWindow;
-        if (focus == mainWindow.seekBar) {
-            mainWindow.setFocus();
-            focus = &mainWindow;
-        }
+        // Keys go where they land for a user: to the widget with the focus
+        // as the window came up.
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QVERIFY(focus != mainWindow.seekBar);
         QTest::keyClick(focus, Qt::Key_Space);
         QCOMPARE(mainWindow.core().state(), PlayState::Playing);
         rig.listen(2500);
@@ -224,9 +224,17 @@ private slots:
         QVERIFY(!overBar.isAccepted()); // left to the window
         QCOMPARE(mainWindow.seekBar->value(), bar);
 
-        // The focused seek bar keeps its own arrow keys: no seek.
+        // A click on the seek bar leaves the keys to the window.
         rig.listen(1000);
-        mainWindow.seekBar->setFocus();
+        QTest::mouseClick(mainWindow.seekBar, Qt::LeftButton, {}, QPoint(2, 8));
+        QCOMPARE(QApplication::focusWidget(), focus);
+        const qint64 clicked = mainWindow.core().position();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(mainWindow.core().position(), qMin<qint64>(clicked + 5000, 3000));
+        // Tabbed to on purpose, the seek bar keeps its own arrow keys: no seek.
+        mainWindow.core().seekTo(1000);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), mainWindow.seekBar);
         QTest::keyClick(mainWindow.seekBar, Qt::Key_Right);
         QCOMPARE(mainWindow.seekBar->value(), 1001);
         QCOMPARE(mainWindow.core().position(), qint64(1000));
@@ -282,6 +290,49 @@ private slots:
         QVERIFY(label->shownText().endsWith(QChar(0x2026)));
         QVERIFY(QFontMetrics(label->font()).horizontalAdvance(label->shownText()) <=
                 label->contentsRect().width());
+    }
+
+    // A line longer than any label can show in its time: its start is shown
+    // and laid out, word times within it fill as usual, and those past it
+    // fill the whole shown part.
+    void aHugeKaraokeLineShowsItsStart()
+    {
+        WindowRig rig;
+        MainWindow& mainWindow = *rig.mainWindow;
+        QByteArray line = "[00:00.10]";
+        QString words;
+        for (int k = 0; k < 1000; ++k) {
+            const int centis = 10 + k / 4; // four words every 10 ms
+            line += QStringLiteral("<00:%1.%2>w%3 ")
+                        .arg(centis / 100, 2, 10, QLatin1Char('0'))
+                        .arg(centis % 100, 2, 10, QLatin1Char('0'))
+                        .arg(k, 3, 10, QLatin1Char('0'))
+                        .toUtf8();
+            words += QStringLiteral("w%1 ").arg(k, 3, 10, QLatin1Char('0'));
+        }
+        QFile lyrics(rig.track("01 Morning.lrc"));
+        QVERIFY(lyrics.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lyrics.write(line + "\n");
+        lyrics.close();
+        mainWindow.scanFolder(rig.album);
+        mainWindow.play();
+        LyricLabel* label = mainWindow.lyricLabel;
+        const QString shown = words.trimmed().left(2000);
+        const QFontMetricsF metrics(label->font());
+
+        rig.listen(1005); // words 360 to 363 (char 1800 on) began at 1.00 s, 364 begins at 1.01 s
+        QCOMPARE(label->text(), shown);
+        const qreal word363 = metrics.horizontalAdvance(shown.left(1815));
+        const qreal word364 = metrics.horizontalAdvance(shown.left(1820));
+        QVERIFY2(label->sungPixels() >= word363 - 1 && label->sungPixels() <= word364 + 1,
+                 qPrintable(QStringLiteral("%1 not in %2..%3")
+                                .arg(label->sungPixels())
+                                .arg(word363)
+                                .arg(word364)));
+        rig.listen(1000); // word 800, far past what is shown
+        QVERIFY2(qAbs(label->sungPixels() - metrics.horizontalAdvance(shown)) < 1,
+                 qPrintable(QString::number(label->sungPixels())));
+        QCOMPARE(label->text(), shown);
     }
 
     void theFolderPlaysThroughAndStops()

@@ -1,10 +1,14 @@
+#include "FileSizeLimit.h"
 #include "WindowRig.h"
+#include "base/LocalPath.h"
 #include "base/TimeText.h"
 #include "settings/SettingsLocation.h"
 #include "window/StatusPictures.h"
 
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -184,6 +188,24 @@ private slots:
         QVERIFY(saved.contains("Volume=33\r\n") && saved.contains("IsRepeat=1\r\n"));
     }
 
+    // Starting sets the kept level once: the system's volume goes from where
+    // it was straight to it, never through the design value on the way.
+    void startingSetsTheVolumeOnce()
+    {
+        QTemporaryDir settings;
+        write(settings.filePath(QStringLiteral("Orvel.ini")), "[Options]\r\nVolume=50\r\n");
+        auto mixer = std::make_shared<FakeMixerState>();
+        mixer->levels = {52428, 52428}; // 80 %
+        WindowRig rig(settings.path(), mixer);
+        QCOMPARE(rig.mainWindow->volumeControl->volume(), 50);
+        QVERIFY(!mixer->written.empty());
+        for (const ChannelLevels& levels : mixer->written) {
+            QVERIFY2(levels.left == 52428 || levels.left == 32768,
+                     qPrintable(QString::number(levels.left)));
+        }
+        QCOMPARE(mixer->written.back().left, 32768u);
+    }
+
     void aFolderThatIsGoneStaysStored()
     {
         QTemporaryDir settings;
@@ -203,6 +225,37 @@ private slots:
         QVERIFY(rig.errors.isEmpty());
         QVERIFY(rig.mainWindow->close());
         QVERIFY(read(rig.settingsFile()).contains("CurrDir=" + gone.toUtf8() + "\r\n"));
+    }
+
+    // A folder named in Latin-1 (from an old disc) comes back exactly after a
+    // restart; a UTF-8 folder stays a plain path in the file.
+    void aFolderWhoseNameIsNotUtf8IsRemembered()
+    {
+        QTemporaryDir settings;
+        QTemporaryDir music;
+        const QString folder = pathFromBytes(QFile::encodeName(music.path()) + "/Caf\xe9");
+        QVERIFY(::mkdir(pathBytes(folder).constData(), 0700) == 0);
+        QFile source(testData("album/03 Night.mp3"));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QByteArray track = source.readAll();
+        const int fd = ::open(pathBytes(folder + QStringLiteral("/Night.mp3")).constData(),
+                              O_WRONLY | O_CREAT, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, track.constData(), size_t(track.size())), ssize_t(track.size()));
+        ::close(fd);
+        {
+            WindowRig rig(settings.path());
+            rig.mainWindow->core().openFolder(folder);
+            QCOMPARE(rig.mainWindow->core().fileCount(), 1);
+            QVERIFY(rig.mainWindow->close());
+        }
+        QVERIFY(read(settings.filePath(QStringLiteral("Orvel.ini")))
+                    .contains("CurrDir=file://" + QFile::encodeName(music.path()) + "/Caf%E9\r\n"));
+        WindowRig again(settings.path());
+        again.mainWindow->show();
+        QCOMPARE(pathBytes(again.mainWindow->core().currentDir()), pathBytes(folder));
+        QCOMPARE(again.mainWindow->core().fileCount(), 1);
+        QVERIFY(again.errors.isEmpty());
     }
 
     void aBinaryFileNeverCrashes()
@@ -264,6 +317,40 @@ private slots:
         QFile::setPermissions(settings.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                    QFileDevice::ExeOwner);
         QCOMPARE(read(path), QByteArray("[Options]\r\nVolume=33\r\n"));
+    }
+
+    // A full disk at close: the user is told, and the file keeps what it had,
+    // another program's section too.
+    void aFullDiskAtCloseIsReportedAndKept()
+    {
+        QTemporaryDir settings;
+        const QString path = settings.filePath(QStringLiteral("Orvel.ini"));
+        const QByteArray old = "[Options]\r\nVolume=33\r\n[Another program]\r\nKey=value\r\n";
+        write(path, old);
+        WindowRig rig(settings.path());
+        rig.mainWindow->volumeUp();
+        {
+            const FileSizeLimit full(16);
+            QVERIFY(rig.mainWindow->close());
+        }
+        QCOMPARE(rig.errors, QStringList{QStringLiteral("無法寫入 ") + path});
+        QCOMPARE(read(path), old);
+    }
+
+    // A first start on a full disk is told, and leaves no empty file to be
+    // read as settings next time.
+    void aFirstStartOnAFullDisk()
+    {
+        QTemporaryDir settings;
+        const QString path = settings.filePath(QStringLiteral("Orvel.ini"));
+        const FileSizeLimit full(16);
+        WindowRig rig(settings.path());
+        QCOMPARE(rig.errors.size(), 1);
+        QVERIFY2(rig.errors[0].startsWith(QStringLiteral("無法建立檔案「") + path +
+                                          QStringLiteral("」")),
+                 qPrintable(rig.errors[0]));
+        QCOMPARE(rig.mainWindow->volumeSlider->value(), 20);
+        QVERIFY(!QFile::exists(path));
     }
 
     void whereTheFileLives()

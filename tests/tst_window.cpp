@@ -159,7 +159,8 @@ private slots:
                  mainWindow.closeButton, mainWindow.muteButton, mainWindow.fontButton,
                  mainWindow.aboutButton, mainWindow.playButton})
             QCOMPARE(control->focusPolicy(), Qt::NoFocus);
-        QCOMPARE(mainWindow.seekBar->focusPolicy(), Qt::StrongFocus);
+        // The seek bar takes the focus only when tabbed to.
+        QCOMPARE(mainWindow.seekBar->focusPolicy(), Qt::TabFocus);
         mainWindow.show();
         QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
         const QRect screen = QGuiApplication::primaryScreen()->geometry();

@@ -261,4 +261,22 @@ Keys: Space play or pause, Left and Right seek 5 s, Up and Down or + and - volum
         <translation>無法寫入 %1</translation>
     </message>
 </context>
+<context>
+    <name>MprisService</name>
+    <message>
+        <source>&quot;%1&quot; is neither a folder nor an MP3 file</source>
+        <translation>「%1」不是資料夾，也不是 MP3 檔案</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is no MP3 file on this computer</source>
+        <translation>「%1」不是這台電腦上的 MP3 檔案</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Orvel is running but not answering; close it and try again</source>
+        <translation>Orvel 正在執行，但沒有回應；請關閉它後再試一次</translation>
+    </message>
+</context>
 </TS>

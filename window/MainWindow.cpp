@@ -13,6 +13,8 @@
 #include <QStandardPaths>
 #include <QWheelEvent>
 
+#include <cstdio>
+
 MainWindow::MainWindow(Platform platform, QWidget* parent)
     : QWidget(parent), platform_(std::move(platform)),
       player_(std::make_unique<Player>(platform_.makeAudioOutput())), idleHook_(new IdleHook(this))
@@ -42,11 +44,13 @@ MainWindow::MainWindow(Platform platform, QWidget* parent)
     volumeDownAction = makeAction(QString(), QKeySequence(Qt::Key_Down));
     volumeDownAction->setShortcuts({QKeySequence(Qt::Key_Down), QKeySequence(Qt::Key_Minus)});
 
-    // The controller's design values reach the system while the window is made.
+    // The controller's design values (unmuted, centred) reach the system while
+    // the window is made.
     volumeControl = std::make_unique<VolumeControl>(
         platform_.makeMixer ? platform_.makeMixer() : std::make_unique<NullMixer>());
+    // The volume is set once, when the settings are read: the level the
+    // user kept, or the design value when there is none.
     volumeControl->setMute(false);
-    volumeControl->setVolume(20);
     volumeControl->setBalance(0);
 
     buildControls();
@@ -165,8 +169,11 @@ void MainWindow::scanSavedFolder()
 
 void MainWindow::openFromCommandLine(const QString& target)
 {
-    if (!player_->open(target))
-        showNotice(tr("\"%1\" is neither a folder nor an MP3 file").arg(readablePath(target)));
+    QString reason;
+    if (!player_->open(target, &reason))
+        showNotice(reason.isEmpty()
+                       ? tr("\"%1\" is neither a folder nor an MP3 file").arg(readablePath(target))
+                       : reason);
 }
 
 void MainWindow::bringToFront()
@@ -198,8 +205,26 @@ void MainWindow::showEvent(QShowEvent* event)
     if (shown_)
         return;
     shown_ = true;
+    // The window itself holds the focus at start, so that the first key a
+    // user presses reaches the window's keys rather than the seek bar.
+    setFocusPolicy(Qt::StrongFocus);
+    setFocus(Qt::ActiveWindowFocusReason);
     moveToCentre();
     guarded([this] { scanSavedFolder(); });
+}
+
+void MainWindow::endWithoutWindow()
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    try {
+        shutDown();
+    } catch (const AppError& error) {
+        std::fprintf(stderr, "orvel: %s\n", qPrintable(error.message()));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "orvel: %s\n", error.what());
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

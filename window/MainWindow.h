@@ -99,6 +99,9 @@ public:
     void setUp();
     void scanSavedFolder();
     void shutDown();
+    // The display went away with the window open: what closing does, once,
+    // with any failure told on standard error, since no window can show it.
+    void endWithoutWindow();
 
     // Transport.
     void play();
@@ -196,6 +199,8 @@ private:
     void showLyricLine();
     // Draws the sung part and the scroll of the line of the moment.
     void animateLyric();
+    // Measures where each word of row begins, for the frames of its time.
+    void layOutLine(const LyricRow& row);
     void showMute(bool muted);
     void setStateHint(const QString& text);
     void endNotice();
@@ -209,6 +214,14 @@ private:
     QTimer noticeTimer_;
     // Frames of the karaoke colour and of a long line's scroll, only while one moves.
     QTimer lyricFrames_;
+    // The line of the moment as laid out when it began (held, so that no
+    // other line can take its place in memory unnoticed).
+    struct LaidLine {
+        std::shared_ptr<const LyricLine> line;
+        QFont font;
+        qreal width = 0;
+        std::vector<qreal> wordX; // where each word begins, in pixels from the line's start
+    } laidLine_;
     bool shown_ = false;
     bool closed_ = false;
 };

@@ -116,7 +116,9 @@ void MainWindow::buildControls()
     seekBar->setSingleStep(1);
     seekBar->setPageStep(2);
     seekBar->setToolTip(tr("Playing position"));
-    seekBar->setFocusPolicy(Qt::StrongFocus);
+    // Its own keys (1 ms steps) only when the user tabs to it on purpose: a
+    // click to seek leaves the arrow keys to the window (seek and volume).
+    seekBar->setFocusPolicy(Qt::TabFocus);
 
     volumeSlider = new QSlider(Qt::Horizontal, this);
     volumeSlider->setGeometry(264, 47, 57, 16);

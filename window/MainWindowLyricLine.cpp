@@ -1,14 +1,25 @@
 // The lyric line: the line of the playing position, its sung part and
 // scroll, the selected title, and notices shown in its place for a while.
-#include "window/MainWindow.h"
 #include "base/TimeText.h"
+#include "window/MainWindow.h"
 
-#include <QFontMetrics>
+#include <QTextLayout>
+
+#include <algorithm>
 
 namespace
 {
 // How long the last line of a song is taken to last, for its scroll.
 constexpr qint64 kLastLineMs = 4000;
+// Of a longer line only the start is laid out and shown: more than a label
+// can scroll through in a line's time, and a frame then costs the same
+// whatever the line's length.
+constexpr qsizetype kShownChars = 2000;
+
+QString shownLine(const QString& words)
+{
+    return words.size() > kShownChars ? words.left(kShownChars) : words;
+}
 } // namespace
 
 void MainWindow::showSelection(const QString& title)
@@ -25,7 +36,7 @@ void MainWindow::seekBarMoved()
     if (noticeTimer_.isActive())
         return; // the notice keeps the line for its few seconds
     if (const std::optional<QString> words = player_->lyricAt(position))
-        lyricLabel->setText(*words);
+        lyricLabel->setText(shownLine(*words));
     else if (player_->hasLyrics())
         lyricLabel->setText(player_->currentTitle()); // before the first line, as at play
     animateLyric();
@@ -37,10 +48,30 @@ void MainWindow::showLyricLine()
     if (noticeTimer_.isActive() || player_->isHeld())
         return;
     if (const std::optional<QString> words = player_->lyricAt(player_->position()))
-        lyricLabel->setText(*words);
+        lyricLabel->setText(shownLine(*words));
     else if (player_->hasLyrics())
         lyricLabel->setText(player_->currentTitle());
     animateLyric();
+}
+
+void MainWindow::layOutLine(const LyricRow& row)
+{
+    laidLine_.line = row.line;
+    laidLine_.font = lyricLabel->font();
+    laidLine_.wordX.clear();
+    const QString shown = shownLine(row.words());
+    QTextLayout layout(shown, laidLine_.font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    laidLine_.width = line.isValid() ? line.naturalTextWidth() : 0;
+    for (const WordStart& start : row.line->starts) {
+        const qsizetype at = std::min(start.at, shown.size());
+        laidLine_.wordX.push_back(line.isValid() ? line.cursorToX(int(at)) : 0);
+    }
 }
 
 void MainWindow::animateLyric()
@@ -50,14 +81,14 @@ void MainWindow::animateLyric()
     const LyricRow* row = player_->isPlaying() && !noticeTimer_.isActive() && !player_->isHeld()
                               ? player_->lyricRowAt(position, &next)
                               : nullptr;
-    if (!row || row->words() != lyricLabel->text()) {
+    if (!row || shownLine(row->words()) != lyricLabel->text()) {
         lyricLabel->setProgress(-1, 0);
         lyricFrames_.stop();
         return;
     }
-    const QString& words = row->words();
-    const QFontMetricsF metrics(lyricLabel->font());
-    const auto advance = [&](qsizetype at) { return metrics.horizontalAdvance(words.left(at)); };
+    // Laid out once, when the line begins; each frame only looks up.
+    if (laidLine_.line != row->line || laidLine_.font != lyricLabel->font())
+        layOutLine(*row);
     const qint64 into = position - row->time;
     // The line's time on screen; the last line is given a few seconds.
     const qint64 span = next > row->time ? next - row->time : kLastLineMs;
@@ -67,19 +98,23 @@ void MainWindow::animateLyric()
     if (!starts.empty()) {
         // Word by word, and smoothly within the word being sung.
         sung = 0;
-        for (size_t k = 0; k < starts.size() && into >= starts[k].after; ++k) {
+        size_t k = 0;
+        while (k < starts.size() && into >= starts[k].after)
+            ++k;
+        if (k > 0) {
+            --k;
             const qint64 end = k + 1 < starts.size() ? starts[k + 1].after : span;
-            const qsizetype stop = k + 1 < starts.size() ? starts[k + 1].at : words.size();
+            const qreal to = k + 1 < starts.size() ? laidLine_.wordX[k + 1] : laidLine_.width;
             const qreal share =
                 end > starts[k].after
                     ? qBound<qreal>(0, qreal(into - starts[k].after) / qreal(end - starts[k].after),
                                     1)
                     : 1;
-            sung = advance(starts[k].at) + share * (advance(stop) - advance(starts[k].at));
+            sung = laidLine_.wordX[k] + share * (to - laidLine_.wordX[k]);
         }
     }
     qreal scroll = 0;
-    const qreal overflow = metrics.horizontalAdvance(words) - lyricLabel->contentsRect().width();
+    const qreal overflow = laidLine_.width - lyricLabel->contentsRect().width();
     if (overflow > 0) {
         if (sung >= 0) {
             // Keep the word being sung in sight.
@@ -124,6 +159,6 @@ void MainWindow::endNotice()
     setStateHint(stateHint_);
     const std::optional<QString> words =
         player_->isPlaying() ? player_->lyricAt(seekBar->value()) : std::nullopt;
-    lyricLabel->setText(words.value_or(player_->cursorTitle()));
+    lyricLabel->setText(words ? shownLine(*words) : player_->cursorTitle());
     animateLyric();
 }

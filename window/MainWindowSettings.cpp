@@ -1,12 +1,13 @@
 // The four settings that survive a restart: lyric font, volume, folder and
 // repeat switch.
+#include "base/AtomicFile.h"
+#include "base/LocalPath.h"
 #include "base/PathText.h"
 #include "settings/LyricFont.h"
 #include "window/MainWindow.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace
 {
@@ -19,6 +20,8 @@ const QString kMyFont = QStringLiteral("MyFont");
 const QString kVolume = QStringLiteral("Volume");
 const QString kCurrDir = QStringLiteral("CurrDir");
 const QString kIsRepeat = QStringLiteral("IsRepeat");
+// The volume of a first start, and of a file without a level.
+constexpr int kDesignVolume = 20;
 
 // The settings file object lives only while the settings are read or written.
 struct SettingsFileScope {
@@ -29,6 +32,18 @@ struct SettingsFileScope {
     }
     ~SettingsFileScope() { slot.reset(); }
 };
+// A folder whose name is not UTF-8 (copied from an old disc) cannot be
+// written as text: it is kept as a file URL of its bytes, which reads back
+// as the very same folder. Every other folder stays the plain path it was.
+QString folderToStore(const QString& folder)
+{
+    return hasStrayBytes(folder) ? fileUrlFor(folder) : folder;
+}
+
+QString storedFolder(const QString& value)
+{
+    return value.startsWith(QLatin1String("file://")) ? pathFromFileUrl(value) : value;
+}
 } // namespace
 
 FontDescription MainWindow::lyricFont() const
@@ -51,15 +66,23 @@ void MainWindow::setLyricFont(const FontDescription& font)
 
 void MainWindow::loadSettings()
 {
-    if (!pathExists(settingsFileName))
-        writeDefaultSettings();
+    if (!pathExists(settingsFileName)) {
+        try {
+            writeDefaultSettings();
+        } catch (const AppError&) {
+            // No file to read the level from: the design value.
+            volumeControl->setVolume(kDesignVolume);
+            volumeSlider->setValue(volumeControl->volume());
+            throw;
+        }
+    }
     SettingsFileScope scope(settingsFile, settingsFileName);
 
     FontDescription font = lyricFont();
     textToFont(settingsFile->readString(kOptions, kMyFont, QString()), font, true);
     setLyricFont(font);
-    volumeControl->setVolume(settingsFile->readInteger(kOptions, kVolume, 20));
-    player_->setCurrentDir(settingsFile->readString(kOptions, kCurrDir, QString()));
+    volumeControl->setVolume(settingsFile->readInteger(kOptions, kVolume, kDesignVolume));
+    player_->setCurrentDir(storedFolder(settingsFile->readString(kOptions, kCurrDir, QString())));
     player_->setRepeat(settingsFile->readBool(kOptions, kIsRepeat, false));
     volumeSlider->setValue(volumeControl->volume());
 }
@@ -73,11 +96,9 @@ void MainWindow::writeDefaultSettings()
                                        "IsRepeat=0\r\n"
                                        "\r\n";
     QDir().mkpath(QFileInfo(settingsFileName).absolutePath());
-    QSaveFile file(settingsFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(kDefault) != kDefault.size() ||
-        !file.commit())
-        throw AppError(
-            tr("Cannot create file \"%1\". %2").arg(settingsFileName, file.errorString()));
+    QString reason;
+    if (!writeFileAtomically(settingsFileName, kDefault, &reason))
+        throw AppError(tr("Cannot create file \"%1\". %2").arg(settingsFileName, reason));
 }
 
 void MainWindow::saveSettings()
@@ -86,7 +107,7 @@ void MainWindow::saveSettings()
     SettingsFileScope scope(settingsFile, settingsFileName);
     settingsFile->writeString(kOptions, kMyFont, fontToText(lyricFont(), true));
     settingsFile->writeInteger(kOptions, kVolume, volumeControl->volume());
-    settingsFile->writeString(kOptions, kCurrDir, player_->currentDir());
+    settingsFile->writeString(kOptions, kCurrDir, folderToStore(player_->currentDir()));
     settingsFile->writeBool(kOptions, kIsRepeat, player_->isRepeatOn());
     settingsFile->updateFile();
 }
