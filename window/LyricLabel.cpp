@@ -78,23 +78,29 @@ void LyricLabel::paintEvent(QPaintEvent*)
     painter.setFont(font());
     const QColor plain = palette().color(QPalette::WindowText);
     const bool moving = sung_ >= 0 || scroll_ > 0;
+    // A moving line is drawn at every step of its time: laid out once, then
+    // only placed.
     const QString shown = moving ? text() : shownText();
-    const qreal width = QFontMetricsF(font()).horizontalAdvance(shown);
-    const QRectF line(area.left() - scroll_, area.top(), qMax<qreal>(width, area.width()) + 1,
-                      area.height());
-    const int flags = int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine);
+    if (laidText_.text() != shown || laidFont_ != font()) {
+        laidText_.setText(shown);
+        laidText_.setTextFormat(Qt::PlainText);
+        laidText_.prepare(QTransform(), font());
+        laidFont_ = font();
+    }
+    const QPointF at(area.left() - scroll_,
+                     area.top() + (area.height() - laidText_.size().height()) / 2);
     if (sung_ < 0) {
         painter.setPen(plain);
-        painter.drawText(line, flags, shown);
+        painter.drawStaticText(at, laidText_);
         return;
     }
     const qreal split = area.left() - scroll_ + sung_;
     painter.save();
     painter.setClipRect(QRectF(area.left(), area.top(), split - area.left(), area.height()));
     painter.setPen(sungColor(plain, background_));
-    painter.drawText(line, flags, shown);
+    painter.drawStaticText(at, laidText_);
     painter.restore();
     painter.setClipRect(QRectF(split, area.top(), area.right() + 1 - split, area.height()));
     painter.setPen(plain);
-    painter.drawText(line, flags, shown);
+    painter.drawStaticText(at, laidText_);
 }

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QLabel>
+#include <QStaticText>
 
 // The lyric line. Its text stays the plain words for everything that reads
 // it (tooltips, accessibility); it is drawn on one line, the part already
@@ -33,4 +34,7 @@ private:
     qreal sung_ = -1;
     qreal scroll_ = 0;
     QColor background_{59, 115, 209};
+    // The text as last laid out for drawing, and the font it was laid out in.
+    QStaticText laidText_;
+    QFont laidFont_;
 };

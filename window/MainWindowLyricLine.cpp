@@ -3,7 +3,7 @@
 #include "base/TimeText.h"
 #include "window/MainWindow.h"
 
-#include <QTextLayout>
+#include <QFontMetricsF>
 
 #include <algorithm>
 
@@ -60,18 +60,18 @@ void MainWindow::layOutLine(const LyricRow& row)
     laidLine_.font = lyricLabel->font();
     laidLine_.wordX.clear();
     const QString shown = shownLine(row.words());
-    QTextLayout layout(shown, laidLine_.font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    layout.endLayout();
-    laidLine_.width = line.isValid() ? line.naturalTextWidth() : 0;
+    // Word by word from the line's start: each stretch of text is measured
+    // once, so the whole line costs as much as its shown length.
+    const QFontMetricsF metrics(laidLine_.font);
+    qsizetype measured = 0;
+    qreal x = 0;
     for (const WordStart& start : row.line->starts) {
-        const qsizetype at = std::min(start.at, shown.size());
-        laidLine_.wordX.push_back(line.isValid() ? line.cursorToX(int(at)) : 0);
+        const qsizetype at = std::clamp<qsizetype>(start.at, measured, shown.size());
+        x += metrics.horizontalAdvance(shown.mid(measured, at - measured));
+        measured = at;
+        laidLine_.wordX.push_back(x);
     }
+    laidLine_.width = x + metrics.horizontalAdvance(shown.mid(measured));
 }
 
 void MainWindow::animateLyric()
