@@ -6,8 +6,56 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace
 {
+// Where the sound server listens, as libpulse looks for it: PULSE_SERVER
+// when it names a local socket, else the runtime folder's pulse/native.
+QByteArray serverSocketPath()
+{
+    const QByteArray servers = qgetenv("PULSE_SERVER");
+    if (!servers.isEmpty()) {
+        QByteArray first = servers.trimmed().split(' ').value(0);
+        if (first.startsWith('{')) // {machine id}address
+            first = first.mid(first.indexOf('}') + 1);
+        if (first.startsWith("unix:"))
+            return first.mid(5);
+        return first.startsWith('/') ? first : QByteArray();
+    }
+    const QByteArray runtime = qgetenv("PULSE_RUNTIME_PATH");
+    if (!runtime.isEmpty())
+        return runtime + "/native";
+    const QByteArray userRuntime = qgetenv("XDG_RUNTIME_DIR");
+    return userRuntime.isEmpty() ? QByteArray() : userRuntime + "/pulse/native";
+}
+
+// A server that is there but takes no new connections (stopped, or hung)
+// fills its queue of waiting ones, and then a connection fails at once, as
+// it does where no server runs at all. A knock at its socket tells the two
+// apart: only a full queue answers "try again".
+bool serverQueueIsFull()
+{
+    const QByteArray path = serverSocketPath();
+    sockaddr_un address{};
+    if (path.isEmpty() || size_t(path.size()) >= sizeof address.sun_path)
+        return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const bool full =
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+        errno == EAGAIN;
+    ::close(fd);
+    return full;
+}
+
 // The sound server holds up to a second and asks for half a second at a
 // time: few wake-ups while playing, and a stall of the machine is ridden out
 // (a larger buffer saves little more and costs memory shared with the
@@ -100,7 +148,8 @@ bool PulseAudioOutput::connect(QString* error)
         context_, [](pa_context*, void* loop) { signalLoop(loop); }, loop_);
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
         dropContext();
-        *error = tr("No audio output device");
+        *error = serverQueueIsFull() ? tr("The sound server does not answer")
+                                     : tr("No audio output device");
         return false;
     }
     const bool settled = WaitFor(loop_, [this] {
@@ -110,7 +159,8 @@ bool PulseAudioOutput::connect(QString* error)
     if (settled && pa_context_get_state(context_) == PA_CONTEXT_READY)
         return true;
     dropContext();
-    *error = settled ? tr("No audio output device") : tr("The sound server does not answer");
+    *error = settled && !serverQueueIsFull() ? tr("No audio output device")
+                                             : tr("The sound server does not answer");
     return false;
 }
 

@@ -214,9 +214,11 @@ private slots:
                        }));
         longest = qMax(longest, timed("volume", [&] { volume.setVolume(40); }));
         longest = qMax(longest, timed("volume again", [&] { volume.setVolume(41); }));
-        // Every later try is told the same truth, not that there is no device.
+        // Every later try is told the same truth, not that there is no device,
+        // also once the stopped server's queue of waiting connections is full
+        // (here after about five).
         QStringList later;
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 10; ++i) {
             longest = qMax(longest, timed("open again", [&] {
                                try {
                                    player.open();
@@ -229,7 +231,7 @@ private slots:
         qInfo("with the server stopped, ms: %s", qPrintable(took.join(u' ')));
         QVERIFY2(longest < 1000, qPrintable(took.join(u' ')));
         QCOMPARE(error, QStringLiteral("The sound server does not answer"));
-        QCOMPARE(later, QStringList(3, QStringLiteral("The sound server does not answer")));
+        QCOMPARE(later, QStringList(10, QStringLiteral("The sound server does not answer")));
 
         server.resume(); // answering again: everything works as before
         QTRY_VERIFY_WITH_TIMEOUT(
