@@ -72,6 +72,10 @@ bool Mp3Decoder::open(const QString& path, QString* error)
                      .arg(readablePath(path));
         return false;
     }
+    // An encoder tag that does not hold true gives no true place for the
+    // encoder's delay and padding either: such a stream plays whole.
+    const bool tagTrusted = encoderTagMatchesFile(path);
+    mpg123_param(handle_, tagTrusted ? MPG123_ADD_FLAGS : MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0);
     if (mpg123_open(handle_, pathBytes(path).constData()) != MPG123_OK) {
         const int code = errno;
         *error =
@@ -90,7 +94,7 @@ bool Mp3Decoder::open(const QString& path, QString* error)
     }
     // Untagged lengths are guesses and a cut file breaks its tag's promise:
     // then only a scan of every frame gives the true length.
-    if (!encoderTagMatchesFile(path) && mpg123_scan(handle_) != MPG123_OK) {
+    if (!tagTrusted && mpg123_scan(handle_) != MPG123_OK) {
         mpg123_close(handle_);
         *error = notMp3(path);
         return false;

@@ -23,6 +23,55 @@ qint64 id3v2Size(const QByteArray& head)
     return 10 + body + (footer ? 10 : 0);
 }
 
+// A layer III frame header at b: the frame's size in bytes and its sample
+// rate, or a size of 0 when b holds no such header.
+struct FrameHeader {
+    int bytes = 0;
+    int rate = 0;
+};
+FrameHeader parseHeader(const uchar* b)
+{
+    static const int kMpeg1Kbps[] = {0,   32,  40,  48,  56,  64,  80, 96,
+                                     112, 128, 160, 192, 224, 256, 320};
+    static const int kMpeg2Kbps[] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+    static const int kRates[] = {44100, 48000, 32000};
+    if (b[0] != 0xff || (b[1] & 0xe0) != 0xe0 || (b[1] & 0x06) != 0x02)
+        return {};
+    const int version = (b[1] >> 3) & 3; // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
+    const int bitrateIndex = b[2] >> 4;
+    const int rateIndex = (b[2] >> 2) & 3;
+    if (version == 1 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3)
+        return {};
+    const bool mpeg1 = version == 3;
+    const int rate = kRates[rateIndex] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
+    const int kbps = (mpeg1 ? kMpeg1Kbps : kMpeg2Kbps)[bitrateIndex];
+    const int padding = (b[2] >> 1) & 1;
+    return {(mpeg1 ? 144000 : 72000) * kbps / rate + padding, rate};
+}
+
+// Walks up to count frames of data from its first frame on or after from
+// (one whose next header follows where its size says), adding their sizes.
+void walkFrames(const QByteArray& data, qsizetype from, int count, qint64* bytes, int* frames)
+{
+    const auto* b = reinterpret_cast<const uchar*>(data.constData());
+    const qsizetype size = data.size();
+    qsizetype at = from;
+    for (; at + 4 <= size; ++at) {
+        const FrameHeader first = parseHeader(b + at);
+        if (first.bytes > 0 && at + first.bytes + 4 <= size &&
+            parseHeader(b + at + first.bytes).rate == first.rate)
+            break;
+    }
+    for (int walked = 0; walked < count && at + 4 <= size; ++walked) {
+        const FrameHeader frame = parseHeader(b + at);
+        if (frame.bytes <= 0 || at + frame.bytes > size)
+            return;
+        *bytes += frame.bytes;
+        ++*frames;
+        at += frame.bytes;
+    }
+}
+
 // Where the encoder tag stands after the frame header: behind the side
 // information, whose size depends on the MPEG version and the channel mode.
 int tagOffset(const uchar* header)
@@ -61,5 +110,29 @@ bool encoderTagMatchesFile(const QString& path)
     if (!hasBytes)
         return false;
     const quint32 streamBytes = bigEndian32(b + at + 8 + (hasFrames ? 4 : 0));
-    return streamBytes > 0 && fileSize - skip >= qint64(streamBytes);
+    if (streamBytes == 0 || fileSize - skip < qint64(streamBytes))
+        return false;
+    if (!hasFrames)
+        return true;
+    // The count must fit the frames themselves: the tag's bytes per frame
+    // against the sizes of frames read at the stream's start and middle
+    // (a third off either way allows for a VBR stream's own swings).
+    const quint32 streamFrames = bigEndian32(b + at + 8);
+    if (streamFrames < 2)
+        return false;
+    constexpr int kSampleFrames = 64;
+    constexpr qint64 kSampleBytes = 64 * 1024;
+    qint64 sampledBytes = 0;
+    int sampledFrames = 0;
+    const FrameHeader tagFrame = parseHeader(b);
+    if (tagFrame.bytes <= 0 || !file.seek(skip + tagFrame.bytes))
+        return false;
+    walkFrames(file.read(kSampleBytes), 0, kSampleFrames, &sampledBytes, &sampledFrames);
+    if (file.seek(skip + qint64(streamBytes) / 2))
+        walkFrames(file.read(kSampleBytes), 0, kSampleFrames, &sampledBytes, &sampledFrames);
+    if (sampledFrames == 0)
+        return false;
+    const double tagAverage = double(streamBytes) / double(streamFrames);
+    const double sampledAverage = double(sampledBytes) / double(sampledFrames);
+    return tagAverage > sampledAverage / 1.5 && tagAverage < sampledAverage * 1.5;
 }

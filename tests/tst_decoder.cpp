@@ -64,21 +64,43 @@ private slots:
         QCOMPARE(qint64(all.size()) / channels, length);
     }
 
-    // A tag that promises a frame count no bit rate explains (forged, or
-    // broken) is not trusted: the length is the stream's own.
-    void aForgedFrameCountIsNotTrusted()
+    // A tag whose frame count the stream's own frames do not bear out (forged,
+    // or written by a broken encoder), too large or too small, is not
+    // trusted: the length is the stream's own, and all of it plays.
+    void aFrameCountTheStreamDoesNotBearOut_data()
     {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<double>("share"); // of the true count; 0: the count is forged to count
+        QTest::addColumn<quint32>("count");
+        for (const char* name : {"cbr.mp3", "vbr_tag.mp3"}) {
+            const QString file = testData(name);
+            QTest::addRow("%s, huge", name) << file << 0.0 << quint32(0x7fffffff);
+            QTest::addRow("%s, 0", name) << file << 0.0 << quint32(0);
+            QTest::addRow("%s, 1", name) << file << 0.0 << quint32(1);
+            QTest::addRow("%s, three times", name) << file << 3.0 << quint32(0);
+            QTest::addRow("%s, a third", name) << file << 1.0 / 3 << quint32(0);
+        }
+    }
+    void aFrameCountTheStreamDoesNotBearOut()
+    {
+        QFETCH(QString, file);
+        QFETCH(double, share);
+        QFETCH(quint32, count);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("forged.mp3"));
-        QFile source(testData("vbr_tag.mp3"));
+        QFile source(file);
         QVERIFY(source.open(QIODevice::ReadOnly));
         QByteArray bytes = source.readAll();
         qsizetype tag = bytes.indexOf("Xing");
         if (tag < 0)
             tag = bytes.indexOf("Info");
         QVERIFY(tag > 0 && (quint8(bytes[tag + 7]) & 1)); // the frame count is there
+        auto* field = reinterpret_cast<uchar*>(bytes.data() + tag + 8);
+        const quint32 real =
+            quint32(field[0]) << 24 | quint32(field[1]) << 16 | quint32(field[2]) << 8 | field[3];
+        const quint32 forgedCount = share > 0 ? quint32(real * share) : count;
         for (int i = 0; i < 4; ++i)
-            bytes[tag + 8 + i] = i == 0 ? char(0x7F) : char(0xFF);
+            field[i] = uchar(forgedCount >> (24 - 8 * i));
         QFile forged(path);
         QVERIFY(forged.open(QIODevice::WriteOnly));
         forged.write(bytes);
