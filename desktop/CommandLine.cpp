@@ -23,9 +23,9 @@ CommandLine parseCommandLine(const QStringList& arguments)
             line.error = QStringLiteral("unknown option: ") + argument;
             return line;
         } else if (!line.target.isEmpty()) {
-            line.action = CommandLine::Action::Error;
-            line.error = QStringLiteral("one folder or file at most");
-            return line;
+            // "Open with" on a selection of files: the first one plays, and
+            // its folder (which holds the others) is the playlist.
+            continue;
         } else {
             // Relative to where it was started: the running copy may stand elsewhere.
             line.target = QDir::cleanPath(QFileInfo(argument).absoluteFilePath());
@@ -36,10 +36,11 @@ CommandLine parseCommandLine(const QStringList& arguments)
 
 QString usageText()
 {
-    return QStringLiteral("Usage: orvel [FOLDER | FILE.mp3]\n"
+    return QStringLiteral("Usage: orvel [FOLDER | FILE.mp3...]\n"
                           "Plays the MP3 files of a folder in title order and shows their\n"
                           "synchronized lyrics. A file's folder becomes the playlist and the\n"
-                          "file plays. When Orvel already runs, it is given the folder or file.\n"
+                          "file plays; of several files, the first. When Orvel already runs,\n"
+                          "it is given the folder or file.\n"
                           "\n"
                           "  -h, --help     show this text and exit\n"
                           "  -v, --version  show the version and exit\n");

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-// What the command line asks for: orvel [--help | --version | FOLDER | FILE.mp3].
+// What the command line asks for: orvel [--help | --version | FOLDER | FILE.mp3...].
 struct CommandLine {
     enum class Action {
         Run,     // start (or hand target to the running copy)
@@ -12,8 +12,8 @@ struct CommandLine {
         Error,   // print error and the usage, and exit with a failure
     };
     Action action = Action::Run;
-    // A folder to play, or an MP3 file whose folder becomes the playlist;
-    // absolute, empty when none was given.
+    // A folder to play, or an MP3 file whose folder becomes the playlist (the
+    // first of several); absolute, empty when none was given.
     QString target;
     QString error;
 };

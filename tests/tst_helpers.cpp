@@ -2,6 +2,7 @@
 #include "base/LocalPath.h"
 #include "base/PathText.h"
 #include "base/TimeText.h"
+#include "desktop/CommandLine.h"
 
 #include <QDir>
 #include <QFile>
@@ -190,6 +191,38 @@ private slots:
         QFETCH(QString, url);
         QFETCH(QString, path);
         QCOMPARE(pathFromFileUrl(url), path);
+    }
+
+    void commandLines_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("target");
+        const int run = int(CommandLine::Action::Run);
+        const int error = int(CommandLine::Action::Error);
+        QTest::newRow("nothing") << QStringList{} << run << QString();
+        QTest::newRow("a folder") << QStringList{QStringLiteral("/m/a/")} << run
+                                  << QStringLiteral("/m/a");
+        // "Open with" on a selection: the first file plays, its folder is the playlist.
+        QTest::newRow("several files")
+            << QStringList{QStringLiteral("/m/b.mp3"), QStringLiteral("/m/a.mp3")} << run
+            << QStringLiteral("/m/b.mp3");
+        QTest::newRow("a name like an option")
+            << QStringList{QStringLiteral("--"), QStringLiteral("-x.mp3")} << run
+            << QDir::currentPath() + QStringLiteral("/-x.mp3");
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("-x")} << error << QString();
+        QTest::newRow("help") << QStringList{QStringLiteral("/m"), QStringLiteral("--help")}
+                              << int(CommandLine::Action::Help) << QStringLiteral("/m");
+    }
+    void commandLines()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, action);
+        QFETCH(QString, target);
+        const CommandLine line = parseCommandLine(arguments);
+        QCOMPARE(int(line.action), action);
+        if (line.action != CommandLine::Action::Error)
+            QCOMPARE(line.target, target);
     }
 
     void errorBoxText_data()

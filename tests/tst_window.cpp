@@ -6,6 +6,7 @@
 
 #include <QApplication>
 
+#include <QFontDialog>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -262,6 +263,33 @@ private slots:
         QCOMPARE(mainWindow.lyricLabel->palette().color(QPalette::WindowText), QColor(255, 0, 0));
         QCOMPARE(fontToText(mainWindow.lyricFont(), true),
                  QStringLiteral("\"Liberation Serif\", 14, [Bold|Underline], [clRed]"));
+    }
+
+    // The dialog opens on the label's own style in every language (the
+    // window's tests run in Traditional Chinese, whose style names Qt
+    // translates), and Escape and Enter end the dialog as in any other,
+    // wherever the focus is inside it.
+    void theFontDialogKeepsItsStyleAndItsKeys()
+    {
+        useTheUsersLanguage();
+        for (const int key : {int(Qt::Key_Escape), int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+            QWidget parent;
+            LyricFontDialog dialog(QFont(QStringLiteral("Liberation Sans"), 10), 0xFFFFFF, &parent);
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            QVERIFY(!dialog.selectedFont().bold() && !dialog.selectedFont().italic());
+            auto* panel = dialog.findChild<QFontDialog*>();
+            QVERIFY(panel);
+            QVERIFY(!panel->currentFont().bold());
+            auto* field = panel->findChild<QLineEdit*>();
+            QVERIFY(field);
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key(key));
+            QVERIFY(panel->isVisibleTo(&dialog));
+            QVERIFY(!dialog.isVisible());
+            QCOMPARE(dialog.result(),
+                     key == Qt::Key_Escape ? int(QDialog::Rejected) : int(QDialog::Accepted));
+        }
     }
 
     void theAboutBox()

@@ -4,10 +4,13 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace
@@ -20,6 +23,33 @@ QIcon swatch(StoredColor color)
     return swatch;
 }
 
+// Qt's font panel, held inside the dialog: the keys that end a dialog
+// (Escape, Enter) go on to the dialog around it, and the panel itself never
+// closes, or the dialog would be left without it.
+class FontPanel : public QFontDialog
+{
+public:
+    using QFontDialog::QFontDialog;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { event->ignore(); }
+    void done(int) override {}
+};
+
+// The font database's own name of the style font has (such as "Regular" or
+// "Bold Italic"), which the panel's list holds; Qt's style text for a font
+// is translated, and the panel would miss it under another language.
+QString styleNameOf(const QFont& font)
+{
+    const QString family = QFontInfo(font).family();
+    for (const QString& style : QFontDatabase::styles(family)) {
+        const QFont candidate = QFontDatabase::font(family, style, qMax(1, font.pointSize()));
+        if (candidate.weight() == font.weight() && candidate.italic() == font.italic())
+            return style;
+    }
+    return {};
+}
+
 const StoredColor kBasicColors[] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
                                     0x808000, 0x808080, 0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF,
                                     0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
@@ -29,7 +59,7 @@ LyricFontDialog::LyricFontDialog(const QFont& font, StoredColor color, QWidget* 
     : QDialog(parent)
 {
     setWindowTitle(tr("Font"));
-    fonts_ = new QFontDialog(this);
+    fonts_ = new FontPanel(this);
     fonts_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     fonts_->setWindowFlags(Qt::Widget);
     colors_ = new QComboBox(this);
@@ -37,6 +67,9 @@ LyricFontDialog::LyricFontDialog(const QFont& font, StoredColor color, QWidget* 
         colors_->addItem(swatch(basic), tr(colorToText(basic).mid(2).toLatin1().constData()),
                          basic);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    // Enter presses OK: the panel's own (hidden) OK would otherwise be the
+    // default button the dialog looks for.
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -55,6 +88,7 @@ void LyricFontDialog::choose(const QFont& font, StoredColor color)
     given_ = font;
     shown_ = font;
     shown_.setFamily(QFontInfo(font).family());
+    shown_.setStyleName(styleNameOf(shown_));
     fonts_->setCurrentFont(shown_);
     shown_ = fonts_->currentFont();
     int index = colors_->findData(color);
