@@ -5,13 +5,17 @@
 #include "desktop/CommandLine.h"
 #include "desktop/Mpris.h"
 #include "desktop/SingleInstance.h"
+#include "playback/PulseClientConfig.h"
 #include "window/Application.h"
 #include "window/MainWindow.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QStandardPaths>
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace
 {
@@ -43,6 +47,13 @@ int main(int argc, char** argv)
 
     QApplication application(argc, argv);
     setUpApplication(application);
+    // Before any connection to the sound server is made.
+    static const QByteArray pulseConfig = QFile::encodeName(useClientConfigWithoutSharedMemory(
+        QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)));
+    std::atexit([] {
+        if (!pulseConfig.isEmpty())
+            ::unlink(pulseConfig.constData());
+    });
     installTranslations(application, QLocale::system());
     // Before the window exists: a second copy must not touch the volume or
     // the settings.
@@ -71,8 +82,13 @@ int main(int argc, char** argv)
     if (launch == Launch::First)
         mpris.registerOn(QDBusConnection::sessionBus());
     // A logout, kill or a service manager closes the player as its close
-    // button does: what plays stops and the settings are written.
-    const TerminationSignals terminations([&mainWindow] { mainWindow.close(); });
+    // button does: what plays stops and the settings are written. An error
+    // box open at that moment is closed too, and its loop ended with the rest.
+    const TerminationSignals terminations([&mainWindow] {
+        mainWindow.close();
+        QApplication::closeAllWindows();
+        QCoreApplication::quit();
+    });
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &mainWindow, [&mainWindow] {
         mainWindow.guarded([&mainWindow] { mainWindow.saveSettings(); });
     });
@@ -84,7 +100,9 @@ int main(int argc, char** argv)
     mainWindow.show();
     if (!line.target.isEmpty())
         mainWindow.openFromCommandLine(line.target);
-    const int code = application.exec();
+    // A signal that came while the command line's track was being started
+    // (an error box can wait there) has closed the window already.
+    const int code = mainWindow.hasClosed() ? 0 : application.exec();
     liveWindow = nullptr;
     return code;
 }

@@ -54,6 +54,9 @@ for _ in $(seq 50); do
 done
 [ "$(playerctl -p orvel status)" = Playing ] || fail "the given folder does not play"
 [ "$(playerctl -p orvel metadata title)" = "01 Morning" ] || fail "not the folder's first title"
+# It shares no memory with the sound server (libpulse can hang for ever when a
+# server dies while that is being set up): the sound goes through the socket.
+if grep -q 'memfd:pulseaudio' "/proc/$first/maps"; then fail "it maps the sound server's memory"; fi
 
 "$work/bin/orvel" "$work/album/03 Night.mp3" || fail "the second launch with a file failed"
 sleep 0.3

@@ -3,6 +3,7 @@
 #include "base/PathText.h"
 #include "base/TimeText.h"
 #include "desktop/CommandLine.h"
+#include "playback/PulseClientConfig.h"
 
 #include <QDir>
 #include <QFile>
@@ -223,6 +224,31 @@ private slots:
         QCOMPARE(int(line.action), action);
         if (line.action != CommandLine::Action::Error)
             QCOMPARE(line.target, target);
+    }
+
+    // The sound server's client file as libpulse would read it (the first
+    // file there is, then its folder of snippets in name order), with shared
+    // memory turned off after it.
+    void pulseClientConfig()
+    {
+        QTemporaryDir dir;
+        const auto write = [&](const QString& name, const QByteArray& text) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text);
+        };
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("client.conf.d")));
+        write(QStringLiteral("client.conf"), "default-server = unix:/run/x\n");
+        write(QStringLiteral("client.conf.d/20-b.conf"), "autospawn = no");
+        write(QStringLiteral("client.conf.d/10-a.conf"), "enable-shm = yes\n");
+        write(QStringLiteral("client.conf.d/notes.txt"), "not read");
+        write(QStringLiteral("other.conf"), "not read either");
+        QCOMPARE(clientConfigWithoutSharedMemory({dir.filePath(QStringLiteral("none.conf")),
+                                                  dir.filePath(QStringLiteral("client.conf")),
+                                                  dir.filePath(QStringLiteral("other.conf"))}),
+                 QByteArray("default-server = unix:/run/x\n\nenable-shm = yes\n\nautospawn = "
+                            "no\nenable-shm = no\n"));
+        QCOMPARE(clientConfigWithoutSharedMemory({}), QByteArray("enable-shm = no\n"));
     }
 
     void errorBoxText_data()

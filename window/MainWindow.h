@@ -102,6 +102,8 @@ public:
     // The display went away with the window open: what closing does, once,
     // with any failure told on standard error, since no window can show it.
     void endWithoutWindow();
+    // Closed for good: what closing does has been done.
+    bool hasClosed() const { return closed_; }
 
     // Transport.
     void play();
