@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lyrics/LineLayout.h"
 #include "playback/Player.h"
 #include "settings/FontText.h"
 #include "settings/IniFile.h"
@@ -201,8 +202,6 @@ private:
     void showLyricLine();
     // Draws the sung part and the scroll of the line of the moment.
     void animateLyric();
-    // Measures where each word of row begins, for the frames of its time.
-    void layOutLine(const LyricRow& row);
     void showMute(bool muted);
     void setStateHint(const QString& text);
     void endNotice();
@@ -221,8 +220,7 @@ private:
     struct LaidLine {
         std::shared_ptr<const LyricLine> line;
         QFont font;
-        qreal width = 0;
-        std::vector<qreal> wordX; // where each word begins, in pixels from the line's start
+        LineLayout layout;
     } laidLine_;
     bool shown_ = false;
     bool closed_ = false;

@@ -1,11 +1,9 @@
 // The lyric line: the line of the playing position, its sung part and
 // scroll, the selected title, and notices shown in its place for a while.
 #include "base/TimeText.h"
+#include "lyrics/LineLayout.h"
 #include "window/MainWindow.h"
 
-#include <QFontMetricsF>
-
-#include <algorithm>
 
 namespace
 {
@@ -54,26 +52,6 @@ void MainWindow::showLyricLine()
     animateLyric();
 }
 
-void MainWindow::layOutLine(const LyricRow& row)
-{
-    laidLine_.line = row.line;
-    laidLine_.font = lyricLabel->font();
-    laidLine_.wordX.clear();
-    const QString shown = shownLine(row.words());
-    // Word by word from the line's start: each stretch of text is measured
-    // once, so the whole line costs as much as its shown length.
-    const QFontMetricsF metrics(laidLine_.font);
-    qsizetype measured = 0;
-    qreal x = 0;
-    for (const WordStart& start : row.line->starts) {
-        const qsizetype at = std::clamp<qsizetype>(start.at, measured, shown.size());
-        x += metrics.horizontalAdvance(shown.mid(measured, at - measured));
-        measured = at;
-        laidLine_.wordX.push_back(x);
-    }
-    laidLine_.width = x + metrics.horizontalAdvance(shown.mid(measured));
-}
-
 void MainWindow::animateLyric()
 {
     const qint64 position = player_->position();
@@ -87,34 +65,18 @@ void MainWindow::animateLyric()
         return;
     }
     // Laid out once, when the line begins; each frame only looks up.
-    if (laidLine_.line != row->line || laidLine_.font != lyricLabel->font())
-        layOutLine(*row);
+    if (laidLine_.line != row->line || laidLine_.font != lyricLabel->font()) {
+        laidLine_.line = row->line;
+        laidLine_.font = lyricLabel->font();
+        laidLine_.layout = LineLayout::of(*row->line, laidLine_.font, kShownChars);
+    }
     const qint64 into = position - row->time;
     // The line's time on screen; the last line is given a few seconds.
     const qint64 span = next > row->time ? next - row->time : kLastLineMs;
 
-    qreal sung = -1;
-    const std::vector<WordStart>& starts = row->line->starts;
-    if (!starts.empty()) {
-        // Word by word, and smoothly within the word being sung.
-        sung = 0;
-        size_t k = 0;
-        while (k < starts.size() && into >= starts[k].after)
-            ++k;
-        if (k > 0) {
-            --k;
-            const qint64 end = k + 1 < starts.size() ? starts[k + 1].after : span;
-            const qreal to = k + 1 < starts.size() ? laidLine_.wordX[k + 1] : laidLine_.width;
-            const qreal share =
-                end > starts[k].after
-                    ? qBound<qreal>(0, qreal(into - starts[k].after) / qreal(end - starts[k].after),
-                                    1)
-                    : 1;
-            sung = laidLine_.wordX[k] + share * (to - laidLine_.wordX[k]);
-        }
-    }
+    const qreal sung = laidLine_.layout.sungPixels(*row->line, into, span);
     qreal scroll = 0;
-    const qreal overflow = laidLine_.width - lyricLabel->contentsRect().width();
+    const qreal overflow = laidLine_.layout.width - lyricLabel->contentsRect().width();
     if (overflow > 0) {
         if (sung >= 0) {
             // Keep the word being sung in sight.

@@ -3,12 +3,13 @@
 # time, and merges what it found into the committed corpus under
 # tests/data/fuzz/NAME, which `make test` replays:
 #   tools/fuzz/run.sh [SECONDS]
+# FUZZ_TARGETS="a b" fuzzes only those.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-600}
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DORVEL_FUZZ=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-targets=(lyrics inifile fonttext integer decoder)
+targets=(${FUZZ_TARGETS:-lyrics inifile fonttext integer decoder taglyrics paths linelayout})
 cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 export ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
 run() {
