@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
-# Runs a command with a sound server: the user's own when one answers,
-# otherwise a private one with a null sink, which is stopped afterwards
-# whatever the command's outcome. ORVEL_SOUND_SERVER chooses the private
+# Runs a command with a private sound server with a null sink, which is
+# stopped afterwards whatever the command's outcome. The user's own server,
+# when one runs, is never touched: the private one has its own runtime
+# folder, no session bus and no display to announce itself on, and the
+# command is pointed at it by PULSE_SERVER (which wins over what the user's
+# server published on the display). ORVEL_SOUND_SERVER chooses the private
 # server: pulseaudio (the default) or pipewire (PipeWire with its session
 # manager and its PulseAudio service, as most desktops now run it). Tests
 # that start servers of their own read the same variable.
 set -uo pipefail
-
-if pactl info >/dev/null 2>&1; then
-    exec "$@"
-fi
 
 kind=${ORVEL_SOUND_SERVER:-pulseaudio}
 export ORVEL_SOUND_SERVER=$kind
@@ -41,9 +40,13 @@ default_sink_named() {
 
 # HOME and the state folders point into the private folder so that the
 # servers keep nothing of their own.
+export PULSE_SERVER=unix:$runtime/pulse/native
 case "$kind" in
     pulseaudio)
-        HOME=$runtime pulseaudio -D -n --exit-idle-time=-1 \
+        # Without a session bus it cannot meet the user's server there (both
+        # would claim the same name) nor start one by way of the display.
+        env -u DBUS_SESSION_BUS_ADDRESS -u DISPLAY -u WAYLAND_DISPLAY HOME="$runtime" \
+            pulseaudio -D -n --exit-idle-time=-1 \
             --load="module-native-protocol-unix auth-anonymous=1" \
             --load="module-null-sink sink_name=nullsink rate=44100 channels=2" 2>/dev/null
         ;;
@@ -55,7 +58,8 @@ case "$kind" in
         }
         export DBUS_SESSION_BUS_ADDRESS=${bus%%$'\n'*}
         daemons+=("${bus##*$'\n'}")
-        private=(env HOME="$runtime" XDG_STATE_HOME="$runtime/state" XDG_CONFIG_HOME="$runtime/config")
+        private=(env -u DISPLAY -u WAYLAND_DISPLAY HOME="$runtime" XDG_STATE_HOME="$runtime/state"
+                 XDG_CONFIG_HOME="$runtime/config")
         "${private[@]}" pipewire >"$runtime/pipewire.log" 2>&1 &
         daemons+=($!)
         # Its clients give up at once when it does not listen yet.

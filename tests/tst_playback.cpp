@@ -132,6 +132,31 @@ private slots:
 
     // A click beside the thumb jumps there, as in every player; the release
     // plays on from it.
+    // Before anything played in this folder (another one played before), the
+    // seek bar's press and drag leave the lyric line on the title under the
+    // cursor.
+    void theSeekBarBeforeAnythingPlayedKeepsTheTitle()
+    {
+        WindowRig rig;
+        MainWindow& mainWindow = *rig.mainWindow;
+        mainWindow.show();
+        const QString other = rig.dir.path() + QStringLiteral("/other");
+        QDir().mkpath(other);
+        QFile::copy(rig.track("03 Night.mp3"), other + QStringLiteral("/Elsewhere.mp3"));
+        mainWindow.scanFolder(other);
+        mainWindow.play();
+        mainWindow.stop();
+        mainWindow.scanFolder(rig.album);
+        QCOMPARE(mainWindow.lyricLabel->text(), QStringLiteral("01 Morning"));
+        SeekBar* bar = mainWindow.seekBar;
+        const QPoint spot(bar->width() / 2, bar->height() / 2);
+        QTest::mousePress(bar, Qt::LeftButton, {}, spot);
+        QCOMPARE(mainWindow.lyricLabel->text(), QStringLiteral("01 Morning"));
+        QTest::mouseMove(bar, QPoint(bar->width() * 3 / 4, bar->height() / 2));
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(bar->width() * 3 / 4, bar->height() / 2));
+        QCOMPARE(mainWindow.lyricLabel->text(), QStringLiteral("01 Morning"));
+    }
+
     void aClickOnTheSeekBarJumpsThere()
     {
         WindowRig rig;

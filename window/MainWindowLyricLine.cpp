@@ -33,7 +33,9 @@ void MainWindow::seekBarMoved()
     timeLabel->adjustSize();
     if (noticeTimer_.isActive())
         return; // the notice keeps the line for its few seconds
-    if (const std::optional<QString> words = player_->lyricAt(position))
+    if (player_->state() == PlayState::Stopped)
+        lyricLabel->setText(player_->cursorTitle()); // nothing plays: the title under the cursor
+    else if (const std::optional<QString> words = player_->lyricAt(position))
         lyricLabel->setText(shownLine(*words));
     else if (player_->hasLyrics())
         lyricLabel->setText(player_->currentTitle()); // before the first line, as at play
