@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <cmath>
+
 // The player on a private session bus (the test runs under
 // dbus-run-session), driven by playerctl, a real MPRIS client, and by plain
 // D-Bus calls.
@@ -61,6 +63,7 @@ struct Observer : QObject {
     QList<QVariantMap> playerChanges;
     QList<QVariantMap> orvelChanges;
     QList<qlonglong> seeks;
+    QStringList lyricLines; // told by LyricLineChanged
 
     Observer()
     {
@@ -71,6 +74,9 @@ struct Observer : QObject {
         bus.connect(MprisService::kServiceName, MprisService::kObjectPath,
                     QStringLiteral("org.mpris.MediaPlayer2.Player"), QStringLiteral("Seeked"), this,
                     SLOT(onSeeked(qlonglong)));
+        bus.connect(MprisService::kServiceName, MprisService::kObjectPath,
+                    QStringLiteral("org.orvel.Orvel"), QStringLiteral("LyricLineChanged"), this,
+                    SLOT(onLyricLine(QString)));
     }
     ~Observer() override { QDBusConnection::disconnectFromBus(QStringLiteral("observer")); }
 
@@ -91,6 +97,7 @@ public slots:
         (interface == QLatin1String("org.orvel.Orvel") ? orvelChanges : playerChanges) << changed;
     }
     void onSeeked(qlonglong position) { seeks << position; }
+    void onLyricLine(const QString& line) { lyricLines << line; }
 };
 
 // A call made from a connection of its own, as another program makes it,
@@ -203,6 +210,8 @@ private slots:
         QTRY_VERIFY(!observer.orvelChanges.isEmpty());
         QCOMPARE(observer.orvelChanges.last().value(QStringLiteral("LyricLine")).toString(),
                  QStringLiteral("second line"));
+        QTRY_VERIFY(!observer.lyricLines.isEmpty());
+        QCOMPARE(observer.lyricLines.last(), QStringLiteral("second line"));
         rig.player.setRepeat(true);
         QTRY_COMPARE(observer.told(QStringLiteral("LoopStatus")).toString(),
                      QStringLiteral("Playlist"));
@@ -254,6 +263,18 @@ private slots:
         QVERIFY(!rig.player.isRepeatOn());
         mpris.setProperty("Shuffle", true);
         QCOMPARE(mpris.property("Shuffle").toBool(), false);
+        // Volume: the window's levels 0 to 99 (its keys stop at 99), the
+        // nearest one; what is no level changes nothing.
+        const auto setVolume = [&](double volume) {
+            mpris.setProperty("Volume", volume);
+            return rig.volume.volume();
+        };
+        QCOMPARE(setVolume(0.5), 50);
+        QCOMPARE(setVolume(1.0), 99);
+        QCOMPARE(setVolume(2.0), 99);
+        QCOMPARE(setVolume(0.0), 0);
+        QCOMPARE(setVolume(0.333), 33);
+        QCOMPARE(setVolume(std::nan("")), 33);
         QCOMPARE(mpris.property("Rate").toDouble(), 1.0);
 
         QDBusInterface root(MprisService::kServiceName, MprisService::kObjectPath,

@@ -153,7 +153,8 @@ private slots:
         QTest::mousePress(bar, Qt::LeftButton, {}, spot);
         QCOMPARE(mainWindow.lyricLabel->text(), QStringLiteral("01 Morning"));
         QTest::mouseMove(bar, QPoint(bar->width() * 3 / 4, bar->height() / 2));
-        QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(bar->width() * 3 / 4, bar->height() / 2));
+        QTest::mouseRelease(bar, Qt::LeftButton, {},
+                            QPoint(bar->width() * 3 / 4, bar->height() / 2));
         QCOMPARE(mainWindow.lyricLabel->text(), QStringLiteral("01 Morning"));
     }
 

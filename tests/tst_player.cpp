@@ -117,6 +117,24 @@ private slots:
         QCOMPARE(rig.player.length(), qint64(-1));
     }
 
+    // The sound output fails as the next track starts on its own: one
+    // notice, and the player stops, instead of one notice per file left.
+    void anOutputFaultWhileAdvancingStopsOnce()
+    {
+        PlayerRig rig;
+        rig.player.scanFolder(rig.album);
+        rig.player.play();
+        rig.output->setUnavailableReason(QStringLiteral("No audio output device"));
+        rig.playToEnd();
+        QCOMPARE(rig.player.state(), PlayState::Stopped);
+        QCOMPARE(rig.notices.size(), 1);
+        QCOMPARE(rig.notices[0].at(0).toString(), QStringLiteral("No audio output device"));
+        QCOMPARE(rig.errors.size(), 0);
+        runLoop(30);
+        rig.player.idlePass();
+        QCOMPARE(rig.notices.size(), 1);
+    }
+
     // Every file of the folder goes while the first plays: the end of it
     // makes one pass over the rest, one wait, one pass over the folder, then
     // the player stops. No loop, one notice per file and pass.

@@ -229,7 +229,8 @@ private slots:
                            }));
         }
         qInfo("with the server stopped, ms: %s", qPrintable(took.join(u' ')));
-        QVERIFY2(longest < 1000, qPrintable(took.join(u' ')));
+        // 250 ms is the promise; a loaded machine (or a sanitizer) gets 150 more.
+        QVERIFY2(longest < 400, qPrintable(took.join(u' ')));
         QCOMPARE(error, QStringLiteral("The sound server does not answer"));
         QCOMPARE(later, QStringList(10, QStringLiteral("The sound server does not answer")));
 

@@ -4,7 +4,6 @@
 #include "lyrics/LineLayout.h"
 #include "window/MainWindow.h"
 
-
 namespace
 {
 // How long the last line of a song is taken to last, for its scroll.
