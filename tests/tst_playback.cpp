@@ -291,6 +291,13 @@ private slots:
         QCOMPARE(label->text(), QStringLiteral("one two three"));
         QVERIFY2(qAbs(label->sungPixels() - advance("one ") / 2) < 0.5,
                  qPrintable(QString::number(label->sungPixels())));
+        // Paused, the line stays exactly as drawn; resumed, it goes on from there.
+        const qreal atPause = label->sungPixels();
+        mainWindow.togglePause();
+        rig.listen(500);
+        QCOMPARE(label->sungPixels(), atPause);
+        QCOMPARE(label->text(), QStringLiteral("one two three"));
+        mainWindow.togglePause();
         rig.listen(500); // half of "two "
         const qreal halfTwo = advance("one ") + (advance("one two ") - advance("one ")) / 2;
         QVERIFY2(qAbs(label->sungPixels() - halfTwo) < 0.5,
@@ -306,6 +313,11 @@ private slots:
         QVERIFY(overflow > 0);
         QVERIFY2(qAbs(label->scrollPixels() - overflow * (600 - 180) / 540.0) < 1,
                  qPrintable(QString::number(label->scrollPixels())));
+        const qreal scrolled = label->scrollPixels();
+        mainWindow.togglePause();
+        rig.listen(200);
+        QCOMPARE(label->scrollPixels(), scrolled);
+        mainWindow.togglePause();
         rig.listen(400); // the next line: at rest again
         QCOMPARE(label->text(), QStringLiteral("end"));
         QCOMPARE(label->scrollPixels(), 0.0);

@@ -57,7 +57,10 @@ void MainWindow::animateLyric()
 {
     const qint64 position = player_->position();
     qint64 next = -1;
-    const LyricRow* row = player_->isPlaying() && !noticeTimer_.isActive() && !player_->isHeld()
+    // Paused, the line stays as it was drawn at the pause: the position
+    // stands, and so do the sung part and the scroll.
+    const bool running = player_->state() != PlayState::Stopped;
+    const LyricRow* row = running && !noticeTimer_.isActive() && !player_->isHeld()
                               ? player_->lyricRowAt(position, &next)
                               : nullptr;
     if (!row || shownLine(row->words()) != lyricLabel->text()) {
@@ -89,7 +92,7 @@ void MainWindow::animateLyric()
         }
     }
     lyricLabel->setProgress(sung, scroll);
-    if (sung >= 0 || overflow > 0) {
+    if ((sung >= 0 || overflow > 0) && player_->isPlaying()) {
         if (!lyricFrames_.isActive())
             lyricFrames_.start();
     } else {
