@@ -158,6 +158,24 @@ private slots:
         QCOMPARE(mainWindow.lyricLabel->text(), QStringLiteral("01 Morning"));
     }
 
+    // A notice wider than the lyric line scrolls through its few seconds.
+    void aLongNoticeScrolls()
+    {
+        WindowRig rig;
+        MainWindow& mainWindow = *rig.mainWindow;
+        const QString notice = QStringLiteral("\"/home/someone/Music/an old folder/not there\" is "
+                                              "neither a folder nor an MP3 file");
+        mainWindow.showNotice(notice);
+        LyricLabel* label = mainWindow.lyricLabel;
+        QCOMPARE(label->text(), notice);
+        QCOMPARE(label->scrollPixels(), 0.0);
+        const qreal overflow =
+            QFontMetricsF(label->font()).horizontalAdvance(notice) - label->contentsRect().width();
+        QVERIFY(overflow > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(label->scrollPixels() > overflow / 2, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(label->scrollPixels(), overflow, 3000);
+    }
+
     void aClickOnTheSeekBarJumpsThere()
     {
         WindowRig rig;

@@ -202,6 +202,7 @@ private:
     void showLyricLine();
     // Draws the sung part and the scroll of the line of the moment.
     void animateLyric();
+    void scrollNotice();
     void showMute(bool muted);
     void setStateHint(const QString& text);
     void endNotice();

@@ -4,6 +4,10 @@
 #include "lyrics/LineLayout.h"
 #include "window/MainWindow.h"
 
+#include <QFontMetricsF>
+
+#include <cstdio>
+
 namespace
 {
 // How long the last line of a song is taken to last, for its scroll.
@@ -55,6 +59,10 @@ void MainWindow::showLyricLine()
 
 void MainWindow::animateLyric()
 {
+    if (noticeTimer_.isActive()) {
+        scrollNotice();
+        return;
+    }
     const qint64 position = player_->position();
     qint64 next = -1;
     // Paused, the line stays as it was drawn at the pause: the position
@@ -100,6 +108,24 @@ void MainWindow::animateLyric()
     }
 }
 
+void MainWindow::scrollNotice()
+{
+    // A notice wider than the line scrolls through its few seconds as a long
+    // lyric line does: still for the first and last fifth, moving between.
+    const qreal overflow = QFontMetricsF(lyricLabel->font()).horizontalAdvance(lyricLabel->text()) -
+                           lyricLabel->contentsRect().width();
+    if (overflow <= 0) {
+        lyricLabel->setProgress(-1, 0);
+        lyricFrames_.stop();
+        return;
+    }
+    const qreal span = noticeTimer_.interval();
+    const qreal into = span - qMax(0, noticeTimer_.remainingTime());
+    lyricLabel->setProgress(-1, qBound<qreal>(0, (into - 0.2 * span) / (0.6 * span), 1) * overflow);
+    if (!lyricFrames_.isActive())
+        lyricFrames_.start();
+}
+
 void MainWindow::setStateHint(const QString& text)
 {
     stateHint_ = text;
@@ -111,6 +137,8 @@ void MainWindow::setStateHint(const QString& text)
 
 void MainWindow::showNotice(const QString& message)
 {
+    // Also where a terminal or the session's log keeps it.
+    std::fprintf(stderr, "orvel: %s\n", qPrintable(message));
     notice_ = message;
     lyricLabel->setText(message);
     setStateHint(stateHint_);
