@@ -37,8 +37,7 @@ CMAKE_FLAGS += -DORVEL_WARNINGS_AS_ERRORS=$(if $(filter 1,$(WERROR)),ON,OFF)
 run:
 	@scripts/deps.sh run
 	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD_DIR) -j $(JOBS) --target orvel >$(BUILD_DIR)/build.log 2>&1 || \
-		{ cat $(BUILD_DIR)/build.log; exit 1; }
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target orvel
 	./$(BUILD_DIR)/orvel
 
 # A Debian package in build/: orvel_VERSION_ARCH.deb

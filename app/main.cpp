@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <unistd.h>
 
 namespace
@@ -30,7 +31,15 @@ int main(int argc, char** argv)
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << pathFromBytes(QByteArray(argv[i])); // a name need not be UTF-8
-    const CommandLine line = parseCommandLine(arguments);
+    CommandLine line = parseCommandLine(arguments);
+    std::optional<QCoreApplication> words;
+    if (line.action == CommandLine::Action::Help || line.action == CommandLine::Action::Error) {
+        // They speak the user's language: the translations need an
+        // application object, which needs no display.
+        words.emplace(argc, argv);
+        installTranslations(*words, QLocale::system());
+        line = parseCommandLine(arguments);
+    }
     switch (line.action) {
     case CommandLine::Action::Help:
         std::fputs(qPrintable(usageText()), stdout);

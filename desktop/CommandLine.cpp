@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -20,7 +21,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
             return line;
         } else if (!optionsEnd && argument.startsWith(QLatin1Char('-'))) {
             line.action = CommandLine::Action::Error;
-            line.error = QStringLiteral("unknown option: ") + argument;
+            line.error =
+                QCoreApplication::translate("CommandLine", "unknown option: %1").arg(argument);
             return line;
         } else if (!line.target.isEmpty()) {
             // "Open with" on a selection of files: the first one plays, and
@@ -36,14 +38,15 @@ CommandLine parseCommandLine(const QStringList& arguments)
 
 QString usageText()
 {
-    return QStringLiteral("Usage: orvel [FOLDER | FILE.mp3...]\n"
-                          "Plays the MP3 files of a folder in title order and shows their\n"
-                          "synchronized lyrics. A file's folder becomes the playlist and the\n"
-                          "file plays; of several files, the first. When Orvel already runs,\n"
-                          "it is given the folder or file.\n"
-                          "\n"
-                          "  -h, --help     show this text and exit\n"
-                          "  -v, --version  show the version and exit\n");
+    return QCoreApplication::translate(
+        "CommandLine", "Usage: orvel [FOLDER | FILE.mp3...]\n"
+                       "Plays the MP3 files of a folder in title order and shows their\n"
+                       "synchronized lyrics. A file's folder becomes the playlist and the\n"
+                       "file plays; of several files, the first. When Orvel already runs,\n"
+                       "it is given the folder or file.\n"
+                       "\n"
+                       "  -h, --help     show this text and exit\n"
+                       "  -v, --version  show the version and exit\n");
 }
 
 QString versionText()

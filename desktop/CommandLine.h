@@ -22,5 +22,6 @@ struct CommandLine {
 // help and version are answered before one exists.
 CommandLine parseCommandLine(const QStringList& arguments);
 
+// In the language of the translations installed (none: English).
 QString usageText();
 QString versionText();

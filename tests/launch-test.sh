@@ -29,6 +29,8 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/bin/orvel" --version
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/bin/orvel" --help | grep -q 'Usage: orvel' ||
     fail "--help"
 if "$work/bin/orvel" --no-such-option 2>/dev/null; then fail "an unknown option is refused"; fi
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LANG=zh_TW.UTF-8 LC_ALL=zh_TW.UTF-8 \
+    "$work/bin/orvel" --help | grep -q '^用法：orvel' || fail "--help in Traditional Chinese"
 [ ! -e "$work/bin/Orvel.ini" ] && [ -z "$(ls -A "$work/home")" ] || fail "help and version touched a file"
 
 export QT_QPA_PLATFORM=offscreen

@@ -28,5 +28,13 @@ desktop-file-validate "$share/applications/orvel.desktop" || fail "desktop entry
 appstreamcli validate --no-net "$share/metainfo/io.github.orvel.Orvel.metainfo.xml" ||
     fail "AppStream data"
 grep -q '^Exec=orvel %F$' "$share/applications/orvel.desktop" || fail "Exec"
+# Folders are opened by file managers, not by a music player.
+grep -q '^MimeType=audio/mpeg;$' "$share/applications/orvel.desktop" || fail "MimeType"
+grep -q '^Comment\[zh_TW\]=' "$share/applications/orvel.desktop" || fail "no Traditional Chinese comment"
+grep -q 'xml:lang="zh-TW"' "$share/metainfo/io.github.orvel.Orvel.metainfo.xml" ||
+    fail "no Traditional Chinese AppStream text"
+if dpkg-deb -f "$deb" Description | grep -q ';'; then
+    fail "a stray ';' in the Description: $(dpkg-deb -f "$deb" Description)"
+fi
 env -u DISPLAY "$scratch/root/usr/bin/orvel" --version | grep -q '^Orvel ' || fail "the packaged program"
 echo "1 passed, 0 failed"

@@ -309,11 +309,13 @@ private slots:
         QCOMPARE(title, QStringLiteral("Orvel v1.0"));
         QCOMPARE(icon, QMessageBox::NoIcon);
         QCOMPARE(buttons, 1);
-        // The three paragraphs as they always stood, and the keys.
-        QVERIFY(
-            text.startsWith(QStringLiteral("Orvel 是免費軟體，歡迎自由使用，也歡迎分享給朋友。\n\n"
-                                           "由 Orvel 開發團隊製作。\n\n"
-                                           "遇到問題時，請依專案 README 的說明回報。\n\n")));
+        // The two paragraphs as they always stood, the version and the home
+        // page (users of the package have no README), and the keys.
+        QVERIFY2(text.startsWith(QStringLiteral(
+                     "Orvel 是免費軟體，歡迎自由使用，也歡迎分享給朋友。\n\n"
+                     "由 Orvel 開發團隊製作。\n\n"
+                     "版本 1.0。專案首頁與問題回報：https://github.com/orvel/orvel\n\n")),
+                 qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("空白鍵")) &&
                 text.contains(QStringLiteral("F8 靜音")));
     }

@@ -97,14 +97,14 @@
 
 Made by the Orvel developers.
 
-When something goes wrong, report it as the project's README says.
+Version %1. Home page, and where to report a problem: %2
 
 Keys: Space play or pause, Left and Right seek 5 s, Up and Down or + and - volume, N next, P previous, O open folder, F2 keep on top, F8 mute. Mouse wheel: volume.</source>
         <translation>Orvel 是免費軟體，歡迎自由使用，也歡迎分享給朋友。
 
 由 Orvel 開發團隊製作。
 
-遇到問題時，請依專案 README 的說明回報。
+版本 %1。專案首頁與問題回報：%2
 
 按鍵：空白鍵 撥放或暫停，左右鍵 倒退或前進 5 秒，上下鍵或 + 與 - 調整音量，N 下一個，P 上一個，O 開啟資料夾，F2 保持在最上方，F8 靜音。滑鼠滾輪：音量。</translation>
     </message>
@@ -270,6 +270,33 @@ Keys: Space play or pause, Left and Right seek 5 s, Up and Down or + and - volum
     <message>
         <source>&quot;%1&quot; is no MP3 file on this computer</source>
         <translation>「%1」不是這台電腦上的 MP3 檔案</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Usage: orvel [FOLDER | FILE.mp3...]
+Plays the MP3 files of a folder in title order and shows their
+synchronized lyrics. A file&apos;s folder becomes the playlist and the
+file plays; of several files, the first. When Orvel already runs,
+it is given the folder or file.
+
+  -h, --help     show this text and exit
+  -v, --version  show the version and exit
+</source>
+        <translation>用法：orvel [資料夾 | 檔案.mp3...]
+依標題順序撥放資料夾中的 MP3 檔案，並顯示同步歌詞。
+給定檔案時，它所在的資料夾成為撥放清單，並撥放該檔案；
+給定多個檔案時撥放第一個。Orvel 已在執行時，
+資料夾或檔案會交給執行中的 Orvel。
+
+  -h, --help     顯示這段說明後結束
+  -v, --version  顯示版本後結束
+</translation>
+    </message>
+    <message>
+        <source>unknown option: %1</source>
+        <translation>不明的選項：%1</translation>
     </message>
 </context>
 <context>

@@ -49,14 +49,16 @@ void MainWindow::chooseLyricFont()
 
 void MainWindow::showAbout()
 {
+    // One arg call for both: neither may bring a "%1" of its own.
     QMessageBox box(QMessageBox::NoIcon, kApplicationTitle,
                     tr("Orvel is free software: use it freely, and share it with your "
                        "friends.\n\n"
                        "Made by the Orvel developers.\n\n"
-                       "When something goes wrong, report it as the project's README says.\n\n"
+                       "Version %1. Home page, and where to report a problem: %2\n\n"
                        "Keys: Space play or pause, Left and Right seek 5 s, Up and Down or + and "
                        "- volume, N next, P previous, O open folder, F2 keep on top, F8 mute. "
-                       "Mouse wheel: volume."),
+                       "Mouse wheel: volume.")
+                        .arg(QStringLiteral(ORVEL_VERSION), QStringLiteral(ORVEL_HOMEPAGE)),
                     QMessageBox::Ok, this);
     box.exec();
 }
