@@ -154,8 +154,11 @@ QString pathFromFileUrl(const QString& url)
     if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0 &&
         host.compare(localHostName(), Qt::CaseInsensitive) != 0)
         return {};
-    return pathFromBytes(
-        QByteArray::fromPercentEncoding(parsed.path(QUrl::FullyEncoded).toLatin1()));
+    // Only an absolute path names a file: "file:song.mp3" would name one in
+    // whatever folder the player was started from.
+    const QByteArray path =
+        QByteArray::fromPercentEncoding(parsed.path(QUrl::FullyEncoded).toLatin1());
+    return path.startsWith('/') ? pathFromBytes(path) : QString();
 }
 
 QStringList namesIn(const QString& folder)

@@ -186,6 +186,9 @@ private slots:
         QTest::newRow("another host") << QStringLiteral("file://otherhost/m/a.mp3") << QString();
         QTest::newRow("web") << QStringLiteral("http://example.invalid/a.mp3") << QString();
         QTest::newRow("no URL") << QStringLiteral("/m/a.mp3") << QString();
+        // Found by the fuzzer: a relative path would be taken from the player's own folder.
+        QTest::newRow("relative") << QStringLiteral("file:@/localhost/m/Caf%E9.mp3") << QString();
+        QTest::newRow("relative, plain") << QStringLiteral("file:a.mp3") << QString();
     }
     void fileUrls()
     {
