@@ -470,6 +470,46 @@ private slots:
         }
     }
 
+    // What is painted, not only the numbers: left of the sung edge the words
+    // are in the sung colour, right of it in their own, and a paused or
+    // still line is all in its own colour.
+    void theSungPartIsPainted()
+    {
+        WindowRig rig;
+        MainWindow& mainWindow = *rig.mainWindow;
+        mainWindow.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+        LyricLabel* label = mainWindow.lyricLabel;
+        label->setText(QStringLiteral("MMMMMMMMMMMMMMMMMMMM"));
+        const QColor plain = label->palette().color(QPalette::WindowText);
+        const QColor panel = skinPicture().pixelColor(label->geometry().center());
+        const QColor sung = LyricLabel::sungColor(plain, panel);
+        const auto count = [&](const QImage& image, const QColor& colour, int from, int to) {
+            int pixels = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = from; x < to; ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (std::hypot(c.red() - colour.red(), c.green() - colour.green(),
+                                   c.blue() - colour.blue()) < 40)
+                        ++pixels;
+                }
+            return pixels;
+        };
+        const int edge = 60;
+        label->setProgress(edge, 0);
+        const QImage sungImage = label->grab().toImage();
+        const int left = label->contentsRect().left();
+        QVERIFY2(count(sungImage, sung, left, left + edge - 2) > 20,
+                 qPrintable(QString::number(count(sungImage, sung, left, left + edge - 2))));
+        QCOMPARE(count(sungImage, plain, left, left + edge - 2), 0);
+        QVERIFY(count(sungImage, plain, left + edge + 2, label->width()) > 20);
+        QCOMPARE(count(sungImage, sung, left + edge + 2, label->width()), 0);
+        label->setProgress(-1, 0);
+        const QImage still = label->grab().toImage();
+        QCOMPARE(count(still, sung, 0, label->width()), 0);
+        QVERIFY(count(still, plain, left, left + edge - 2) > 20);
+    }
+
     // The lyric line is as tall as its font wants, within the skin's panel.
     void theLyricLineFollowsItsFont()
     {
