@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::abort();
             last = x;
         }
-        for (const qint64 into : {qint64(-1000), qint64(0), qint64(37), qint64(5000), qint64(1) << 40}) {
+        for (const qint64 into :
+             {qint64(-1000), qint64(0), qint64(37), qint64(5000), qint64(1) << 40}) {
             const qreal sung = laid.sungPixels(*row.line, into, 4000);
             if (row.line->starts.empty() ? sung != -1 : (sung < 0 || sung > laid.width + 0.01))
                 std::abort();
