@@ -354,6 +354,7 @@ private slots:
 
         const TimedReply answer =
             callAsAnotherProgram(interface, method, {argument.arg(rig.album)});
+        qInfo("%s answered in %lld ms", qPrintable(method), answer.ms);
         QCOMPARE(answer.reply.type(), QDBusMessage::ErrorMessage);
         QCOMPARE(answer.reply.errorName(),
                  QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
