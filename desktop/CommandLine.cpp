@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 
 CommandLine parseCommandLine(const QStringList& arguments)
 {
@@ -29,8 +28,13 @@ CommandLine parseCommandLine(const QStringList& arguments)
             // its folder (which holds the others) is the playlist.
             continue;
         } else {
-            // Relative to where it was started: the running copy may stand elsewhere.
-            line.target = QDir::cleanPath(QFileInfo(argument).absoluteFilePath());
+            // Relative to where it was started: the running copy may stand
+            // elsewhere. Made absolute by hand: Qt's file classes would read
+            // a name starting ":/" as one of the program's own resources
+            // (found by the fuzzer).
+            line.target = QDir::cleanPath(argument.startsWith(QLatin1Char('/'))
+                                              ? argument
+                                              : QDir::currentPath() + QLatin1Char('/') + argument);
         }
     }
     return line;

@@ -215,6 +215,10 @@ private slots:
             << QStringList{QStringLiteral("--"), QStringLiteral("-x.mp3")} << run
             << QDir::currentPath() + QStringLiteral("/-x.mp3");
         QTest::newRow("unknown option") << QStringList{QStringLiteral("-x")} << error << QString();
+        // Found by the fuzzer: Qt's file classes take ":/" for the program's own resources.
+        QTest::newRow("a name like a resource")
+            << QStringList{QStringLiteral(":/i18n")} << run
+            << QDir::currentPath() + QStringLiteral("/:/i18n");
         QTest::newRow("help") << QStringList{QStringLiteral("/m"), QStringLiteral("--help")}
                               << int(CommandLine::Action::Help) << QStringLiteral("/m");
     }
