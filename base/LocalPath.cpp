@@ -19,9 +19,13 @@ namespace
 {
 constexpr char16_t kFirstStray = 0xDC80; // carries byte 0x80; 0xDCFF carries 0xFF
 
-bool isStray(QChar c)
+// The stray byte at text[i]: a lone U+DC80..U+DCFF. The second half of a
+// real character beyond U+FFFF can hold the same value (U+1F480, an emoji,
+// ends in U+DC80): preceded by its first half, it is no stray byte.
+bool isStrayAt(QStringView text, qsizetype i)
 {
-    return c.unicode() >= kFirstStray && c.unicode() <= kFirstStray + 0x7F;
+    const char16_t c = text[i].unicode();
+    return c >= kFirstStray && c <= kFirstStray + 0x7F && !(i > 0 && text[i - 1].isHighSurrogate());
 }
 
 // The length of the valid UTF-8 sequence at bytes[at], or 0 when there is
@@ -96,7 +100,7 @@ QByteArray pathBytes(const QString& path)
     bytes.reserve(path.size() * 3);
     qsizetype runStart = 0;
     for (qsizetype i = 0; i < path.size(); ++i) {
-        if (!isStray(path[i]))
+        if (!isStrayAt(path, i))
             continue;
         bytes += QStringView(path).mid(runStart, i - runStart).toUtf8();
         bytes += char(path[i].unicode() - kFirstStray + 0x80);
@@ -108,8 +112,8 @@ QByteArray pathBytes(const QString& path)
 
 bool hasStrayBytes(const QString& path)
 {
-    for (QChar c : path) {
-        if (isStray(c))
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        if (isStrayAt(path, i))
             return true;
     }
     return false;

@@ -149,6 +149,12 @@ private slots:
         QTest::newRow("encoded surrogate")
             << QByteArray("/m/\xed\xa0\x80.mp3") << QStringLiteral("/m/í\u00a0€.mp3");
         QTest::newRow("cut sequence at the end") << QByteArray("/m/x\xe6\x9c") << QString();
+        // Found by the fuzzer: the second half of U+1F480 (an emoji) is
+        // U+DC80, the value that stands for a stray byte 0x80.
+        QTest::newRow("emoji beyond U+FFFF")
+            << QByteArray("/m/\xf0\x9f\x92\x80 skull.mp3") << QString();
+        QTest::newRow("emoji and a stray byte")
+            << QByteArray("/m/\xf0\x9f\x92\x80 caf\xe9.mp3") << QString();
         QTest::newRow("every high byte") << [] {
             QByteArray all("/m/");
             for (int b = 0x80; b <= 0xff; ++b)
@@ -216,9 +222,8 @@ private slots:
             << QDir::currentPath() + QStringLiteral("/-x.mp3");
         QTest::newRow("unknown option") << QStringList{QStringLiteral("-x")} << error << QString();
         // Found by the fuzzer: Qt's file classes take ":/" for the program's own resources.
-        QTest::newRow("a name like a resource")
-            << QStringList{QStringLiteral(":/i18n")} << run
-            << QDir::currentPath() + QStringLiteral("/:/i18n");
+        QTest::newRow("a name like a resource") << QStringList{QStringLiteral(":/i18n")} << run
+                                                << QDir::currentPath() + QStringLiteral("/:/i18n");
         QTest::newRow("help") << QStringList{QStringLiteral("/m"), QStringLiteral("--help")}
                               << int(CommandLine::Action::Help) << QStringLiteral("/m");
     }
