@@ -125,6 +125,7 @@ int main(int argc, char** argv)
     // Just under the 16 MB a lyrics file may hold, all of it one line.
     const QByteArray longest = "[00:00.10]" + QByteArray(16 * 1024 * 1024 - 64, 'w') + '\n';
     const Frames longestFrames = playFrames(folder.path(), longest);
+    worst = std::max(worst, longestFrames.max);
     std::printf("  16 MB file, one line: its first frame (laid out) %.2f ms (target < 100 ms), "
                 "then median %.2f ms, max %.2f ms\n",
                 longestFrames.first, longestFrames.median, longestFrames.max);
