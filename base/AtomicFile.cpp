@@ -2,6 +2,7 @@
 
 #include "LocalPath.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -34,11 +35,20 @@ bool writeAll(int fd, const QByteArray& bytes, int* error)
     return true;
 }
 
-mode_t currentUmask()
+// A new file beside target that no one else has: the system applies the
+// user's umask to its permissions, as to any file the user makes.
+int createBeside(const QByteArray& target, QByteArray* name)
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
+    static std::atomic<unsigned> made{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *name =
+            target + ".new-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(made++);
+        const int fd = ::open(name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
 }
 } // namespace
 
@@ -57,8 +67,8 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
             *reason = systemWords(errno);
         return false;
     }
-    QByteArray pattern = target + ".XXXXXX";
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    QByteArray pattern;
+    const int fd = createBeside(target, &pattern);
     if (fd < 0) {
         if (reason)
             *reason = systemWords(errno);
@@ -66,11 +76,9 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     }
     struct stat old {
     };
-    const mode_t mode =
-        ::stat(target.constData(), &old) == 0 ? old.st_mode & 07777 : 0666 & ~currentUmask();
     int error = 0;
     bool ok = writeAll(fd, bytes, &error);
-    if (ok && ::fchmod(fd, mode) != 0)
+    if (ok && ::stat(target.constData(), &old) == 0 && ::fchmod(fd, old.st_mode & 07777) != 0)
         error = errno, ok = false;
     // The data must be on the disk before the name points at it, or a crash
     // right after the rename leaves an empty file.

@@ -4,10 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -273,6 +275,31 @@ private slots:
         QCOMPARE(readFile(path), kLargeFile);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
         QVERIFY(::umount(QFile::encodeName(dir.path()).constData()) == 0);
+    }
+
+    // A new file takes the user's umask, as any file the user makes; a
+    // replaced one keeps its own permissions.
+    void permissionsAreTheUsers()
+    {
+        QTemporaryDir dir;
+        const mode_t saved = ::umask(027);
+        const QString path = dir.filePath(QStringLiteral("Orvel.ini"));
+        IniFile fresh(path);
+        fresh.writeInteger(QStringLiteral("Options"), QStringLiteral("Volume"), 21);
+        fresh.updateFile();
+        ::umask(saved);
+        QCOMPARE(QFileInfo(path).permissions() & 0x7777,
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                     QFileDevice::WriteUser | QFileDevice::ReadGroup);
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                                QFileDevice::ReadOther));
+        IniFile again(path);
+        again.writeInteger(QStringLiteral("Options"), QStringLiteral("Volume"), 22);
+        again.updateFile();
+        QCOMPARE(QFileInfo(path).permissions() & 0x7777,
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                     QFileDevice::WriteUser | QFileDevice::ReadOther);
     }
 
     // A link to the settings file is followed; the link stays a link.
