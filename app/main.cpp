@@ -94,7 +94,7 @@ int main(int argc, char** argv)
     // button does: what plays stops and the settings are written. An error
     // box open at that moment is closed too, and its loop ended with the rest.
     const TerminationSignals terminations([&mainWindow] {
-        mainWindow.close();
+        mainWindow.endWithoutWindow(); // a box would hold a logout until it is answered
         QApplication::closeAllWindows();
         QCoreApplication::quit();
     });

@@ -100,8 +100,9 @@ public:
     void setUp();
     void scanSavedFolder();
     void shutDown();
-    // The display went away with the window open: what closing does, once,
-    // with any failure told on standard error, since no window can show it.
+    // Ended from outside (a signal, the display gone) with the window open:
+    // what closing does, once, with any failure told on standard error, since
+    // no one may be there to answer a box.
     void endWithoutWindow();
     // Closed for good: what closing does has been done.
     bool hasClosed() const { return closed_; }
