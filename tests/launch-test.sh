@@ -13,6 +13,7 @@ work=$(mktemp -d)
 first=
 cleanup() {
     [ -n "$first" ] && kill "$first" 2>/dev/null
+    umount "$work/full" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -144,6 +145,33 @@ for signal in TERM INT HUP; do
     tr -d '\r' <"$work/bin/Orvel.ini" | grep -qx "Volume=$level" ||
         fail "after SIG$signal the settings lost the volume: $(grep Volume "$work/bin/Orvel.ini")"
 done
+
+# On a full disk the signal still ends the player at once: the settings file
+# keeps every byte (another program's section too), the failure is told on
+# standard error, and no box waits for an answer. Needs root, for a small
+# disk of its own.
+full=$work/full
+mkdir -p "$full"
+if mount -t tmpfs -o size=3m tmpfs "$full" 2>/dev/null; then
+    cp "$work/bin/orvel" "$full/orvel"
+    printf '[Options]\r\nVolume=33\r\n[Another program]\r\nKey=kept\r\n' >"$full/Orvel.ini"
+    before=$(md5sum <"$full/Orvel.ini")
+    dd if=/dev/zero of="$full/filler" bs=4k 2>/dev/null || true # until the disk is full
+    "$full/orvel" 2>"$work/full.log" &
+    first=$!
+    answering || { umount "$full"; fail "the copy on a full disk does not answer"; }
+    playerctl -p orvel volume 0.61
+    kill -TERM "$first"
+    ended "$first" || { umount "$full"; fail "SIGTERM on a full disk did not end the player"; }
+    first=
+    kept=$(md5sum <"$full/Orvel.ini")
+    leftovers=$(ls -A "$full" | grep -cv '^\(orvel\|Orvel.ini\|filler\)$' || true)
+    umount "$full"
+    [ "$kept" = "$before" ] || fail "the full disk changed the settings file"
+    [ "$leftovers" -eq 0 ] || fail "a half-written file was left beside the settings"
+    grep -q "Unable to write to $full/Orvel.ini" "$work/full.log" ||
+        fail "the failed save was not told: $(cat "$work/full.log")"
+fi
 
 # The display goes away (the X server ends with the session): the same.
 exec 4>"$work/display"
