@@ -152,7 +152,9 @@ done
 # disk of its own.
 full=$work/full
 mkdir -p "$full"
-if mount -t tmpfs -o size=3m tmpfs "$full" 2>/dev/null; then
+# Room for the program (a sanitized build is large) and little more.
+room=$(($(stat -c %s "$work/bin/orvel") / 1024 + 256))k
+if mount -t tmpfs -o size="$room" tmpfs "$full" 2>/dev/null; then
     cp "$work/bin/orvel" "$full/orvel"
     printf '[Options]\r\nVolume=33\r\n[Another program]\r\nKey=kept\r\n' >"$full/Orvel.ini"
     before=$(md5sum <"$full/Orvel.ini")
