@@ -44,7 +44,8 @@ export PULSE_SERVER=unix:$runtime/pulse/native
 case "$kind" in
     pulseaudio)
         # Without a session bus it cannot meet the user's server there (both
-        # would claim the same name) nor start one by way of the display.
+        # would claim the same name) nor start one by way of the display. Only
+        # the server goes without them: the command keeps its bus and display.
         env -u DBUS_SESSION_BUS_ADDRESS -u DISPLAY -u WAYLAND_DISPLAY HOME="$runtime" \
             pulseaudio -D -n --exit-idle-time=-1 \
             --load="module-native-protocol-unix auth-anonymous=1" \

@@ -86,6 +86,8 @@ grep -q "is neither a folder nor an MP3 file" "$work/refused.log" ||
 # A copy that holds the name but does not answer (frozen here, as a hung one
 # is): a second launch waits about 3 s, says so and fails, touching neither
 # the volume nor the settings, and no second player is left running.
+# A marker level on the test's own server (a user sets levels too): the
+# launch below must leave it as it is.
 pactl set-sink-volume @DEFAULT_SINK@ 41%
 kill -STOP "$first"
 started=$(date +%s%N)

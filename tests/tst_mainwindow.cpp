@@ -95,6 +95,10 @@ private slots:
         mainWindow.show();
         QApplication::setActiveWindow(&mainWindow);
         QVERIFY(QTest::qWaitForWindowActive(&mainWindow));
+        // Kinder than a user has it: the window holds no text field. One is
+        // added so that the keys are pressed where a field would eat them;
+        // the focus where it really lands is tested in tst_volumecommands
+        // and tst_playback.
         field->setFocus();
         int pinned = 0, muted = 0;
         connect(mainWindow.stayOnTopAction, &QAction::triggered, [&] { ++pinned; });

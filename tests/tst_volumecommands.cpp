@@ -1,6 +1,7 @@
 #include "WindowRig.h"
 #include "window/StatusPictures.h"
 
+#include <QApplication>
 #include <QTest>
 
 class TestVolumeCommands : public QObject
@@ -65,7 +66,16 @@ private slots:
         mainWindow.show();
         QApplication::setActiveWindow(&mainWindow);
         QVERIFY(QTest::qWaitForWindowActive(&mainWindow));
-        mainWindow.seekBar->setFocus();
+        // Where the focus lands as the window comes up.
+        QWidget* landed = QApplication::focusWidget();
+        QVERIFY(landed);
+        QTest::keyClick(landed, Qt::Key_F8);
+        QVERIFY(rig.mixer->mute);
+        QTest::keyClick(landed, Qt::Key_F8);
+        QVERIFY(!rig.mixer->mute);
+        // And on the seek bar, after Tab as a user gives it the focus.
+        QTest::keyClick(landed, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), mainWindow.seekBar);
         QTest::keyClick(mainWindow.seekBar, Qt::Key_F8);
         QVERIFY(rig.mixer->mute);
         QTest::keyClick(mainWindow.seekBar, Qt::Key_F8);

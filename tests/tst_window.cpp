@@ -272,21 +272,43 @@ private slots:
     void theFontDialogKeepsItsStyleAndItsKeys()
     {
         useTheUsersLanguage();
+        // Also from the size field, where a user clicks to type a size.
+        {
+            QWidget parent;
+            LyricFontDialog dialog(QFont(QStringLiteral("Liberation Sans"), 10), 0xFFFFFF, &parent);
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            QApplication::setActiveWindow(&dialog);
+            auto* panel = dialog.findChild<QFontDialog*>();
+            QLineEdit* size = nullptr;
+            for (QLineEdit* field : panel->findChildren<QLineEdit*>())
+                if (!field->isReadOnly() && field->objectName().isEmpty())
+                    size = field;
+            QVERIFY(size);
+            QTest::mouseClick(size, Qt::LeftButton);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QVERIFY(panel->isVisibleTo(&dialog));
+            QVERIFY(!dialog.isVisible());
+            QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        }
         for (const int key : {int(Qt::Key_Escape), int(Qt::Key_Return), int(Qt::Key_Enter)}) {
             QWidget parent;
             LyricFontDialog dialog(QFont(QStringLiteral("Liberation Sans"), 10), 0xFFFFFF, &parent);
             dialog.show();
             QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            QApplication::setActiveWindow(&dialog);
             QVERIFY(!dialog.selectedFont().bold() && !dialog.selectedFont().italic());
             auto* panel = dialog.findChild<QFontDialog*>();
             QVERIFY(panel);
             QVERIFY(!panel->currentFont().bold());
-            auto* field = panel->findChild<QLineEdit*>();
-            QVERIFY(field);
-            field->setFocus();
-            QTest::keyClick(field, Qt::Key(key));
+            // The key goes where the focus lands as the dialog opens.
+            QWidget* landed = QApplication::focusWidget();
+            QVERIFY(landed && dialog.isAncestorOf(landed));
+            QTest::keyClick(landed, Qt::Key(key));
             QVERIFY(panel->isVisibleTo(&dialog));
-            QVERIFY(!dialog.isVisible());
+            QVERIFY2(!dialog.isVisible(),
+                     qPrintable(QString::number(key, 16) + QLatin1Char(' ') +
+                                QString::fromLatin1(landed->metaObject()->className())));
             QCOMPARE(dialog.result(),
                      key == Qt::Key_Escape ? int(QDialog::Rejected) : int(QDialog::Accepted));
         }
@@ -355,7 +377,7 @@ private slots:
         QCOMPARE(chooser.pathField()->text(), empty.path());
 
         // A pasted path takes the tree there.
-        chooser.pathField()->setFocus();
+        QTest::mouseClick(chooser.pathField(), Qt::LeftButton); // as a user goes there to paste
         chooser.pathField()->selectAll();
         QTest::keyClicks(chooser.pathField(), rig.album);
         QCOMPARE(chooser.selectedFolder(), rig.album);

@@ -24,7 +24,7 @@ QIcon swatch(StoredColor color)
 }
 
 // Qt's font panel, held inside the dialog: the keys that end a dialog
-// (Escape, Enter) go on to the dialog around it, and the panel itself never
+// (Escape, Enter) end the dialog around it, and the panel itself never
 // closes, or the dialog would be left without it.
 class FontPanel : public QFontDialog
 {
@@ -33,7 +33,13 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override { event->ignore(); }
-    void done(int) override {}
+    // Enter in its font or style list accepts the panel: that ends the
+    // dialog around it instead.
+    void done(int result) override
+    {
+        if (auto* dialog = qobject_cast<QDialog*>(parentWidget()))
+            dialog->done(result);
+    }
 };
 
 // The font database's own name of the style font has (such as "Regular" or
