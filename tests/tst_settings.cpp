@@ -23,6 +23,12 @@ QByteArray read(const QString& path)
     return file.readAll();
 }
 
+// How the error box begins when the settings file cannot be made.
+QString cannotCreate(const QString& path)
+{
+    return QStringLiteral("無法建立檔案「") + path + QStringLiteral("」");
+}
+
 void write(const QString& path, const QByteArray& content)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -287,9 +293,7 @@ private slots:
         QVERIFY(QDir().mkpath(path + QStringLiteral("/keep")));
         WindowRig rig(settings.path());
         QCOMPARE(rig.errors.size(), 1);
-        QVERIFY2(rig.errors[0].startsWith(QStringLiteral("無法建立檔案「") + path +
-                                          QStringLiteral("」")),
-                 qPrintable(rig.errors[0]));
+        QVERIFY2(rig.errors[0].startsWith(cannotCreate(path)), qPrintable(rig.errors[0]));
         // The window opens with its design values.
         QCOMPARE(rig.mainWindow->volumeSlider->value(), 20);
         QVERIFY(rig.mainWindow->core().device());
@@ -346,9 +350,7 @@ private slots:
         const FileSizeLimit full(16);
         WindowRig rig(settings.path());
         QCOMPARE(rig.errors.size(), 1);
-        QVERIFY2(rig.errors[0].startsWith(QStringLiteral("無法建立檔案「") + path +
-                                          QStringLiteral("」")),
-                 qPrintable(rig.errors[0]));
+        QVERIFY2(rig.errors[0].startsWith(cannotCreate(path)), qPrintable(rig.errors[0]));
         QCOMPARE(rig.mainWindow->volumeSlider->value(), 20);
         QVERIFY(!QFile::exists(path));
     }

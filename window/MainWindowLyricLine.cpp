@@ -71,7 +71,7 @@ void MainWindow::animateLyric()
     const LyricRow* row = running && !noticeTimer_.isActive() && !player_->isHeld()
                               ? player_->lyricRowAt(position, &next)
                               : nullptr;
-    if (!row || shownLine(row->words()) != lyricLabel->text()) {
+    if (!row || QStringView(row->words()).left(kShownChars) != lyricLabel->text()) {
         lyricLabel->setProgress(-1, 0);
         lyricFrames_.stop();
         return;

@@ -1,22 +1,15 @@
 // Opening and playing any bytes as an MP3 with the media player.
+#include "InputFile.h"
 #include "playback/MediaPlayer.h"
 #include "playback/NullAudioOutput.h"
-
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("track.mp3"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        file.write(reinterpret_cast<const char*>(data), qint64(size));
-    }
+    const QString path = writeInputFile(data, size, QStringLiteral("track.mp3"));
+    if (path.isEmpty())
+        return 0;
     auto output = std::make_unique<NullAudioOutput>();
     NullAudioOutput* clock = output.get();
     MediaPlayer player(std::move(output));
