@@ -28,6 +28,9 @@ public:
     // Why nothing can be played now ("No audio output device", a sound server
     // that does not answer); empty when the output is ready.
     virtual QString unavailableReason() = 0;
+    // Gets ready to play this format soon (a file was opened), so that the
+    // first sound is not late.
+    virtual void prepare(const PcmFormat&) {}
     // Begins pulling from source; false with *error when the device refuses.
     virtual bool start(const PcmFormat& format, PcmSource* source, QString* error) = 0;
     // Holds playback where it is; Resume goes on from there.
@@ -36,6 +39,10 @@ public:
     // Ends the session at once and drops what is buffered; the source is not
     // read again.
     virtual void stop() = 0;
+    // Stops reading the source at once; what was handed over may go on
+    // sounding until the next start() takes its place or stop() silences
+    // it. An output that cannot replace what it holds stops.
+    virtual void release() { stop(); }
     // Frames of this session the listener has heard (handed over minus still
     // buffered); pauses do not count.
     virtual qint64 playedFrames() = 0;

@@ -74,6 +74,7 @@ void MediaPlayer::open()
     QString error;
     if (!decoder_->open(fileName_, &error))
         throw MediaDeviceError(error);
+    output_->prepare(decoder_->format());
     startFrame_ = 0;
     from_.reset();
     mode_ = MediaMode::Stopped;
@@ -82,7 +83,9 @@ void MediaPlayer::open()
 void MediaPlayer::startOutputAt(qint64 frame)
 {
     lost_ = false;
-    output_->stop();
+    heldWithoutSession_ = false;
+    // The output replaces what it still sounds when it starts again.
+    output_->release();
     startFrame_ = qBound<qint64>(0, frame, decoder_->lengthFrames());
     decoder_->seekFrame(startFrame_);
     QString error;
@@ -91,6 +94,7 @@ void MediaPlayer::startOutputAt(qint64 frame)
     } else {
         // Not reported: the device stays stopped and the end-of-track logic moves on.
         qCWarning(lcPlayer) << "output refused to play:" << error;
+        output_->stop();
         mode_ = MediaMode::Stopped;
     }
 }
@@ -108,8 +112,7 @@ void MediaPlayer::play()
     if (mode_ == MediaMode::Playing)
         return;
     if (mode_ == MediaMode::Paused) {
-        output_->resume();
-        mode_ = MediaMode::Playing;
+        resume();
         return;
     }
     startOutputAt(startFrame_);
@@ -123,11 +126,10 @@ void MediaPlayer::seek(qint64 ms)
     if (mode_ == MediaMode::Playing) {
         startOutputAt(frame);
     } else if (mode_ == MediaMode::Paused) {
-        startOutputAt(frame);
-        if (mode_ == MediaMode::Playing) {
-            output_->suspend();
-            mode_ = MediaMode::Paused;
-        }
+        // Silent until resumed: the sound starts from there then.
+        output_->stop();
+        startFrame_ = qBound<qint64>(0, frame, decoder_->lengthFrames());
+        heldWithoutSession_ = true;
     } else {
         output_->stop();
         startFrame_ = qBound<qint64>(0, frame, decoder_->lengthFrames());
@@ -141,19 +143,29 @@ void MediaPlayer::pause()
         output_->suspend();
         mode_ = MediaMode::Paused;
     } else if (mode_ == MediaMode::Paused) {
-        output_->resume();
-        mode_ = MediaMode::Playing;
+        resume();
         if (lost_)
             recover();
     }
+}
+
+void MediaPlayer::resume()
+{
+    if (heldWithoutSession_) {
+        startOutputAt(startFrame_);
+        return;
+    }
+    output_->resume();
+    mode_ = MediaMode::Playing;
 }
 
 void MediaPlayer::stop()
 {
     requireOpen();
     if (mode_ == MediaMode::Playing || mode_ == MediaMode::Paused) {
-        const qint64 heard = startFrame_ + output_->playedFrames();
+        const qint64 heard = startFrame_ + (heldWithoutSession_ ? 0 : output_->playedFrames());
         output_->stop();
+        heldWithoutSession_ = false;
         startFrame_ = qMin(heard, decoder_->lengthFrames());
     }
     mode_ = MediaMode::Stopped;
@@ -162,6 +174,7 @@ void MediaPlayer::stop()
 void MediaPlayer::close()
 {
     lost_ = false;
+    heldWithoutSession_ = false;
     if (mode_ == MediaMode::NotReady)
         return;
     output_->stop();
@@ -182,14 +195,15 @@ qint64 MediaPlayer::position() const
     if (mode_ == MediaMode::NotReady)
         return 0;
     qint64 frame = startFrame_;
-    if ((mode_ == MediaMode::Playing || mode_ == MediaMode::Paused) && !lost_)
+    if ((mode_ == MediaMode::Playing || mode_ == MediaMode::Paused) && !lost_ &&
+        !heldWithoutSession_)
         frame += output_->playedFrames();
     return decoder_->format().framesToMs(qMin(frame, decoder_->lengthFrames()));
 }
 
 void MediaPlayer::onLost(quint64 session)
 {
-    if (session != output_->session() || lost_ ||
+    if (session != output_->session() || lost_ || heldWithoutSession_ ||
         (mode_ != MediaMode::Playing && mode_ != MediaMode::Paused))
         return;
     // What was heard stands; the sound goes on from there when the output is back.

@@ -86,6 +86,7 @@ private:
     void onDrained(quint64 session);
     void onLost(quint64 session);
     void startOutputAt(qint64 frame);
+    void resume(); // from Paused
 
     std::unique_ptr<AudioOutput> output_;
     std::unique_ptr<LockedDecoder> decoder_;
@@ -96,4 +97,7 @@ private:
     // output has played. While not running, it is the position itself.
     qint64 startFrame_ = 0;
     bool lost_ = false;
+    // Paused after a seek: the output holds no session, and resume starts
+    // one from startFrame_.
+    bool heldWithoutSession_ = false;
 };

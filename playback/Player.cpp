@@ -54,6 +54,10 @@ void Player::scanFolder(const QString& folder)
     playlist_.releaseScrollNotices();
     fileCount_ = playlist_.rowCount();
     loading_ = false;
+    // The sound output joins the sink now, in the format of most MP3s, so
+    // that the first play is not held up by a sink that was idle.
+    if (fileCount_ > 0)
+        device_->output()->prepare(PcmFormat{44100, 2});
     playlist_.first();
     if (fileCount_ == 0)
         emit rowChanged(0, 0);

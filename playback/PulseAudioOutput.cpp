@@ -56,16 +56,17 @@ bool serverQueueIsFull()
     return full;
 }
 
-// The sound server holds up to a second and asks for half a second at a
-// time: few wake-ups while playing, and a stall of the machine is ridden out
-// (a larger buffer saves little more and costs memory shared with the
-// server). Pause, stop and seek are heard at once all the same (the stream is
-// corked or replaced, never drained), and the position comes from the
-// server's clock, not from what was handed over.
-constexpr int kBufferMs = 1000;
-constexpr int kRefillMs = 500;
-// Sound starts once this much is there, not when the whole buffer is full.
-constexpr int kStartMs = 100;
+// What the stream holds, measured with it alone on a null sink (the
+// README's figures): the server lays out about half of it, less two
+// refills, ahead in the sink, which is what a seek or a pause waits for
+// where the sink cannot take back what it laid out; each refill is a
+// wake-up of the player. 300 ms with 100 ms refills: commands heard within
+// about 50 ms, ten refills a second.
+constexpr int kBufferMs = 300;
+constexpr int kRefillMs = 100;
+// Sound starts once this much is there.
+constexpr int kStartMs = 50;
+
 // The longest the window's thread waits for the sound server.
 constexpr int kAnswerTimeoutMs = 250;
 
@@ -201,9 +202,53 @@ QString PulseAudioOutput::unavailableReason()
     return sinkName.isEmpty() ? tr("No audio output device") : QString();
 }
 
+void PulseAudioOutput::prepare(const PcmFormat& format)
+{
+    LoopLock lock(loop_);
+    QString ignored; // start() reports what fails
+    if (!hasStreamFor(format))
+        openStream(format, &ignored);
+}
+
+bool PulseAudioOutput::hasStreamFor(const PcmFormat& format) const
+{
+    return stream_ && pa_stream_get_state(stream_) == PA_STREAM_READY &&
+           format_.sampleRate == format.sampleRate && format_.channels == format.channels;
+}
+
 bool PulseAudioOutput::start(const PcmFormat& format, PcmSource* source, QString* error)
 {
     LoopLock lock(loop_);
+    if (!hasStreamFor(format) && !openStream(format, error))
+        return false;
+    streamSession_ = newSession();
+    source_ = source;
+    framesWritten_ = 0;
+    lastHeard_ = 0;
+    sourceEnded_ = false;
+    drained_ = false;
+    // The stream stays on the sink from one session to the next. The new
+    // session's first samples go where the server reads now, in place of
+    // whatever the last one left there: a seek or the next track follows
+    // without a gap and without the old sound going on.
+    replacing_ = true;
+    fill(bufferBytes_);
+    // Its first frame: the stream's write index less what was written since.
+    const bool settled = await(loop_, pa_stream_cork(stream_, 0, nullptr, nullptr)) &&
+                         await(loop_, pa_stream_update_timing_info(stream_, nullptr, nullptr));
+    const pa_timing_info* timing = settled ? pa_stream_get_timing_info(stream_) : nullptr;
+    if (!timing || timing->write_index_corrupt) {
+        *error = tr("The sound server does not answer");
+        dropStream();
+        dropContext();
+        return false;
+    }
+    sessionStart_ = timing->write_index / format_.bytesPerFrame() - framesWritten_;
+    return true;
+}
+
+bool PulseAudioOutput::openStream(const PcmFormat& format, QString* error)
+{
     dropStream();
     if (!connect(error))
         return false;
@@ -217,12 +262,8 @@ bool PulseAudioOutput::start(const PcmFormat& format, PcmSource* source, QString
         return false;
     }
     format_ = format;
-    source_ = source;
-    framesWritten_ = 0;
-    lastHeard_ = 0;
-    sourceEnded_ = false;
-    drained_ = false;
-    streamSession_ = newSession();
+    source_ = nullptr;
+    sourceEnded_ = true;
 
     pa_buffer_attr attributes;
     attributes.maxlength = uint32_t(-1);
@@ -230,16 +271,18 @@ bool PulseAudioOutput::start(const PcmFormat& format, PcmSource* source, QString
         return uint32_t(pa_usec_to_bytes(pa_usec_t(ms) * PA_USEC_PER_MSEC, &spec));
     };
     attributes.tlength = bytesFor(kBufferMs);
-    startBytes_ = bytesFor(kStartMs);
-    attributes.prebuf = startBytes_;
+    bufferBytes_ = attributes.tlength;
+    attributes.prebuf = bytesFor(kStartMs);
     attributes.minreq = bytesFor(kRefillMs);
     attributes.fragsize = uint32_t(-1);
     pa_stream_set_state_callback(stream_, &PulseAudioOutput::onStreamState, this);
     pa_stream_set_write_callback(stream_, &PulseAudioOutput::onWritable, this);
-    // No latency adjustment: it would have the sink wake as often as the
-    // buffer is short.
-    const auto flags =
-        pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+    // Corked until a session starts; the sink takes the stream's latency
+    // from now on, so the first sound is not held up behind what an idle
+    // sink has laid out ahead.
+    const auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING |
+                                         PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY |
+                                         PA_STREAM_START_CORKED | PA_STREAM_NOT_MONOTONIC);
     if (pa_stream_connect_playback(stream_, nullptr, &attributes, flags, nullptr, nullptr) < 0) {
         *error = tr("The audio output could not be started: %1")
                      .arg(QString::fromUtf8(pa_strerror(pa_context_errno(context_))));
@@ -262,34 +305,37 @@ bool PulseAudioOutput::start(const PcmFormat& format, PcmSource* source, QString
 }
 
 // Runs on libpulse's thread with the loop locked.
-void PulseAudioOutput::onWritable(pa_stream* stream, size_t bytes, void* self)
+void PulseAudioOutput::onWritable(pa_stream*, size_t bytes, void* self)
 {
-    auto* output = static_cast<PulseAudioOutput*>(self);
-    if (output->sourceEnded_ || !output->source_)
+    static_cast<PulseAudioOutput*>(self)->fill(bytes);
+}
+
+void PulseAudioOutput::fill(size_t bytes)
+{
+    if (sourceEnded_ || !source_ || bytes == size_t(-1))
         return;
-    const int frameBytes = output->format_.bytesPerFrame();
-    // A new stream's first request is the whole buffer: hand over what
-    // starts the sound first, and the rest when the server asks again.
-    if (output->framesWritten_ == 0)
-        bytes = qMin(bytes, size_t(output->startBytes_));
+    const int frameBytes = format_.bytesPerFrame();
     while (bytes >= size_t(frameBytes)) {
         void* data = nullptr;
         size_t room = bytes;
-        if (pa_stream_begin_write(stream, &data, &room) < 0 || !data)
+        if (pa_stream_begin_write(stream_, &data, &room) < 0 || !data)
             return;
-        const qint64 frames = output->source_->readFrames(static_cast<char*>(data),
-                                                          qint64(room / size_t(frameBytes)));
+        const qint64 frames =
+            source_->readFrames(static_cast<char*>(data), qint64(room / size_t(frameBytes)));
         if (frames == 0) {
-            pa_stream_cancel_write(stream);
-            output->sourceEnded_ = true;
+            pa_stream_cancel_write(stream_);
+            sourceEnded_ = true;
             // The end of the source: let the server play out what it holds.
-            pa_operation* drain = pa_stream_drain(stream, &PulseAudioOutput::onDrained, self);
+            drainingSession_ = streamSession_;
+            pa_operation* drain = pa_stream_drain(stream_, &PulseAudioOutput::onDrained, this);
             if (drain)
                 pa_operation_unref(drain);
             return;
         }
-        pa_stream_write(stream, data, size_t(frames * frameBytes), nullptr, 0, PA_SEEK_RELATIVE);
-        output->framesWritten_ += frames;
+        pa_stream_write(stream_, data, size_t(frames * frameBytes), nullptr, 0,
+                        replacing_ ? PA_SEEK_RELATIVE_ON_READ : PA_SEEK_RELATIVE);
+        replacing_ = false;
+        framesWritten_ += frames;
         bytes -= size_t(frames * frameBytes);
     }
 }
@@ -312,7 +358,9 @@ void PulseAudioOutput::onStreamState(pa_stream* stream, void* self)
 void PulseAudioOutput::onDrained(pa_stream* stream, int success, void* self)
 {
     auto* output = static_cast<PulseAudioOutput*>(self);
-    if (!success || stream != output->stream_)
+    // A drain the next session's flush overtook ends nothing.
+    if (!success || stream != output->stream_ ||
+        output->drainingSession_ != output->streamSession_ || !output->sourceEnded_)
         return;
     output->drained_ = true;
     const quint64 session = output->streamSession_;
@@ -353,10 +401,25 @@ void PulseAudioOutput::dropStream()
     source_ = nullptr;
 }
 
+void PulseAudioOutput::release()
+{
+    LoopLock lock(loop_);
+    source_ = nullptr;
+    sourceEnded_ = true;
+}
+
 void PulseAudioOutput::stop()
 {
     LoopLock lock(loop_);
-    dropStream();
+    source_ = nullptr;
+    sourceEnded_ = true;
+    if (!stream_ || pa_stream_get_state(stream_) != PA_STREAM_READY)
+        return;
+    // Silent at once; the stream itself stays for the next session, whose
+    // first samples take the place of what is left (see start()). A server
+    // that does not answer is found by the next call.
+    if (pa_operation* cork = pa_stream_cork(stream_, 1, nullptr, nullptr))
+        pa_operation_unref(cork);
 }
 
 qint64 PulseAudioOutput::playedFrames()
@@ -369,8 +432,15 @@ qint64 PulseAudioOutput::playedFrames()
     pa_usec_t heard = 0;
     // No timing yet (nothing heard), or a stream the server has dropped:
     // what was heard before stands.
-    if (pa_stream_get_state(stream_) != PA_STREAM_READY || pa_stream_get_time(stream_, &heard) < 0)
+    // A stream the server does not play (yet) has nothing more heard, and
+    // its clock guesses from an old reading.
+    const pa_timing_info* timing = pa_stream_get_state(stream_) == PA_STREAM_READY
+                                       ? pa_stream_get_timing_info(stream_)
+                                       : nullptr;
+    if (!source_ || !timing || !timing->playing || pa_stream_get_time(stream_, &heard) < 0)
         return lastHeard_;
-    lastHeard_ = qMin<qint64>(qint64(heard) * format_.sampleRate / 1000000, framesWritten_);
+    const qint64 streamFrame = qint64(heard) * format_.sampleRate / 1000000;
+    // Never back within a session: an estimate that ran ahead waits here.
+    lastHeard_ = qMax(lastHeard_, qBound<qint64>(0, streamFrame - sessionStart_, framesWritten_));
     return lastHeard_;
 }

@@ -22,9 +22,11 @@ public:
     ~PulseAudioOutput() override;
 
     QString unavailableReason() override;
+    void prepare(const PcmFormat& format) override;
     bool start(const PcmFormat& format, PcmSource* source, QString* error) override;
     void suspend() override;
     void resume() override;
+    void release() override;
     void stop() override;
     qint64 playedFrames() override;
 
@@ -33,8 +35,12 @@ private:
     static void onDrained(pa_stream* stream, int success, void* self);
     static void onStreamState(pa_stream* stream, void* self);
     bool connect(QString* error); // with the main loop locked
-    void dropContext();           // with the main loop locked
-    void dropStream();            // with the main loop locked
+    // The rest with the main loop locked too.
+    bool hasStreamFor(const PcmFormat& format) const;
+    bool openStream(const PcmFormat& format, QString* error);
+    void fill(size_t bytes);
+    void dropContext(); // with the main loop locked
+    void dropStream();  // with the main loop locked
     void cork(bool corked);
 
     pa_threaded_mainloop* loop_ = nullptr;
@@ -43,8 +49,11 @@ private:
     PcmSource* source_ = nullptr;
     PcmFormat format_;
     quint64 streamSession_ = 0;
-    qint64 framesWritten_ = 0;
-    uint32_t startBytes_ = 0; // what starts the sound: the first request's share
+    quint64 drainingSession_ = 0;
+    qint64 framesWritten_ = 0; // in this session
+    qint64 sessionStart_ = 0;  // the stream's frame where this session began
+    size_t bufferBytes_ = 0;
+    bool replacing_ = false; // the session's first write is still to come
     bool sourceEnded_ = false;
     std::atomic<bool> drained_ = false;
     // What was heard of the session when its stream last told: kept when

@@ -20,6 +20,17 @@ lame --quiet -V 4 "$tmp/three.wav" "$out/vbr_tag.mp3"
 lame --quiet -V 4 -t "$tmp/three.wav" "$out/vbr_notag.mp3"
 lame --quiet -b 64 "$tmp/one.wav" "$out/one_second.mp3"
 
+# Twelve seconds, each a tone of its own (500 Hz, then 250 Hz higher every
+# second): what is heard tells the place in the file, to the millisecond, at
+# every change of tone.
+steps=()
+for k in $(seq 0 11); do
+    sox -n -r 44100 -c 2 -b 16 "$tmp/step$k.wav" synth 1 sine $((500 + 250 * k)) vol 0.5
+    steps+=("$tmp/step$k.wav")
+done
+sox "${steps[@]}" "$tmp/steps.wav"
+lame --quiet -b 64 --resample 44.1 "$tmp/steps.wav" "$out/steps.mp3"
+
 # The tag still promises three seconds; only half the frames are there.
 head -c $(( $(stat -c %s "$out/cbr.mp3") / 2 )) "$out/cbr.mp3" > "$out/truncated.mp3"
 

@@ -1,0 +1,196 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <limits>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+// What the default sink plays, recorded from its monitor, and where in
+// tests/data/steps.mp3 (a tone of its own for every second) each moment of it
+// is. The monitor is recorded at a latency no shorter than the player's
+// buffer, so that recording does not change how the sink runs; the recording
+// tells the place heard by its content, and its samples are tied to the
+// clock by when they arrive: none arrives before the sink rendered it, so the
+// earliest arrival less the samples before it is when recording began (late
+// by what delivering one block took), and a sample is heard the sink's
+// latency after it was rendered.
+class HeardSound
+{
+public:
+    static constexpr int kRate = 44100;
+    static constexpr int kWindow = 441; // 10 ms: one reading of the tone
+    static constexpr int kHop = 44;     // 1 ms between readings
+
+    // The moments the recording changes: silence to sound, sound to silence,
+    // one second's tone to another. toneSecond is -1 for silence.
+    struct Change {
+        qint64 atMs;    // on the clock given to start()
+        int toneSecond; // what is heard from then on
+    };
+
+    explicit HeardSound(int latencyMs) : latencyMs_(latencyMs) {}
+    ~HeardSound() { stop(); }
+
+    // Starts recording; clock is the test's own, for the moments returned.
+    bool start(const QElapsedTimer& clock)
+    {
+        clock_ = clock;
+        int out[2];
+        if (::pipe(out) != 0)
+            return false;
+        const QByteArray latency = "--latency-msec=" + QByteArray::number(latencyMs_);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(out[1], STDOUT_FILENO);
+            ::close(out[0]);
+            ::close(out[1]);
+            ::execlp("parec", "parec", "-d", "@DEFAULT_MONITOR@", "--raw", "--format=s16le",
+                     "--channels=1", "--rate=44100", latency.constData(),
+                     static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        if (pid_ < 0) {
+            ::close(out[0]);
+            return false;
+        }
+        fd_ = out[0];
+        reader_ = std::thread([this] { read(); });
+        return true;
+    }
+
+    void stop()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+        if (reader_.joinable())
+            reader_.join();
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+
+    // A sink plays what it rendered (and handed to its monitor) up to its
+    // latency later: the monitor hears it that much early.
+    void setSinkLatencyMs(int ms) { sinkAheadMs_ = ms; }
+
+    // What was heard, change by change, over what has been recorded so far.
+    QList<Change> changes() const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        QList<Change> found;
+        int current = -2;
+        int candidate = -2;
+        qsizetype candidateAt = 0;
+        for (qsizetype at = 0; at + kWindow <= qsizetype(samples_.size()); at += kHop) {
+            const int tone = toneIn(at);
+            if (tone == -2)
+                continue; // between two tones
+            if (tone != candidate) {
+                candidate = tone;
+                candidateAt = at;
+            }
+            // A reading counts once it holds for 3 ms: a tone's change smears
+            // over a few readings.
+            if (candidate != current && at - candidateAt >= 3 * kHop) {
+                current = candidate;
+                // The change lies about 0.4 of a window into the first
+                // window that reads the new tone.
+                found.append({heardAtMs(candidateAt + kWindow * 2 / 5), current});
+            }
+        }
+        return found;
+    }
+
+    static QString describe(const QList<Change>& changes)
+    {
+        QStringList parts;
+        for (const Change& change : changes)
+            parts << QStringLiteral("%1:%2").arg(change.atMs).arg(change.toneSecond);
+        return parts.join(u' ');
+    }
+
+private:
+    // When sample `at` was heard: when recording began (the earliest
+    // arrival less the samples before it), the samples before it, and what
+    // the sink lays out ahead of playing it.
+    qint64 heardAtMs(qsizetype at) const
+    {
+        qint64 began = std::numeric_limits<qint64>::max();
+        for (const auto& [arrivedMs, samples] : arrivals_)
+            began = qMin(began, arrivedMs - samples * 1000 / kRate);
+        return began + at * 1000 / kRate + sinkAheadMs_;
+    }
+
+    // The second of steps.mp3 whose tone the window at `at` holds, -1 for
+    // silence, -2 for neither (a change of tone, noise).
+    int toneIn(qsizetype at) const
+    {
+        int crossings = 0;
+        qint64 energy = 0;
+        for (qsizetype i = at; i < at + kWindow; ++i) {
+            energy += qint64(samples_[i]) * samples_[i];
+            if (i > at && (samples_[i] < 0) != (samples_[i - 1] < 0))
+                ++crossings;
+        }
+        if (energy / kWindow < 200 * 200)
+            return -1;
+        // Second k is 500 + 250 k Hz: 10 + 5 k sign changes in 10 ms.
+        const int second = (crossings + 1 - 10 + 2) / 5;
+        if (second < 0 || qAbs(crossings + 1 - (10 + 5 * second)) > 1)
+            return -2;
+        return second;
+    }
+
+    void read()
+    {
+        std::vector<char> block(4096);
+        char odd = 0;
+        bool hasOdd = false;
+        for (;;) {
+            const ssize_t got = ::read(fd_, block.data(), block.size());
+            if (got <= 0)
+                return;
+            const qint64 arrived = clock_.elapsed();
+            std::lock_guard<std::mutex> lock(mutex_);
+            qsizetype i = 0;
+            if (hasOdd) {
+                samples_.push_back(qint16(quint8(odd) | (quint8(block[0]) << 8)));
+                hasOdd = false;
+                i = 1;
+            }
+            for (; i + 1 < got; i += 2)
+                samples_.push_back(qint16(quint8(block[i]) | (quint8(block[i + 1]) << 8)));
+            if (i < got) {
+                odd = block[i];
+                hasOdd = true;
+            }
+            arrivals_.push_back({arrived, qsizetype(samples_.size())});
+        }
+    }
+
+    int latencyMs_;
+    int sinkAheadMs_ = 0;
+    QElapsedTimer clock_;
+    pid_t pid_ = -1;
+    int fd_ = -1;
+    std::thread reader_;
+    mutable std::mutex mutex_;
+    std::vector<qint16> samples_;
+    std::vector<std::pair<qint64, qsizetype>> arrivals_; // when, samples by then
+};
