@@ -1,5 +1,10 @@
 #include "TitleOrder.h"
 
+#include <clocale>
+#include <vector>
+
+#include <locale.h>
+
 namespace
 {
 bool needsCollationTables(QLocale::Language language)
@@ -51,27 +56,64 @@ QString plainKey(const QString& title)
 }
 } // namespace
 
+struct TitleOrder::SystemCollation {
+    locale_t locale = locale_t(nullptr);
+    ~SystemCollation()
+    {
+        if (locale)
+            freelocale(locale);
+    }
+    // The byte string whose order is the locale's order of the titles.
+    std::string key(const QString& title) const
+    {
+        const QByteArray text = title.toUtf8();
+        std::vector<char> out(size_t(text.size()) * 4 + 16);
+        for (;;) {
+            const size_t needed = strxfrm_l(out.data(), text.constData(), out.size(), locale);
+            if (needed < out.size())
+                return std::string(out.data(), needed);
+            out.resize(needed + 1);
+        }
+    }
+};
+
 int TitleKey::compare(const TitleKey& other) const
 {
     if (collated_ && other.collated_)
         return collated_->compare(*other.collated_);
+    if (const int byLocale = localeKey_.compare(other.localeKey_))
+        return byLocale < 0 ? -1 : 1;
     return plain_.compare(other.plain_);
 }
 
 TitleOrder::TitleOrder(const QLocale& locale)
 {
-    if (!needsCollationTables(locale.language()))
+    if (needsCollationTables(locale.language())) {
+        collator_.emplace(locale);
+        collator_->setCaseSensitivity(Qt::CaseSensitive);
         return;
-    collator_.emplace(locale);
-    collator_->setCaseSensitivity(Qt::CaseSensitive);
+    }
+    if (locale.language() == QLocale::C)
+        return;
+    const QByteArray name = locale.name().toLatin1();
+    for (const char* encoding : {".UTF-8", ".utf8"}) {
+        if (const locale_t found = newlocale(LC_COLLATE_MASK, name + encoding, locale_t(nullptr))) {
+            system_ = std::make_shared<SystemCollation>();
+            system_->locale = found;
+            return;
+        }
+    }
 }
 
 TitleKey TitleOrder::key(const QString& title) const
 {
     TitleKey key;
-    if (collator_)
+    if (collator_) {
         key.collated_ = collator_->sortKey(title);
-    else
-        key.plain_ = plainKey(title);
+        return key;
+    }
+    if (system_)
+        key.localeKey_ = system_->key(title);
+    key.plain_ = plainKey(title);
     return key;
 }

@@ -4,7 +4,9 @@
 #include <QLocale>
 #include <QString>
 
+#include <memory>
 #include <optional>
+#include <string>
 
 // Where a title stands in the list: a key that compares below, equal to or
 // above another's.
@@ -16,18 +18,21 @@ public:
 private:
     friend class TitleOrder;
     QString plain_;
+    std::string localeKey_; // the C library's, for the locale's own order
     std::optional<QCollatorSortKey> collated_;
 };
 
 // The order in which titles are listed, as people of the user's language read
 // them. Chinese, Japanese and Korean titles follow the language's own
 // collation (stroke count, pinyin, kana order), which needs ICU's tables.
-// Every other language gets letters by their base letter first, then their
-// accents, then letter case, lower case first ("Äpfel", "apple", "Apple",
-// "Banana"); blanks, punctuation, symbols and digits stand before letters,
-// and scripts follow one another in character order (Latin, Greek,
-// Cyrillic, ...). That order needs no tables, which keeps ICU's collation
-// (nearly 2 MB resident) out of the player.
+// Every other language follows the C library's collation for the locale
+// (Swedish puts Ä after Z, Spanish ñ after n), which the system already has
+// mapped, so ICU's tables (nearly 2 MB resident) stay out of the player.
+// Where the system has no such locale: letters by their base letter first,
+// then their accents, then letter case, lower case first ("Äpfel", "apple",
+// "Apple", "Banana"); blanks, punctuation, symbols and digits before
+// letters, and scripts in character order (Latin, Greek, Cyrillic, ...).
+// Titles the locale ranks alike fall back on that order between them.
 class TitleOrder
 {
 public:
@@ -36,5 +41,7 @@ public:
     TitleKey key(const QString& title) const;
 
 private:
+    struct SystemCollation;
     std::optional<QCollator> collator_;
+    std::shared_ptr<SystemCollation> system_;
 };

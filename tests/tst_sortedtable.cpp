@@ -1,6 +1,8 @@
 #include "base/AppError.h"
 #include "playlist/SortedTable.h"
 
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace
@@ -85,6 +87,55 @@ private slots:
             QVERIFY(order.key(ordered[i + 1]).compare(order.key(ordered[i])) > 0);
         }
         QCOMPARE(order.key(ordered[0]).compare(order.key(ordered[0])), 0);
+    }
+
+    // Every other language follows the locale's own collation, as the C
+    // library has it. The locales are built here from the system's sources,
+    // as a user's system has its own language built.
+    void titleOrderFollowsTheLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("ordered");
+        const auto list = [](std::initializer_list<const char*> titles) {
+            QStringList out;
+            for (const char* title : titles)
+                out << QString::fromUtf8(title);
+            return out;
+        };
+        QTest::newRow("Swedish: Å, Ä, Ö after Z")
+            << QStringLiteral("sv_SE") << list({"Arm", "Zebra", "Åska", "Ärger", "Öga"});
+        QTest::newRow("Spanish: ñ after n")
+            << QStringLiteral("es_ES") << list({"nube", "ñandú", "oro"});
+        QTest::newRow("Danish: Æ, Ø, Å after Z")
+            << QStringLiteral("da_DK") << list({"Zebra", "Æble", "Øl", "Å"});
+        QTest::newRow("German: Ä with A")
+            << QStringLiteral("de_DE") << list({"Apfel", "Äpfel", "Arm", "Zebra"});
+    }
+
+    void titleOrderFollowsTheLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, ordered);
+        static QTemporaryDir built;
+        if (!QFileInfo::exists(built.filePath(locale + QStringLiteral(".UTF-8")))) {
+            QProcess localedef;
+            localedef.start(QStringLiteral("localedef"),
+                            {QStringLiteral("-i"), locale, QStringLiteral("-f"),
+                             QStringLiteral("UTF-8"),
+                             built.filePath(locale + QStringLiteral(".UTF-8"))});
+            QVERIFY2(localedef.waitForFinished(60000) && localedef.exitCode() == 0,
+                     localedef.readAllStandardError().constData());
+        }
+        qputenv("LOCPATH", built.path().toLocal8Bit());
+        const TitleOrder order{QLocale(locale)};
+        qunsetenv("LOCPATH");
+        for (qsizetype i = 0; i + 1 < ordered.size(); ++i) {
+            QVERIFY2(order.key(ordered[i]).compare(order.key(ordered[i + 1])) < 0,
+                     qPrintable(ordered[i] + QStringLiteral(" before ") + ordered[i + 1]));
+            QVERIFY(order.key(ordered[i + 1]).compare(order.key(ordered[i])) > 0);
+        }
+        // Titles the locale ranks alike still stand apart, in a fixed order.
+        QVERIFY(order.key(QStringLiteral("abc")).compare(order.key(QStringLiteral("ABC"))) != 0);
     }
 
     void bulkLoadKeepsTheSameOrderAndCursor()
