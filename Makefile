@@ -73,7 +73,13 @@ bench:
 	./$(BUILD_DIR)/tools/bench/bench_decoder
 	./$(BUILD_DIR)/tools/bench/bench_lyricline
 	scripts/with-sound-server.sh ./$(BUILD_DIR)/tools/bench/bench_playlist
-	scripts/with-sound-server.sh tools/bench/whole-player.sh $(BUILD_DIR)
+	ORVEL_SINK_ALONE=1 scripts/with-sound-server.sh tools/bench/whole-player.sh $(BUILD_DIR)
+	@# What is heard when, with the player's stream alone on a null sink.
+	@for server in pulseaudio pipewire; do \
+		echo "sound timing on $$server:"; \
+		ORVEL_SOUND_SERVER=$$server ./$(BUILD_DIR)/tests/tst_soundtiming | \
+			sed -n 's/.*() \(heard after .*\|worst position error .*\)/  \1/p'; \
+	done
 
 build:
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) >/dev/null

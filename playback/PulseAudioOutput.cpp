@@ -62,11 +62,13 @@ bool serverQueueIsFull()
 // where the sink cannot take back what it laid out; each refill is a
 // wake-up of the player. 300 ms with 100 ms refills: commands heard within
 // about 50 ms, ten refills a second.
-constexpr int kBufferMs = 300;
-constexpr int kRefillMs = 100;
+constexpr int kBufferMs = 500;
+constexpr int kRefillMs = 200;
 // Sound starts once this much is there.
 constexpr int kStartMs = 50;
 
+// How often the server is asked whether a new session plays yet.
+constexpr int kTimingAskMs = 10;
 // The longest the window's thread waits for the sound server.
 constexpr int kAnswerTimeoutMs = 250;
 
@@ -430,13 +432,20 @@ qint64 PulseAudioOutput::playedFrames()
     if (drained_)
         return framesWritten_;
     pa_usec_t heard = 0;
-    // No timing yet (nothing heard), or a stream the server has dropped:
-    // what was heard before stands.
-    // A stream the server does not play (yet) has nothing more heard, and
-    // its clock guesses from an old reading.
+    // Nothing heard yet, a stream the server has dropped, or one it did not
+    // play when it last told: what was heard before stands (the clock would
+    // guess from an old reading).
     const pa_timing_info* timing = pa_stream_get_state(stream_) == PA_STREAM_READY
                                        ? pa_stream_get_timing_info(stream_)
                                        : nullptr;
+    if (source_ && timing && !timing->playing && !pa_stream_is_corked(stream_) &&
+        (!sinceTimingAsked_.isValid() || sinceTimingAsked_.hasExpired(kTimingAskMs))) {
+        // A session that just began: the server is asked again until it
+        // plays, not left to its next reading (up to 1.5 s away).
+        if (pa_operation* ask = pa_stream_update_timing_info(stream_, nullptr, nullptr))
+            pa_operation_unref(ask);
+        sinceTimingAsked_.start();
+    }
     if (!source_ || !timing || !timing->playing || pa_stream_get_time(stream_, &heard) < 0)
         return lastHeard_;
     const qint64 streamFrame = qint64(heard) * format_.sampleRate / 1000000;

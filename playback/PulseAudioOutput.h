@@ -2,6 +2,8 @@
 
 #include "AudioOutput.h"
 
+#include <QElapsedTimer>
+
 #include <atomic>
 
 struct pa_threaded_mainloop;
@@ -59,4 +61,5 @@ private:
     // What was heard of the session when its stream last told: kept when
     // the server goes away.
     qint64 lastHeard_ = 0;
+    QElapsedTimer sinceTimingAsked_;
 };

@@ -17,7 +17,7 @@ namespace
 const QString kSink = QStringLiteral("module-null-sink sink_name=alone rate=44100 channels=2");
 // Longer than anything the player buffers: the monitor's recording then
 // leaves the sink's latency to the player.
-constexpr int kMonitorLatencyMs = 300;
+constexpr int kMonitorLatencyMs = 500;
 
 struct Reading {
     qint64 atMs;

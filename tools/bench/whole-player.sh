@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The whole player against mpg123 on the same 60 s, 192 kbps MP3 with a
-# 30-line lyrics file, under Xvfb and a private PulseAudio null sink:
+# 30-line lyrics file, under Xvfb and a private PulseAudio null sink with
+# each player's stream alone on it:
 #   tools/bench/whole-player.sh BUILD_FOLDER
 # For each: CPU % of one core over 15 s of steady play (all threads),
-# wake-ups (context switches) per second, resident memory, and the time from
-# the play command to the first sound on the sink's monitor. Orvel also idle,
+# wake-ups (context switches) per second and resident memory. Orvel also
+# idle, and playing the same track with word times on its lines (karaoke),
 # and a bare Qt window's memory, the floor.
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -27,6 +28,17 @@ lame --quiet -b 192 "$work/tone.wav" "$work/album/Track.mp3"
 rm "$work/tone.wav"
 for i in $(seq 0 29); do printf '[%02d:%02d.00]line %d\n' $((i * 2 / 60)) $((i * 2 % 60)) "$i"; done \
     >"$work/album/Track.lrc"
+# The same lines, each of four words sung half a second apart.
+mkdir -p "$work/karaoke"
+cp "$work/album/Track.mp3" "$work/karaoke/Track.mp3"
+for i in $(seq 0 29); do
+    printf '[%02d:%02d.00]' $((i * 2 / 60)) $((i * 2 % 60))
+    for w in 0 1 2 3; do
+        ms=$((i * 2000 + w * 500))
+        printf '<%02d:%02d.%02d>word%d ' $((ms / 60000)) $((ms / 1000 % 60)) $((ms / 10 % 100)) "$w"
+    done
+    printf '\n'
+done >"$work/karaoke/Track.lrc"
 
 cpu_ns() { # time on a CPU, all threads, in nanoseconds (finer than the clock ticks)
     cat /proc/"$1"/task/*/schedstat | awk '{n += $1} END {printf "%.0f", n}'
@@ -57,56 +69,36 @@ sleep 2
 bare_rss=$(rss_mb "$bare")
 kill "$bare"
 
-# Orvel, idle, then playing.
-dbus-run-session -- bash -c "
-    '$build/orvel' '$work/album' >/dev/null 2>&1 &
-    orvel=\$!
-    for _ in \$(seq 100); do playerctl -p orvel status >/dev/null 2>&1 && break; sleep 0.1; done
-    playerctl -p orvel stop
-    sleep 2
-    echo idle \$(cat /proc/\$orvel/task/*/schedstat | awk '{n += \$1} END {printf \"%.0f\", n}') \$(cat /proc/\$orvel/task/*/status | awk '/ctxt_switches/ {n += \$2} END {print n}')
-    sleep 10
-    echo idle_end \$(cat /proc/\$orvel/task/*/schedstat | awk '{n += \$1} END {printf \"%.0f\", n}') \$(cat /proc/\$orvel/task/*/status | awk '/ctxt_switches/ {n += \$2} END {print n}')
-    echo pid \$orvel
-    start=\$(date +%s%N)
-    parec -d @DEFAULT_MONITOR@ --raw --format=s16le --channels=1 --rate=44100 --latency-msec=5 |
-        python3 -c '
-import sys, time
-start = time.monotonic()
-while True:
-    block = sys.stdin.buffer.read(256)
-    if not block: break
-    if any(abs(int.from_bytes(block[i:i + 2], \"little\", signed=True)) > 8 for i in range(0, len(block) - 1, 2)):
-        print(\"first_sound\", round((time.monotonic() - start) * 1000)); break
-' &
-    sleep 0.3
-    playerctl -p orvel play
-    wait \$!
-    sleep 3
-    echo play \$(cat /proc/\$orvel/task/*/schedstat | awk '{n += \$1} END {printf \"%.0f\", n}') \$(cat /proc/\$orvel/task/*/status | awk '/ctxt_switches/ {n += \$2} END {print n}')
-    sleep 15
-    echo play_end \$(cat /proc/\$orvel/task/*/schedstat | awk '{n += \$1} END {printf \"%.0f\", n}') \$(cat /proc/\$orvel/task/*/status | awk '/ctxt_switches/ {n += \$2} END {print n}') \$(awk '/VmRSS/ {printf \"%.1f\", \$2 / 1024}' /proc/\$orvel/status)
-    kill \$orvel
-" >"$work/orvel.txt"
+# Orvel playing FOLDER's one track: idle first (when asked), then playing,
+# its figures as "name value" lines.
+orvel_plays() { # folder, with_idle
+    dbus-run-session -- bash -c "
+        '$build/orvel' '$1' >/dev/null 2>&1 &
+        orvel=\$!
+        for _ in \$(seq 100); do playerctl -p orvel status >/dev/null 2>&1 && break; sleep 0.1; done
+        playerctl -p orvel stop
+        sleep 2
+        if [ '$2' = 1 ]; then
+            echo idle \$(cat /proc/\$orvel/task/*/schedstat | awk '{n += \$1} END {printf \"%.0f\", n}') \$(cat /proc/\$orvel/task/*/status | awk '/ctxt_switches/ {n += \$2} END {print n}')
+            sleep 10
+            echo idle_end \$(cat /proc/\$orvel/task/*/schedstat | awk '{n += \$1} END {printf \"%.0f\", n}') \$(cat /proc/\$orvel/task/*/status | awk '/ctxt_switches/ {n += \$2} END {print n}')
+        fi
+        playerctl -p orvel play
+        sleep 3
+        echo play \$(cat /proc/\$orvel/task/*/schedstat | awk '{n += \$1} END {printf \"%.0f\", n}') \$(cat /proc/\$orvel/task/*/status | awk '/ctxt_switches/ {n += \$2} END {print n}')
+        sleep 15
+        echo play_end \$(cat /proc/\$orvel/task/*/schedstat | awk '{n += \$1} END {printf \"%.0f\", n}') \$(cat /proc/\$orvel/task/*/status | awk '/ctxt_switches/ {n += \$2} END {print n}') \$(awk '/VmRSS/ {printf \"%.1f\", \$2 / 1024}' /proc/\$orvel/status)
+        kill \$orvel
+    "
+}
+orvel_plays "$work/album" 1 >"$work/orvel.txt"
+orvel_plays "$work/karaoke" 0 >"$work/karaoke.txt"
 
 # mpg123 on the same file.
 {
-    parec -d @DEFAULT_MONITOR@ --raw --format=s16le --channels=1 --rate=44100 \
-        --latency-msec=5 | python3 -c '
-import sys, time
-start = time.monotonic()
-while True:
-    block = sys.stdin.buffer.read(256)
-    if not block: break
-    if any(abs(int.from_bytes(block[i:i + 2], "little", signed=True)) > 8 for i in range(0, len(block) - 1, 2)):
-        print("first_sound", round((time.monotonic() - start) * 1000)); break
-' >"$work/mpg123-first.txt" &
-    watcher=$!
-    sleep 0.3
     mpg123 -q -o pulse "$work/album/Track.mp3" >/dev/null 2>&1 &
     mpg=$!
     pids+=($mpg)
-    wait "$watcher" || true # parec ends on a broken pipe
     sleep 3
     read -r mpg_cpu mpg_wake < <(measure "$mpg")
     mpg_rss=$(rss_mb "$mpg")
@@ -117,8 +109,10 @@ read -r _ i0 w0 < <(grep '^idle ' "$work/orvel.txt")
 read -r _ i1 w1 < <(grep '^idle_end ' "$work/orvel.txt")
 read -r _ p0 s0 < <(grep '^play ' "$work/orvel.txt")
 read -r _ p1 s1 rss < <(grep '^play_end ' "$work/orvel.txt")
-first=$(awk '/first_sound/ {print $2}' "$work/orvel.txt")
-mpg_first=$(awk '/first_sound/ {print $2}' "$work/mpg123-first.txt")
+read -r _ k0 ks0 < <(grep '^play ' "$work/karaoke.txt")
+read -r _ k1 ks1 _ < <(grep '^play_end ' "$work/karaoke.txt")
+karaoke_cpu=$(awk -v d=$((k1 - k0)) 'BEGIN {printf "%.2f", d / 1e9 / 15 * 100}')
+karaoke_wake=$(awk -v d=$((ks1 - ks0)) 'BEGIN {printf "%.0f", d / 15}')
 cpu=$(awk -v d=$((p1 - p0)) 'BEGIN {printf "%.2f", d / 1e9 / 15 * 100}')
 wake=$(awk -v d=$((s1 - s0)) 'BEGIN {printf "%.0f", d / 15}')
 idle_cpu=$(awk -v d=$((i1 - i0)) 'BEGIN {printf "%.2f", d / 1e9 / 10 * 100}')
@@ -131,5 +125,6 @@ printf '| %-22s | %12s | %12s | %s |\n' "CPU % of one core" "$cpu" "$mpg_cpu" \
 printf '| %-22s | %12s | %12s | %s |\n' "wake-ups per second" "$wake" "$mpg_wake" \
     "$(awk -v a="$wake" -v b="$mpg_wake" 'BEGIN {printf "%.2f", (b > 0 ? a / b : 0)}')"
 printf '| %-22s | %12s | %12s | %s |\n' "resident MB" "$rss" "$mpg_rss" "bare Qt window: $bare_rss MB"
-printf '| %-22s | %12s | %12s | %s |\n' "play to sound, ms" "$first" "$mpg_first" ""
+printf '| %-22s | %12s | %12s | %s |\n' "karaoke: CPU %, wake-ups/s" "$karaoke_cpu, $karaoke_wake" "" \
+    "the same track, its lines with word times"
 printf '| %-22s | %12s | %12s | %s |\n' "idle CPU %, wake-ups/s" "$idle_cpu, $idle_wake" "" ""
