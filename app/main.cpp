@@ -54,6 +54,11 @@ int main(int argc, char** argv)
         break;
     }
 
+    // Each step of a sung line changes a strip of a few pixels: sent to the X
+    // server as it is, it needs no shared-memory image, whose every use
+    // waits for the server's answer (two wake-ups a step, measured).
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication application(argc, argv);
     setUpApplication(application);
     // Before any connection to the sound server is made.

@@ -86,6 +86,7 @@ struct WindowRig {
     {
         output->advance(ms);
         mainWindow->tick();
+        mainWindow->stepLyricLine();
     }
 
     // Plays the current track to its end and lets the idle pass act.

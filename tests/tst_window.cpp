@@ -10,6 +10,7 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -530,6 +531,43 @@ private slots:
         const QImage still = label->grab().toImage();
         QCOMPARE(count(still, sung, 0, label->width()), 0);
         QVERIFY(count(still, plain, left, left + edge - 2) > 20);
+    }
+
+    // A moving line repaints the label alone, only when its sung edge moves
+    // to another pixel, and then only the columns it moved over.
+    void aSungLineRepaintsOnlyWhatMoved()
+    {
+        WindowRig rig;
+        MainWindow& mainWindow = *rig.mainWindow;
+        mainWindow.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+        LyricLabel* label = mainWindow.lyricLabel;
+        label->setText(QStringLiteral("MMMMMMMMMMMMMMMMMMMM"));
+        struct PaintLog : QObject {
+            QList<QPair<QObject*, QRect>> painted;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    painted.append({watched, static_cast<QPaintEvent*>(event)->rect()});
+                return false;
+            }
+        } log;
+        label->setProgress(60, 0);
+        QTest::qWait(50);
+        for (QWidget* widget : mainWindow.findChildren<QWidget*>())
+            widget->installEventFilter(&log);
+        mainWindow.installEventFilter(&log);
+
+        label->setProgress(60.3, 0); // the same pixel
+        QTest::qWait(50);
+        QCOMPARE(log.painted.size(), 0);
+        label->setProgress(64, 0);
+        QTest::qWait(50);
+        QCOMPARE(log.painted.size(), 1);
+        QCOMPARE(log.painted[0].first, label);
+        const QRect strip = log.painted[0].second;
+        QVERIFY2(strip.width() <= 6 && strip.left() >= label->contentsRect().left() + 58,
+                 qPrintable(QStringLiteral("%1 %2").arg(strip.left()).arg(strip.width())));
     }
 
     // The lyric line is as tall as its font wants, within the skin's panel.

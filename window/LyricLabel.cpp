@@ -1,5 +1,6 @@
 #include "LyricLabel.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -58,11 +59,27 @@ QColor LyricLabel::sungColor(const QColor& text, const QColor& background)
 
 void LyricLabel::setProgress(qreal sungPixels, qreal scrollPixels)
 {
-    if (qFuzzyCompare(sung_ + 2, sungPixels + 2) && qFuzzyCompare(scroll_ + 1, scrollPixels + 1))
-        return;
+    scrollPixels = qMax<qreal>(0, scrollPixels);
+    const bool wasSung = sung_ >= 0;
+    const int oldSplit = splitColumn();
+    const int oldScroll = qRound(scroll_);
     sung_ = sungPixels;
-    scroll_ = qMax<qreal>(0, scrollPixels);
-    update();
+    scroll_ = scrollPixels;
+    // Drawn to whole pixels: a step within one pixel changes nothing shown.
+    if (wasSung != (sung_ >= 0) || oldScroll != qRound(scroll_)) {
+        update();
+        return;
+    }
+    if (sung_ < 0 || oldSplit == splitColumn())
+        return;
+    // Only the columns the sung part moved over change colour.
+    const int from = qMin(oldSplit, splitColumn());
+    update(QRect(from - 1, 0, qAbs(splitColumn() - oldSplit) + 2, height()));
+}
+
+int LyricLabel::splitColumn() const
+{
+    return qRound(contentsRect().left() - qRound(scroll_) + sung_);
 }
 
 QString LyricLabel::shownText() const
@@ -70,9 +87,18 @@ QString LyricLabel::shownText() const
     return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
 }
 
-void LyricLabel::paintEvent(QPaintEvent*)
+void LyricLabel::setBackdrop(const QPixmap& parentPicture)
+{
+    backdrop_ = parentPicture;
+    setAttribute(Qt::WA_OpaquePaintEvent, !backdrop_.isNull());
+    update();
+}
+
+void LyricLabel::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    if (!backdrop_.isNull())
+        painter.drawPixmap(event->rect(), backdrop_, event->rect().translated(pos()));
     const QRect area = contentsRect();
     painter.setClipRect(area);
     painter.setFont(font());
@@ -87,20 +113,22 @@ void LyricLabel::paintEvent(QPaintEvent*)
         laidText_.prepare(QTransform(), font());
         laidFont_ = font();
     }
-    const QPointF at(area.left() - scroll_,
+    const QPointF at(area.left() - qRound(scroll_),
                      area.top() + (area.height() - laidText_.size().height()) / 2);
     if (sung_ < 0) {
         painter.setPen(plain);
         painter.drawStaticText(at, laidText_);
         return;
     }
-    const qreal split = area.left() - scroll_ + sung_;
+    const int split = splitColumn();
     painter.save();
-    painter.setClipRect(QRectF(area.left(), area.top(), split - area.left(), area.height()));
+    painter.setClipRect(QRect(area.left(), area.top(), split - area.left(), area.height()),
+                        Qt::IntersectClip);
     painter.setPen(sungColor(plain, background_));
     painter.drawStaticText(at, laidText_);
     painter.restore();
-    painter.setClipRect(QRectF(split, area.top(), area.right() + 1 - split, area.height()));
+    painter.setClipRect(QRect(split, area.top(), area.right() + 1 - split, area.height()),
+                        Qt::IntersectClip);
     painter.setPen(plain);
     painter.drawStaticText(at, laidText_);
 }

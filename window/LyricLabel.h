@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QLabel>
+#include <QPixmap>
 #include <QStaticText>
 
 // The lyric line. Its text stays the plain words for everything that reads
@@ -26,14 +27,22 @@ public:
     // from the lyric colour text.
     static QColor sungColor(const QColor& text, const QColor& background);
     void setBackground(const QColor& background) { background_ = background; }
+    // The picture the label lies on, in its parent's coordinates, drawn by
+    // the label itself: nothing behind it is painted again at each step of
+    // a moving line.
+    void setBackdrop(const QPixmap& parentPicture);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The first column of the line not yet sung.
+    int splitColumn() const;
+
     qreal sung_ = -1;
     qreal scroll_ = 0;
     QColor background_{59, 115, 209};
+    QPixmap backdrop_;
     // The text as last laid out for drawing, and the font it was laid out in.
     QStaticText laidText_;
     QFont laidFont_;

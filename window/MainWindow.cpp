@@ -23,7 +23,10 @@ MainWindow::MainWindow(Platform platform, QWidget* parent)
     statusPictures = loadStatusPictures();
     noticeTimer_.setSingleShot(true);
     noticeTimer_.setInterval(4000);
-    lyricFrames_.setInterval(33);
+    // The sung part of a line moves 15 times a second: each step costs a
+    // quarter of a millisecond (the README's figures), and a line sung at a
+    // usual pace moves a few pixels a step.
+    lyricFrames_.setInterval(66);
 
     playAction = makeAction(tr("Play"), {});
     stopAction = makeAction(tr("Stop"), {});

@@ -120,6 +120,8 @@ public:
 
     // Position timer and seek bar.
     void tick();
+    // One step of a moving lyric line, as its own frames take it.
+    void stepLyricLine() { animateLyric(); }
     void seekBarPressed();
     void seekBarReleased();
 

@@ -61,6 +61,7 @@ void MainWindow::buildControls()
     autoSize(timeLabel);
     lyricLabel = makeLabel<LyricLabel>(this, {66, 55, 301, 16}, 13, kWhite, QString());
     lyricLabel->setBackground(skinPicture().pixelColor(lyricLabel->geometry().center()));
+    lyricLabel->setBackdrop(QPixmap::fromImage(skinPicture()));
     // One line of fixed size, cut at the right edge.
     lyricLabel->setWordWrap(false);
     lyricLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

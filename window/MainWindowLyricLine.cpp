@@ -42,7 +42,9 @@ void MainWindow::seekBarMoved()
         lyricLabel->setText(shownLine(*words));
     else if (player_->hasLyrics())
         lyricLabel->setText(player_->currentTitle()); // before the first line, as at play
-    animateLyric();
+    // A moving line moves on its own frames: one clock, not two.
+    if (!lyricFrames_.isActive())
+        animateLyric();
 }
 
 void MainWindow::showLyricLine()
