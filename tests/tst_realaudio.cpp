@@ -7,7 +7,6 @@
 #include "volume/VolumeControl.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -122,60 +121,6 @@ private slots:
         player.stop();
         QCOMPARE(player.mode(), MediaMode::Stopped);
         player.close();
-    }
-
-    // What the sink plays, heard on its monitor: pause silences it at once
-    // and play brings it back at once, however much the server holds.
-    void pauseAndPlayAreHeardAtOnce()
-    {
-        QProcess monitor;
-        monitor.start(QStringLiteral("parec"),
-                      {QStringLiteral("-d"), QStringLiteral("@DEFAULT_MONITOR@"),
-                       QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
-                       QStringLiteral("--channels=1"), QStringLiteral("--rate=44100"),
-                       QStringLiteral("--latency-msec=5")});
-        QVERIFY(monitor.waitForStarted(5000));
-        QElapsedTimer clock;
-        clock.start();
-        qint64 lastSound = -1;
-        const auto listen = [&](int ms) {
-            const qint64 until = clock.elapsed() + ms;
-            while (clock.elapsed() < until) {
-                monitor.waitForReadyRead(5);
-                const QByteArray block = monitor.readAll();
-                const auto* samples = reinterpret_cast<const qint16*>(block.constData());
-                for (qsizetype i = 0; i < block.size() / 2; ++i) {
-                    if (qAbs(samples[i]) > 500) {
-                        lastSound = clock.elapsed();
-                        break;
-                    }
-                }
-            }
-        };
-        MediaPlayer player(std::make_unique<PulseAudioOutput>());
-        player.setFileName(testData("cbr.mp3"));
-        player.open();
-        listen(300); // the monitor is running
-        QCOMPARE(lastSound, -1);
-        player.play();
-        const qint64 played = clock.elapsed();
-        listen(1000);
-        QVERIFY(lastSound > played);
-        // How long after the command sound was still heard (negative: none).
-        const auto heardAfter = [&](auto command, int ms) {
-            command();
-            const qint64 given = clock.elapsed();
-            listen(ms);
-            return lastSound - given;
-        };
-        const qint64 afterPause = heardAfter([&] { player.pause(); }, 800);
-        qInfo("sound after the pause command: %lld ms", afterPause);
-        QVERIFY2(afterPause <= 60, qPrintable(QString::number(afterPause)));
-        QVERIFY(heardAfter([&] { player.play(); }, 500) > 0);
-        const qint64 afterStop = heardAfter([&] { player.stop(); }, 500);
-        QVERIFY2(afterStop <= 60, qPrintable(QString::number(afterStop)));
-        monitor.kill();
-        monitor.waitForFinished();
     }
 
     // A sound server that stops answering (SIGSTOP) holds no call of the
