@@ -103,6 +103,13 @@ private:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
                            dir_.filePath(QStringLiteral("config")));
         environment.remove(QStringLiteral("PULSE_SERVER"));
+        // Never the user's session bus or display: a server of ours would
+        // meet the user's there (both claim the same bus name) or announce
+        // itself to the user's desktop. PipeWire's session manager gets a
+        // bus of its own.
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         if (!busAddress_.isEmpty())
             environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress_);
         return environment;
