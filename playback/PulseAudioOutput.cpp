@@ -60,8 +60,8 @@ bool serverQueueIsFull()
 // README's figures): the server lays out about half of it, less two
 // refills, ahead in the sink, which is what a seek or a pause waits for
 // where the sink cannot take back what it laid out; each refill is a
-// wake-up of the player. 300 ms with 100 ms refills: commands heard within
-// about 50 ms, ten refills a second.
+// wake-up of the player. 500 ms with 200 ms refills: 50 ms laid out,
+// commands heard within about 50 ms, five refills a second.
 constexpr int kBufferMs = 500;
 constexpr int kRefillMs = 200;
 // Sound starts once this much is there.
@@ -360,7 +360,7 @@ void PulseAudioOutput::onStreamState(pa_stream* stream, void* self)
 void PulseAudioOutput::onDrained(pa_stream* stream, int success, void* self)
 {
     auto* output = static_cast<PulseAudioOutput*>(self);
-    // A drain the next session's flush overtook ends nothing.
+    // The drain of a session replaced since ends nothing.
     if (!success || stream != output->stream_ ||
         output->drainingSession_ != output->streamSession_ || !output->sourceEnded_)
         return;
