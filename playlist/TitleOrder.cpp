@@ -1,7 +1,6 @@
 #include "TitleOrder.h"
 
 #include <clocale>
-#include <vector>
 
 #include <locale.h>
 
@@ -63,26 +62,18 @@ struct TitleOrder::SystemCollation {
         if (locale)
             freelocale(locale);
     }
-    // The byte string whose order is the locale's order of the titles.
-    std::string key(const QString& title) const
-    {
-        const QByteArray text = title.toUtf8();
-        std::vector<char> out(size_t(text.size()) * 4 + 16);
-        for (;;) {
-            const size_t needed = strxfrm_l(out.data(), text.constData(), out.size(), locale);
-            if (needed < out.size())
-                return std::string(out.data(), needed);
-            out.resize(needed + 1);
-        }
-    }
 };
 
 int TitleKey::compare(const TitleKey& other) const
 {
     if (collated_ && other.collated_)
         return collated_->compare(*other.collated_);
-    if (const int byLocale = localeKey_.compare(other.localeKey_))
-        return byLocale < 0 ? -1 : 1;
+    if (system_ && other.system_) {
+        // Compared when asked, not turned into sort keys: the C library's
+        // keys are six to seven times the title, a few MB for a large folder.
+        if (const int byLocale = strcoll_l(utf8_.constData(), other.utf8_.constData(), system_))
+            return byLocale < 0 ? -1 : 1;
+    }
     return plain_.compare(other.plain_);
 }
 
@@ -112,8 +103,12 @@ TitleKey TitleOrder::key(const QString& title) const
         key.collated_ = collator_->sortKey(title);
         return key;
     }
-    if (system_)
-        key.localeKey_ = system_->key(title);
+    if (system_) {
+        key.system_ = system_->locale;
+        key.utf8_ = title.toUtf8();
+        key.plain_ = title; // ties: titles the locale ranks alike, in a fixed order
+        return key;
+    }
     key.plain_ = plainKey(title);
     return key;
 }

@@ -6,7 +6,8 @@
 
 #include <memory>
 #include <optional>
-#include <string>
+
+#include <locale.h>
 
 // Where a title stands in the list: a key that compares below, equal to or
 // above another's.
@@ -18,7 +19,8 @@ public:
 private:
     friend class TitleOrder;
     QString plain_;
-    std::string localeKey_; // the C library's, for the locale's own order
+    QByteArray utf8_;           // for the C library's collation of the locale
+    locale_t system_ = nullptr; // that collation, owned by the TitleOrder
     std::optional<QCollatorSortKey> collated_;
 };
 
