@@ -73,7 +73,7 @@ bench:
 	./$(BUILD_DIR)/tools/bench/bench_decoder
 	./$(BUILD_DIR)/tools/bench/bench_lyricline
 	scripts/with-sound-server.sh ./$(BUILD_DIR)/tools/bench/bench_playlist
-	ORVEL_SINK_ALONE=1 scripts/with-sound-server.sh tools/bench/whole-player.sh $(BUILD_DIR)
+	scripts/with-sound-server.sh tools/bench/whole-player.sh $(BUILD_DIR)
 	@# What is heard when, with the player's stream alone on a null sink.
 	@for server in pulseaudio pipewire; do \
 		echo "sound timing on $$server:"; \

@@ -15,12 +15,10 @@ export ORVEL_SOUND_SERVER=$kind
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
 export XDG_RUNTIME_DIR=$runtime
-keepalive=
 daemons=()
 users_bus=${DBUS_SESSION_BUS_ADDRESS-}
 
 stop_server() {
-    [ -n "$keepalive" ] && kill "$keepalive" 2>/dev/null
     if [ "$kind" = pulseaudio ]; then
         pulseaudio -k 2>/dev/null
     else
@@ -87,17 +85,9 @@ if ! default_sink_named; then
     [ "$kind" = pipewire ] && tail -n 5 "$runtime"/*.log >&2
     exit 1
 fi
-# An idle null sink lays out up to 2 s of silence ahead, and a new stream
-# is heard only after it: the tests that start a fresh stream and time it
-# against the clock at once (tst_realaudio) would measure that, so by
-# default a second, 50 ms stream keeps the sink running at a short latency.
-# It also sets the sink's latency for every stream, which is not how a
-# user's sink runs: ORVEL_SINK_ALONE=1 leaves it out, for the benchmarks,
-# and the timing test starts a server of its own without it.
-if [ "${ORVEL_SINK_ALONE:-0}" != 1 ]; then
-    pacat --latency-msec=50 /dev/zero &
-    keepalive=$!
-fi
+# The player's stream is alone on the sink, as on a user's machine: no
+# second stream sets the sink's latency. One short sound first, so that a
+# fresh daemon's first stream is behind the tests.
 head -c 352800 /dev/zero | pacat --latency-msec=100
 
 # The command sees the session bus it came with, not the server's.

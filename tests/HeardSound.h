@@ -49,6 +49,8 @@ public:
         int out[2];
         if (::pipe(out) != 0)
             return false;
+        // No shorter than the player's buffer: a monitor recorded at a
+        // shorter latency would set the sink's own.
         const QByteArray latency = "--latency-msec=" + QByteArray::number(latencyMs_);
         pid_ = ::fork();
         if (pid_ == 0) {

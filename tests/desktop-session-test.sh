@@ -21,12 +21,14 @@ display=$(for n in $(seq 70 99); do [ -e /tmp/.X11-unix/X$n ] || { echo ":$n"; b
 Xvfb "$display" -screen 0 640x480x24 >/dev/null 2>&1 &
 pids+=($!)
 export DISPLAY=$display
+# The session's bus and display are the user's, as a desktop gives them.
 bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || exit 1
 export DBUS_SESSION_BUS_ADDRESS=${bus%%$'\n'*}
 pids+=("${bus##*$'\n'}")
 # The user's own server, as a desktop starts it: on the session bus.
 pulseaudio --start --exit-idle-time=-1 2>/dev/null || { echo "no user's server" >&2; exit 1; }
 for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+# A volume of the user's own, to tell whether a test touched their server.
 pactl set-sink-volume @DEFAULT_SINK@ 37%
 before=$(pactl get-sink-volume @DEFAULT_SINK@)
 failed=0

@@ -80,6 +80,27 @@ private slots:
         QCOMPARE(rig.player.position(), qint64(0));
     }
 
+    // A seek while paused starts no sound (nothing to silence again, no
+    // blip); the sound starts there at resume.
+    void aPausedSeekStaysSilentUntilResumed()
+    {
+        Rig rig;
+        rig.openFile("cbr.mp3");
+        rig.player.play();
+        rig.output->advance(500);
+        rig.player.pause();
+        rig.player.seek(2000);
+        QCOMPARE(rig.player.mode(), MediaMode::Paused);
+        QVERIFY(!rig.output->isRunning());
+        rig.output->advance(300);
+        QCOMPARE(rig.player.position(), qint64(2000));
+        rig.player.pause();
+        QCOMPARE(rig.player.mode(), MediaMode::Playing);
+        QVERIFY(rig.output->isRunning());
+        rig.output->advance(250);
+        QCOMPARE(rig.player.position(), qint64(2250));
+    }
+
     void playFromIsOneShot()
     {
         Rig rig;

@@ -21,6 +21,14 @@ void add(SortedTable& table, const QString& title, const QString& path = {})
     table.post();
 }
 
+QStringList list(std::initializer_list<const char*> titles)
+{
+    QStringList out;
+    for (const char* title : titles)
+        out << QString::fromUtf8(title);
+    return out;
+}
+
 QStringList titles(const SortedTable& table)
 {
     QStringList titles;
@@ -56,12 +64,6 @@ private slots:
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QStringList>("ordered");
         const QLocale english(QLocale::English, QLocale::UnitedStates);
-        const auto list = [](std::initializer_list<const char*> titles) {
-            QStringList out;
-            for (const char* title : titles)
-                out << QString::fromUtf8(title);
-            return out;
-        };
         QTest::newRow("accents after letters, then case")
             << english << list({"Apfel", "Äpfel", "apple", "Apple", "apples", "Banana"});
         QTest::newRow("blanks, punctuation, digits, letters")
@@ -96,12 +98,6 @@ private slots:
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QStringList>("ordered");
-        const auto list = [](std::initializer_list<const char*> titles) {
-            QStringList out;
-            for (const char* title : titles)
-                out << QString::fromUtf8(title);
-            return out;
-        };
         QTest::newRow("Swedish: Å, Ä, Ö after Z")
             << QStringLiteral("sv_SE") << list({"Arm", "Zebra", "Åska", "Ärger", "Öga"});
         QTest::newRow("Spanish: ñ after n")

@@ -185,6 +185,12 @@ private slots:
         // machine 25 ms over what was measured here.
         const bool pipeWire =
             qEnvironmentVariable("ORVEL_SOUND_SERVER") == QLatin1String("pipewire");
+        // A seek replaces the sound where the sink reads: no silence between.
+        for (const HeardSound::Change& change : changes) {
+            QVERIFY2(change.atMs < sought - 20 || change.atMs > sought + seekDelay ||
+                         change.toneSecond != -1,
+                     qPrintable(told));
+        }
         const qint64 heardWithin = pipeWire ? 75 : 100;
         for (const qint64 delay :
              {playDelay, seekDelay, pauseDelay, resumeDelay, endDelay, nextDelay, stopDelay}) {

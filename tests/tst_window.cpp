@@ -41,6 +41,17 @@ QString toolTipOver(QWidget* widget)
     QApplication::sendEvent(widget, &event);
     return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
+
+// The window shown, its lyric line holding a line of wide letters; null
+// when the window never showed.
+LyricLabel* shownWideLine(MainWindow& mainWindow)
+{
+    mainWindow.show();
+    if (!QTest::qWaitForWindowExposed(&mainWindow))
+        return nullptr;
+    mainWindow.lyricLabel->setText(QStringLiteral("MMMMMMMMMMMMMMMMMMMM"));
+    return mainWindow.lyricLabel;
+}
 } // namespace
 
 class TestWindow : public QObject
@@ -500,10 +511,8 @@ private slots:
     {
         WindowRig rig;
         MainWindow& mainWindow = *rig.mainWindow;
-        mainWindow.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
-        LyricLabel* label = mainWindow.lyricLabel;
-        label->setText(QStringLiteral("MMMMMMMMMMMMMMMMMMMM"));
+        LyricLabel* label = shownWideLine(mainWindow);
+        QVERIFY(label);
         const QColor plain = label->palette().color(QPalette::WindowText);
         const QColor panel = skinPicture().pixelColor(label->geometry().center());
         const QColor sung = LyricLabel::sungColor(plain, panel);
@@ -539,10 +548,8 @@ private slots:
     {
         WindowRig rig;
         MainWindow& mainWindow = *rig.mainWindow;
-        mainWindow.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
-        LyricLabel* label = mainWindow.lyricLabel;
-        label->setText(QStringLiteral("MMMMMMMMMMMMMMMMMMMM"));
+        LyricLabel* label = shownWideLine(mainWindow);
+        QVERIFY(label);
         struct PaintLog : QObject {
             QList<QPair<QObject*, QRect>> painted;
             bool eventFilter(QObject* watched, QEvent* event) override
