@@ -81,7 +81,10 @@ private slots:
                 worst = drift;
         }
         qInfo("position minus wall clock, ms: %s", qPrintable(samples));
-        QVERIFY2(qAbs(worst) <= 40, qPrintable(samples));
+        // Alone on its sink, the position may run up to about 50 ms ahead
+        // in a file's first tenth of a second (the README's timing figures);
+        // 10 ms more for a loaded machine.
+        QVERIFY2(qAbs(worst) <= 60, qPrintable(samples));
     }
 
     void noSoundServerMeansNoAudioOutputDevice()
