@@ -72,6 +72,13 @@ constexpr int kTimingAskMs = 10;
 // The longest the window's thread waits for the sound server.
 constexpr int kAnswerTimeoutMs = 250;
 
+// The clock the server stamps its readings with.
+qint64 nowUsec()
+{
+    timeval now{};
+    return qint64(pa_timeval_load(pa_gettimeofday(&now)));
+}
+
 class LoopLock
 {
 public:
@@ -234,6 +241,8 @@ bool PulseAudioOutput::start(const PcmFormat& format, PcmSource* source, QString
     // whatever the last one left there: a seek or the next track follows
     // without a gap and without the old sound going on.
     replacing_ = true;
+    heardClock_.reset(format_.sampleRate);
+    freshAfterUsec_ = nowUsec();
     fill(bufferBytes_);
     // Its first frame: the stream's write index less what was written since.
     const bool settled = await(loop_, pa_stream_cork(stream_, 0, nullptr, nullptr)) &&
@@ -281,9 +290,11 @@ bool PulseAudioOutput::openStream(const PcmFormat& format, QString* error)
     pa_stream_set_write_callback(stream_, &PulseAudioOutput::onWritable, this);
     // Corked until a session starts; the sink takes the stream's latency
     // from now on, so the first sound is not held up behind what an idle
-    // sink has laid out ahead.
-    const auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING |
-                                         PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY |
+    // sink has laid out ahead. The position comes from the server's own
+    // readings (HeardClock), not libpulse's interpolation, which eases a
+    // correction in over seconds: on PipeWire it ran 60 ms off what was
+    // heard in a file's first seconds.
+    const auto flags = pa_stream_flags_t(PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY |
                                          PA_STREAM_START_CORKED | PA_STREAM_NOT_MONOTONIC);
     if (pa_stream_connect_playback(stream_, nullptr, &attributes, flags, nullptr, nullptr) < 0) {
         *error = tr("The audio output could not be started: %1")
@@ -388,6 +399,13 @@ void PulseAudioOutput::suspend()
 
 void PulseAudioOutput::resume()
 {
+    {
+        LoopLock lock(loop_);
+        // The stream stood still while paused: only readings from now on say
+        // where it is.
+        heardClock_.reset(format_.sampleRate);
+        freshAfterUsec_ = nowUsec();
+    }
     cork(false);
 }
 
@@ -431,24 +449,32 @@ qint64 PulseAudioOutput::playedFrames()
         return 0;
     if (drained_)
         return framesWritten_;
-    pa_usec_t heard = 0;
-    // Nothing heard yet, a stream the server has dropped, or one it did not
-    // play when it last told: what was heard before stands (the clock would
-    // guess from an old reading).
+    // A stream the server has dropped, a paused one, or one the server did
+    // not play when it last told: what was heard before stands.
     const pa_timing_info* timing = pa_stream_get_state(stream_) == PA_STREAM_READY
                                        ? pa_stream_get_timing_info(stream_)
                                        : nullptr;
-    if (source_ && timing && !timing->playing && !pa_stream_is_corked(stream_) &&
+    if (!source_ || !timing || pa_stream_is_corked(stream_))
+        return lastHeard_;
+    const qint64 takenUsec = qint64(pa_timeval_load(&timing->timestamp));
+    if (timing->playing && !timing->read_index_corrupt && takenUsec > freshAfterUsec_ &&
+        takenUsec != lastReadingUsec_) {
+        lastReadingUsec_ = takenUsec;
+        const qint64 sinkFrames = qint64(timing->sink_usec) * format_.sampleRate / 1000000;
+        heardClock_.addReading(takenUsec,
+                               timing->read_index / format_.bytesPerFrame() - sinkFrames);
+    }
+    if (!heardClock_.hasReading() &&
         (!sinceTimingAsked_.isValid() || sinceTimingAsked_.hasExpired(kTimingAskMs))) {
-        // A session that just began: the server is asked again until it
-        // plays, not left to its next reading (up to 1.5 s away).
+        // A session that just began or resumed: the server is asked again
+        // until it plays, not left to its next reading (up to 1.5 s away).
         if (pa_operation* ask = pa_stream_update_timing_info(stream_, nullptr, nullptr))
             pa_operation_unref(ask);
         sinceTimingAsked_.start();
     }
-    if (!source_ || !timing || !timing->playing || pa_stream_get_time(stream_, &heard) < 0)
+    if (!timing->playing || !heardClock_.hasReading())
         return lastHeard_;
-    const qint64 streamFrame = qint64(heard) * format_.sampleRate / 1000000;
+    const qint64 streamFrame = heardClock_.frameAt(nowUsec());
     // Never back within a session: an estimate that ran ahead waits here.
     lastHeard_ = qMax(lastHeard_, qBound<qint64>(0, streamFrame - sessionStart_, framesWritten_));
     return lastHeard_;

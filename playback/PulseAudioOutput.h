@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AudioOutput.h"
+#include "HeardClock.h"
 
 #include <QElapsedTimer>
 
@@ -61,5 +62,8 @@ private:
     // What was heard of the session when its stream last told: kept when
     // the server goes away.
     qint64 lastHeard_ = 0;
+    HeardClock heardClock_;
+    qint64 freshAfterUsec_ = 0; // readings taken before this are stale
+    qint64 lastReadingUsec_ = 0;
     QElapsedTimer sinceTimingAsked_;
 };

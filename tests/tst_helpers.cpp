@@ -3,12 +3,16 @@
 #include "base/PathText.h"
 #include "base/TimeText.h"
 #include "desktop/CommandLine.h"
+#include "playback/HeardClock.h"
 #include "playback/PulseClientConfig.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+// (taken at, frame heard then)
+using Readings = QList<QPair<qint64, qint64>>;
 
 class TestHelpers : public QObject
 {
@@ -241,6 +245,39 @@ private slots:
     // The sound server's client file as libpulse would read it (the first
     // file there is, then its folder of snippets in name order), with shared
     // memory turned off after it.
+    // Readings at 1 kHz, so that a frame is a millisecond: each is (taken at
+    // ms, frame heard then); the clock is asked at `at`.
+    void heardClock_data()
+    {
+        QTest::addColumn<Readings>("readings");
+        QTest::addColumn<qint64>("at");
+        QTest::addColumn<qint64>("heard");
+        QTest::newRow("one reading, carried on")
+            << Readings{{1000, 200}} << qint64(1350) << qint64(550);
+        // A server that reads a cycle ahead tells 21 ms too far now and then.
+        QTest::newRow("the one furthest back")
+            << Readings{{1000, 221}, {1300, 500}, {1600, 821}} << qint64(1700) << qint64(900);
+        QTest::newRow("a later reading that is further back")
+            << Readings{{1000, 230}, {2000, 1200}} << qint64(2100) << qint64(1300);
+        QTest::newRow("one older than five seconds no longer counts")
+            << Readings{{1000, 200}, {4000, 3210}, {6500, 5710}} << qint64(7000) << qint64(6210);
+    }
+
+    void heardClock()
+    {
+        QFETCH(const Readings, readings);
+        QFETCH(const qint64, at);
+        QFETCH(const qint64, heard);
+        HeardClock clock;
+        clock.reset(1000);
+        QVERIFY(!clock.hasReading());
+        for (const auto& [takenMs, frame] : readings)
+            clock.addReading(takenMs * 1000, frame);
+        QCOMPARE(clock.frameAt(at * 1000), heard);
+        clock.reset(1000);
+        QVERIFY(!clock.hasReading());
+    }
+
     void pulseClientConfig()
     {
         QTemporaryDir dir;

@@ -81,9 +81,10 @@ private slots:
                 worst = drift;
         }
         qInfo("position minus wall clock, ms: %s", qPrintable(samples));
-        // Alone on its sink, the position may run up to about 50 ms ahead
-        // in a file's first tenth of a second (the README's timing figures);
-        // 10 ms more for a loaded machine.
+        // Measured alone on its sink: the position stays up to the start's
+        // latency (heard within 50 ms) behind the clock, or on PipeWire,
+        // whose first readings run a cycle ahead, up to 15 ms before it; and
+        // it does not drift. 10 ms more for a loaded machine.
         QVERIFY2(qAbs(worst) <= 60, qPrintable(samples));
     }
 

@@ -196,7 +196,7 @@ private slots:
              {playDelay, seekDelay, pauseDelay, resumeDelay, endDelay, nextDelay, stopDelay}) {
             QVERIFY2(delay >= 0 && delay <= heardWithin, qPrintable(told));
         }
-        const qint64 positionWithin = pipeWire ? 115 : 75;
+        const qint64 positionWithin = 75;
         QVERIFY2(qAbs(worst) <= positionWithin, qPrintable(worstAt));
     }
 
