@@ -40,6 +40,7 @@ MprisService::MprisService(Player& player, VolumeControl* volume, std::function<
     connect(&player_, &Player::selectionChanged, this, tell);
     connect(&player_, &Player::rowChanged, this, tell);
     connect(&player_, &Player::repeatChanged, this, tell);
+    connect(&player_, &Player::lyricsChanged, this, tell);
     connect(&player_, &Player::seeked, playerAdaptor,
             [playerAdaptor](qint64 ms) { emit playerAdaptor->Seeked(micro(ms)); });
     connect(&player_, &Player::lyricLineChanged, this, [this, orvelAdaptor](const QString& line) {
@@ -96,9 +97,17 @@ QVariantMap MprisService::metadata() const
     };
     if (started && player_.length() > 0)
         metadata.insert(QStringLiteral("mpris:length"), micro(player_.length()));
-    const QString lyrics = started ? player_.lyricsText() : QString();
+    if (!started)
+        return metadata;
+    // Timed, so that a desktop lyrics widget can follow Position.
+    const QString lyrics = player_.lyrics().timedText();
     if (!lyrics.isEmpty())
         metadata.insert(QStringLiteral("xesam:asText"), lyrics);
+    const LyricsQuery& tags = player_.lyrics().track();
+    if (tags.fromTag)
+        metadata.insert(QStringLiteral("xesam:artist"), QStringList{tags.artist});
+    if (!tags.album.isEmpty())
+        metadata.insert(QStringLiteral("xesam:album"), tags.album);
     return metadata;
 }
 

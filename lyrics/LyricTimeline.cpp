@@ -47,3 +47,23 @@ QString LyricTimeline::text() const
         lines << row.words();
     return lines.join(QLatin1Char('\n'));
 }
+
+QString LyricTimeline::timedText(qint64 shownSoonerMs) const
+{
+    QString text;
+    for (const LyricRow& row : rows_) {
+        const qint64 ms = qMax<qint64>(0, row.time - shownSoonerMs);
+        text += QStringLiteral("[%1:%2.%3]")
+                    .arg(ms / 60000, 2, 10, QLatin1Char('0'))
+                    .arg(ms / 1000 % 60, 2, 10, QLatin1Char('0'))
+                    .arg(ms / 10 % 100, 2, 10, QLatin1Char('0')) +
+                row.words() + u'\n';
+    }
+    return text;
+}
+
+void LyricTimeline::moveSooner(qint64 ms)
+{
+    for (LyricRow& row : rows_)
+        row.time = qMax<qint64>(0, row.time - ms);
+}

@@ -26,6 +26,11 @@ public:
     const LyricRow* rowAt(qint64 ms, qint64* nextTime) const;
     // Every timed line's words, a line each, in time order.
     QString text() const;
+    // The same as a lyrics file: a [mm:ss.xx] tag before each line's words,
+    // the times shownSoonerMs earlier.
+    QString timedText(qint64 shownSoonerMs = 0) const;
+    // Every line ms earlier (later for a negative ms), never before 0.
+    void moveSooner(qint64 ms);
 
 private:
     std::vector<LyricRow> rows_; // in time order; equal times in file order

@@ -55,7 +55,7 @@ QString lyricsFileFor(const QString& trackPath)
     return otherTxt;
 }
 
-std::vector<LyricRow> readLyricsFile(const QString& path, QString* error)
+std::vector<LyricRow> readLyricsFile(const QString& path, QString* error, qint64* offset)
 {
     if (!pathExists(path))
         return {};
@@ -72,5 +72,5 @@ std::vector<LyricRow> readLyricsFile(const QString& path, QString* error)
                      .arg(readablePath(path), reason);
         return {};
     }
-    return parseLyrics(decodeLyricsText(file.readAll()));
+    return parseLyrics(decodeLyricsText(file.readAll()), offset);
 }

@@ -13,7 +13,8 @@ QString lyricsFileFor(const QString& trackPath);
 
 // The rows of a lyrics file; none when it does not exist. A file that exists
 // but cannot be read, or is over 16 MB, gives none and the reason in *error.
-std::vector<LyricRow> readLyricsFile(const QString& path, QString* error);
+// *offset (when given) receives its [offset:] header's value.
+std::vector<LyricRow> readLyricsFile(const QString& path, QString* error, qint64* offset = nullptr);
 
 // A track's lyrics: from its lyrics file when one exists, else from the
 // track's own tag. hasSource tells whether either held any (a file that

@@ -125,7 +125,7 @@ std::shared_ptr<const LyricLine> makeLine(QStringView rest, qint64 lineTime)
 }
 } // namespace
 
-std::vector<LyricRow> parseLyrics(const QString& fullText)
+std::vector<LyricRow> parseLyrics(const QString& fullText, qint64* offsetFound)
 {
     const qsizetype nul = fullText.indexOf(QChar(0));
     const QStringView text = QStringView(fullText).left(nul < 0 ? fullText.size() : nul);
@@ -163,5 +163,7 @@ std::vector<LyricRow> parseLyrics(const QString& fullText)
         // A positive offset shows the lines earlier.
         row.time = qMax<qint64>(0, row.time - offset);
     }
+    if (offsetFound)
+        *offsetFound = offset;
     return rows;
 }

@@ -34,4 +34,5 @@ struct LyricRow {
 // earlier; a byte-order mark at the start of any line is skipped; a tag cut
 // off at the end of a line ends that line. Headers and other brackets give
 // no row. Linear in the text's length.
-std::vector<LyricRow> parseLyrics(const QString& text);
+// *offset (when given) receives the [offset:] header's value, 0 without one.
+std::vector<LyricRow> parseLyrics(const QString& text, qint64* offset = nullptr);

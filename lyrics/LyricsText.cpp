@@ -46,3 +46,14 @@ QString decodeLyricsText(const QByteArray& raw)
         return text;
     return decodeLegacyText(bytes);
 }
+
+std::optional<bool> utf16ByteOrder(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xFF\xFE"))
+        return false;
+    if (bytes.startsWith("\xFE\xFF"))
+        return true;
+    if (const std::optional<QStringDecoder::Encoding> wide = utf16WithoutMark(bytes))
+        return *wide == QStringDecoder::Utf16BE;
+    return std::nullopt;
+}

@@ -2,7 +2,6 @@
 
 #include "base/LocalPath.h"
 #include "base/PathText.h"
-#include "lyrics/LyricsFiles.h"
 #include "playlist/FolderScan.h"
 #include "playlist/PlaylistTable.h"
 
@@ -32,6 +31,12 @@ Player::Player(std::unique_ptr<AudioOutput> output, QObject* parent)
     recovery_.setInterval(kRecoveryIntervalMs);
     connect(&recovery_, &QTimer::timeout, this, &Player::tryRecovery);
     connect(device_.get(), &MediaPlayer::outputLost, this, &Player::onOutputLost);
+    connect(&lyrics_, &TrackLyrics::notice, this, &Player::notice);
+    connect(&lyrics_, &TrackLyrics::hint, this, &Player::hint);
+    connect(&lyrics_, &TrackLyrics::changed, this, [this] {
+        emit lyricsChanged();
+        followLyrics();
+    });
     // Runs nested in the table operation that moved the cursor.
     playlist_.onScroll = [this] { onCursorMoved(); };
 }
@@ -114,12 +119,8 @@ void Player::onCursorMoved()
     if (isPlaying())
         return; // a playing track keeps its lyrics; play loads the next one's
     // Only a look ahead: a file that cannot be read is reported when it
-    // plays. A track with no lyrics anywhere leaves the rows as they are.
-    bool found = false;
-    QString ignored;
-    std::vector<LyricRow> rows = readTrackLyrics(selectedFile_, &found, &ignored);
-    if (found)
-        lyrics_ = LyricTimeline(std::move(rows));
+    // plays. A track with no lyrics at hand leaves the rows as they are.
+    lyrics_.preview(selectedFile_);
 }
 
 void Player::play()
@@ -140,9 +141,7 @@ void Player::play()
 bool Player::startTrack(const QString& file, QString* error, bool* outputFault)
 {
     recovery_.stop();
-    QString lyricsError;
-    bool found = false;
-    lyrics_ = LyricTimeline(readTrackLyrics(file, &found, &lyricsError));
+    lyrics_.clear();
     clearLyricLine();
     currentTitle_ = trackTitle(file);
     currentFile_ = file;
@@ -161,6 +160,8 @@ bool Player::startTrack(const QString& file, QString* error, bool* outputFault)
     }
     device_->play();
     length_ = device_->length();
+    QString lyricsError;
+    lyrics_.load(file, length_, &lyricsError);
     holding_ = false;
     positionTimer_.start();
     emit trackChanged(currentTitle_, file, length_);
@@ -208,7 +209,7 @@ void Player::showStopped()
     positionTimer_.stop();
     lineTimer_.stop();
     recovery_.stop();
-    lyrics_ = LyricTimeline();
+    lyrics_.clear();
     clearLyricLine();
     setState(PlayState::Stopped);
 }
@@ -351,13 +352,14 @@ void Player::followLyrics()
     lineTimer_.stop();
     if (!isPlaying() || !device_ || device_->mode() == MediaMode::NotReady)
         return;
-    const qint64 now = device_->position();
-    const QString line = lyrics_.wordsAt(now).value_or(QString());
+    // The lyrics' clock: the position, moved by the user's fix of their timing.
+    const qint64 now = device_->position() + lyrics_.shownSoonerMs();
+    const QString line = lyrics_.timeline().wordsAt(now).value_or(QString());
     if (line != lyricLine_) {
         lyricLine_ = line;
         emit lyricLineChanged(line);
     }
-    if (const std::optional<qint64> next = lyrics_.nextTimeAfter(now))
+    if (const std::optional<qint64> next = lyrics_.timeline().nextTimeAfter(now))
         lineTimer_.start(int(qMin<qint64>(*next - now, std::numeric_limits<int>::max())));
 }
 
@@ -404,6 +406,7 @@ bool Player::cancelRepeatWait()
 
 void Player::releaseDevice()
 {
+    lyrics_.keepTiming();
     recovery_.stop();
     repeatWait_.stop();
     positionTimer_.stop();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MediaPlayer.h"
-#include "lyrics/LyricTimeline.h"
+#include "lyrics/TrackLyrics.h"
 #include "playlist/SortedTable.h"
 
 #include <QObject>
@@ -118,13 +118,27 @@ public:
     // The length of the track last started, in ms.
     qint64 length() const { return length_; }
     qint64 position() const;
-    // The lyric line at ms of the loaded lyrics; none before the first line.
-    std::optional<QString> lyricAt(qint64 ms) const { return lyrics_.wordsAt(ms); }
-    // The lyric row shown at ms, and when the next line begins (-1: none).
-    const LyricRow* lyricRowAt(qint64 ms, qint64* next) const { return lyrics_.rowAt(ms, next); }
-    bool hasLyrics() const { return !lyrics_.isEmpty(); }
+    // The lyric line at position ms of the loaded lyrics; none before the
+    // first line. The user's fix of their timing applies.
+    std::optional<QString> lyricAt(qint64 ms) const
+    {
+        return lyrics_.timeline().wordsAt(ms + lyrics_.shownSoonerMs());
+    }
+    // The lyric row shown at position ms, how far into it that is (*into),
+    // and when the line after it begins on the row's own clock (-1: none).
+    const LyricRow* lyricRowAt(qint64 ms, qint64* next, qint64* into) const
+    {
+        const qint64 at = ms + lyrics_.shownSoonerMs();
+        const LyricRow* row = lyrics_.timeline().rowAt(at, next);
+        *into = row ? at - row->time : 0;
+        return row;
+    }
+    bool hasLyrics() const { return !lyrics_.timeline().isEmpty(); }
     // The loaded lyrics as text, a line each, in time order.
-    QString lyricsText() const { return lyrics_.text(); }
+    QString lyricsText() const { return lyrics_.timeline().text(); }
+    // Where the lyrics come from, their timing, online lookup.
+    TrackLyrics& lyrics() { return lyrics_; }
+    const TrackLyrics& lyrics() const { return lyrics_; }
     // The lyric line of the playing position, as last reported.
     QString lyricLine() const { return lyricLine_; }
     // Null once released.
@@ -147,11 +161,16 @@ signals:
     // is heard; empty when none shows.
     void lyricLineChanged(const QString& words);
     void repeatChanged(bool on);
+    // The lyrics of the playing track changed (an answer came, the user
+    // fixed their timing, their file was saved).
+    void lyricsChanged();
     // A command the user gave failed; the window shows it in the error box.
     void errorRaised(const QString& message);
     // Something went wrong on the way that must not stop the music (a file
     // skipped, lyrics that cannot be read): shown without blocking.
     void notice(const QString& message);
+    // A tip or what a key did, shown as a notice is; no fault.
+    void hint(const QString& message);
 
 private:
     void onCursorMoved();
@@ -180,7 +199,7 @@ private:
 
     std::unique_ptr<MediaPlayer> device_;
     SortedTable playlist_;
-    LyricTimeline lyrics_;
+    TrackLyrics lyrics_;
     QString lyricLine_;
     QString currentDir_;
     QString selectedFile_;

@@ -14,7 +14,8 @@
 namespace
 {
 const QByteArray kDefaultFile = "[Options]\r\nMyFont=\"Arial\", 10, [], [clWhite]\r\nVolume=20\r\n"
-                                "CurrDir=\r\nIsRepeat=0\r\n\r\n";
+                                "CurrDir=\r\nIsRepeat=0\r\n\r\n"
+                                "[Lyrics]\r\nOnline=0\r\nServer=https://lrclib.net\r\n\r\n";
 
 QByteArray read(const QString& path)
 {
@@ -48,7 +49,7 @@ private slots:
         MainWindow& mainWindow = *rig.mainWindow;
         QVERIFY(rig.errors.isEmpty());
         QCOMPARE(read(rig.settingsFile()), kDefaultFile);
-        QCOMPARE(kDefaultFile.size(), 81);
+        QCOMPARE(kDefaultFile.size(), 130);
         QCOMPARE(mainWindow.lyricLabel->font().family(), QStringLiteral("Arial"));
         QCOMPARE(mainWindow.lyricLabel->font().pointSize(), 10);
         QVERIFY(!mainWindow.lyricLabel->font().bold() && !mainWindow.lyricLabel->font().italic());
@@ -89,7 +90,9 @@ private slots:
             QCOMPARE(read(first.settingsFile()), ("[Options]\r\nMyFont=\"Times New Roman\", 12, "
                                                   "[Bold|Italic], [clRed]\r\nVolume=23\r\n"
                                                   "CurrDir=" +
-                                                  album.toUtf8() + "\r\nIsRepeat=1\r\n\r\n"));
+                                                  album.toUtf8() +
+                                                  "\r\nIsRepeat=1\r\n\r\n[Lyrics]\r\nOnline=0\r\n"
+                                                  "Server=https://lrclib.net\r\n\r\n"));
             // Keep the album for the second start: its folder goes with the first rig.
             QDir().mkpath(settings.filePath(QStringLiteral("album")));
             for (const QString& name : QDir(album).entryList(QDir::Files))
@@ -166,7 +169,8 @@ private slots:
         QCOMPARE(read(path),
                  QByteArray("; mine\n[Window]\nLeft=10\n\n[options]\n"
                             "myfont=\"Verdana\", 9, [Underline|Strikeout], [$000080FF]\n"
-                            "ISREPEAT=0\nExtra=keep me\nVolume=20\nCurrDir=\n"));
+                            "ISREPEAT=0\nExtra=keep me\nVolume=20\nCurrDir=\n"
+                            "[Lyrics]\nOnline=0\nServer=https://lrclib.net\n"));
 
         write(path, "[Options]\nIsRepeat=2\n");
         WindowRig again(settings.path());

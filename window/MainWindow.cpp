@@ -46,6 +46,13 @@ MainWindow::MainWindow(Platform platform, QWidget* parent)
     volumeUpAction->setShortcuts({QKeySequence(Qt::Key_Up), QKeySequence(Qt::Key_Plus)});
     volumeDownAction = makeAction(QString(), QKeySequence(Qt::Key_Down));
     volumeDownAction->setShortcuts({QKeySequence(Qt::Key_Down), QKeySequence(Qt::Key_Minus)});
+    lyricsSoonerAction =
+        makeAction(tr("Show the lyrics 0.1 s sooner"), QKeySequence(Qt::Key_BracketLeft));
+    lyricsLaterAction =
+        makeAction(tr("Show the lyrics 0.1 s later"), QKeySequence(Qt::Key_BracketRight));
+    onlineLyricsAction = makeAction(tr("Find lyrics online"), {});
+    onlineLyricsAction->setCheckable(true);
+    saveLyricsAction = makeAction(tr("Save lyrics beside the track"), {});
 
     // The controller's design values (unmuted, centred) reach the system while
     // the window is made.
@@ -108,6 +115,10 @@ void MainWindow::connectHandlers()
     bind(stayOnTopAction, &QAction::triggered, &MainWindow::toggleStayOnTop);
     bind(openFolderAction, &QAction::triggered, &MainWindow::openFolder);
     bind(fontButton, &QToolButton::clicked, &MainWindow::chooseLyricFont);
+    bind(lyricsSoonerAction, &QAction::triggered, &MainWindow::showLyricsSooner);
+    bind(lyricsLaterAction, &QAction::triggered, &MainWindow::showLyricsLater);
+    bind(onlineLyricsAction, &QAction::triggered, &MainWindow::toggleOnlineLyrics);
+    bind(saveLyricsAction, &QAction::triggered, &MainWindow::saveLyricsBeside);
     bind(aboutButton, &QToolButton::clicked, &MainWindow::showAbout);
     bind(closeButton, &QToolButton::clicked, &MainWindow::closeClicked);
     connectPlayer();
@@ -128,6 +139,7 @@ void MainWindow::connectPlayer()
     connect(core, &Player::lyricLineChanged, this, &MainWindow::showLyricLine);
     connect(core, &Player::errorRaised, this, &MainWindow::reportError);
     connect(core, &Player::notice, this, &MainWindow::showNotice);
+    connect(core, &Player::hint, this, &MainWindow::showHint);
 }
 
 void MainWindow::reportError(const QString& message)

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QPixmap>
 #include <QSlider>
 #include <QTimer>
@@ -90,6 +91,12 @@ public:
     QAction* seekForwardAction;
     QAction* volumeUpAction;
     QAction* volumeDownAction;
+    // Lyrics: `[` and `]` move their timing; the window's menu (a right
+    // click on the skin) holds these with the online switch and the save.
+    QAction* lyricsSoonerAction;
+    QAction* lyricsLaterAction;
+    QAction* onlineLyricsAction;
+    QAction* saveLyricsAction;
 
     // The window's own hint: the play-state text every control without a
     // tooltip of its own shows, with a notice under it while one shows.
@@ -142,6 +149,8 @@ public:
     // The reason shown without blocking: in the lyric line for a few
     // seconds, and under the play-state hint.
     void showNotice(const QString& message);
+    // A tip, or what a key did: in the lyric line for a moment.
+    void showHint(const QString& message);
     bool isNoticeShown() const { return noticeTimer_.isActive(); }
 
     // Volume and mute.
@@ -151,6 +160,15 @@ public:
     void toggleMute();
     // Shows the system's volume and mute as they are now.
     void showSystemVolume();
+
+    // Lyrics commands.
+    void showLyricsSooner();
+    void showLyricsLater();
+    void toggleOnlineLyrics();
+    // Writes the lyrics shown beside the track; asks before replacing a file.
+    void saveLyricsBeside();
+    // The window's menu, as a right click shows it.
+    QMenu* makeContextMenu();
 
     // Window commands.
     void toggleStayOnTop();
@@ -183,6 +201,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void buildControls();
@@ -215,6 +234,8 @@ private:
     IdleHook* idleHook_;
     StoredColor lyricColor_ = 0xFFFFFF;
     QString stateHint_;
+    // The lyrics server as the settings file says it, kept as written.
+    QString lyricsServer_;
     QString notice_;
     QTimer noticeTimer_;
     // Frames of the karaoke colour and of a long line's scroll, only while one moves.

@@ -67,11 +67,12 @@ void MainWindow::animateLyric()
     }
     const qint64 position = player_->position();
     qint64 next = -1;
+    qint64 into = 0;
     // Paused, the line stays as it was drawn at the pause: the position
     // stands, and so do the sung part and the scroll.
     const bool running = player_->state() != PlayState::Stopped;
     const LyricRow* row = running && !noticeTimer_.isActive() && !player_->isHeld()
-                              ? player_->lyricRowAt(position, &next)
+                              ? player_->lyricRowAt(position, &next, &into)
                               : nullptr;
     if (!row || QStringView(row->words()).left(kShownChars) != lyricLabel->text()) {
         lyricLabel->setProgress(-1, 0);
@@ -84,7 +85,6 @@ void MainWindow::animateLyric()
         laidLine_.font = lyricLabel->font();
         laidLine_.layout = LineLayout::of(*row->line, laidLine_.font, kShownChars);
     }
-    const qint64 into = position - row->time;
     // The line's time on screen; the last line is given a few seconds.
     const qint64 span = next > row->time ? next - row->time : kLastLineMs;
 
@@ -144,6 +144,14 @@ void MainWindow::showNotice(const QString& message)
     notice_ = message;
     lyricLabel->setText(message);
     setStateHint(stateHint_);
+    noticeTimer_.start();
+    animateLyric();
+}
+
+void MainWindow::showHint(const QString& message)
+{
+    // In the line for the same few seconds; no fault, so not kept as one.
+    lyricLabel->setText(message);
     noticeTimer_.start();
     animateLyric();
 }

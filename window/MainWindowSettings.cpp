@@ -1,5 +1,5 @@
-// The four settings that survive a restart: lyric font, volume, folder and
-// repeat switch.
+// The settings that survive a restart: lyric font, volume, folder, repeat
+// switch, and how lyrics are looked up online.
 #include "base/AtomicFile.h"
 #include "base/LocalPath.h"
 #include "base/PathText.h"
@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace
 {
@@ -20,6 +21,17 @@ const QString kMyFont = QStringLiteral("MyFont");
 const QString kVolume = QStringLiteral("Volume");
 const QString kCurrDir = QStringLiteral("CurrDir");
 const QString kIsRepeat = QStringLiteral("IsRepeat");
+const QString kLyrics = QStringLiteral("Lyrics");
+const QString kOnline = QStringLiteral("Online");
+const QString kServer = QStringLiteral("Server");
+
+// An http or https address with a host: anything else cannot be asked.
+bool isServerAddress(const QString& text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    return url.isValid() && !url.host().isEmpty() &&
+           (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+}
 // The volume of a first start, and of a file without a level.
 constexpr int kDesignVolume = 20;
 
@@ -85,6 +97,19 @@ void MainWindow::loadSettings()
     player_->setCurrentDir(storedFolder(settingsFile->readString(kOptions, kCurrDir, QString())));
     player_->setRepeat(settingsFile->readBool(kOptions, kIsRepeat, false));
     volumeSlider->setValue(volumeControl->volume());
+    TrackLyrics& lyrics = player_->lyrics();
+    lyrics.setOnline(settingsFile->readBool(kLyrics, kOnline, false));
+    lyricsServer_ =
+        settingsFile->readString(kLyrics, kServer, LyricsLookup::defaultServer()).trimmed();
+    if (isServerAddress(lyricsServer_)) {
+        lyrics.setServer(lyricsServer_);
+    } else {
+        // Kept as the user wrote it, for them to mend; the usual server meanwhile.
+        lyrics.setServer(LyricsLookup::defaultServer());
+        showNotice(tr("The lyrics server \"%1\" in the settings is no web address: %2 is asked "
+                      "instead")
+                       .arg(lyricsServer_, LyricsLookup::defaultServer()));
+    }
 }
 
 void MainWindow::writeDefaultSettings()
@@ -94,6 +119,10 @@ void MainWindow::writeDefaultSettings()
                                        "Volume=20\r\n"
                                        "CurrDir=\r\n"
                                        "IsRepeat=0\r\n"
+                                       "\r\n"
+                                       "[Lyrics]\r\n"
+                                       "Online=0\r\n"
+                                       "Server=https://lrclib.net\r\n"
                                        "\r\n";
     QDir().mkpath(QFileInfo(settingsFileName).absolutePath());
     QString reason;
@@ -109,5 +138,8 @@ void MainWindow::saveSettings()
     settingsFile->writeInteger(kOptions, kVolume, volumeControl->volume());
     settingsFile->writeString(kOptions, kCurrDir, folderToStore(player_->currentDir()));
     settingsFile->writeBool(kOptions, kIsRepeat, player_->isRepeatOn());
+    settingsFile->writeBool(kLyrics, kOnline, player_->lyrics().isOnline());
+    settingsFile->writeString(
+        kLyrics, kServer, lyricsServer_.isEmpty() ? LyricsLookup::defaultServer() : lyricsServer_);
     settingsFile->updateFile();
 }

@@ -121,6 +121,9 @@ void MainWindow::showState(PlayState state)
         timeLabel->setText(QStringLiteral("00:00"));
         drawStatus(playStateImage, kPictureStop);
         seekBar->setValue(0);
+        // A tip was about the track that played; a notice stays its time.
+        if (noticeTimer_.isActive() && notice_.isEmpty())
+            noticeTimer_.stop();
         if (!noticeTimer_.isActive())
             lyricLabel->setText(player_->cursorTitle());
         break;

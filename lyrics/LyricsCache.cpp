@@ -1,0 +1,126 @@
+#include "LyricsCache.h"
+
+#include "LyricsText.h"
+#include "base/AtomicFile.h"
+#include "base/LocalPath.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace
+{
+constexpr qint64 kMarkKeptSeconds = 7 * 24 * 3600;
+// Longer names than any file system takes, cut.
+constexpr qsizetype kLongestPart = 80;
+constexpr qint64 kLargestKept = 1 << 20;
+
+// A part of a file name: no folder separators, no control characters, not
+// hidden, not too long.
+QString namePart(const QString& text)
+{
+    QString part = text.trimmed().left(kLongestPart);
+    for (QChar& c : part) {
+        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
+            c = u'_';
+    }
+    while (part.startsWith(u'.'))
+        part[0] = u'_';
+    return part;
+}
+} // namespace
+
+QString LyricsCache::defaultFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/orvel/lyrics");
+}
+
+QString LyricsCache::baseName(const LyricsQuery& track) const
+{
+    return folder_ + u'/' + namePart(track.artist) + QStringLiteral(" - ") + namePart(track.title) +
+           QStringLiteral(" (") + QString::number(track.durationSeconds) + u')';
+}
+
+QString LyricsCache::lyricsPath(const LyricsQuery& track) const
+{
+    return baseName(track) + QStringLiteral(".lrc");
+}
+
+std::optional<QString> LyricsCache::lyrics(const LyricsQuery& track) const
+{
+    QFile file;
+    const QString path = lyricsPath(track);
+    if (fileSize(path) > kLargestKept || !openForReading(file, path))
+        return std::nullopt;
+    return decodeLyricsText(file.readAll());
+}
+
+bool LyricsCache::store(const QString& path, const QByteArray& bytes, QString* error) const
+{
+    if (!QDir().mkpath(folder_)) {
+        if (error)
+            *error = QCoreApplication::translate("LyricsCache", "Cannot make the folder \"%1\"")
+                         .arg(readablePath(folder_));
+        return false;
+    }
+    return writeFileAtomically(path, bytes, error);
+}
+
+bool LyricsCache::storeLyrics(const LyricsQuery& track, const QString& text, QString* error) const
+{
+    if (!store(lyricsPath(track), text.toUtf8(), error))
+        return false;
+    for (const char* mark : {".miss", ".plain", ".instrumental"})
+        QFile::remove(baseName(track) + QLatin1String(mark));
+    return true;
+}
+
+std::optional<OnlineLyrics::Kind> LyricsCache::mark(const LyricsQuery& track) const
+{
+    const QString base = baseName(track);
+    if (QFileInfo::exists(base + QStringLiteral(".instrumental")))
+        return OnlineLyrics::Kind::Instrumental;
+    for (const auto& [suffix, kind] : {std::pair{".miss", OnlineLyrics::Kind::Missing},
+                                       std::pair{".plain", OnlineLyrics::Kind::PlainOnly}}) {
+        const QFileInfo mark(base + QLatin1String(suffix));
+        const qint64 age =
+            mark.exists() ? mark.lastModified().secsTo(QDateTime::currentDateTime()) : -1;
+        if (age >= 0 && age < kMarkKeptSeconds)
+            return kind;
+    }
+    return std::nullopt;
+}
+
+void LyricsCache::storeMark(const LyricsQuery& track, OnlineLyrics::Kind kind) const
+{
+    const char* suffix = kind == OnlineLyrics::Kind::Instrumental ? ".instrumental"
+                         : kind == OnlineLyrics::Kind::PlainOnly  ? ".plain"
+                                                                  : ".miss";
+    // Only its time counts; a mark that cannot be made means asking again.
+    store(baseName(track) + QLatin1String(suffix), QByteArray(), nullptr);
+}
+
+std::optional<qint64> LyricsCache::offset(const LyricsQuery& track) const
+{
+    QFile file;
+    if (!openForReading(file, baseName(track) + QStringLiteral(".offset")))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 ms = file.read(32).trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(ms) : std::nullopt;
+}
+
+bool LyricsCache::storeOffset(const LyricsQuery& track, qint64 ms) const
+{
+    return store(baseName(track) + QStringLiteral(".offset"), QByteArray::number(ms) + '\n',
+                 nullptr);
+}
+
+void LyricsCache::dropOffset(const LyricsQuery& track) const
+{
+    QFile::remove(baseName(track) + QStringLiteral(".offset"));
+}

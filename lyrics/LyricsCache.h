@@ -1,0 +1,42 @@
+#pragma once
+
+#include "OnlineLyrics.h"
+
+#include <QString>
+
+#include <optional>
+
+// Lyrics found for tracks, kept in the user's cache folder: one .lrc a
+// track, named by its artist, title and length so that the same track finds
+// it again from any folder; and a mark for a track the server had nothing
+// for, which keeps it from being asked again for a week.
+class LyricsCache
+{
+public:
+    // $XDG_CACHE_HOME/orvel/lyrics
+    static QString defaultFolder();
+    explicit LyricsCache(const QString& folder = defaultFolder()) : folder_(folder) {}
+
+    QString folder() const { return folder_; }
+    // Where the lyrics of the track are kept (whether or not they are).
+    QString lyricsPath(const LyricsQuery& track) const;
+    // The kept lyrics text, when there is one that can be read.
+    std::optional<QString> lyrics(const LyricsQuery& track) const;
+    // Keeps text (UTF-8, written atomically); false with *error when it cannot.
+    bool storeLyrics(const LyricsQuery& track, const QString& text, QString* error) const;
+    // What the server said instead of timed lyrics: nothing, only plain
+    // lyrics (both asked again after a week), or instrumental (kept).
+    std::optional<OnlineLyrics::Kind> mark(const LyricsQuery& track) const;
+    void storeMark(const LyricsQuery& track, OnlineLyrics::Kind kind) const;
+    // The lyrics offset for a track whose own lyrics file could not take it.
+    std::optional<qint64> offset(const LyricsQuery& track) const;
+    bool storeOffset(const LyricsQuery& track, qint64 ms) const;
+    void dropOffset(const LyricsQuery& track) const;
+
+private:
+    QString baseName(const LyricsQuery& track) const;
+    // A small file of the cache, written atomically.
+    bool store(const QString& path, const QByteArray& bytes, QString* error) const;
+
+    QString folder_;
+};

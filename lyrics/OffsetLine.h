@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QByteArray>
+
+// The bytes of a lyrics file with its [offset:] line saying offsetMs: the
+// first such line is rewritten in place, or else one is added after the
+// header lines at the top ([ar:], [ti:] and the like), in the file's own
+// encoding (UTF-16 either way round, or any encoding that writes ASCII as
+// ASCII) and with its own line ends. Every other byte stays as it was.
+QByteArray withOffsetLine(const QByteArray& bytes, qint64 offsetMs);

@@ -1,0 +1,60 @@
+#include "OnlineLyrics.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+
+namespace
+{
+// Search results further from the track's length are other recordings.
+constexpr double kLengthToleranceSeconds = 2.0;
+
+OnlineLyrics fromObject(const QJsonObject& record)
+{
+    if (record.value(QLatin1String("instrumental")).toBool())
+        return {OnlineLyrics::Kind::Instrumental, {}};
+    const QString timed = record.value(QLatin1String("syncedLyrics")).toString();
+    if (!timed.trimmed().isEmpty())
+        return {OnlineLyrics::Kind::Timed, timed};
+    const QString plain = record.value(QLatin1String("plainLyrics")).toString();
+    if (!plain.trimmed().isEmpty())
+        return {OnlineLyrics::Kind::PlainOnly, {}};
+    return {OnlineLyrics::Kind::Missing, {}};
+}
+} // namespace
+
+std::optional<OnlineLyrics> lyricsFromRecord(const QByteArray& json)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(json);
+    if (!document.isObject())
+        return std::nullopt;
+    return fromObject(document.object());
+}
+
+std::optional<OnlineLyrics> lyricsFromSearch(const QByteArray& json, int durationSeconds)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(json);
+    if (!document.isArray())
+        return std::nullopt;
+    std::optional<OnlineLyrics> best;
+    double bestDistance = 0;
+    for (const QJsonValue& value : document.array()) {
+        const QJsonObject record = value.toObject();
+        const QJsonValue duration = record.value(QLatin1String("duration"));
+        if (!duration.isDouble())
+            continue;
+        const double distance = std::abs(duration.toDouble() - durationSeconds);
+        const OnlineLyrics found = fromObject(record);
+        if (distance > kLengthToleranceSeconds || found.kind == OnlineLyrics::Kind::Missing)
+            continue;
+        const bool timed = found.kind == OnlineLyrics::Kind::Timed;
+        const bool bestTimed = best && best->kind == OnlineLyrics::Kind::Timed;
+        if (!best || (timed && !bestTimed) || (timed == bestTimed && distance < bestDistance)) {
+            best = found;
+            bestDistance = distance;
+        }
+    }
+    return best.value_or(OnlineLyrics{});
+}

@@ -1,0 +1,315 @@
+#include "TrackLyrics.h"
+
+#include "LyricsFiles.h"
+#include "LyricsText.h"
+#include "OffsetLine.h"
+#include "TagLyrics.h"
+#include "TrackTags.h"
+#include "base/AtomicFile.h"
+#include "base/LocalPath.h"
+#include "base/PathText.h"
+
+#include <QFile>
+
+namespace
+{
+constexpr int kRereadAfterMs = 100;
+// Larger than any lyrics file (the reader's own limit).
+constexpr qint64 kLargestLyricsFile = 16 * 1024 * 1024;
+
+// "0.3": tenths of a second, as the keys move them.
+QString seconds(qint64 ms)
+{
+    return QString::number(double(qAbs(ms)) / 1000.0, 'f', ms % 100 == 0 ? 1 : 2);
+}
+
+std::optional<QByteArray> readBytes(const QString& path, QString* reason)
+{
+    QFile file;
+    if (fileSize(path) > kLargestLyricsFile || !openForReading(file, path, reason))
+        return std::nullopt;
+    return file.readAll();
+}
+} // namespace
+
+TrackLyrics::TrackLyrics(QObject* parent) : QObject(parent), server_(LyricsLookup::defaultServer())
+{
+    connect(&lookup_, &LyricsLookup::found, this, &TrackLyrics::onFound);
+    connect(&lookup_, &LyricsLookup::failed, this, &TrackLyrics::onFailed);
+    reread_.setSingleShot(true);
+    reread_.setInterval(kRereadAfterMs);
+    connect(&reread_, &QTimer::timeout, this, &TrackLyrics::rereadFile);
+    connect(&watcher_, &QFileSystemWatcher::fileChanged, &reread_, qOverload<>(&QTimer::start));
+}
+
+void TrackLyrics::setOnline(bool on)
+{
+    online_ = on;
+    if (on && !trackPath_.isEmpty() && source_ == Source::None && asked_ == 0 &&
+        !cache_.mark(query_))
+        asked_ = lookup_.find(query_);
+}
+
+void TrackLyrics::setServer(const QString& url)
+{
+    server_ = url;
+    lookup_.setServer(QUrl(url));
+}
+
+void TrackLyrics::setRows(std::vector<LyricRow> rows, Source source, qint64 ownOffset)
+{
+    timeline_ = LyricTimeline(std::move(rows));
+    source_ = source;
+    ownOffset_ = ownOffset;
+}
+
+void TrackLyrics::say(const QString& line)
+{
+    std::vector<LyricRow> rows;
+    auto words = std::make_shared<LyricLine>();
+    words->words = line;
+    rows.push_back({0, std::move(words)});
+    setRows(std::move(rows), Source::Said, 0);
+    sourcePath_.clear();
+}
+
+void TrackLyrics::clear()
+{
+    keepTiming();
+    lookup_.cancelAll();
+    asked_ = 0;
+    reread_.stop();
+    if (!watcher_.files().isEmpty())
+        watcher_.removePaths(watcher_.files());
+    setRows({}, Source::None, 0);
+    sourcePath_.clear();
+    trackPath_.clear();
+    query_ = {};
+    shownSooner_ = 0;
+    writeFailureTold_ = false;
+}
+
+bool TrackLyrics::preview(const QString& trackPath)
+{
+    bool found = false;
+    QString ignored; // told when the track plays
+    std::vector<LyricRow> rows = readTrackLyrics(trackPath, &found, &ignored);
+    if (found) {
+        clear();
+        setRows(std::move(rows), Source::None, 0);
+    }
+    return found;
+}
+
+void TrackLyrics::load(const QString& trackPath, qint64 lengthMs, QString* error)
+{
+    clear();
+    trackPath_ = trackPath;
+    query_ = lyricsQueryFor(trackPath, int((lengthMs + 500) / 1000));
+    const QString file = lyricsFileFor(trackPath);
+    if (pathExists(file)) {
+        qint64 offset = 0;
+        setRows(readLyricsFile(file, error, &offset), Source::File, offset);
+        sourcePath_ = file;
+        // A timing this file could not take the last time.
+        if (const std::optional<qint64> kept = cache_.offset(query_))
+            shownSooner_ = *kept - offset;
+        watch(file);
+        return;
+    }
+    std::vector<LyricRow> tagRows = readTagLyrics(trackPath);
+    const std::optional<QString> kept = cache_.lyrics(query_);
+    if (!tagRows.empty() && !kept) {
+        setRows(std::move(tagRows), Source::Tag, 0);
+        return;
+    }
+    // A copy kept before: found online, or the tag's lyrics with their timing fixed.
+    if (kept) {
+        qint64 offset = 0;
+        std::vector<LyricRow> rows = parseLyrics(*kept, &offset);
+        if (!rows.empty()) {
+            setRows(std::move(rows), Source::Cache, offset);
+            sourcePath_ = cache_.lyricsPath(query_);
+            return;
+        }
+    }
+    if (const std::optional<OnlineLyrics::Kind> mark = cache_.mark(query_)) {
+        show({*mark, {}});
+        return;
+    }
+    if (online_) {
+        asked_ = lookup_.find(query_);
+    } else if (!hintGiven_) {
+        hintGiven_ = true;
+        emit hint(tr("No lyrics for this song. Lyrics can be found online: right-click the "
+                     "window and choose \"Find lyrics online\"."));
+    }
+}
+
+void TrackLyrics::show(const OnlineLyrics& lyrics)
+{
+    switch (lyrics.kind) {
+    case OnlineLyrics::Kind::Timed:
+        break;
+    case OnlineLyrics::Kind::Instrumental:
+        say(tr("Instrumental"));
+        return;
+    case OnlineLyrics::Kind::PlainOnly:
+        say(tr("Only unsynchronized lyrics exist for this song"));
+        return;
+    case OnlineLyrics::Kind::Missing:
+        return;
+    }
+    qint64 offset = 0;
+    std::vector<LyricRow> rows = parseLyrics(lyrics.text, &offset);
+    if (rows.empty())
+        return;
+    setRows(std::move(rows), Source::Cache, offset);
+    QString reason;
+    if (cache_.storeLyrics(query_, lyrics.text, &reason))
+        sourcePath_ = cache_.lyricsPath(query_);
+    else
+        emit notice(tr("Cannot keep the lyrics found in \"%1\": %2")
+                        .arg(readablePath(cache_.folder()), reason));
+}
+
+void TrackLyrics::onFound(quint64 query, const OnlineLyrics& lyrics)
+{
+    if (query != asked_)
+        return;
+    asked_ = 0;
+    if (lyrics.kind == OnlineLyrics::Kind::Timed && parseLyrics(lyrics.text).empty())
+        cache_.storeMark(query_, OnlineLyrics::Kind::Missing); // timed in name only
+    else if (lyrics.kind != OnlineLyrics::Kind::Timed)
+        cache_.storeMark(query_, lyrics.kind);
+    show(lyrics);
+    emit changed();
+}
+
+void TrackLyrics::onFailed(quint64 query, const QString& reason)
+{
+    if (query != asked_)
+        return;
+    asked_ = 0;
+    emit notice(reason);
+}
+
+void TrackLyrics::showSooner(qint64 ms)
+{
+    if (source_ == Source::None || source_ == Source::Said || timeline_.isEmpty())
+        return;
+    shownSooner_ += ms;
+    const qint64 total = ownOffset_ + shownSooner_;
+    emit hint(total > 0   ? tr("Lyrics %1 s sooner").arg(seconds(total))
+              : total < 0 ? tr("Lyrics %1 s later").arg(seconds(total))
+                          : tr("Lyrics at their own time"));
+    emit changed();
+}
+
+void TrackLyrics::keepTiming()
+{
+    if (shownSooner_ == 0 || source_ == Source::None || source_ == Source::Said)
+        return;
+    const qint64 total = ownOffset_ + shownSooner_;
+    QString reason;
+    if (source_ == Source::File) {
+        const std::optional<QByteArray> bytes = readBytes(sourcePath_, &reason);
+        if (bytes && writeFileAtomically(sourcePath_, withOffsetLine(*bytes, total), &reason)) {
+            cache_.dropOffset(query_);
+        } else {
+            if (!writeFailureTold_)
+                emit notice(tr("Cannot write the lyrics timing into \"%1\": %2. It is kept in "
+                               "the cache.")
+                                .arg(readablePath(sourcePath_), reason));
+            writeFailureTold_ = true;
+            cache_.storeOffset(query_, total);
+        }
+    } else if (source_ == Source::Tag) {
+        // The tag stays as it is: a copy with the timing goes to the cache.
+        const QString copy = QStringLiteral("[offset:%1]\n").arg(total) + timeline_.timedText();
+        if (cache_.storeLyrics(query_, copy, &reason)) {
+            sourcePath_ = cache_.lyricsPath(query_);
+            source_ = Source::Cache;
+        }
+    } else {
+        const std::optional<QByteArray> bytes = readBytes(sourcePath_, &reason);
+        if (bytes)
+            writeFileAtomically(sourcePath_, withOffsetLine(*bytes, total), &reason);
+    }
+    // What is shown stays: the lines' own times are now the fixed ones.
+    timeline_.moveSooner(shownSooner_);
+    ownOffset_ = total;
+    shownSooner_ = 0;
+}
+
+bool TrackLyrics::canSaveBeside() const
+{
+    return !timeline_.isEmpty() && (source_ == Source::Tag || source_ == Source::Cache);
+}
+
+QString TrackLyrics::besidePath() const
+{
+    return stripExtension(trackPath_) + QStringLiteral(".lrc");
+}
+
+bool TrackLyrics::saveBeside(bool replace, QString* error)
+{
+    const QString path = besidePath();
+    if (!replace && pathExists(path)) {
+        *error = tr("\"%1\" already exists").arg(readablePath(path));
+        return false;
+    }
+    const qint64 total = ownOffset_ + shownSooner_;
+    QByteArray bytes;
+    if (source_ == Source::Tag) {
+        bytes = timeline_.timedText(shownSooner_).toUtf8();
+    } else {
+        QString reason;
+        const std::optional<QByteArray> kept = readBytes(sourcePath_, &reason);
+        if (!kept) {
+            *error = reason;
+            return false;
+        }
+        bytes = total == 0 ? *kept : withOffsetLine(*kept, total);
+    }
+    QString reason;
+    if (!writeFileAtomically(path, bytes, &reason)) {
+        *error = tr("Cannot write \"%1\": %2").arg(readablePath(path), reason);
+        return false;
+    }
+    // From now on the file beside the track is where the lyrics live.
+    ownOffset_ = source_ == Source::Tag ? 0 : total;
+    timeline_.moveSooner(shownSooner_);
+    shownSooner_ = 0;
+    source_ = Source::File;
+    sourcePath_ = path;
+    watch(path);
+    return true;
+}
+
+void TrackLyrics::watch(const QString& path)
+{
+    if (!watcher_.files().isEmpty())
+        watcher_.removePaths(watcher_.files());
+    watcher_.addPath(path);
+}
+
+void TrackLyrics::rereadFile()
+{
+    if (source_ != Source::File)
+        return;
+    // An editor that saves by renaming leaves the watch on the old file.
+    if (!watcher_.files().contains(sourcePath_) && pathExists(sourcePath_))
+        watcher_.addPath(sourcePath_);
+    if (!pathExists(sourcePath_))
+        return; // gone for now: what is shown stays
+    QString error;
+    qint64 offset = 0;
+    std::vector<LyricRow> rows = readLyricsFile(sourcePath_, &error, &offset);
+    if (!error.isEmpty()) {
+        emit notice(error);
+        return;
+    }
+    setRows(std::move(rows), Source::File, offset);
+    emit changed();
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "LyricTimeline.h"
+#include "LyricsCache.h"
+#include "LyricsLookup.h"
+
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QTimer>
+
+// The lyrics of the playing track and where they came from: the lyrics
+// file beside it, its tag, the user's cache of lyrics found before, or the
+// lyrics server when online lookup is on (the answer comes later, and
+// changed() says so). Also the user's fix of their timing, kept where the
+// lyrics came from when the track changes or the player closes.
+class TrackLyrics : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TrackLyrics(QObject* parent = nullptr);
+
+    // Switched on while a track without lyrics plays, the server is asked
+    // for it at once.
+    void setOnline(bool on);
+    bool isOnline() const { return online_; }
+    void setServer(const QString& url);
+    QString server() const { return server_; }
+    void setCache(const LyricsCache& cache) { cache_ = cache; }
+    const LyricsCache& cache() const { return cache_; }
+
+    // A track starts: its lyrics from what it has at hand; the server is
+    // asked when none is and lookup is on. The timing fixed for the track
+    // before is kept first. *error says why a lyrics file that exists could
+    // not be read.
+    void load(const QString& trackPath, qint64 lengthMs, QString* error);
+    // The lyrics of a track that does not play yet, for a look ahead: the
+    // file beside it or its tag only. False when it has neither.
+    bool preview(const QString& trackPath);
+    // Nothing plays: the timing fixed is kept, the lyrics dropped.
+    void clear();
+
+    const LyricTimeline& timeline() const { return timeline_; }
+    // The artist, title and album the track was looked up by.
+    const LyricsQuery& track() const { return query_; }
+    // How much sooner than their own times the lines show, in ms.
+    qint64 shownSoonerMs() const { return shownSooner_; }
+    // `[` and `]`: 100 ms sooner or later, said in a notice.
+    void showSooner(qint64 ms);
+    // Writes the timing fixed where the lyrics came from.
+    void keepTiming();
+    // The lyrics as a lyrics file, with the timing fixed.
+    QString timedText() const { return timeline_.timedText(shownSooner_); }
+
+    // Whether there are lyrics that do not come from a file beside the track.
+    bool canSaveBeside() const;
+    // The .lrc a save would write.
+    QString besidePath() const;
+    // Writes them there (UTF-8, atomically); an existing file only when
+    // replace. False with *error when not written.
+    bool saveBeside(bool replace, QString* error);
+
+signals:
+    // The lyrics changed while the track plays (an answer came, the lyrics
+    // file was saved).
+    void changed();
+    // Something to tell the user, in the lyric line for a moment.
+    void notice(const QString& message);
+    // The same, but no fault: a tip, or what a key did.
+    void hint(const QString& message);
+
+private:
+    enum class Source { None, File, Tag, Cache, Said };
+    void setRows(std::vector<LyricRow> rows, Source source, qint64 ownOffset);
+    // A line of our own in place of lyrics (instrumental, plain only, hint).
+    void say(const QString& line);
+    // What the server said (or the cache kept of it), shown.
+    void show(const OnlineLyrics& lyrics);
+    void onFound(quint64 query, const OnlineLyrics& lyrics);
+    void onFailed(quint64 query, const QString& reason);
+    void watch(const QString& path);
+    void rereadFile();
+
+    LyricsLookup lookup_;
+    LyricsCache cache_;
+    QString server_;
+    bool online_ = false;
+    bool hintGiven_ = false;
+    QString trackPath_;
+    LyricsQuery query_;
+    quint64 asked_ = 0; // the query whose answer is awaited
+    LyricTimeline timeline_;
+    Source source_ = Source::None;
+    QString sourcePath_;     // the lyrics file or the cached copy
+    qint64 ownOffset_ = 0;   // what the lyrics' own [offset:] said
+    qint64 shownSooner_ = 0; // fixed by the user since
+    bool writeFailureTold_ = false;
+    QFileSystemWatcher watcher_;
+    QTimer reread_; // an editor saves in several steps
+};
