@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QString>
 
 #include <optional>
@@ -25,6 +26,8 @@ struct OnlineLyrics {
     Kind kind = Kind::Missing;
     QString text;
 };
+
+Q_DECLARE_METATYPE(OnlineLyrics)
 
 // The answer of /api/get: one record, or none when it is no JSON object.
 std::optional<OnlineLyrics> lyricsFromRecord(const QByteArray& json);

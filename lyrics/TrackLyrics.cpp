@@ -109,7 +109,8 @@ void TrackLyrics::load(const QString& trackPath, qint64 lengthMs, QString* error
     const QString file = lyricsFileFor(trackPath);
     if (pathExists(file)) {
         qint64 offset = 0;
-        setRows(readLyricsFile(file, error, &offset), Source::File, offset);
+        std::vector<LyricRow> rows = readLyricsFile(file, error, &offset);
+        setRows(std::move(rows), Source::File, offset);
         sourcePath_ = file;
         // A timing this file could not take the last time.
         if (const std::optional<qint64> kept = cache_.offset(query_))

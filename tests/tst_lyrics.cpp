@@ -4,6 +4,7 @@
 #include "lyrics/LyricsFiles.h"
 #include "lyrics/LyricsParser.h"
 #include "lyrics/LyricsText.h"
+#include "lyrics/OffsetLine.h"
 #include "lyrics/TagLyrics.h"
 
 #include <QTemporaryDir>
@@ -47,6 +48,61 @@ class TestLyrics : public QObject
 {
     Q_OBJECT
 private slots:
+    // The [offset:] line written into a lyrics file: in place, or after the
+    // header lines, in the file's encoding and line ends; nothing else moves.
+    void offsetLine_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<qint64>("offset");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("replaced in place")
+            << QByteArray("[ar:A]\r\n[offset:+50]\r\n[00:01.00]x\r\n") << qint64(300)
+            << QByteArray("[ar:A]\r\n[offset:300]\r\n[00:01.00]x\r\n");
+        QTest::newRow("added after the headers")
+            << QByteArray("[ti:T]\n[ar:A]\n\n[00:01.00]x\n") << qint64(-200)
+            << QByteArray("[ti:T]\n[ar:A]\n[offset:-200]\n\n[00:01.00]x\n");
+        QTest::newRow("no headers") << QByteArray("[00:01.00]x\n") << qint64(300)
+                                    << QByteArray("[offset:300]\n[00:01.00]x\n");
+        QTest::newRow("a byte-order mark stays first")
+            << QByteArray("\xEF\xBB\xBF[00:01.00]x") << qint64(300)
+            << QByteArray("\xEF\xBB\xBF[offset:300]\n[00:01.00]x");
+        QTest::newRow("a last header without a line end")
+            << QByteArray("[ar:A]") << qint64(300) << QByteArray("[ar:A]\n[offset:300]");
+        QTest::newRow("old Mac line ends, offset below the lines")
+            << QByteArray("[ar:A]\r[00:01.00]x\r [OFFSET:-100]\r") << qint64(300)
+            << QByteArray("[ar:A]\r[00:01.00]x\r [offset:300]\r");
+        // "[" is a second byte in Big5 (0xA7 0x5B); only a line's start counts.
+        QTest::newRow("Big5 bytes stay")
+            << QByteArray("[ti:\xA7\x5B]\n[00:01.00]\xA7\x5B[offset:1]\n") << qint64(300)
+            << QByteArray("[ti:\xA7\x5B]\n[offset:300]\n[00:01.00]\xA7\x5B[offset:1]\n");
+        const auto utf16 = [](const char16_t* text, bool big) {
+            QByteArray bytes = big ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+            for (const char16_t* c = text; *c; ++c) {
+                bytes.append(char(big ? *c >> 8 : *c & 0xFF));
+                bytes.append(char(big ? *c & 0xFF : *c >> 8));
+            }
+            return bytes;
+        };
+        QTest::newRow("UTF-16 little-endian")
+            << utf16(u"[ar:晨]\r\n[00:01.00]x\r\n", false) << qint64(300)
+            << utf16(u"[ar:晨]\r\n[offset:300]\r\n[00:01.00]x\r\n", false);
+        QTest::newRow("UTF-16 big-endian")
+            << utf16(u"[offset:5]\n[00:01.00]x\n", true) << qint64(-300)
+            << utf16(u"[offset:-300]\n[00:01.00]x\n", true);
+    }
+
+    void offsetLine()
+    {
+        QFETCH(const QByteArray, before);
+        QFETCH(const qint64, offset);
+        QFETCH(const QByteArray, after);
+        QCOMPARE(withOffsetLine(before, offset), after);
+        // And the reader takes it.
+        qint64 read = 0;
+        parseLyrics(decodeLyricsText(after), &read);
+        QCOMPARE(read, offset);
+    }
+
     void lyricKey_data()
     {
         QTest::addColumn<qint64>("ms");

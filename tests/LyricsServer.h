@@ -1,0 +1,163 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <cmath>
+#include <functional>
+
+// An HTTP/1.1 server on the loopback that answers as LRCLIB does, from a
+// small table of records: /api/get finds the record with the exact track
+// name, artist, album and a duration within 2 s (404 TrackNotFound
+// otherwise); /api/search lists every record whose track name and artist
+// hold what is asked. A test may answer some other way instead (busy,
+// silent, too large, malformed), and reads what each request carried.
+class LyricsServer : public QObject
+{
+public:
+    struct Request {
+        QByteArray raw; // the request line and headers as they came
+        QString path;
+        QUrlQuery query;
+        QByteArray userAgent;
+    };
+    struct Answer {
+        Answer(int code = 200, QByteArray content = {}, QByteArray type = "application/json",
+               QList<QPair<QByteArray, QByteArray>> extra = {}, bool never = false)
+            : status(code), body(std::move(content)), contentType(std::move(type)),
+              headers(std::move(extra)), silent(never)
+        {
+        }
+        int status;
+        QByteArray body;
+        QByteArray contentType;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        bool silent; // takes the request and never answers
+    };
+
+    LyricsServer()
+    {
+        server_.listen(QHostAddress::LocalHost);
+        connectServer();
+    }
+
+    QString address() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort());
+    }
+    // A record as LRCLIB keeps it.
+    void add(const QString& track, const QString& artist, const QString& album, double duration,
+             const QString& synced, const QString& plain = {}, bool instrumental = false)
+    {
+        records_.append(QJsonObject{
+            {QStringLiteral("id"), records_.size() + 1},
+            {QStringLiteral("trackName"), track},
+            {QStringLiteral("artistName"), artist},
+            {QStringLiteral("albumName"), album},
+            {QStringLiteral("duration"), duration},
+            {QStringLiteral("instrumental"), instrumental},
+            {QStringLiteral("plainLyrics"), plain.isEmpty() ? QJsonValue() : QJsonValue(plain)},
+            {QStringLiteral("syncedLyrics"),
+             synced.isEmpty() ? QJsonValue() : QJsonValue(synced)}});
+    }
+    // Answers the next requests this way instead, one each, in order.
+    void answerNext(const Answer& answer) { overrides_.append(answer); }
+
+    const QList<Request>& requests() const { return requests_; }
+
+private:
+    void connectServer()
+    {
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+
+    void serve(QTcpSocket* socket)
+    {
+        QByteArray& pending = buffers_[socket];
+        pending += socket->readAll();
+        const qsizetype end = pending.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        Request request;
+        request.raw = pending.left(end);
+        buffers_.remove(socket);
+        const QList<QByteArray> lines = request.raw.split('\n');
+        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+        const QUrl target(QString::fromUtf8(first.value(1)));
+        request.path = target.path();
+        request.query = QUrlQuery(target);
+        for (const QByteArray& line : lines) {
+            if (line.toLower().startsWith("user-agent:"))
+                request.userAgent = line.mid(11).trimmed();
+        }
+        requests_.append(request);
+        const Answer answer = overrides_.isEmpty() ? lrclib(request) : overrides_.takeFirst();
+        if (answer.silent)
+            return;
+        QByteArray reply = "HTTP/1.1 " + QByteArray::number(answer.status) + " " +
+                           reason(answer.status) + "\r\nContent-Type: " + answer.contentType +
+                           "\r\nContent-Length: " + QByteArray::number(answer.body.size()) +
+                           "\r\nConnection: close\r\n";
+        for (const auto& [name, value] : answer.headers)
+            reply += name + ": " + value + "\r\n";
+        socket->write(reply + "\r\n" + answer.body);
+        socket->disconnectFromHost();
+    }
+
+    static QByteArray reason(int status)
+    {
+        return status == 200   ? "OK"
+               : status == 404 ? "Not Found"
+               : status == 503 ? "Service Unavailable"
+                               : "Error";
+    }
+
+    Answer lrclib(const Request& request) const
+    {
+        const auto field = [&](const char* name) {
+            return request.query.queryItemValue(QLatin1String(name), QUrl::FullyDecoded);
+        };
+        if (request.path == QLatin1String("/api/get")) {
+            const double duration = field("duration").toDouble();
+            for (const QJsonValue& value : records_) {
+                const QJsonObject record = value.toObject();
+                if (record[QLatin1String("trackName")].toString() == field("track_name") &&
+                    record[QLatin1String("artistName")].toString() == field("artist_name") &&
+                    record[QLatin1String("albumName")].toString() == field("album_name") &&
+                    std::abs(record[QLatin1String("duration")].toDouble() - duration) <= 2)
+                    return {200, QJsonDocument(record).toJson(QJsonDocument::Compact)};
+            }
+            return {404, "{\"code\":404,\"name\":\"TrackNotFound\",\"message\":\"Failed to find "
+                         "specified track\"}"};
+        }
+        if (request.path == QLatin1String("/api/search")) {
+            QJsonArray found;
+            for (const QJsonValue& value : records_) {
+                const QJsonObject record = value.toObject();
+                if (record[QLatin1String("trackName")].toString().contains(field("track_name"),
+                                                                           Qt::CaseInsensitive) &&
+                    record[QLatin1String("artistName")].toString().contains(field("artist_name"),
+                                                                            Qt::CaseInsensitive))
+                    found.append(record);
+            }
+            return {200, QJsonDocument(found).toJson(QJsonDocument::Compact)};
+        }
+        return {404, "{\"code\":404,\"name\":\"NotFound\",\"message\":\"Not found\"}"};
+    }
+
+    QTcpServer server_;
+    QJsonArray records_;
+    QList<Answer> overrides_;
+    QList<Request> requests_;
+    QHash<QTcpSocket*, QByteArray> buffers_;
+};

@@ -1,0 +1,375 @@
+#include "LyricsServer.h"
+#include "TestData.h"
+#include "lyrics/LyricsLookup.h"
+#include "lyrics/TrackLyrics.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/unsynchronizedlyricsframe.h>
+
+#include <unistd.h>
+
+namespace
+{
+const LyricsQuery kTrack{QStringLiteral("Ärger & Co"), QStringLiteral("Morgen/Abend?"),
+                         QStringLiteral("Live"), 233};
+
+QByteArray read(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// A copy of a three-second MP3 with an ID3v2 tag of artist, title and album,
+// and lyrics in it when uslt is given.
+QString taggedTrack(const QString& folder, const QString& name, const QString& artist,
+                    const QString& title, const QString& uslt = {})
+{
+    const QString path = folder + u'/' + name;
+    QFile::copy(testData("cbr.mp3"), path);
+    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray bytes = QFile::encodeName(path);
+    TagLib::MPEG::File file(bytes.constData());
+    TagLib::ID3v2::Tag* tag = file.ID3v2Tag(true);
+    tag->setArtist(TagLib::String(artist.toStdWString()));
+    tag->setTitle(TagLib::String(title.toStdWString()));
+    tag->setAlbum(TagLib::String(L"Live"));
+    if (!uslt.isEmpty()) {
+        auto* frame = new TagLib::ID3v2::UnsynchronizedLyricsFrame(TagLib::String::UTF8);
+        frame->setText(TagLib::String(uslt.toStdWString()));
+        tag->addFrame(frame);
+    }
+    file.save();
+    return path;
+}
+} // namespace
+
+class TestOnlineLyrics : public QObject
+{
+    Q_OBJECT
+private slots:
+    // Each row: what the server holds or answers, what the lookup makes of
+    // it, and the requests it took.
+    void serverAnswers_data()
+    {
+        QTest::addColumn<int>("setup");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QStringList>("paths");
+        using Kind = OnlineLyrics::Kind;
+        const QString get = QStringLiteral("/api/get");
+        const QString search = QStringLiteral("/api/search");
+        QTest::newRow("found by its signature")
+            << 0 << int(Kind::Timed) << "exact" << QStringList{get};
+        QTest::newRow("found only by a search, nearest length with timed lines")
+            << 1 << int(Kind::Timed) << "near" << QStringList{get, search};
+        QTest::newRow("not found") << 2 << int(Kind::Missing) << "" << QStringList{get, search};
+        QTest::newRow("instrumental") << 3 << int(Kind::Instrumental) << "" << QStringList{get};
+        QTest::newRow("plain lyrics only") << 4 << int(Kind::PlainOnly) << "" << QStringList{get};
+        QTest::newRow("busy for a second, then found")
+            << 5 << int(Kind::Timed) << "exact" << QStringList{get, get};
+        QTest::newRow("a 5 MB answer") << 6 << int(Kind::Missing) << "" << QStringList{get};
+        QTest::newRow("malformed JSON") << 7 << int(Kind::Missing) << "" << QStringList{get};
+        QTest::newRow("not JSON at all") << 8 << int(Kind::Missing) << "" << QStringList{get};
+    }
+
+    void serverAnswers()
+    {
+        QFETCH(const int, setup);
+        QFETCH(const int, kind);
+        QFETCH(const QString, words);
+        QFETCH(const QStringList, paths);
+        LyricsServer server;
+        const QString exact = QStringLiteral("[00:01.00]exact");
+        switch (setup) {
+        case 0:
+            server.add(kTrack.title, kTrack.artist, kTrack.album, 233.4, exact,
+                       QStringLiteral("x"));
+            break;
+        case 1: // another album: only a search finds these
+            server.add(kTrack.title, kTrack.artist, QStringLiteral("Studio"), 240,
+                       QStringLiteral("[00:01.00]far"));
+            server.add(kTrack.title, kTrack.artist, QStringLiteral("Best of"), 234.5,
+                       QStringLiteral("[00:01.00]near"));
+            server.add(kTrack.title, kTrack.artist, QStringLiteral("Radio"), 233, {},
+                       QStringLiteral("plain"));
+            break;
+        case 3:
+            server.add(kTrack.title, kTrack.artist, kTrack.album, 233, {}, {}, true);
+            break;
+        case 4:
+            server.add(kTrack.title, kTrack.artist, kTrack.album, 233, {}, QStringLiteral("words"));
+            break;
+        case 5:
+            server.add(kTrack.title, kTrack.artist, kTrack.album, 233, exact);
+            server.answerNext({503, "{}", "application/json", {{"Retry-After", "1"}}});
+            break;
+        case 6:
+            server.answerNext({200, "[" + QByteArray(5 << 20, ' ') + "]"});
+            break;
+        case 7:
+            server.answerNext({200, "{\"syncedLyrics\": \"[00:01.00]cut"});
+            break;
+        case 8:
+            server.answerNext({200, "{\"syncedLyrics\":\"[00:01.00]html\"}", "text/html"});
+            break;
+        }
+        LyricsLookup lookup;
+        lookup.setServer(QUrl(server.address()));
+        QSignalSpy found(&lookup, &LyricsLookup::found);
+        QSignalSpy failed(&lookup, &LyricsLookup::failed);
+        QElapsedTimer clock;
+        clock.start();
+        const quint64 id = lookup.find(kTrack);
+        QVERIFY(found.wait(15000));
+        QCOMPARE(failed.size(), 0);
+        QCOMPARE(found.at(0).at(0).toULongLong(), id);
+        const auto answer = found.at(0).at(1).value<OnlineLyrics>();
+        QCOMPARE(int(answer.kind), kind);
+        QVERIFY2(answer.text.contains(words), qPrintable(answer.text));
+        QStringList asked;
+        for (const LyricsServer::Request& request : server.requests())
+            asked << request.path;
+        QCOMPARE(asked, paths);
+        if (setup == 5)
+            QVERIFY2(clock.elapsed() >= 1000, "asked again before Retry-After");
+        if (setup == 1) // at most one request a second
+            QVERIFY(clock.elapsed() >= 1000);
+    }
+
+    // What the server is told: the signature and who asks; never where the
+    // track lies.
+    void whatIsSent()
+    {
+        LyricsServer server;
+        QTemporaryDir dir;
+        const QString track = taggedTrack(dir.path(), QStringLiteral("private name.mp3"),
+                                          kTrack.artist, kTrack.title);
+        TrackLyrics lyrics;
+        lyrics.setCache(LyricsCache(dir.path() + QStringLiteral("/cache")));
+        lyrics.setServer(server.address());
+        lyrics.setOnline(true);
+        QString error;
+        lyrics.load(track, 3400, &error);
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), 2, 5000); // get, then search
+        const LyricsServer::Request& get = server.requests().at(0);
+        const auto field = [&](const char* name) {
+            return get.query.queryItemValue(QLatin1String(name), QUrl::FullyDecoded);
+        };
+        QCOMPARE(field("artist_name"), kTrack.artist);
+        QCOMPARE(field("track_name"), kTrack.title);
+        QCOMPARE(field("album_name"), QStringLiteral("Live"));
+        QCOMPARE(field("duration"), QStringLiteral("3"));
+        QVERIFY2(get.userAgent.startsWith("Orvel/") && get.userAgent.contains("(https://"),
+                 get.userAgent.constData());
+        for (const LyricsServer::Request& request : server.requests()) {
+            QVERIFY(!request.raw.contains("private"));
+            QVERIFY(!request.raw.contains(QFile::encodeName(dir.path())));
+        }
+    }
+
+    // Asked once; the next play takes the lyrics from the cache, and a
+    // track the server did not know is not asked again either.
+    void askedOnceThenKept()
+    {
+        LyricsServer server;
+        QTemporaryDir dir;
+        server.add(QStringLiteral("Song"), QStringLiteral("Band"), QStringLiteral("Live"), 3.2,
+                   QStringLiteral("[00:00.50]first\n[00:01.50]second"));
+        const QString known = taggedTrack(dir.path(), QStringLiteral("a.mp3"),
+                                          QStringLiteral("Band"), QStringLiteral("Song"));
+        const QString unknown = dir.path() + QStringLiteral("/Nobody - Nothing.mp3");
+        QFile::copy(testData("cbr.mp3"), unknown);
+        TrackLyrics lyrics;
+        lyrics.setCache(LyricsCache(dir.path() + QStringLiteral("/cache")));
+        lyrics.setServer(server.address());
+        lyrics.setOnline(true);
+        QSignalSpy changed(&lyrics, &TrackLyrics::changed);
+        QString error;
+        lyrics.load(known, 3000, &error);
+        QVERIFY(lyrics.timeline().isEmpty()); // the answer comes later
+        QVERIFY(changed.wait(5000));
+        QCOMPARE(lyrics.timeline().wordsAt(600), QStringLiteral("first"));
+        QVERIFY(QFile::exists(lyrics.cache().lyricsPath(lyrics.track())));
+
+        lyrics.load(known, 3000, &error);
+        QCOMPARE(lyrics.timeline().wordsAt(1600), QStringLiteral("second"));
+        lyrics.load(unknown, 3000, &error);
+        QCOMPARE(lyrics.track().artist, QStringLiteral("Nobody"));
+        QCOMPARE(lyrics.track().title, QStringLiteral("Nothing"));
+        QVERIFY(changed.wait(5000));
+        QVERIFY(lyrics.timeline().isEmpty());
+        lyrics.load(unknown, 3000, &error);
+        QTest::qWait(1200);
+        QCOMPARE(server.requests().size(), 3); // get; get and search; nothing more
+    }
+
+    void offlineTellsOncePerRunAndAsksNothing()
+    {
+        LyricsServer server;
+        QTemporaryDir dir;
+        const QString track = taggedTrack(dir.path(), QStringLiteral("a.mp3"),
+                                          QStringLiteral("Band"), QStringLiteral("Song"));
+        TrackLyrics lyrics;
+        lyrics.setCache(LyricsCache(dir.path() + QStringLiteral("/cache")));
+        lyrics.setServer(server.address());
+        QSignalSpy hints(&lyrics, &TrackLyrics::hint);
+        QString error;
+        lyrics.load(track, 3000, &error);
+        lyrics.load(track, 3000, &error);
+        QCOMPARE(hints.size(), 1);
+        QTest::qWait(100);
+        QVERIFY(server.requests().isEmpty());
+        // Switched on while it plays: asked at once.
+        lyrics.setOnline(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!server.requests().isEmpty(), 5000);
+    }
+
+    void aServerThatDoesNotAnswer()
+    {
+        LyricsServer server;
+        server.answerNext({200, {}, {}, {}, true});
+        LyricsLookup lookup;
+        lookup.setServer(QUrl(server.address()));
+        QSignalSpy failed(&lookup, &LyricsLookup::failed);
+        QElapsedTimer clock;
+        clock.start();
+        lookup.find(kTrack);
+        QVERIFY(failed.wait(15000));
+        QVERIFY2(clock.elapsed() >= 9500 && clock.elapsed() < 12000,
+                 qPrintable(QString::number(clock.elapsed())));
+
+        // Nothing listens there at all: told at once.
+        lookup.setServer(QUrl(QStringLiteral("http://127.0.0.1:9")));
+        clock.restart();
+        lookup.find(kTrack);
+        QVERIFY(failed.wait(5000));
+        QVERIFY(clock.elapsed() < 3000);
+    }
+
+    // [ and ]: the total goes into the lyrics' own file when the track
+    // changes, as its [offset:] line; every other byte stays.
+    void theTimingFixedIsKeptInTheLyricsFile()
+    {
+        QTemporaryDir dir;
+        const QString track = dir.path() + QStringLiteral("/a.mp3");
+        const QString other = dir.path() + QStringLiteral("/b.mp3");
+        QFile::copy(testData("cbr.mp3"), track);
+        QFile::copy(testData("cbr.mp3"), other);
+        const QString lrc = dir.path() + QStringLiteral("/a.lrc");
+        write(lrc, "[ar:X]\r\n[ti:\xC3\x84]\r\n[00:01.00]one\r\n[00:02.00]two\r\n");
+        TrackLyrics lyrics;
+        lyrics.setCache(LyricsCache(dir.path() + QStringLiteral("/cache")));
+        QSignalSpy hints(&lyrics, &TrackLyrics::hint);
+        QString error;
+        lyrics.load(track, 3000, &error);
+        for (int i = 0; i < 3; ++i)
+            lyrics.showSooner(100);
+        QCOMPARE(hints.last().at(0).toString(), QStringLiteral("Lyrics 0.3 s sooner"));
+        QCOMPARE(lyrics.shownSoonerMs(), 300);
+        lyrics.load(other, 3000, &error);
+        QCOMPARE(read(lrc),
+                 "[ar:X]\r\n[ti:\xC3\x84]\r\n[offset:300]\r\n[00:01.00]one\r\n[00:02.00]two\r\n");
+
+        lyrics.load(track, 3000, &error);
+        QCOMPARE(lyrics.shownSoonerMs(), 0);
+        QCOMPARE(lyrics.timeline().wordsAt(700), QStringLiteral("one"));
+        lyrics.showSooner(-100);
+        lyrics.showSooner(-100);
+        QCOMPARE(hints.last().at(0).toString(), QStringLiteral("Lyrics 0.1 s sooner"));
+        lyrics.clear();
+        QCOMPARE(read(lrc),
+                 "[ar:X]\r\n[ti:\xC3\x84]\r\n[offset:100]\r\n[00:01.00]one\r\n[00:02.00]two\r\n");
+    }
+
+    // Lyrics from a tag stay in the tag: their timing goes with a copy in
+    // the cache, which the next play reads.
+    void theTimingOfTagLyricsIsKeptInTheCache()
+    {
+        QTemporaryDir dir;
+        const QString track =
+            taggedTrack(dir.path(), QStringLiteral("a.mp3"), QStringLiteral("Band"),
+                        QStringLiteral("Song"), QStringLiteral("[00:01.00]one\n[00:02.00]two"));
+        const QByteArray before = read(track);
+        TrackLyrics lyrics;
+        lyrics.setCache(LyricsCache(dir.path() + QStringLiteral("/cache")));
+        QString error;
+        lyrics.load(track, 3000, &error);
+        QCOMPARE(lyrics.timeline().wordsAt(1000), QStringLiteral("one"));
+        lyrics.showSooner(-200);
+        lyrics.clear();
+        QCOMPARE(read(track), before);
+        lyrics.load(track, 3000, &error);
+        QCOMPARE(lyrics.timeline().wordsAt(1100), std::nullopt);
+        QCOMPARE(lyrics.timeline().wordsAt(1200), QStringLiteral("one"));
+    }
+
+    // A lyrics file that cannot be written: said once, and the timing is
+    // kept in the cache, where the next play finds it.
+    void aReadOnlyLyricsFileKeepsTheTimingInTheCache()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root writes every file; the permission check cannot fail here");
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QStringLiteral("/album");
+        QDir().mkpath(folder);
+        const QString track = folder + QStringLiteral("/a.mp3");
+        QFile::copy(testData("cbr.mp3"), track);
+        const QString lrc = folder + QStringLiteral("/a.lrc");
+        write(lrc, "[00:01.00]one\n");
+        QFile(lrc).setPermissions(QFile::ReadOwner);
+        QFile(folder).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+        TrackLyrics lyrics;
+        lyrics.setCache(LyricsCache(dir.path() + QStringLiteral("/cache")));
+        QSignalSpy notices(&lyrics, &TrackLyrics::notice);
+        QString error;
+        lyrics.load(track, 3000, &error);
+        lyrics.showSooner(300);
+        lyrics.load(track, 3000, &error);
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(read(lrc), QByteArray("[00:01.00]one\n"));
+        QCOMPARE(lyrics.shownSoonerMs(), 300);
+        QFile(folder).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // An editor beside the player saves the lyrics file (by writing a new
+    // file and renaming it over the old one, as most do): read again.
+    void aLyricsFileSavedWhilePlayingIsReadAgain()
+    {
+        QTemporaryDir dir;
+        const QString track = dir.path() + QStringLiteral("/a.mp3");
+        QFile::copy(testData("cbr.mp3"), track);
+        const QString lrc = dir.path() + QStringLiteral("/a.lrc");
+        write(lrc, "[00:01.00]one\n");
+        TrackLyrics lyrics;
+        lyrics.setCache(LyricsCache(dir.path() + QStringLiteral("/cache")));
+        QSignalSpy changed(&lyrics, &TrackLyrics::changed);
+        QString error;
+        lyrics.load(track, 3000, &error);
+        for (const QByteArray& words : {QByteArray("first edit"), QByteArray("second edit")}) {
+            const QString saved = dir.path() + QStringLiteral("/a.lrc.new");
+            write(saved, "[00:01.00]" + words + "\n");
+            QVERIFY(::rename(QFile::encodeName(saved), QFile::encodeName(lrc)) == 0);
+            QTRY_COMPARE_WITH_TIMEOUT(lyrics.timeline().wordsAt(1000), QString::fromUtf8(words),
+                                      3000);
+        }
+        QCOMPARE(changed.size(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOnlineLyrics)
+#include "tst_onlinelyrics.moc"
