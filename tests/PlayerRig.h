@@ -33,6 +33,8 @@ struct PlayerRig {
 
     PlayerRig()
     {
+        // Lyrics kept by the tests stay in the test's own folder.
+        player.lyrics().setCache(LyricsCache(dir.path() + QStringLiteral("/cache")));
         QDir().mkpath(album);
         const QDir source(testData("album"));
         for (const QString& name : source.entryList(QDir::Files))

@@ -65,6 +65,8 @@ struct WindowRig {
         platform.settingsFolder = settingsFolder;
         platform.showError = [this](const QString& message) { errors << message; };
         mainWindow = std::make_unique<MainWindow>(platform);
+        // Lyrics kept by the tests stay in the test's own folder.
+        mainWindow->core().lyrics().setCache(LyricsCache(dir.path() + QStringLiteral("/cache")));
     }
 
     QString settingsFile() const { return settingsFolder + QStringLiteral("/Orvel.ini"); }

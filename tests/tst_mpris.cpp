@@ -14,6 +14,9 @@
 #include <QTest>
 #include <QUrl>
 
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+
 #include <cmath>
 
 // The player on a private session bus (the test runs under
@@ -147,6 +150,16 @@ private slots:
     void playerctlDrivesThePlayer()
     {
         BusRig rig;
+        {
+            // Artist and album come from the tag.
+            const QByteArray name = QFile::encodeName(rig.track("01 Morning.mp3"));
+            TagLib::MPEG::File file(name.constData());
+            TagLib::ID3v2::Tag* tag = file.ID3v2Tag(true);
+            tag->setArtist(TagLib::String("Orvel Band"));
+            tag->setTitle(TagLib::String("Morning"));
+            tag->setAlbum(TagLib::String("Dawn"));
+            QVERIFY(file.save());
+        }
         rig.player.scanFolder(rig.album);
         QVERIFY(playerctl({QStringLiteral("-l")}).isEmpty() ||
                 playerctl({QStringLiteral("status")}) == QLatin1String("Stopped"));
@@ -158,8 +171,12 @@ private slots:
                             QStringLiteral("{{title}}|{{mpris:length}}|{{xesam:url}}")}),
                  QStringLiteral("01 Morning|3000000|") +
                      QUrl::fromLocalFile(rig.track("01 Morning.mp3")).toString(QUrl::FullyEncoded));
+        // Timed, for a desktop lyrics widget that follows Position.
         QVERIFY(playerctl({QStringLiteral("metadata"), QStringLiteral("xesam:asText")})
-                    .contains(QStringLiteral("晨光 morning")));
+                    .startsWith(QStringLiteral("[00:00.50]晨光 morning\n[00:01.20]second line\n")));
+        QCOMPARE(playerctl({QStringLiteral("metadata"), QStringLiteral("--format"),
+                            QStringLiteral("{{artist}}|{{album}}")}),
+                 QStringLiteral("Orvel Band|Dawn"));
         rig.output->advance(1200);
         // playerctl adds the moments it took itself to what it was told
         QVERIFY(qAbs(playerctl({QStringLiteral("position")}).toDouble() - 1.2) < 0.05);

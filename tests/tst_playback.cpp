@@ -2,6 +2,7 @@
 #include "window/StatusPictures.h"
 
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
@@ -219,6 +220,57 @@ private slots:
         }
         qInfo("%d paints for %d positions", paints, steps);
         QVERIFY2(paints > 10 && paints < steps / 2, qPrintable(QString::number(paints)));
+    }
+
+    // [ and ] from where the focus lands: the line shows sooner at once, the
+    // line says the total, and the lyrics file keeps it when the track
+    // stops. The window's menu holds them with the online switch, which the
+    // settings keep.
+    void theLyricsTimingKeysAndTheMenu()
+    {
+        WindowRig rig;
+        MainWindow& mainWindow = *rig.mainWindow;
+        mainWindow.show();
+        QApplication::setActiveWindow(&mainWindow);
+        QVERIFY(QTest::qWaitForWindowActive(&mainWindow));
+        mainWindow.scanFolder(rig.album);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QTest::keyClick(focus, Qt::Key_Space);
+        QCOMPARE(mainWindow.core().currentTitle(), QStringLiteral("01 Morning"));
+        // "second line" is timed at 1.2 s.
+        QCOMPARE(mainWindow.core().lyricAt(900), QStringLiteral("晨光 morning"));
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(focus, Qt::Key_BracketLeft);
+        QCOMPARE(mainWindow.lyricLabel->text(), QStringLiteral("歌詞提前 0.3 秒"));
+        QCOMPARE(mainWindow.core().lyricAt(899), QStringLiteral("晨光 morning"));
+        QCOMPARE(mainWindow.core().lyricAt(900), QStringLiteral("second line"));
+        QTest::keyClick(focus, Qt::Key_BracketRight);
+        QCOMPARE(mainWindow.lyricLabel->text(), QStringLiteral("歌詞提前 0.2 秒"));
+        mainWindow.stop();
+        QFile lrc(rig.track("01 Morning.lrc"));
+        QVERIFY(lrc.open(QIODevice::ReadOnly));
+        QVERIFY(
+            lrc.readAll().startsWith("\xEF\xBB\xBF[ti:Morning]\r\n[ar:Orvel]\r\n[offset:200]\r\n"
+                                     "[00:00.50]"));
+
+        QMenu* menu = mainWindow.makeContextMenu();
+        QStringList texts;
+        for (QAction* action : menu->actions())
+            texts << action->text();
+        QCOMPARE(texts,
+                 (QStringList{QStringLiteral("在線上尋找歌詞"), QStringLiteral("把歌詞存在歌曲旁"),
+                              QString(), QStringLiteral("歌詞提前 0.1 秒顯示"),
+                              QStringLiteral("歌詞延後 0.1 秒顯示")}));
+        QVERIFY(!mainWindow.saveLyricsAction->isEnabled()); // they lie beside it already
+        QVERIFY(!mainWindow.onlineLyricsAction->isChecked());
+        mainWindow.onlineLyricsAction->trigger();
+        QVERIFY(mainWindow.core().lyrics().isOnline());
+        QFile settings(rig.settingsFile());
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        QVERIFY(settings.readAll().contains("[Lyrics]\r\nOnline=1\r\n"));
+        delete menu;
+        QVERIFY(rig.errors.isEmpty());
     }
 
     void keysAndTheWheelDriveThePlayer()

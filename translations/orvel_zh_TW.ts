@@ -4,6 +4,30 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source>Show the lyrics 0.1 s sooner</source>
+        <translation>歌詞提前 0.1 秒顯示</translation>
+    </message>
+    <message>
+        <source>Show the lyrics 0.1 s later</source>
+        <translation>歌詞延後 0.1 秒顯示</translation>
+    </message>
+    <message>
+        <source>Find lyrics online</source>
+        <translation>在線上尋找歌詞</translation>
+    </message>
+    <message>
+        <source>Save lyrics beside the track</source>
+        <translation>把歌詞存在歌曲旁</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; already exists. Replace it?</source>
+        <translation>「%1」已經存在。要取代它嗎？</translation>
+    </message>
+    <message>
+        <source>The lyrics server &quot;%1&quot; in the settings is no web address: %2 is asked instead</source>
+        <translation>設定中的歌詞伺服器「%1」不是網址：改為詢問 %2</translation>
+    </message>
+    <message>
         <source>Close</source>
         <translation>關閉</translation>
     </message>
@@ -304,6 +328,71 @@ it is given the folder or file.
     <message>
         <source>Orvel is running but not answering; close it and try again</source>
         <translation>Orvel 正在執行，但沒有回應；請關閉它後再試一次</translation>
+    </message>
+</context>
+<context>
+    <name>TrackLyrics</name>
+    <message>
+        <source>No lyrics for this song. Lyrics can be found online: right-click the window and choose &quot;Find lyrics online&quot;.</source>
+        <translation>這首歌沒有歌詞。可以在線上尋找歌詞：在視窗上按右鍵，選擇「在線上尋找歌詞」。</translation>
+    </message>
+    <message>
+        <source>Instrumental</source>
+        <translation>演奏曲</translation>
+    </message>
+    <message>
+        <source>Only unsynchronized lyrics exist for this song</source>
+        <translation>這首歌只有不同步的歌詞</translation>
+    </message>
+    <message>
+        <source>Cannot keep the lyrics found in &quot;%1&quot;: %2</source>
+        <translation>無法把找到的歌詞保存在「%1」：%2</translation>
+    </message>
+    <message>
+        <source>Lyrics %1 s sooner</source>
+        <translation>歌詞提前 %1 秒</translation>
+    </message>
+    <message>
+        <source>Lyrics %1 s later</source>
+        <translation>歌詞延後 %1 秒</translation>
+    </message>
+    <message>
+        <source>Lyrics at their own time</source>
+        <translation>歌詞按原本的時間</translation>
+    </message>
+    <message>
+        <source>Cannot write the lyrics timing into &quot;%1&quot;: %2. It is kept in the cache.</source>
+        <translation>無法把歌詞時間寫入「%1」：%2。已保存在快取中。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; already exists</source>
+        <translation>「%1」已經存在</translation>
+    </message>
+    <message>
+        <source>Cannot write &quot;%1&quot;: %2</source>
+        <translation>無法寫入「%1」：%2</translation>
+    </message>
+</context>
+<context>
+    <name>LyricsLookup</name>
+    <message>
+        <source>The lyrics server is busy</source>
+        <translation>歌詞伺服器忙碌中</translation>
+    </message>
+    <message>
+        <source>The lyrics server did not answer in time</source>
+        <translation>歌詞伺服器沒有及時回應</translation>
+    </message>
+    <message>
+        <source>The lyrics server cannot be reached: %1</source>
+        <translation>無法連線到歌詞伺服器：%1</translation>
+    </message>
+</context>
+<context>
+    <name>LyricsCache</name>
+    <message>
+        <source>Cannot make the folder &quot;%1&quot;</source>
+        <translation>無法建立資料夾「%1」</translation>
     </message>
 </context>
 </TS>
