@@ -72,6 +72,7 @@ bench:
 	$(MAKE) build
 	./$(BUILD_DIR)/tools/bench/bench_decoder
 	./$(BUILD_DIR)/tools/bench/bench_lyricline
+	./$(BUILD_DIR)/tools/bench/bench_onlinelyrics
 	scripts/with-sound-server.sh ./$(BUILD_DIR)/tools/bench/bench_playlist
 	scripts/with-sound-server.sh tools/bench/whole-player.sh $(BUILD_DIR)
 	@# What is heard when, with the player's stream alone on a null sink.

@@ -208,6 +208,18 @@ private slots:
 
         lyrics.load(known, 3000, &error);
         QCOMPARE(lyrics.timeline().wordsAt(1600), QStringLiteral("second"));
+        // Saved beside the track, never over a file there without asking.
+        QVERIFY(lyrics.canSaveBeside());
+        QVERIFY(lyrics.saveBeside(false, &error));
+        const QString beside = dir.path() + QStringLiteral("/a.lrc");
+        QCOMPARE(read(beside), QByteArray("[00:00.50]first\n[00:01.50]second"));
+        QVERIFY(!lyrics.canSaveBeside()); // they lie beside it now
+        write(beside, "mine");
+        lyrics.load(known, 3000, &error);
+        QVERIFY(!lyrics.saveBeside(false, &error));
+        QVERIFY2(error.contains(QStringLiteral("already exists")), qPrintable(error));
+        QCOMPARE(read(beside), QByteArray("mine"));
+        QFile::remove(beside);
         lyrics.load(unknown, 3000, &error);
         QCOMPARE(lyrics.track().artist, QStringLiteral("Nobody"));
         QCOMPARE(lyrics.track().title, QStringLiteral("Nothing"));

@@ -1,0 +1,151 @@
+// Lyrics from a local server that answers as LRCLIB does: from play to the
+// line of the moment on screen, how long after the answer that is, and how
+// late the window's event loop ran meanwhile; and what keeping a fixed
+// timing costs on a 1 MB lyrics file.
+#include "LyricsServer.h"
+#include "lyrics/TrackLyrics.h"
+#include "playback/NullAudioOutput.h"
+#include "window/MainWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+constexpr int kRuns = 10;
+
+double medianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double largest(const std::vector<double>& values)
+{
+    return *std::max_element(values.begin(), values.end());
+}
+
+void benchLookup(const QString& folder)
+{
+    const QString album = folder + QStringLiteral("/album");
+    QDir().mkpath(album);
+    const QString track = album + QStringLiteral("/Song.mp3");
+    QFile::copy(QStringLiteral(ORVEL_TEST_DATA "/cbr.mp3"), track);
+    {
+        const QByteArray name = QFile::encodeName(track);
+        TagLib::MPEG::File file(name.constData());
+        file.ID3v2Tag(true)->setArtist("Band");
+        file.ID3v2Tag(true)->setTitle("Song");
+        file.save();
+    }
+    LyricsServer server;
+    server.add(QStringLiteral("Song"), QStringLiteral("Band"), QString(), 3,
+               QStringLiteral("[00:00.00]first line\n[00:02.00]second line"));
+    std::vector<double> toLine, afterAnswer, loopLate;
+    for (int run = 0; run < kRuns; ++run) {
+        Platform platform;
+        platform.makeAudioOutput = [] {
+            return std::make_unique<NullAudioOutput>(NullAudioOutput::Clock::RealTime);
+        };
+        platform.settingsFolder = folder + QStringLiteral("/settings");
+        platform.showError = [](const QString& message) {
+            std::fprintf(stderr, "error: %s\n", qPrintable(message));
+        };
+        MainWindow mainWindow(platform);
+        TrackLyrics& lyrics = mainWindow.core().lyrics();
+        lyrics.setCache(LyricsCache(folder + QStringLiteral("/cache%1").arg(run)));
+        lyrics.setServer(server.address());
+        lyrics.setOnline(true);
+        mainWindow.show();
+        mainWindow.scanFolder(album);
+        QElapsedTimer clock;
+        qint64 answered = -1;
+        qint64 shown = -1;
+        QObject::connect(&lyrics, &TrackLyrics::changed, [&] { answered = clock.nsecsElapsed(); });
+        // The event loop's lateness: a timer due every 5 ms.
+        QTimer beat;
+        beat.setTimerType(Qt::PreciseTimer);
+        beat.setInterval(5);
+        qint64 lastBeat = 0;
+        double late = 0;
+        QObject::connect(&beat, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            late = std::max(late, double(now - lastBeat) / 1e6 - 5);
+            lastBeat = now;
+            if (shown < 0 && mainWindow.lyricLabel->text() == QLatin1String("first line"))
+                shown = now;
+        });
+        clock.start();
+        beat.start();
+        mainWindow.play();
+        while (shown < 0 && clock.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        beat.stop();
+        mainWindow.stop();
+        if (shown < 0 || answered < 0) {
+            std::printf("Lyrics from the server: run %d showed no line\n", run);
+            return;
+        }
+        toLine.push_back(double(shown) / 1e6);
+        afterAnswer.push_back(double(shown - answered) / 1e6);
+        loopLate.push_back(late);
+    }
+    std::printf("Lyrics from a local server: play to the line on screen %.1f ms median (%.1f "
+                "at most); after the answer %.1f ms median (%.1f at most; target 300); "
+                "the window's loop late by %.1f ms at most (target 16), %d runs\n",
+                medianOf(toLine), largest(toLine), medianOf(afterAnswer), largest(afterAnswer),
+                largest(loopLate), kRuns);
+}
+
+void benchKeepTiming(const QString& folder)
+{
+    const QString track = folder + QStringLiteral("/big.mp3");
+    QFile::copy(QStringLiteral(ORVEL_TEST_DATA "/cbr.mp3"), track);
+    QByteArray text = "[ar:Band]\n[ti:Song]\n";
+    for (int i = 0; text.size() < (1 << 20); ++i)
+        text += QStringLiteral("[%1:%2.00]a line of a long song, number %3\n")
+                    .arg(i / 60 % 100, 2, 10, QLatin1Char('0'))
+                    .arg(i % 60, 2, 10, QLatin1Char('0'))
+                    .arg(i)
+                    .toUtf8();
+    QFile lrc(folder + QStringLiteral("/big.lrc"));
+    lrc.open(QIODevice::WriteOnly);
+    lrc.write(text);
+    lrc.close();
+    TrackLyrics lyrics;
+    lyrics.setCache(LyricsCache(folder + QStringLiteral("/cache")));
+    std::vector<double> costs;
+    for (int run = 0; run < kRuns; ++run) {
+        QString error;
+        lyrics.load(track, 3000, &error);
+        lyrics.showSooner(run % 2 ? 100 : -100);
+        QElapsedTimer clock;
+        clock.start();
+        lyrics.keepTiming();
+        costs.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    std::printf("Keeping a fixed timing in a 1 MB lyrics file: %.1f ms median, %.1f at most\n",
+                medianOf(costs), largest(costs));
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QTemporaryDir folder;
+    benchLookup(folder.path());
+    benchKeepTiming(folder.path());
+    return 0;
+}
