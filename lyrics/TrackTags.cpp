@@ -4,6 +4,7 @@
 #include "base/PathText.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
@@ -36,10 +37,17 @@ LyricsQuery lyricsQueryFor(const QString& mp3Path, int durationSeconds)
     }
     query.fromTag = !query.artist.isEmpty() && !query.title.isEmpty();
     if (!query.fromTag) {
-        const QString name = trackTitle(mp3Path);
+        // "03 Artist - Title": the leading track number names no artist. A
+        // name without " - " keeps its number ("99 Luftballons").
+        static const QRegularExpression trackNumber(
+            QStringLiteral("^\\d{1,3}(?:[ ._-]+)(?=\\S.* - )"));
+        const QString name = trackTitle(mp3Path).remove(trackNumber);
         const qsizetype dash = name.indexOf(QStringLiteral(" - "));
         query.artist = dash < 0 ? QString() : name.left(dash).trimmed();
         query.title = dash < 0 ? name.trimmed() : name.mid(dash + 3).trimmed();
+        static const QRegularExpression number(QStringLiteral("^\\d+$"));
+        if (number.match(query.artist).hasMatch()) // "03 - Title"
+            query.artist.clear();
     }
     return query;
 }

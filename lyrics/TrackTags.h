@@ -6,6 +6,7 @@
 
 // What the lyrics server is asked about a track: artist, title and album
 // from its ID3v2 tag; where the tag has no artist or title, "Artist - Title"
-// from the file name (the title alone when the name has no " - "). The
+// from the file name, less a track number before the artist (the title alone
+// when the name has no " - "). The
 // duration is the caller's, from the decoder.
 LyricsQuery lyricsQueryFor(const QString& mp3Path, int durationSeconds);

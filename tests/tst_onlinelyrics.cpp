@@ -192,7 +192,7 @@ private slots:
                    QStringLiteral("[00:00.50]first\n[00:01.50]second"));
         const QString known = taggedTrack(dir.path(), QStringLiteral("a.mp3"),
                                           QStringLiteral("Band"), QStringLiteral("Song"));
-        const QString unknown = dir.path() + QStringLiteral("/Nobody - Nothing.mp3");
+        const QString unknown = dir.path() + QStringLiteral("/03. Nobody - Nothing.mp3");
         QFile::copy(testData("cbr.mp3"), unknown);
         TrackLyrics lyrics;
         lyrics.setCache(LyricsCache(dir.path() + QStringLiteral("/cache")));
@@ -208,11 +208,20 @@ private slots:
 
         lyrics.load(known, 3000, &error);
         QCOMPARE(lyrics.timeline().wordsAt(1600), QStringLiteral("second"));
+        // Their timing fixed goes into the cached copy.
+        lyrics.showSooner(300);
+        lyrics.load(known, 3000, &error);
+        QCOMPARE(read(lyrics.cache().lyricsPath(lyrics.track())),
+                 QByteArray("[offset:300]\n[00:00.50]first\n[00:01.50]second"));
+        lyrics.showSooner(-300);
+        lyrics.load(known, 3000, &error);
+        QCOMPARE(read(lyrics.cache().lyricsPath(lyrics.track())),
+                 QByteArray("[offset:0]\n[00:00.50]first\n[00:01.50]second"));
         // Saved beside the track, never over a file there without asking.
         QVERIFY(lyrics.canSaveBeside());
         QVERIFY(lyrics.saveBeside(false, &error));
         const QString beside = dir.path() + QStringLiteral("/a.lrc");
-        QCOMPARE(read(beside), QByteArray("[00:00.50]first\n[00:01.50]second"));
+        QCOMPARE(read(beside), QByteArray("[offset:0]\n[00:00.50]first\n[00:01.50]second"));
         QVERIFY(!lyrics.canSaveBeside()); // they lie beside it now
         write(beside, "mine");
         lyrics.load(known, 3000, &error);
