@@ -1,6 +1,8 @@
 #include "TitleOrder.h"
 
 #include <clocale>
+#include <cstring>
+#include <vector>
 
 #include <locale.h>
 
@@ -69,8 +71,13 @@ int TitleKey::compare(const TitleKey& other) const
     if (collated_ && other.collated_)
         return collated_->compare(*other.collated_);
     if (system_ && other.system_) {
-        // Compared when asked, not turned into sort keys: the C library's
-        // keys are six to seven times the title, a few MB for a large folder.
+        // Only the start of the C library's sort key is kept (the whole is
+        // six to seven times the title, a few MB for a large folder): where
+        // it decides, it decides as the whole key would; else the titles
+        // are compared in full.
+        if (const int byStart =
+                std::memcmp(leading_.data(), other.leading_.data(), leading_.size()))
+            return byStart < 0 ? -1 : 1;
         if (const int byLocale = strcoll_l(utf8_.constData(), other.utf8_.constData(), system_))
             return byLocale < 0 ? -1 : 1;
     }
@@ -106,6 +113,16 @@ TitleKey TitleOrder::key(const QString& title) const
     if (system_) {
         key.system_ = system_->locale;
         key.utf8_ = title.toUtf8();
+        // The C library leaves a key cut short undefined: it is made whole,
+        // and its start kept. The key's end is filled with 0, which sorts
+        // before every weight, as a shorter key's end does.
+        thread_local std::vector<char> whole(256);
+        size_t size = strxfrm_l(whole.data(), key.utf8_.constData(), whole.size(), system_->locale);
+        if (size >= whole.size()) {
+            whole.resize(size + 1);
+            size = strxfrm_l(whole.data(), key.utf8_.constData(), whole.size(), system_->locale);
+        }
+        std::memcpy(key.leading_.data(), whole.data(), qMin(size, key.leading_.size()));
         key.plain_ = title; // ties: titles the locale ranks alike, in a fixed order
         return key;
     }

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -21,6 +22,9 @@ private:
     QString plain_;
     QByteArray utf8_;           // for the C library's collation of the locale
     locale_t system_ = nullptr; // that collation, owned by the TitleOrder
+    // The start of the collation's sort key: most titles differ there, and
+    // then no collation runs at all.
+    std::array<char, 16> leading_{};
     std::optional<QCollatorSortKey> collated_;
 };
 
