@@ -14,15 +14,20 @@
 namespace
 {
 constexpr qint64 kMarkKeptSeconds = 7 * 24 * 3600;
-// Longer names than any file system takes, cut.
-constexpr qsizetype kLongestPart = 80;
+// Two parts and the rest stay within the 255 bytes a file name may have.
+constexpr qsizetype kLongestPartBytes = 100;
 constexpr qint64 kLargestKept = 1 << 20;
 
 // A part of a file name: no folder separators, no control characters, not
 // hidden, not too long.
 QString namePart(const QString& text)
 {
-    QString part = text.trimmed().left(kLongestPart);
+    QString part = text.trimmed().left(kLongestPartBytes);
+    while (part.toUtf8().size() > kLongestPartBytes) {
+        part.chop(1);
+        if (!part.isEmpty() && part.back().isHighSurrogate())
+            part.chop(1); // never half a character
+    }
     for (QChar& c : part) {
         if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
             c = u'_';

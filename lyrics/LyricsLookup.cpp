@@ -1,5 +1,6 @@
 #include "LyricsLookup.h"
 
+#include <QDateTime>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -11,6 +12,7 @@ constexpr int kSpacingMs = 1000;  // at most one request a second
 constexpr int kTimeoutMs = 10000; // an answer that takes longer is none
 constexpr qint64 kLargestAnswer = 1 << 20;
 constexpr int kLongestRetryWaitS = 60; // a busy server asking more is given up on
+constexpr int kBusyAnswers = 3;        // and one busy this often
 const char* const kUserAgent = "Orvel/" ORVEL_VERSION " (" ORVEL_HOMEPAGE ")";
 
 // Retry-After in seconds, or as an HTTP date; -1 when neither.
@@ -29,6 +31,7 @@ qint64 retryAfterSeconds(const QByteArray& value)
 LyricsLookup::LyricsLookup(QObject* parent)
     : QObject(parent), network_(new QNetworkAccessManager(this)), server_(defaultServer())
 {
+    clock_.start();
     nextRequest_.setSingleShot(true);
     connect(&nextRequest_, &QTimer::timeout, this, &LyricsLookup::sendNext);
     connect(network_, &QNetworkAccessManager::finished, this, &LyricsLookup::onFinished);
@@ -61,12 +64,10 @@ void LyricsLookup::sendNext()
 {
     if (inFlight_ || queue_.empty())
         return;
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    QDateTime allowed = lastSent_.isValid() ? lastSent_.addMSecs(kSpacingMs) : now;
-    if (notBefore_.isValid() && notBefore_ > allowed)
-        allowed = notBefore_;
+    const qint64 now = clock_.elapsed();
+    const qint64 allowed = qMax(lastSentMs_ < 0 ? now : lastSentMs_ + kSpacingMs, notBeforeMs_);
     if (allowed > now) {
-        nextRequest_.start(int(now.msecsTo(allowed)));
+        nextRequest_.start(int(allowed - now));
         return;
     }
     const Pending& pending = queue_.front();
@@ -90,7 +91,7 @@ void LyricsLookup::sendNext()
     request.setTransferTimeout(kTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
-    lastSent_ = now;
+    lastSentMs_ = now;
     inFlight_ = network_->get(request);
     // A body larger than any lyrics is not waited for.
     connect(inFlight_, &QNetworkReply::downloadProgress, this,
@@ -117,12 +118,9 @@ void LyricsLookup::onFinished(QNetworkReply* reply)
         finish({});
     } else if (status == 503) {
         const qint64 wait = retryAfterSeconds(reply->rawHeader("Retry-After"));
-        if (wait < 0 || wait > kLongestRetryWaitS) {
-            notBefore_ = QDateTime::currentDateTimeUtc().addSecs(qMax<qint64>(wait, 0));
+        notBeforeMs_ = clock_.elapsed() + qMax<qint64>(wait, 0) * 1000;
+        if (wait < 0 || wait > kLongestRetryWaitS || ++pending.busyAnswers >= kBusyAnswers)
             fail(tr("The lyrics server is busy"));
-        } else {
-            notBefore_ = QDateTime::currentDateTimeUtc().addSecs(wait);
-        }
     } else if (status == 0 || status >= 500) {
         fail(reply->error() == QNetworkReply::OperationCanceledError ||
                      reply->error() == QNetworkReply::TimeoutError

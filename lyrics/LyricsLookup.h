@@ -2,7 +2,7 @@
 
 #include "OnlineLyrics.h"
 
-#include <QDateTime>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <QUrl>
@@ -44,6 +44,7 @@ private:
         quint64 id;
         LyricsQuery query;
         bool searching = false; // /api/get found nothing: /api/search next
+        int busyAnswers = 0;
     };
     void sendNext();
     void onFinished(QNetworkReply* reply);
@@ -54,8 +55,9 @@ private:
     QUrl server_;
     std::deque<Pending> queue_;
     QNetworkReply* inFlight_ = nullptr;
-    QTimer nextRequest_; // spaces the requests
-    QDateTime lastSent_;
-    QDateTime notBefore_; // a busy server's Retry-After
+    QTimer nextRequest_;      // spaces the requests
+    QElapsedTimer clock_;     // monotonic: a clock set back holds nothing up
+    qint64 lastSentMs_ = -1;  // on clock_
+    qint64 notBeforeMs_ = -1; // a busy server's Retry-After, on clock_
     quint64 lastId_ = 0;
 };

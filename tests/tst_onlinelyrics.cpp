@@ -3,6 +3,7 @@
 #include "lyrics/LyricsLookup.h"
 #include "lyrics/TrackLyrics.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
@@ -151,6 +152,38 @@ private slots:
             QVERIFY(clock.elapsed() >= 1000);
     }
 
+    // Any artist and title make a name of one file inside the cache folder,
+    // short enough for the file system.
+    void cacheNames_data()
+    {
+        QTest::addColumn<QString>("artist");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("folders in the names")
+            << QStringLiteral("../..") << QStringLiteral("a/b\\c");
+        QTest::newRow("hidden") << QStringLiteral(".x") << QStringLiteral("..");
+        QTest::newRow("long Chinese") << QString(200, QChar(0x6668)) << QString(300, QChar(0x5149));
+        QTest::newRow("long, cut between a surrogate pair")
+            << QStringLiteral("a").repeated(99) + QStringLiteral("\U0001F3B5").repeated(10)
+            << QStringLiteral("\n\t");
+    }
+
+    void cacheNames()
+    {
+        QFETCH(const QString, artist);
+        QFETCH(const QString, title);
+        QTemporaryDir dir;
+        const LyricsCache cache(dir.path() + QStringLiteral("/cache"));
+        const LyricsQuery track{artist, title, {}, 200};
+        QString error;
+        QVERIFY2(cache.storeLyrics(track, QStringLiteral("[00:01.00]x"), &error),
+                 qPrintable(error));
+        QCOMPARE(cache.lyrics(track), QStringLiteral("[00:01.00]x"));
+        const QStringList kept = QDir(cache.folder()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(!kept.first().startsWith(u'.'));
+        QVERIFY(kept.first().toUtf8().size() <= 255);
+    }
+
     // What the server is told: the signature and who asks; never where the
     // track lies.
     void whatIsSent()
@@ -280,6 +313,30 @@ private slots:
         lookup.find(kTrack);
         QVERIFY(failed.wait(5000));
         QVERIFY(clock.elapsed() < 3000);
+    }
+
+    // A server busy at every ask is given up on after three answers, and
+    // one that asks for more than a minute at once: no endless asking.
+    void aServerBusyForGood()
+    {
+        LyricsServer server;
+        for (int i = 0; i < 5; ++i)
+            server.answerNext({503, "{}", "application/json", {{"Retry-After", "0"}}});
+        LyricsLookup lookup;
+        lookup.setServer(QUrl(server.address()));
+        QSignalSpy failed(&lookup, &LyricsLookup::failed);
+        lookup.find(kTrack);
+        QVERIFY(failed.wait(10000));
+        QCOMPARE(server.requests().size(), 3);
+        QCOMPARE(failed.at(0).at(1).toString(), QStringLiteral("The lyrics server is busy"));
+
+        LyricsServer later;
+        later.answerNext({503, "{}", "application/json", {{"Retry-After", "3600"}}});
+        lookup.setServer(QUrl(later.address()));
+        QTest::qWait(1000); // the spacing between two requests
+        lookup.find(kTrack);
+        QVERIFY(failed.wait(5000));
+        QCOMPARE(later.requests().size(), 1);
     }
 
     // [ and ]: the total goes into the lyrics' own file when the track
