@@ -29,12 +29,11 @@ qint64 retryAfterSeconds(const QByteArray& value)
 } // namespace
 
 LyricsLookup::LyricsLookup(QObject* parent)
-    : QObject(parent), network_(new QNetworkAccessManager(this)), server_(defaultServer())
+    : QObject(parent), server_(defaultServer())
 {
     clock_.start();
     nextRequest_.setSingleShot(true);
     connect(&nextRequest_, &QTimer::timeout, this, &LyricsLookup::sendNext);
-    connect(network_, &QNetworkAccessManager::finished, this, &LyricsLookup::onFinished);
 }
 
 LyricsLookup::~LyricsLookup()
@@ -92,6 +91,12 @@ void LyricsLookup::sendNext()
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     lastSentMs_ = now;
+    if (!network_) {
+        // Made at the first request: a player that never asks carries none
+        // of the network's machinery (about 2 MB resident).
+        network_ = new QNetworkAccessManager(this);
+        connect(network_, &QNetworkAccessManager::finished, this, &LyricsLookup::onFinished);
+    }
     inFlight_ = network_->get(request);
     // A body larger than any lyrics is not waited for.
     connect(inFlight_, &QNetworkReply::downloadProgress, this,

@@ -51,7 +51,7 @@ private:
     void finish(const OnlineLyrics& lyrics);
     void fail(const QString& reason);
 
-    QNetworkAccessManager* network_;
+    QNetworkAccessManager* network_ = nullptr;
     QUrl server_;
     std::deque<Pending> queue_;
     QNetworkReply* inFlight_ = nullptr;

@@ -4,10 +4,11 @@
 #include "base/PathText.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -39,14 +40,22 @@ LyricsQuery lyricsQueryFor(const QString& mp3Path, int durationSeconds)
     if (!query.fromTag) {
         // "03 Artist - Title": the leading track number names no artist. A
         // name without " - " keeps its number ("99 Luftballons").
-        static const QRegularExpression trackNumber(
-            QStringLiteral("^\\d{1,3}(?:[ ._-]+)(?=\\S.* - )"));
-        const QString name = trackTitle(mp3Path).remove(trackNumber);
+        QString name = trackTitle(mp3Path);
+        qsizetype digits = 0;
+        while (digits < name.size() && digits < 4 && name[digits].isDigit())
+            ++digits;
+        qsizetype after = digits;
+        while (after < name.size() && QStringView(u" ._-").contains(name[after]))
+            ++after;
+        if (digits > 0 && digits < 4 && after > digits &&
+            name.indexOf(QStringLiteral(" - "), after) > after)
+            name.remove(0, after);
         const qsizetype dash = name.indexOf(QStringLiteral(" - "));
         query.artist = dash < 0 ? QString() : name.left(dash).trimmed();
         query.title = dash < 0 ? name.trimmed() : name.mid(dash + 3).trimmed();
-        static const QRegularExpression number(QStringLiteral("^\\d+$"));
-        if (number.match(query.artist).hasMatch()) // "03 - Title"
+        // "03 - Title": a number alone is no artist either.
+        if (std::all_of(query.artist.begin(), query.artist.end(),
+                        [](QChar c) { return c.isDigit(); }))
             query.artist.clear();
     }
     return query;
