@@ -28,8 +28,7 @@ qint64 retryAfterSeconds(const QByteArray& value)
 }
 } // namespace
 
-LyricsLookup::LyricsLookup(QObject* parent)
-    : QObject(parent), server_(defaultServer())
+LyricsLookup::LyricsLookup(QObject* parent) : QObject(parent), server_(defaultServer())
 {
     clock_.start();
     nextRequest_.setSingleShot(true);

@@ -134,8 +134,6 @@ public:
         return row;
     }
     bool hasLyrics() const { return !lyrics_.timeline().isEmpty(); }
-    // The loaded lyrics as text, a line each, in time order.
-    QString lyricsText() const { return lyrics_.timeline().text(); }
     // Where the lyrics come from, their timing, online lookup.
     TrackLyrics& lyrics() { return lyrics_; }
     const TrackLyrics& lyrics() const { return lyrics_; }
