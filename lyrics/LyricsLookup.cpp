@@ -92,7 +92,7 @@ void LyricsLookup::sendNext()
     lastSentMs_ = now;
     if (!network_) {
         // Made at the first request: a player that never asks carries none
-        // of the network's machinery (about 2 MB resident).
+        // of the request machinery (about 0.4 MB resident).
         network_ = new QNetworkAccessManager(this);
         connect(network_, &QNetworkAccessManager::finished, this, &LyricsLookup::onFinished);
     }
