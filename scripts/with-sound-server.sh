@@ -55,6 +55,7 @@ case "$kind" in
             echo "no session bus for PipeWire" >&2
             exit 1
         }
+        # The command below is given back the bus it came with.
         export DBUS_SESSION_BUS_ADDRESS=${bus%%$'\n'*}
         daemons+=("${bus##*$'\n'}")
         private=(env -u DISPLAY -u WAYLAND_DISPLAY HOME="$runtime" XDG_STATE_HOME="$runtime/state"

@@ -35,6 +35,16 @@ void write(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
+// A copy of a three-second MP3 named name.mp3 in folder, with lrc beside it
+// as name.lrc.
+QString trackWithLyrics(const QString& folder, const char* name, const QByteArray& lrc)
+{
+    const QString base = folder + u'/' + QString::fromUtf8(name);
+    QFile::copy(testData("cbr.mp3"), base + QStringLiteral(".mp3"));
+    write(base + QStringLiteral(".lrc"), lrc);
+    return base + QStringLiteral(".mp3");
+}
+
 // A copy of a three-second MP3 with an ID3v2 tag of artist, title and album,
 // and lyrics in it when uslt is given.
 QString taggedTrack(const QString& folder, const QString& name, const QString& artist,
@@ -344,12 +354,11 @@ private slots:
     void theTimingFixedIsKeptInTheLyricsFile()
     {
         QTemporaryDir dir;
-        const QString track = dir.path() + QStringLiteral("/a.mp3");
+        const QString track = trackWithLyrics(
+            dir.path(), "a", "[ar:X]\r\n[ti:\xC3\x84]\r\n[00:01.00]one\r\n[00:02.00]two\r\n");
         const QString other = dir.path() + QStringLiteral("/b.mp3");
-        QFile::copy(testData("cbr.mp3"), track);
         QFile::copy(testData("cbr.mp3"), other);
         const QString lrc = dir.path() + QStringLiteral("/a.lrc");
-        write(lrc, "[ar:X]\r\n[ti:\xC3\x84]\r\n[00:01.00]one\r\n[00:02.00]two\r\n");
         TrackLyrics lyrics;
         lyrics.setCache(LyricsCache(dir.path() + QStringLiteral("/cache")));
         QSignalSpy hints(&lyrics, &TrackLyrics::hint);
@@ -405,10 +414,8 @@ private slots:
         QTemporaryDir dir;
         const QString folder = dir.path() + QStringLiteral("/album");
         QDir().mkpath(folder);
-        const QString track = folder + QStringLiteral("/a.mp3");
-        QFile::copy(testData("cbr.mp3"), track);
+        const QString track = trackWithLyrics(folder, "a", "[00:01.00]one\n");
         const QString lrc = folder + QStringLiteral("/a.lrc");
-        write(lrc, "[00:01.00]one\n");
         QFile(lrc).setPermissions(QFile::ReadOwner);
         QFile(folder).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
         TrackLyrics lyrics;
@@ -429,10 +436,8 @@ private slots:
     void aLyricsFileSavedWhilePlayingIsReadAgain()
     {
         QTemporaryDir dir;
-        const QString track = dir.path() + QStringLiteral("/a.mp3");
-        QFile::copy(testData("cbr.mp3"), track);
+        const QString track = trackWithLyrics(dir.path(), "a", "[00:01.00]one\n");
         const QString lrc = dir.path() + QStringLiteral("/a.lrc");
-        write(lrc, "[00:01.00]one\n");
         TrackLyrics lyrics;
         lyrics.setCache(LyricsCache(dir.path() + QStringLiteral("/cache")));
         QSignalSpy changed(&lyrics, &TrackLyrics::changed);

@@ -21,6 +21,20 @@ private:
     int* paints_;
 };
 
+// Shows the window over the album, active, as a user starts it. Keys then
+// go where they land for a user: to the widget with the focus as the window
+// came up, which this returns (null when the window never became active).
+QWidget* showOverTheAlbum(WindowRig& rig)
+{
+    MainWindow& mainWindow = *rig.mainWindow;
+    mainWindow.show();
+    QApplication::setActiveWindow(&mainWindow);
+    if (!QTest::qWaitForWindowActive(&mainWindow))
+        return nullptr;
+    mainWindow.scanFolder(rig.album);
+    return QApplication::focusWidget();
+}
+
 class TestPlayback : public QObject
 {
     Q_OBJECT
@@ -230,11 +244,7 @@ private slots:
     {
         WindowRig rig;
         MainWindow& mainWindow = *rig.mainWindow;
-        mainWindow.show();
-        QApplication::setActiveWindow(&mainWindow);
-        QVERIFY(QTest::qWaitForWindowActive(&mainWindow));
-        mainWindow.scanFolder(rig.album);
-        QWidget* focus = QApplication::focusWidget();
+        QWidget* focus = showOverTheAlbum(rig);
         QVERIFY(focus);
         QTest::keyClick(focus, Qt::Key_Space);
         QCOMPARE(mainWindow.core().currentTitle(), QStringLiteral("01 Morning"));
@@ -245,6 +255,13 @@ private slots:
         QCOMPARE(mainWindow.lyricLabel->text(), QStringLiteral("歌詞提前 0.3 秒"));
         QCOMPARE(mainWindow.core().lyricAt(899), QStringLiteral("晨光 morning"));
         QCOMPARE(mainWindow.core().lyricAt(900), QStringLiteral("second line"));
+        // The sung part moves with it: 0.9 s is the line's start.
+        qint64 next = 0;
+        qint64 into = -1;
+        const LyricRow* row = mainWindow.core().lyricRowAt(1000, &next, &into);
+        QVERIFY(row);
+        QCOMPARE(row->words(), QStringLiteral("second line"));
+        QCOMPARE(into, qint64(100));
         QTest::keyClick(focus, Qt::Key_BracketRight);
         QCOMPARE(mainWindow.lyricLabel->text(), QStringLiteral("歌詞提前 0.2 秒"));
         mainWindow.stop();
@@ -277,13 +294,7 @@ private slots:
     {
         WindowRig rig;
         MainWindow& mainWindow = *rig.mainWindow;
-        mainWindow.show();
-        QApplication::setActiveWindow(&mainWindow);
-        QVERIFY(QTest::qWaitForWindowActive(&mainWindow));
-        mainWindow.scanFolder(rig.album);
-        // Keys go where they land for a user: to the widget with the focus
-        // as the window came up.
-        QWidget* focus = QApplication::focusWidget();
+        QWidget* focus = showOverTheAlbum(rig);
         QVERIFY(focus);
         QVERIFY(focus != mainWindow.seekBar);
         QTest::keyClick(focus, Qt::Key_Space);

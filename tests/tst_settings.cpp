@@ -148,6 +148,48 @@ private slots:
         QCOMPARE(rig.mainWindow->volumeControl->volume(), shown);
     }
 
+    // [Lyrics]: the switch and the server are read and kept as written; a
+    // server that is no web address is said, and the usual one asked.
+    void lyricsLookupSettings_data()
+    {
+        QTest::addColumn<QByteArray>("server");
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("a server of one's own")
+            << QByteArray("http://127.0.0.1:8080/lrclib")
+            << QStringLiteral("http://127.0.0.1:8080/lrclib") << false;
+        QTest::newRow("not set") << QByteArray() << QStringLiteral("https://lrclib.net") << false;
+        QTest::newRow("no web address")
+            << QByteArray("ftp://example.org") << QStringLiteral("https://lrclib.net") << true;
+        QTest::newRow("no host") << QByteArray("https://") << QStringLiteral("https://lrclib.net")
+                                 << true;
+    }
+
+    void lyricsLookupSettings()
+    {
+        QFETCH(const QByteArray, server);
+        QFETCH(const QString, asked);
+        QFETCH(const bool, told);
+        QTemporaryDir settings;
+        const QString path = settings.filePath(QStringLiteral("Orvel.ini"));
+        const QByteArray file = "[Lyrics]\nOnline=1\nServer=" + server + "\n";
+        write(path, file);
+        {
+            WindowRig rig(settings.path());
+            MainWindow& mainWindow = *rig.mainWindow;
+            QVERIFY(mainWindow.core().lyrics().isOnline());
+            QCOMPARE(mainWindow.core().lyrics().server(), asked);
+            QCOMPARE(mainWindow.isNoticeShown(), told);
+            if (told)
+                QVERIFY(mainWindow.lyricLabel->text().contains(QString::fromUtf8(server)));
+            QVERIFY(mainWindow.close());
+        }
+        // Kept as the user wrote it, for them to mend.
+        QVERIFY(read(path).startsWith(
+            "[Lyrics]\nOnline=1\nServer=" +
+            (server.isEmpty() ? QByteArray("https://lrclib.net") : server) + "\n"));
+    }
+
     void otherLinesAndLetterCase()
     {
         QTemporaryDir settings;

@@ -99,8 +99,9 @@ void MainWindow::loadSettings()
     volumeSlider->setValue(volumeControl->volume());
     TrackLyrics& lyrics = player_->lyrics();
     lyrics.setOnline(settingsFile->readBool(kLyrics, kOnline, false));
-    lyricsServer_ =
-        settingsFile->readString(kLyrics, kServer, LyricsLookup::defaultServer()).trimmed();
+    lyricsServer_ = settingsFile->readString(kLyrics, kServer, QString()).trimmed();
+    if (lyricsServer_.isEmpty()) // not set: the usual server, said as such
+        lyricsServer_ = LyricsLookup::defaultServer();
     if (isServerAddress(lyricsServer_)) {
         lyrics.setServer(lyricsServer_);
     } else {
