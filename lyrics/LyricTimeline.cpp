@@ -26,6 +26,14 @@ const LyricRow* LyricTimeline::rowAt(qint64 ms, qint64* nextTime) const
                               [](const LyricRow& row, qint64 at) { return row.time < at; });
 }
 
+const LyricRow* LyricTimeline::rowAfter(const LyricRow* row) const
+{
+    if (rows_.empty())
+        return nullptr;
+    const LyricRow* after = row ? row + 1 : rows_.data();
+    return after < rows_.data() + rows_.size() ? after : nullptr;
+}
+
 std::optional<QString> LyricTimeline::wordsAt(qint64 ms) const
 {
     if (const LyricRow* row = rowAt(ms, nullptr))

@@ -24,6 +24,9 @@ public:
     std::optional<qint64> nextTimeAfter(qint64 ms) const;
     // The row shown at ms, and when the line after it begins (-1: none).
     const LyricRow* rowAt(qint64 ms, qint64* nextTime) const;
+    // The row written after row in time order (a translation under its
+    // original has the same time); the first row for null; null after the last.
+    const LyricRow* rowAfter(const LyricRow* row) const;
     // Every timed line's words, a line each, in time order.
     QString text() const;
     // The same as a lyrics file: a [mm:ss.xx] tag before each line's words,

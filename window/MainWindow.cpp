@@ -4,6 +4,7 @@
 #include "base/LocalPath.h"
 #include "settings/SettingsLocation.h"
 #include "window/Application.h"
+#include "window/DesktopLyrics.h"
 #include "window/IdleHook.h"
 #include "window/StatusPictures.h"
 
@@ -53,6 +54,10 @@ MainWindow::MainWindow(Platform platform, QWidget* parent)
     onlineLyricsAction = makeAction(tr("Find lyrics online"), {});
     onlineLyricsAction->setCheckable(true);
     saveLyricsAction = makeAction(tr("Save lyrics beside the track"), {});
+    desktopLyricsAction = makeAction(tr("Desktop lyrics"), QKeySequence(Qt::Key_D));
+    desktopLyricsAction->setCheckable(true);
+    lockDesktopLyricsAction = makeAction(tr("Lock desktop lyrics"), {});
+    lockDesktopLyricsAction->setCheckable(true);
 
     // The controller's design values (unmuted, centred) reach the system while
     // the window is made.
@@ -119,6 +124,8 @@ void MainWindow::connectHandlers()
     bind(lyricsLaterAction, &QAction::triggered, &MainWindow::showLyricsLater);
     bind(onlineLyricsAction, &QAction::triggered, &MainWindow::toggleOnlineLyrics);
     bind(saveLyricsAction, &QAction::triggered, &MainWindow::saveLyricsBeside);
+    bind(desktopLyricsAction, &QAction::triggered, &MainWindow::toggleDesktopLyrics);
+    bind(lockDesktopLyricsAction, &QAction::triggered, &MainWindow::toggleDesktopLyricsLock);
     bind(aboutButton, &QToolButton::clicked, &MainWindow::showAbout);
     bind(closeButton, &QToolButton::clicked, &MainWindow::closeClicked);
     connectPlayer();
@@ -212,6 +219,8 @@ void MainWindow::shutDown()
         stop();
     player_->releaseDevice();
     saveSettings();
+    if (desktopLyrics_)
+        desktopLyrics_->hide();
 }
 
 void MainWindow::showEvent(QShowEvent* event)

@@ -2,6 +2,7 @@
 
 #include "lyrics/LineLayout.h"
 #include "playback/Player.h"
+#include "settings/DesktopLyricsSettings.h"
 #include "settings/FontText.h"
 #include "settings/IniFile.h"
 #include "volume/VolumeControl.h"
@@ -23,6 +24,7 @@
 #include <array>
 #include <memory>
 
+class DesktopLyrics;
 class IdleHook;
 
 // The player's one window: the view of the player core. It owns the core and
@@ -97,6 +99,9 @@ public:
     QAction* lyricsLaterAction;
     QAction* onlineLyricsAction;
     QAction* saveLyricsAction;
+    // D and the menu: the line of the moment large over the desktop.
+    QAction* desktopLyricsAction;
+    QAction* lockDesktopLyricsAction;
 
     // The window's own hint: the play-state text every control without a
     // tooltip of its own shows, with a notice under it while one shows.
@@ -169,6 +174,10 @@ public:
     void saveLyricsBeside();
     // The window's menu, as a right click shows it.
     QMenu* makeContextMenu();
+    void toggleDesktopLyrics();
+    void toggleDesktopLyricsLock();
+    // Null until desktop lyrics are first shown.
+    DesktopLyrics* desktopLyrics() const { return desktopLyrics_.get(); }
 
     // Window commands.
     void toggleStayOnTop();
@@ -247,6 +256,11 @@ private:
         QFont font;
         LineLayout layout;
     } laidLine_;
+    // Kept while desktop lyrics were never shown; theirs once they were.
+    DesktopLyricsSettings desktopLyricsSettings_;
+    std::unique_ptr<DesktopLyrics> desktopLyrics_;
+    DesktopLyricsSettings currentDesktopLyrics() const;
+    void makeDesktopLyrics();
     bool shown_ = false;
     bool closed_ = false;
 };

@@ -1,6 +1,7 @@
 // The lyrics' own commands: their timing, online lookup, saving them beside
-// the track; and the window's menu that holds them.
+// the track, desktop lyrics; and the window's menu that holds them.
 #include "base/PathText.h"
+#include "window/DesktopLyrics.h"
 #include "window/MainWindow.h"
 
 #include <QContextMenuEvent>
@@ -47,18 +48,60 @@ void MainWindow::saveLyricsBeside()
         reportError(error);
 }
 
+void MainWindow::makeDesktopLyrics()
+{
+    if (desktopLyrics_)
+        return;
+    desktopLyrics_ = std::make_unique<DesktopLyrics>(player_.get());
+    desktopLyrics_->apply(desktopLyricsSettings_);
+    connect(desktopLyrics_.get(), &DesktopLyrics::lockedChanged, this, [this](bool locked) {
+        lockDesktopLyricsAction->setChecked(locked);
+        guarded([this] { saveSettings(); });
+    });
+}
+
+DesktopLyricsSettings MainWindow::currentDesktopLyrics() const
+{
+    return desktopLyrics_ ? desktopLyrics_->settings() : desktopLyricsSettings_;
+}
+
+void MainWindow::toggleDesktopLyrics()
+{
+    const bool on = desktopLyricsAction->isChecked();
+    if (on)
+        makeDesktopLyrics();
+    if (desktopLyrics_)
+        desktopLyrics_->setShown(on);
+    desktopLyricsSettings_.shown = on;
+    saveSettings();
+}
+
+void MainWindow::toggleDesktopLyricsLock()
+{
+    const bool locked = lockDesktopLyricsAction->isChecked();
+    desktopLyricsSettings_.locked = locked;
+    if (desktopLyrics_)
+        desktopLyrics_->setLocked(locked);
+    saveSettings();
+}
+
 QMenu* MainWindow::makeContextMenu()
 {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     onlineLyricsAction->setChecked(player_->lyrics().isOnline());
     saveLyricsAction->setEnabled(player_->lyrics().canSaveBeside());
-    for (QAction* action :
-         {onlineLyricsAction, saveLyricsAction, lyricsSoonerAction, lyricsLaterAction}) {
+    const DesktopLyricsSettings desktop = currentDesktopLyrics();
+    desktopLyricsAction->setChecked(desktop.shown);
+    lockDesktopLyricsAction->setChecked(desktop.locked);
+    lockDesktopLyricsAction->setEnabled(desktop.shown);
+    for (QAction* action : {onlineLyricsAction, saveLyricsAction, lyricsSoonerAction,
+                            lyricsLaterAction, desktopLyricsAction, lockDesktopLyricsAction}) {
         action->setText(action->toolTip());
         menu->addAction(action);
     }
     menu->insertSeparator(lyricsSoonerAction);
+    menu->insertSeparator(desktopLyricsAction);
     return menu;
 }
 

@@ -1,9 +1,10 @@
 // The settings that survive a restart: lyric font, volume, folder, repeat
-// switch, and how lyrics are looked up online.
+// switch, how lyrics are looked up online, and desktop lyrics.
 #include "base/AtomicFile.h"
 #include "base/LocalPath.h"
 #include "base/PathText.h"
 #include "settings/LyricFont.h"
+#include "window/DesktopLyrics.h"
 #include "window/MainWindow.h"
 
 #include <QDir>
@@ -97,6 +98,13 @@ void MainWindow::loadSettings()
     player_->setCurrentDir(storedFolder(settingsFile->readString(kOptions, kCurrDir, QString())));
     player_->setRepeat(settingsFile->readBool(kOptions, kIsRepeat, false));
     volumeSlider->setValue(volumeControl->volume());
+    desktopLyricsSettings_ = DesktopLyricsSettings::read(*settingsFile);
+    desktopLyricsAction->setChecked(desktopLyricsSettings_.shown);
+    lockDesktopLyricsAction->setChecked(desktopLyricsSettings_.locked);
+    if (desktopLyrics_)
+        desktopLyrics_->apply(desktopLyricsSettings_);
+    else if (desktopLyricsSettings_.shown)
+        makeDesktopLyrics();
     TrackLyrics& lyrics = player_->lyrics();
     lyrics.setOnline(settingsFile->readBool(kLyrics, kOnline, false));
     lyricsServer_ = settingsFile->readString(kLyrics, kServer, QString()).trimmed();
@@ -142,5 +150,6 @@ void MainWindow::saveSettings()
     settingsFile->writeBool(kLyrics, kOnline, player_->lyrics().isOnline());
     settingsFile->writeString(
         kLyrics, kServer, lyricsServer_.isEmpty() ? LyricsLookup::defaultServer() : lyricsServer_);
+    currentDesktopLyrics().write(*settingsFile);
     settingsFile->updateFile();
 }

@@ -1,0 +1,117 @@
+#include "DesktopLyricsSettings.h"
+
+namespace
+{
+const QString kSection = QStringLiteral("DesktopLyrics");
+const QString kShown = QStringLiteral("Shown");
+const QString kLocked = QStringLiteral("Locked");
+const QString kScreen = QStringLiteral("Screen");
+const QString kX = QStringLiteral("X");
+const QString kY = QStringLiteral("Y");
+const QString kWidth = QStringLiteral("Width");
+const QString kFontSize = QStringLiteral("FontSize");
+const QString kTextColor = QStringLiteral("TextColor");
+const QString kSungColor = QStringLiteral("SungColor");
+const QString kOutlineColor = QStringLiteral("OutlineColor");
+// Wider than any screen is taken as a mistake, not a wish.
+constexpr int kMaxSide = 16384;
+
+QColor readColor(const IniFile& file, const QString& key, const QColor& fallback)
+{
+    const QString text = file.readString(kSection, key, QString()).trimmed();
+    // Only #rrggbb: the form this file writes and users copy from anywhere.
+    if (text.size() != 7 || !text.startsWith(QLatin1Char('#')))
+        return fallback;
+    const QColor color(text);
+    return color.isValid() ? color : fallback;
+}
+
+int overlap(const QRect& a, const QRect& b)
+{
+    const QRect both = a.intersected(b);
+    return both.isEmpty() ? 0 : both.width() * both.height();
+}
+} // namespace
+
+DesktopLyricsSettings DesktopLyricsSettings::read(const IniFile& file)
+{
+    DesktopLyricsSettings kept;
+    kept.shown = file.readBool(kSection, kShown, kept.shown);
+    kept.locked = file.readBool(kSection, kLocked, kept.locked);
+    kept.screen = file.readString(kSection, kScreen, QString());
+    kept.offset = {qBound(-kMaxSide, file.readInteger(kSection, kX, 0), kMaxSide),
+                   qBound(-kMaxSide, file.readInteger(kSection, kY, 0), kMaxSide)};
+    kept.width = qBound(kMinWidth, file.readInteger(kSection, kWidth, kept.width), kMaxSide);
+    kept.fontSize =
+        qBound(kMinFontSize, file.readInteger(kSection, kFontSize, kept.fontSize), kMaxFontSize);
+    kept.textColor = readColor(file, kTextColor, kept.textColor);
+    kept.sungColor = readColor(file, kSungColor, kept.sungColor);
+    kept.outlineColor = readColor(file, kOutlineColor, kept.outlineColor);
+    return kept;
+}
+
+void DesktopLyricsSettings::write(IniFile& file) const
+{
+    file.writeBool(kSection, kShown, shown);
+    file.writeBool(kSection, kLocked, locked);
+    file.writeString(kSection, kScreen, screen);
+    file.writeInteger(kSection, kX, offset.x());
+    file.writeInteger(kSection, kY, offset.y());
+    file.writeInteger(kSection, kWidth, width);
+    file.writeInteger(kSection, kFontSize, fontSize);
+    file.writeString(kSection, kTextColor, textColor.name());
+    file.writeString(kSection, kSungColor, sungColor.name());
+    file.writeString(kSection, kOutlineColor, outlineColor.name());
+}
+
+QRect DesktopLyricsSettings::placeOn(const QList<ScreenArea>& screens, QSize windowSize) const
+{
+    if (screens.isEmpty())
+        return {QPoint(0, 0), windowSize};
+    const ScreenArea* on = nullptr;
+    if (!screen.isEmpty()) {
+        for (const ScreenArea& candidate : screens) {
+            if (candidate.name == screen) {
+                on = &candidate;
+                break;
+            }
+        }
+    }
+    QRect place;
+    if (on) {
+        place = QRect(on->area.topLeft() + offset, windowSize);
+    } else {
+        // Never placed, or its screen is gone: where lyrics are usually shown.
+        on = &screens.first();
+        const QRect& area = on->area;
+        place = QRect(QPoint(0, 0), windowSize);
+        place.moveCenter(QPoint(area.center().x(), area.bottom() - area.height() / 8));
+    }
+    const QRect& area = on->area;
+    place.setWidth(qMin(place.width(), area.width()));
+    place.setHeight(qMin(place.height(), area.height()));
+    place.moveLeft(qBound(area.left(), place.left(), area.right() + 1 - place.width()));
+    place.moveTop(qBound(area.top(), place.top(), area.bottom() + 1 - place.height()));
+    return place;
+}
+
+void DesktopLyricsSettings::placeAt(const QRect& rect, const QList<ScreenArea>& screens)
+{
+    const ScreenArea* best = nullptr;
+    int most = -1;
+    for (const ScreenArea& candidate : screens) {
+        const int covered = overlap(rect, candidate.area);
+        if (covered > most) {
+            most = covered;
+            best = &candidate;
+        }
+    }
+    width = rect.width();
+    if (!best) {
+        screen.clear();
+        offset = rect.topLeft();
+        return;
+    }
+    screen = best->name;
+    offset = rect.topLeft() - best->area.topLeft();
+}

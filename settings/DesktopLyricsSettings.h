@@ -1,0 +1,47 @@
+#pragma once
+
+#include "IniFile.h"
+
+#include <QColor>
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+// A screen as desktop lyrics may be placed on it: its name and the part
+// of the desktop windows may cover.
+struct ScreenArea {
+    QString name;
+    QRect area;
+};
+
+// Desktop lyrics as the settings file keeps them ([DesktopLyrics]): shown or
+// not, locked or not, their place on a named screen, their width, font size
+// and colours. Values out of range read as the nearest in range; colours
+// that do not read keep their defaults.
+struct DesktopLyricsSettings {
+    static constexpr int kMinFontSize = 12;
+    static constexpr int kMaxFontSize = 96;
+    static constexpr int kMinWidth = 200;
+
+    bool shown = false;
+    bool locked = true;
+    QString screen;    // empty: never placed
+    QPoint offset;     // top left from the screen's top left
+    int width = 800;   // the height follows the font
+    int fontSize = 28; // points, the current line (the line under it is smaller)
+    QColor textColor{255, 255, 255};
+    QColor sungColor{255, 200, 40};
+    QColor outlineColor{0, 0, 0};
+
+    static DesktopLyricsSettings read(const IniFile& file);
+    void write(IniFile& file) const;
+
+    // Where a window of this size goes: at its place on its own screen when
+    // that screen is there, else near the bottom of the first screen,
+    // centred; moved and cut so that it lies wholly on the screen.
+    QRect placeOn(const QList<ScreenArea>& screens, QSize windowSize) const;
+    // Kept as being at rect, on the screen that holds most of it.
+    void placeAt(const QRect& rect, const QList<ScreenArea>& screens);
+};

@@ -1,0 +1,514 @@
+#include "DesktopLyrics.h"
+
+#include "CompositorWatch.h"
+#include "playback/Player.h"
+
+#include <QBitmap>
+#include <QEnterEvent>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWheelEvent>
+#include <QWindow>
+
+namespace
+{
+// As in the main window: of a longer line only the start is laid out.
+constexpr qsizetype kShownChars = 2000;
+// How long the last line of a song is taken to last, for its scroll.
+constexpr qint64 kLastLineMs = 4000;
+// 30 steps a second while a line is sung or scrolls: smooth at this size,
+// and each step repaints only when the sung part or the scroll moved a pixel.
+constexpr int kFrameMs = 33;
+constexpr int kButtonSide = 22;
+constexpr int kGripSide = 16;
+
+QColor mixed(const QColor& a, const QColor& b, qreal shareOfB)
+{
+    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * shareOfB,
+                            a.greenF() + (b.greenF() - a.greenF()) * shareOfB,
+                            a.blueF() + (b.blueF() - a.blueF()) * shareOfB);
+}
+
+QPainterPath textPath(const QString& text, const QFont& font)
+{
+    QPainterPath path;
+    path.addText(0, QFontMetricsF(font).ascent(), font, text);
+    return path;
+}
+
+// The pixels a path covers once outlined with a pen of width outline, in
+// the path's own coordinates: what a window without a compositor keeps.
+QRegion coveredRegion(const QPainterPath& path, qreal outline)
+{
+    if (path.isEmpty())
+        return {};
+    const QRect bounds = path.boundingRect()
+                             .adjusted(-outline - 2, -outline - 2, outline + 2, outline + 2)
+                             .toAlignedRect();
+    QImage image(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.translate(-bounds.topLeft());
+    // Not smoothed: a pixel is in or out, and one the smoothing would touch is in.
+    painter.strokePath(
+        path, QPen(Qt::black, 2 * outline + 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.fillPath(path, Qt::black);
+    painter.end();
+    return QRegion(QBitmap::fromImage(image.createAlphaMask())).translated(bounds.topLeft());
+}
+} // namespace
+
+DesktopLyrics::DesktopLyrics(Player* player, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                          Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput),
+      player_(player), compositor_(new CompositorWatch(this))
+{
+    setObjectName(QStringLiteral("desktopLyrics"));
+    setWindowTitle(tr("Desktop lyrics"));
+    // Always a window with an alpha channel: a compositor may come or go
+    // while it shows, and only the cut then changes.
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+    frames_.setInterval(kFrameMs);
+    connect(&frames_, &QTimer::timeout, this, &DesktopLyrics::step);
+    connect(compositor_, &CompositorWatch::changed, this, [this] {
+        updateShape();
+        update();
+    });
+    const auto follow = [this] {
+        if (settings_.shown)
+            refresh();
+    };
+    connect(player_, &Player::stateChanged, this, follow);
+    connect(player_, &Player::trackChanged, this, follow);
+    connect(player_, &Player::selectionChanged, this, follow);
+    connect(player_, &Player::rowChanged, this, follow);
+    connect(player_, &Player::seeked, this, follow);
+    connect(player_, &Player::lyricLineChanged, this, follow);
+    connect(player_, &Player::lyricsChanged, this, follow);
+    // A monitor unplugged: back onto one that is there.
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this,
+            [this] { QTimer::singleShot(0, this, &DesktopLyrics::placeOnScreens); });
+}
+
+DesktopLyrics::~DesktopLyrics() = default;
+
+void DesktopLyrics::apply(const DesktopLyricsSettings& settings)
+{
+    settings_ = settings;
+    layOut();
+    placeOnScreens();
+    setLocked(settings_.locked);
+    setShown(settings_.shown);
+}
+
+void DesktopLyrics::setShown(bool on)
+{
+    settings_.shown = on;
+    compositor_->setWatching(on);
+    if (on)
+        refresh();
+    updateVisibility();
+}
+
+void DesktopLyrics::setLocked(bool on)
+{
+    settings_.locked = on;
+    if (on)
+        drag_ = Drag::None;
+    if (bool(windowFlags() & Qt::WindowTransparentForInput) != on) {
+        const bool visible = isVisible();
+        // Changing the flag makes the window anew, hidden.
+        placing_ = true;
+        const QRect place = geometry();
+        setWindowFlag(Qt::WindowTransparentForInput, on);
+        setGeometry(place);
+        placing_ = false;
+        if (visible)
+            show();
+    }
+    updateShape();
+    update();
+}
+
+bool DesktopLyrics::isComposited() const
+{
+    return compositor_->isActive();
+}
+
+QRegion DesktopLyrics::shownRegion() const
+{
+    return mask().isEmpty() ? QRegion(rect()) : mask();
+}
+
+QFont DesktopLyrics::firstFont() const
+{
+    QFont font = this->font();
+    font.setPointSize(settings_.fontSize);
+    font.setBold(true);
+    return font;
+}
+
+QFont DesktopLyrics::secondFont() const
+{
+    QFont font = this->font();
+    font.setPointSize(qMax(8, settings_.fontSize * 3 / 5));
+    font.setBold(true);
+    return font;
+}
+
+qreal DesktopLyrics::outlineWidth(const QFont& font) const
+{
+    // Wide enough to read on any background, thin enough to keep the letters open.
+    return qMax<qreal>(2, QFontInfo(font).pixelSize() / 9.0);
+}
+
+int DesktopLyrics::margin() const
+{
+    return qCeil(outlineWidth(firstFont())) + 4;
+}
+
+int DesktopLyrics::fittedHeight() const
+{
+    return 2 * margin() + qCeil(QFontMetricsF(firstFont()).height()) +
+           qCeil(QFontMetricsF(secondFont()).height() * 1.15);
+}
+
+QPointF DesktopLyrics::firstOrigin() const
+{
+    const qreal room = width() - 2 * margin();
+    const qreal textWidth = layout_.width > 0 ? layout_.width : firstPath_.boundingRect().right();
+    const qreal x = textWidth <= room ? margin() + (room - textWidth) / 2 : margin() - scroll_;
+    return {x, qreal(margin())};
+}
+
+QPointF DesktopLyrics::secondOrigin() const
+{
+    const qreal room = width() - 2 * margin();
+    const qreal textWidth = secondPath_.boundingRect().right();
+    const qreal y = margin() + QFontMetricsF(firstFont()).height() +
+                    QFontMetricsF(secondFont()).height() * 0.15;
+    return {margin() + qMax<qreal>(0, room - textWidth) / 2, y};
+}
+
+QRect DesktopLyrics::lockButtonRect() const
+{
+    return {width() - kButtonSide - 4, 4, kButtonSide, kButtonSide};
+}
+
+QRect DesktopLyrics::gripRect() const
+{
+    return {width() - kGripSide, height() - kGripSide, kGripSide, kGripSide};
+}
+
+QColor DesktopLyrics::firstColor() const
+{
+    return dimmed_ ? mixed(settings_.textColor, settings_.outlineColor, 0.45) : settings_.textColor;
+}
+
+QColor DesktopLyrics::secondColor() const
+{
+    // A translation reads with its line; the next line waits its turn, a little dimmer.
+    return translation_ ? settings_.textColor
+                        : mixed(settings_.textColor, settings_.outlineColor, 0.25);
+}
+
+void DesktopLyrics::refresh()
+{
+    QString first;
+    QString second;
+    bool dimmed = false;
+    bool translation = false;
+    std::shared_ptr<const LyricLine> line;
+    if (player_->fileCount() == 0) {
+        // An empty playlist: nothing to show.
+    } else if (player_->state() == PlayState::Stopped) {
+        first = player_->cursorTitle();
+        dimmed = true;
+    } else {
+        qint64 next = -1;
+        qint64 into = 0;
+        const LyricTimeline& timeline = player_->lyrics().timeline();
+        const LyricRow* row = player_->lyricRowAt(player_->position(), &next, &into);
+        if (row) {
+            first = row->words().left(kShownChars);
+            line = row->line;
+        } else {
+            first = player_->currentTitle();
+            dimmed = true;
+        }
+        if (const LyricRow* after = timeline.rowAfter(row)) {
+            second = after->words().left(kShownChars);
+            translation = row && after->time == row->time;
+        }
+    }
+    if (first != first_ || second != second_ || dimmed != dimmed_ || translation != translation_ ||
+        line != line_) {
+        first_ = first;
+        second_ = second;
+        dimmed_ = dimmed;
+        translation_ = translation;
+        line_ = line;
+        sung_ = -1;
+        scroll_ = 0;
+        layOut();
+        updateShape();
+        update();
+        updateVisibility();
+    }
+    step();
+}
+
+void DesktopLyrics::layOut()
+{
+    const QFont first = firstFont();
+    const QFont second = secondFont();
+    firstPath_ = textPath(first_, first);
+    layout_ = line_ ? LineLayout::of(*line_, first, kShownChars) : LineLayout{};
+    // The line under it is cut to the window, not scrolled: it is read at a glance.
+    const QString secondShown =
+        QFontMetricsF(second).elidedText(second_, Qt::ElideRight, qMax(0, width() - 2 * margin()));
+    secondPath_ = textPath(secondShown, second);
+    firstRegion_ = coveredRegion(firstPath_, outlineWidth(first));
+    secondRegion_ = coveredRegion(secondPath_, outlineWidth(second));
+    if (height() != fittedHeight() && !placing_) {
+        placing_ = true;
+        resize(width(), fittedHeight());
+        placing_ = false;
+    }
+}
+
+void DesktopLyrics::step()
+{
+    qreal sung = -1;
+    qreal scroll = 0;
+    bool moving = false;
+    if (line_ && player_->state() != PlayState::Stopped) {
+        qint64 next = -1;
+        qint64 into = 0;
+        const LyricRow* row = player_->lyricRowAt(player_->position(), &next, &into);
+        if (row && row->line == line_) {
+            const qint64 span = next > row->time ? next - row->time : kLastLineMs;
+            sung = layout_.sungPixels(*row->line, into, span);
+            const qreal room = width() - 2 * margin();
+            const qreal overflow = layout_.width - room;
+            if (overflow > 0) {
+                if (sung >= 0) {
+                    // Keep the word being sung in sight.
+                    scroll = qBound<qreal>(0, sung - room * 0.6, overflow);
+                } else {
+                    // Still for the first and last fifth of its time, moving between.
+                    const qreal share = (qreal(into) - 0.2 * span) / (0.6 * span);
+                    scroll = qBound<qreal>(0, share, 1) * overflow;
+                }
+            }
+            moving = sung >= 0 || overflow > 0;
+        }
+    }
+    if (moving && player_->isPlaying() && isVisible()) {
+        if (!frames_.isActive())
+            frames_.start();
+    } else {
+        frames_.stop();
+    }
+    if (qRound(sung) == qRound(sung_) && qRound(scroll) == qRound(scroll_))
+        return;
+    const bool scrolled = qRound(scroll) != qRound(scroll_);
+    sung_ = sung;
+    scroll_ = scroll;
+    if (scrolled)
+        updateShape();
+    update();
+}
+
+void DesktopLyrics::updateShape()
+{
+    if (isComposited() || !settings_.locked || first_.isEmpty()) {
+        clearMask();
+        return;
+    }
+    const QPointF first = firstOrigin();
+    const QPointF second = secondOrigin();
+    QRegion shape =
+        firstRegion_.translated(first.toPoint()) & QRegion(0, 0, width(), qCeil(second.y()));
+    shape += secondRegion_.translated(second.toPoint());
+    shape &= rect();
+    setMask(shape.isEmpty() ? QRegion(0, 0, 1, 1) : shape);
+}
+
+void DesktopLyrics::updateVisibility()
+{
+    const bool visible = settings_.shown && !first_.isEmpty();
+    if (visible == isVisible())
+        return;
+    if (visible) {
+        show();
+        raise();
+    } else {
+        hide();
+    }
+    step();
+}
+
+void DesktopLyrics::placeOnScreens()
+{
+    QList<ScreenArea> screens;
+    for (QScreen* screen : QGuiApplication::screens())
+        screens.append({screen->name(), screen->availableGeometry()});
+    placing_ = true;
+    setGeometry(settings_.placeOn(screens, QSize(settings_.width, fittedHeight())));
+    placing_ = false;
+    rememberPlace();
+}
+
+void DesktopLyrics::rememberPlace()
+{
+    if (placing_)
+        return;
+    QList<ScreenArea> screens;
+    for (QScreen* screen : QGuiApplication::screens())
+        screens.append({screen->name(), screen->availableGeometry()});
+    settings_.placeAt(geometry(), screens);
+}
+
+void DesktopLyrics::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool composited = isComposited();
+    if (!settings_.locked) {
+        // A faint frame shows where it is and that it may be moved.
+        painter.fillRect(rect(), composited ? QColor(0, 0, 0, 70) : QColor(60, 60, 60));
+        painter.setPen(QColor(255, 255, 255, 140));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        const QRect grip = gripRect();
+        for (int i = 4; i < kGripSide; i += 4)
+            painter.drawLine(grip.right() - i, grip.bottom(), grip.right(), grip.bottom() - i);
+        if (hovered_) {
+            const QRect button = lockButtonRect();
+            painter.setBrush(QColor(0, 0, 0, 150));
+            painter.drawRoundedRect(button, 4, 4);
+            // A padlock: its body and its shackle.
+            const QRectF body(button.x() + 6, button.y() + 10, button.width() - 12, 8);
+            painter.fillRect(body, QColor(255, 255, 255, 220));
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(QColor(255, 255, 255, 220), 2));
+            painter.drawArc(QRectF(body.x() + 2, button.y() + 4, body.width() - 4, 12), 0,
+                            180 * 16);
+        }
+    } else if (!composited) {
+        // Only the outlined text is on screen; the rest of the window is cut away.
+        painter.fillRect(rect(), settings_.outlineColor);
+    }
+    const QFont first = firstFont();
+    const QPen outline(settings_.outlineColor, 2 * outlineWidth(first), Qt::SolidLine, Qt::RoundCap,
+                       Qt::RoundJoin);
+    const QPointF firstAt = firstOrigin();
+    const QPointF secondAt = secondOrigin();
+    painter.save();
+    painter.setClipRect(QRectF(0, 0, width(), secondAt.y()));
+    painter.translate(firstAt);
+    painter.strokePath(firstPath_, outline);
+    painter.fillPath(firstPath_, firstColor());
+    if (sung_ >= 0) {
+        painter.setClipRect(QRectF(-1e6, -1e6, 1e6 + sung_, 2e6), Qt::IntersectClip);
+        painter.fillPath(firstPath_, settings_.sungColor);
+    }
+    painter.restore();
+    if (!secondPath_.isEmpty()) {
+        const QFont second = secondFont();
+        painter.translate(secondAt);
+        painter.strokePath(secondPath_, QPen(settings_.outlineColor, 2 * outlineWidth(second),
+                                             Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.fillPath(secondPath_, secondColor());
+    }
+}
+
+void DesktopLyrics::mousePressEvent(QMouseEvent* event)
+{
+    if (settings_.locked || event->button() != Qt::LeftButton)
+        return;
+    if (lockButtonRect().contains(event->position().toPoint())) {
+        setLocked(true);
+        emit lockedChanged(true);
+        return;
+    }
+    const bool resizing = gripRect().contains(event->position().toPoint());
+    // The window manager moves it where there is one; by hand otherwise.
+    if (QWindow* window = windowHandle()) {
+        const bool started = resizing ? window->startSystemResize(Qt::BottomEdge | Qt::RightEdge)
+                                      : window->startSystemMove();
+        if (started)
+            return;
+    }
+    drag_ = resizing ? Drag::Resize : Drag::Move;
+    pressAt_ = event->globalPosition().toPoint();
+    pressGeometry_ = geometry();
+}
+
+void DesktopLyrics::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint moved = event->globalPosition().toPoint() - pressAt_;
+    if (drag_ == Drag::Move)
+        move(pressGeometry_.topLeft() + moved);
+    else if (drag_ == Drag::Resize)
+        resize(qMax(DesktopLyricsSettings::kMinWidth, pressGeometry_.width() + moved.x()),
+               height());
+}
+
+void DesktopLyrics::mouseReleaseEvent(QMouseEvent*)
+{
+    if (drag_ == Drag::None)
+        return;
+    drag_ = Drag::None;
+    emit placeChanged();
+}
+
+void DesktopLyrics::wheelEvent(QWheelEvent* event)
+{
+    if (settings_.locked)
+        return;
+    const int steps = event->angleDelta().y() / 120;
+    const int size = qBound(DesktopLyricsSettings::kMinFontSize, settings_.fontSize + steps,
+                            DesktopLyricsSettings::kMaxFontSize);
+    if (steps == 0 || size == settings_.fontSize)
+        return;
+    settings_.fontSize = size;
+    layOut();
+    updateShape();
+    update();
+    emit placeChanged();
+}
+
+void DesktopLyrics::enterEvent(QEnterEvent*)
+{
+    hovered_ = true;
+    update();
+}
+
+void DesktopLyrics::leaveEvent(QEvent*)
+{
+    hovered_ = false;
+    update();
+}
+
+void DesktopLyrics::moveEvent(QMoveEvent*)
+{
+    rememberPlace();
+}
+
+void DesktopLyrics::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    rememberPlace();
+    if (event->oldSize().width() != width()) {
+        layOut();
+        updateShape();
+    }
+}
