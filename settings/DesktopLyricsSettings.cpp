@@ -50,6 +50,13 @@ DesktopLyricsSettings DesktopLyricsSettings::read(const IniFile& file)
     return kept;
 }
 
+bool DesktopLyricsSettings::areIn(const IniFile& file)
+{
+    // No value read from a file holds a line break.
+    const QString absent = QStringLiteral("\n");
+    return file.readString(kSection, kShown, absent) != absent;
+}
+
 void DesktopLyricsSettings::write(IniFile& file) const
 {
     file.writeBool(kSection, kShown, shown);

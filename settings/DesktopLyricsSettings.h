@@ -36,6 +36,8 @@ struct DesktopLyricsSettings {
     QColor outlineColor{0, 0, 0};
 
     static DesktopLyricsSettings read(const IniFile& file);
+    // The file has them: the user has shown desktop lyrics at least once.
+    static bool areIn(const IniFile& file);
     void write(IniFile& file) const;
 
     // Where a window of this size goes: at its place on its own screen when

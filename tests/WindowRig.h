@@ -7,10 +7,12 @@
 #include "playlist/PlaylistTable.h"
 #include "window/MainWindow.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <memory>
@@ -98,3 +100,17 @@ struct WindowRig {
         runLoop(30);
     }
 };
+
+// Shows the window over the album, active, as a user starts it. Keys then
+// go where they land for a user: to the widget with the focus as the window
+// came up, which this returns (null when the window never became active).
+inline QWidget* showOverTheAlbum(WindowRig& rig)
+{
+    MainWindow& mainWindow = *rig.mainWindow;
+    mainWindow.show();
+    QApplication::setActiveWindow(&mainWindow);
+    if (!QTest::qWaitForWindowActive(&mainWindow))
+        return nullptr;
+    mainWindow.scanFolder(rig.album);
+    return QApplication::focusWidget();
+}

@@ -21,20 +21,6 @@ private:
     int* paints_;
 };
 
-// Shows the window over the album, active, as a user starts it. Keys then
-// go where they land for a user: to the widget with the focus as the window
-// came up, which this returns (null when the window never became active).
-QWidget* showOverTheAlbum(WindowRig& rig)
-{
-    MainWindow& mainWindow = *rig.mainWindow;
-    mainWindow.show();
-    QApplication::setActiveWindow(&mainWindow);
-    if (!QTest::qWaitForWindowActive(&mainWindow))
-        return nullptr;
-    mainWindow.scanFolder(rig.album);
-    return QApplication::focusWidget();
-}
-
 class TestPlayback : public QObject
 {
     Q_OBJECT
@@ -278,7 +264,11 @@ private slots:
         QCOMPARE(texts,
                  (QStringList{QStringLiteral("在線上尋找歌詞"), QStringLiteral("把歌詞存在歌曲旁"),
                               QString(), QStringLiteral("歌詞提前 0.1 秒顯示"),
-                              QStringLiteral("歌詞延後 0.1 秒顯示")}));
+                              QStringLiteral("歌詞延後 0.1 秒顯示"), QString(),
+                              QStringLiteral("桌面歌詞"), QStringLiteral("鎖定桌面歌詞")}));
+        // Until desktop lyrics show, they cannot be locked.
+        QVERIFY(!mainWindow.desktopLyricsAction->isChecked());
+        QVERIFY(!mainWindow.lockDesktopLyricsAction->isEnabled());
         QVERIFY(!mainWindow.saveLyricsAction->isEnabled()); // they lie beside it already
         QVERIFY(!mainWindow.onlineLyricsAction->isChecked());
         mainWindow.onlineLyricsAction->trigger();

@@ -2,6 +2,7 @@
 #include "WindowRig.h"
 #include "base/LocalPath.h"
 #include "base/TimeText.h"
+#include "settings/DesktopLyricsSettings.h"
 #include "settings/SettingsLocation.h"
 #include "window/StatusPictures.h"
 
@@ -399,6 +400,103 @@ private slots:
         QVERIFY2(rig.errors[0].startsWith(cannotCreate(path)), qPrintable(rig.errors[0]));
         QCOMPARE(rig.mainWindow->volumeSlider->value(), 20);
         QVERIFY(!QFile::exists(path));
+    }
+
+    // [DesktopLyrics] as users may leave it: values out of range come back
+    // in range, colours that do not read keep their defaults.
+    void desktopLyricsAsStored_data()
+    {
+        QTest::addColumn<QByteArray>("section");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("fontSize");
+        QTest::addColumn<QString>("textColor");
+        QTest::newRow("none: hidden, locked, 28 pt, white")
+            << QByteArray() << false << true << 800 << 28 << QStringLiteral("#ffffff");
+        QTest::newRow("as written")
+            << QByteArray("Shown=1\nLocked=0\nWidth=640\nFontSize=40\nTextColor=#102030\n") << true
+            << false << 640 << 40 << QStringLiteral("#102030");
+        QTest::newRow("too small, too large, no colour")
+            << QByteArray("Width=3\nFontSize=1000\nTextColor=red\n") << false << true << 200 << 96
+            << QStringLiteral("#ffffff");
+        QTest::newRow("not numbers")
+            << QByteArray("Shown=yes\nWidth=wide\nFontSize=-5\nTextColor=#12345\n") << false << true
+            << 800 << 12 << QStringLiteral("#ffffff");
+    }
+
+    void desktopLyricsAsStored()
+    {
+        QFETCH(const QByteArray, section);
+        QTemporaryDir settings;
+        const QString path = settings.filePath(QStringLiteral("Orvel.ini"));
+        write(path, section.isEmpty() ? QByteArray("[Options]\n") : "[DesktopLyrics]\n" + section);
+        const IniFile file(path);
+        const DesktopLyricsSettings kept = DesktopLyricsSettings::read(file);
+        QCOMPARE(DesktopLyricsSettings::areIn(file), section.contains("Shown="));
+        QTEST(kept.shown, "shown");
+        QTEST(kept.locked, "locked");
+        QTEST(kept.width, "width");
+        QTEST(kept.fontSize, "fontSize");
+        QTEST(kept.textColor.name(), "textColor");
+
+        // Written and read back, every value is the same.
+        IniFile again(path);
+        kept.write(again);
+        again.updateFile();
+        const DesktopLyricsSettings back = DesktopLyricsSettings::read(IniFile(path));
+        QCOMPARE(back.shown, kept.shown);
+        QCOMPARE(back.locked, kept.locked);
+        QCOMPARE(back.width, kept.width);
+        QCOMPARE(back.fontSize, kept.fontSize);
+        QCOMPARE(back.textColor, kept.textColor);
+        QCOMPARE(back.sungColor, kept.sungColor);
+        QCOMPARE(back.outlineColor, kept.outlineColor);
+    }
+
+    // Desktop lyrics come back where they were left, on the same screen;
+    // when that screen is gone or the place is off it, they come back onto
+    // a screen that is there, whole.
+    void desktopLyricsPlace_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QPoint>("offset");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QRect>("place");
+        // Two monitors side by side, the second with a panel at its top.
+        QTest::newRow("on the second screen")
+            << QStringLiteral("HDMI-1") << QPoint(100, 50) << 800 << QRect(2020, 80, 800, 90);
+        QTest::newRow("its screen is gone: the first, near the bottom")
+            << QStringLiteral("DP-2") << QPoint(100, 50) << 800 << QRect(560, 900, 800, 90);
+        QTest::newRow("never placed") << QString() << QPoint() << 800 << QRect(560, 900, 800, 90);
+        QTest::newRow("off the right edge")
+            << QStringLiteral("eDP-1") << QPoint(1700, 500) << 800 << QRect(1120, 500, 800, 90);
+        QTest::newRow("above the panel")
+            << QStringLiteral("HDMI-1") << QPoint(0, -400) << 800 << QRect(1920, 30, 800, 90);
+        QTest::newRow("wider than the screen")
+            << QStringLiteral("HDMI-1") << QPoint(-50, 10) << 5000 << QRect(1920, 40, 1280, 90);
+    }
+
+    void desktopLyricsPlace()
+    {
+        QFETCH(const QString, screen);
+        QFETCH(const QPoint, offset);
+        QFETCH(const int, width);
+        const QList<ScreenArea> screens = {{QStringLiteral("eDP-1"), QRect(0, 0, 1920, 1080)},
+                                           {QStringLiteral("HDMI-1"), QRect(1920, 30, 1280, 994)}};
+        DesktopLyricsSettings kept;
+        kept.screen = screen;
+        kept.offset = offset;
+        kept.width = width;
+        const QRect place = kept.placeOn(screens, QSize(width, 90));
+        QTEST(place, "place");
+
+        // Where it was put is kept as such: on that screen, at that place.
+        DesktopLyricsSettings again;
+        again.placeAt(place, screens);
+        QCOMPARE(again.placeOn(screens, place.size()), place);
+        QCOMPARE(again.screen,
+                 place.left() >= 1920 ? QStringLiteral("HDMI-1") : QStringLiteral("eDP-1"));
     }
 
     void whereTheFileLives()

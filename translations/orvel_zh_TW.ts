@@ -20,6 +20,14 @@
         <translation>把歌詞存在歌曲旁</translation>
     </message>
     <message>
+        <source>Desktop lyrics</source>
+        <translation>桌面歌詞</translation>
+    </message>
+    <message>
+        <source>Lock desktop lyrics</source>
+        <translation>鎖定桌面歌詞</translation>
+    </message>
+    <message>
         <source>&quot;%1&quot; already exists. Replace it?</source>
         <translation>「%1」已經存在。要取代它嗎？</translation>
     </message>
@@ -131,6 +139,13 @@ Keys: Space play or pause, Left and Right seek 5 s, Up and Down or + and - volum
 版本 %1。專案首頁與問題回報：%2
 
 按鍵：空白鍵 撥放或暫停，左右鍵 倒退或前進 5 秒，上下鍵或 + 與 - 調整音量，N 下一個，P 上一個，O 開啟資料夾，F2 保持在最上方，F8 靜音。滑鼠滾輪：音量。</translation>
+    </message>
+</context>
+<context>
+    <name>DesktopLyrics</name>
+    <message>
+        <source>Desktop lyrics</source>
+        <translation>桌面歌詞</translation>
     </message>
 </context>
 <context>

@@ -90,6 +90,8 @@ DesktopLyrics::DesktopLyrics(Player* player, QWidget* parent)
     connect(player_, &Player::selectionChanged, this, follow);
     connect(player_, &Player::rowChanged, this, follow);
     connect(player_, &Player::seeked, this, follow);
+    // A line whose words repeat the one before is told by the position alone.
+    connect(player_, &Player::positionChanged, this, follow);
     connect(player_, &Player::lyricLineChanged, this, follow);
     connect(player_, &Player::lyricsChanged, this, follow);
     // A monitor unplugged: back onto one that is there.

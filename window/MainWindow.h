@@ -259,6 +259,7 @@ private:
     // Kept while desktop lyrics were never shown; theirs once they were.
     DesktopLyricsSettings desktopLyricsSettings_;
     std::unique_ptr<DesktopLyrics> desktopLyrics_;
+    bool desktopLyricsInFile_ = false;
     DesktopLyricsSettings currentDesktopLyrics() const;
     void makeDesktopLyrics();
     bool shown_ = false;

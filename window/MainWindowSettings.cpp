@@ -99,6 +99,7 @@ void MainWindow::loadSettings()
     player_->setRepeat(settingsFile->readBool(kOptions, kIsRepeat, false));
     volumeSlider->setValue(volumeControl->volume());
     desktopLyricsSettings_ = DesktopLyricsSettings::read(*settingsFile);
+    desktopLyricsInFile_ = DesktopLyricsSettings::areIn(*settingsFile);
     desktopLyricsAction->setChecked(desktopLyricsSettings_.shown);
     lockDesktopLyricsAction->setChecked(desktopLyricsSettings_.locked);
     if (desktopLyrics_)
@@ -150,6 +151,8 @@ void MainWindow::saveSettings()
     settingsFile->writeBool(kLyrics, kOnline, player_->lyrics().isOnline());
     settingsFile->writeString(
         kLyrics, kServer, lyricsServer_.isEmpty() ? LyricsLookup::defaultServer() : lyricsServer_);
-    currentDesktopLyrics().write(*settingsFile);
+    // A file stays as it was until desktop lyrics are first shown.
+    if (desktopLyrics_ || desktopLyricsInFile_)
+        currentDesktopLyrics().write(*settingsFile);
     settingsFile->updateFile();
 }

@@ -1,0 +1,464 @@
+// Desktop lyrics on a real X server (Xvfb), with and without a compositor:
+// what they show and when, what is drawn on light and dark desktops, that
+// clicks pass through while locked, that they move unlocked, and that their
+// place is kept. Pointer input comes from xdotool, through the X server, as
+// a user's would; the compositor is xcompmgr, started and ended here.
+#include "WindowRig.h"
+#include "window/DesktopLyrics.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace
+{
+// Lines for the first track: a line with its translation (one time), a
+// line sung word by word, and a last line.
+const QByteArray kLyrics = "[00:00.50]first line\n"
+                           "[00:00.50]translated line\n"
+                           "[00:01.20]<00:01.20>sung <00:01.60>word <00:02.00>by <00:02.40>word\n"
+                           "[00:02.60]last line\n";
+
+// The desktop under the lyrics: one colour, and what reached it.
+class Desktop : public QWidget
+{
+public:
+    explicit Desktop(const QColor& colour) : QWidget(nullptr, Qt::FramelessWindowHint)
+    {
+        QPalette palette;
+        palette.setColor(QPalette::Window, colour);
+        setPalette(palette);
+        setAutoFillBackground(true);
+        setGeometry(QGuiApplication::primaryScreen()->geometry());
+    }
+    int presses = 0;
+    QPoint pressedAt;
+    int wheels = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        ++presses;
+        pressedAt = event->globalPosition().toPoint();
+    }
+    void wheelEvent(QWheelEvent*) override { ++wheels; }
+};
+
+// Counts the presses and wheel turns that reach a window.
+class InputCount : public QObject
+{
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel;
+        return false;
+    }
+};
+
+// The pointer, as the X server moves it for a user.
+void pointer(const QStringList& steps)
+{
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), steps), 0);
+    runLoop(150);
+}
+
+QString number(int value)
+{
+    return QString::number(value);
+}
+
+QImage screenshot()
+{
+    runLoop(200); // what was painted reaches the screen (through the compositor)
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+}
+
+double luminance(QRgb pixel)
+{
+    const auto channel = [](int value) {
+        const double v = value / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(pixel)) + 0.7152 * channel(qGreen(pixel)) +
+           0.0722 * channel(qBlue(pixel));
+}
+
+double contrast(QRgb a, QRgb b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+bool near(QRgb a, QRgb b, int by)
+{
+    return qAbs(qRed(a) - qRed(b)) <= by && qAbs(qGreen(a) - qGreen(b)) <= by &&
+           qAbs(qBlue(a) - qBlue(b)) <= by;
+}
+
+// A window's rectangle of the screenshot.
+QImage part(const QImage& screen, const QWidget& window)
+{
+    return screen.copy(window.geometry());
+}
+
+// Pixels of part near colour.
+int pixelsOf(const QImage& image, QRgb colour, int by = 8)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += near(image.pixel(x, y), colour, by);
+    return count;
+}
+} // namespace
+
+class TestDesktopLyrics : public QObject
+{
+    Q_OBJECT
+private:
+    QProcess compositor_;
+
+    void startCompositor()
+    {
+        compositor_.start(QStringLiteral("xcompmgr"), QStringList());
+        QVERIFY2(compositor_.waitForStarted(), "xcompmgr is installed by make test");
+    }
+    void endCompositor()
+    {
+        compositor_.terminate();
+        compositor_.waitForFinished();
+    }
+
+    // The window over the album with the first track's lines, desktop
+    // lyrics turned on with D as a user does. Null when they did not show.
+    DesktopLyrics* showOver(WindowRig& rig)
+    {
+        QFile lyrics(rig.track("01 Morning.lrc"));
+        if (!lyrics.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return nullptr;
+        lyrics.write(kLyrics);
+        lyrics.close();
+        // No window manager here gives the focus to a window that shows: the
+        // pointer's tool does, as a user's click would.
+        MainWindow& mainWindow = *rig.mainWindow;
+        mainWindow.show();
+        if (!QTest::qWaitForWindowExposed(&mainWindow))
+            return nullptr;
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                           QString::number(mainWindow.winId())});
+        QWidget* focus = showOverTheAlbum(rig);
+        if (!focus) {
+            qWarning("the main window did not become active");
+            return nullptr;
+        }
+        QTest::keyClick(focus, Qt::Key_D);
+        DesktopLyrics* desktop = rig.mainWindow->desktopLyrics();
+        if (!desktop || !QTest::qWaitForWindowExposed(desktop)) {
+            qWarning("desktop lyrics did not show");
+            return nullptr;
+        }
+        return desktop;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QGuiApplication::platformName() == QStringLiteral("xcb"),
+                 "run under an X server: make test starts Xvfb");
+    }
+
+    void cleanup() { endCompositor(); }
+
+    // The line of the moment, and under it its translation or the next line;
+    // the title, dimmed, before the first line and when stopped; nothing
+    // for an empty playlist. D shows and hides them and the file keeps it.
+    void whatTheyShowAndWhen()
+    {
+        WindowRig rig;
+        DesktopLyrics* desktop = showOver(rig);
+        QVERIFY(desktop);
+        MainWindow& mainWindow = *rig.mainWindow;
+        QVERIFY(desktop->isVisible());
+        QVERIFY(QApplication::activeWindow() == &mainWindow); // showing took no focus
+        QCOMPARE(desktop->currentText(), QStringLiteral("01 Morning"));
+        QVERIFY(desktop->isDimmed());
+
+        mainWindow.play();
+        struct Moment {
+            qint64 ms;
+            const char* first;
+            const char* second;
+            bool dimmed;
+        };
+        const Moment moments[] = {
+            {200, "01 Morning", "first line", true},
+            {499, "01 Morning", "first line", true},
+            {500, "first line", "translated line", false},
+            {1199, "first line", "translated line", false},
+            {1200, "sung word by word", "last line", false},
+            {2600, "last line", "", false},
+        };
+        qint64 at = 0;
+        QImage before;
+        for (const Moment& moment : moments) {
+            rig.listen(moment.ms - at);
+            at = moment.ms;
+            QCOMPARE(desktop->currentText(), QString::fromUtf8(moment.first));
+            QCOMPARE(desktop->secondText(), QString::fromUtf8(moment.second));
+            QCOMPARE(desktop->isDimmed(), moment.dimmed);
+            const QImage drawn = part(screenshot(), *desktop);
+            if (moment.ms == 500 || moment.ms == 1200)
+                QVERIFY2(drawn != before, "the new line is drawn at its time");
+            before = drawn;
+        }
+
+        mainWindow.stop();
+        QCOMPARE(desktop->currentText(), QStringLiteral("01 Morning"));
+        QVERIFY(desktop->isDimmed());
+        QVERIFY(desktop->secondText().isEmpty());
+
+        // An empty folder: nothing to show, so nothing shows.
+        const QString empty = rig.dir.filePath(QStringLiteral("empty"));
+        QDir().mkpath(empty);
+        mainWindow.scanFolder(empty);
+        QVERIFY(desktop->currentText().isEmpty());
+        QVERIFY(!desktop->isVisible());
+        mainWindow.scanFolder(rig.album);
+        QVERIFY(desktop->isVisible());
+
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QTest::keyClick(focus, Qt::Key_D);
+        QVERIFY(!desktop->isVisible());
+        QVERIFY(mainWindow.close());
+        QFile file(rig.settingsFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("[DesktopLyrics]\r\nShown=0\r\nLocked=1\r\n"));
+    }
+
+    // The sung part is filled in the sung colour as the words are sung;
+    // paused, the line stays as it was drawn.
+    void theSungPartIsDrawnAndStaysAtAPause()
+    {
+        WindowRig rig;
+        DesktopLyrics* desktop = showOver(rig);
+        QVERIFY(desktop);
+        MainWindow& mainWindow = *rig.mainWindow;
+        const QRgb sung = desktop->settings().sungColor.rgb();
+        mainWindow.play();
+        rig.listen(1300);
+        const int early = pixelsOf(part(screenshot(), *desktop), sung);
+        rig.listen(800);
+        const int later = pixelsOf(part(screenshot(), *desktop), sung);
+        QVERIFY2(early > 20 && later > 2 * early,
+                 qPrintable(QStringLiteral("%1 then %2 sung pixels").arg(early).arg(later)));
+        QVERIFY(desktop->sungPixels() > 0);
+
+        mainWindow.togglePause();
+        const qreal atPause = desktop->sungPixels();
+        const QImage paused = part(screenshot(), *desktop);
+        runLoop(300);
+        QCOMPARE(desktop->sungPixels(), atPause);
+        QCOMPARE(part(screenshot(), *desktop), paused);
+    }
+
+    // Readable on a light and on a dark desktop, with and without a
+    // compositor: every edge of the letters meets the outline, whose
+    // contrast with them is that of black on white; only the text is drawn.
+    void readableOnAnyDesktop_data()
+    {
+        QTest::addColumn<bool>("composited");
+        QTest::addColumn<QColor>("background");
+        QTest::newRow("light, no compositor") << false << QColor(232, 228, 200);
+        QTest::newRow("dark, no compositor") << false << QColor(32, 36, 56);
+        QTest::newRow("light, compositor") << true << QColor(232, 228, 200);
+        QTest::newRow("dark, compositor") << true << QColor(32, 36, 56);
+    }
+
+    void readableOnAnyDesktop()
+    {
+        QFETCH(const bool, composited);
+        QFETCH(const QColor, background);
+        if (composited)
+            startCompositor();
+        Desktop under(background);
+        under.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&under));
+        WindowRig rig;
+        DesktopLyrics* desktop = showOver(rig);
+        QVERIFY(desktop);
+        QTRY_COMPARE_WITH_TIMEOUT(desktop->isComposited(), composited, 5000);
+        rig.mainWindow->play();
+        rig.listen(600); // a line and its translation, in the text colour
+        const QImage shot = part(screenshot(), *desktop);
+        QVERIFY(shot.save(QCoreApplication::applicationDirPath() +
+                          QStringLiteral("/desktop-lyrics-") +
+                          QString::fromLatin1(QTest::currentDataTag())
+                              .replace(QLatin1String(", "), QLatin1String("-"))
+                              .replace(QLatin1Char(' '), QLatin1Char('-')) +
+                          QStringLiteral(".png")));
+
+        const QRgb text = desktop->settings().textColor.rgb();
+        const QRgb ground = background.rgb();
+        int letters = 0;
+        int edges = 0;
+        int readableEdges = 0;
+        int drawn = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                const QRgb pixel = shot.pixel(x, y);
+                drawn += !near(pixel, ground, 24);
+                if (!near(pixel, text, 8))
+                    continue;
+                ++letters;
+                const bool edge =
+                    x == 0 || y == 0 || x + 1 == shot.width() || y + 1 == shot.height() ||
+                    !near(shot.pixel(x - 1, y), text, 8) || !near(shot.pixel(x + 1, y), text, 8) ||
+                    !near(shot.pixel(x, y - 1), text, 8) || !near(shot.pixel(x, y + 1), text, 8);
+                if (!edge)
+                    continue;
+                ++edges;
+                // Within two pixels of an edge, what sets the letter apart.
+                double best = 1;
+                for (int dy = -2; dy <= 2; ++dy)
+                    for (int dx = -2; dx <= 2; ++dx)
+                        if (shot.rect().contains(x + dx, y + dy))
+                            best = qMax(best, contrast(text, shot.pixel(x + dx, y + dy)));
+                readableEdges += best >= 7;
+            }
+        }
+        const int area = shot.width() * shot.height();
+        QVERIFY2(letters > 500, qPrintable(number(letters)));
+        QVERIFY2(
+            readableEdges >= edges * 98 / 100,
+            qPrintable(QStringLiteral("%1 of %2 edges readable").arg(readableEdges).arg(edges)));
+        // Never a box: the rest of the window shows the desktop.
+        QVERIFY2(drawn < area * 45 / 100,
+                 qPrintable(QStringLiteral("%1 of %2 pixels drawn").arg(drawn).arg(area)));
+        if (!composited) {
+            // Cut to the text: the shape holds the text and its outline, and little else.
+            const QRegion shape = desktop->shownRegion();
+            int shapeArea = 0;
+            for (const QRect& rect : shape)
+                shapeArea += rect.width() * rect.height();
+            QVERIFY2(shapeArea < area * 45 / 100 && shapeArea >= drawn,
+                     qPrintable(QStringLiteral("shape %1, drawn %2").arg(shapeArea).arg(drawn)));
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    if (!shape.contains(QPoint(x, y)) && !near(shot.pixel(x, y), ground, 24))
+                        QFAIL(qPrintable(
+                            QStringLiteral("drawn outside the shape at %1,%2").arg(x).arg(y)));
+        } else {
+            QVERIFY(desktop->mask().isEmpty()); // the compositor shows what lies under it
+        }
+    }
+
+    // A compositor that starts or ends while they show: the cut follows.
+    void theCompositorComesAndGoes()
+    {
+        WindowRig rig;
+        DesktopLyrics* desktop = showOver(rig);
+        QVERIFY(desktop);
+        QVERIFY(!desktop->isComposited());
+        QVERIFY(!desktop->mask().isEmpty());
+        startCompositor();
+        QTRY_VERIFY_WITH_TIMEOUT(desktop->isComposited(), 5000);
+        QVERIFY(desktop->mask().isEmpty());
+        endCompositor();
+        QTRY_VERIFY_WITH_TIMEOUT(!desktop->isComposited(), 5000);
+        QVERIFY(!desktop->mask().isEmpty());
+    }
+
+    // Locked, a click and the wheel over the text reach the window under it.
+    // Unlocked (the main window's menu), a drag moves them, the wheel sets
+    // the font size, and their lock button locks them again. The place is
+    // kept, and a place off every screen comes back onto one.
+    void lockedClicksPassUnlockedTheyMove()
+    {
+        Desktop under(QColor(200, 200, 200));
+        under.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&under));
+        QTemporaryDir settings;
+        QPoint placed;
+        {
+            WindowRig rig(settings.path());
+            DesktopLyrics* desktop = showOver(rig);
+            QVERIFY(desktop);
+            QVERIFY(desktop->isLocked());
+            InputCount reached;
+            desktop->installEventFilter(&reached);
+            // The middle of the title, where the window shows.
+            const QPoint text =
+                desktop->geometry().topLeft() + desktop->shownRegion().boundingRect().center();
+            QVERIFY(desktop->shownRegion().contains(text - desktop->geometry().topLeft()));
+            pointer({QStringLiteral("mousemove"), number(text.x()), number(text.y()),
+                     QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("click"),
+                     QStringLiteral("4")});
+            QCOMPARE(under.presses, 1);
+            QCOMPARE(under.pressedAt, text);
+            QCOMPARE(under.wheels, 1);
+            QCOMPARE(reached.count, 0);
+
+            MainWindow& mainWindow = *rig.mainWindow;
+            mainWindow.makeContextMenu()->close();
+            QVERIFY(mainWindow.lockDesktopLyricsAction->isChecked());
+            mainWindow.lockDesktopLyricsAction->trigger();
+            QVERIFY(!desktop->isLocked());
+            QVERIFY(QTest::qWaitForWindowExposed(desktop));
+            runLoop(100);
+            const QPoint start = desktop->pos();
+            pointer({QStringLiteral("mousemove"), number(text.x()), number(text.y()),
+                     QStringLiteral("mousedown"), QStringLiteral("1")});
+            pointer({QStringLiteral("mousemove"), number(text.x() - 100), number(text.y() - 200)});
+            pointer({QStringLiteral("mouseup"), QStringLiteral("1")});
+            QCOMPARE(desktop->pos(), start + QPoint(-100, -200));
+            QCOMPARE(under.presses, 1);
+
+            const int height = desktop->height();
+            pointer({QStringLiteral("click"), QStringLiteral("4")});
+            QCOMPARE(desktop->settings().fontSize, 29);
+            QVERIFY(desktop->height() > height);
+            QCOMPARE(under.wheels, 1);
+
+            // The lock button shows while the pointer is over the window.
+            const QPoint lock = desktop->geometry().topRight() + QPoint(-16, 15);
+            pointer({QStringLiteral("mousemove"), number(lock.x()), number(lock.y()),
+                     QStringLiteral("click"), QStringLiteral("1")});
+            QVERIFY(desktop->isLocked());
+            QVERIFY(mainWindow.lockDesktopLyricsAction->isChecked());
+            placed = desktop->pos();
+            QVERIFY(mainWindow.close());
+        }
+        {
+            WindowRig again(settings.path());
+            again.mainWindow->show();
+            DesktopLyrics* desktop = again.mainWindow->desktopLyrics();
+            QVERIFY(desktop);
+            QVERIFY(desktop->isShown() && desktop->isLocked());
+            QCOMPARE(desktop->pos(), placed);
+            QCOMPARE(desktop->settings().fontSize, 29);
+            QVERIFY(again.mainWindow->close());
+        }
+        IniFile file(settings.filePath(QStringLiteral("Orvel.ini")));
+        file.writeInteger(QStringLiteral("DesktopLyrics"), QStringLiteral("X"), 5000);
+        file.writeString(QStringLiteral("DesktopLyrics"), QStringLiteral("Screen"),
+                         QStringLiteral("a monitor unplugged"));
+        file.updateFile();
+        WindowRig offScreen(settings.path());
+        offScreen.mainWindow->show();
+        DesktopLyrics* desktop = offScreen.mainWindow->desktopLyrics();
+        QVERIFY(desktop);
+        QVERIFY(QGuiApplication::primaryScreen()->geometry().contains(desktop->geometry()));
+    }
+};
+
+QTEST_MAIN(TestDesktopLyrics)
+#include "tst_desktoplyrics.moc"
