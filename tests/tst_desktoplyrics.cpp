@@ -73,6 +73,11 @@ QString number(int value)
     return QString::number(value);
 }
 
+bool onWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 QImage screenshot()
 {
     runLoop(200); // what was painted reaches the screen (through the compositor)
@@ -171,8 +176,63 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY2(QGuiApplication::platformName() == QStringLiteral("xcb"),
-                 "run under an X server: make test starts Xvfb");
+        QVERIFY2(QGuiApplication::platformName() == QStringLiteral("xcb") || onWayland(),
+                 "run under an X server or a Wayland compositor: make test starts one");
+    }
+
+    void init()
+    {
+        // The Wayland session runs its own case alone.
+        if (onWayland() && QTest::currentTestFunction() != QByteArray("theyShowOnWayland"))
+            QSKIP("this case needs an X server");
+    }
+
+    // Under a Wayland compositor (Weston, headless, which has no pointer to
+    // move): they show, drawn whole, and locked their input region is one
+    // corner pixel; unlocking and locking again make the window anew without
+    // a fault. The compositor places windows itself.
+    void theyShowOnWayland()
+    {
+        if (!onWayland())
+            QSKIP("run by the Wayland session's own entry");
+        WindowRig rig;
+        QFile lyrics(rig.track("01 Morning.lrc"));
+        QVERIFY(lyrics.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lyrics.write(kLyrics);
+        lyrics.close();
+        MainWindow& mainWindow = *rig.mainWindow;
+        mainWindow.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+        mainWindow.scanFolder(rig.album);
+        // Headless, no seat gives a window the keyboard: the menu's command.
+        mainWindow.desktopLyricsAction->trigger();
+        DesktopLyrics* desktop = mainWindow.desktopLyrics();
+        QVERIFY(desktop);
+        QVERIFY(QTest::qWaitForWindowExposed(desktop));
+        QVERIFY(desktop->isComposited());
+        QVERIFY(desktop->mask().isEmpty()); // nothing cut from what is drawn
+        // Input goes through but for one corner pixel: the window's mask is
+        // its input region there.
+        QCOMPARE(desktop->windowHandle()->mask(), QRegion(0, 0, 1, 1));
+        mainWindow.play();
+        rig.listen(600);
+        QCOMPARE(desktop->currentText(), QStringLiteral("first line"));
+        const QImage drawn = desktop->grab().toImage();
+        QVERIFY(pixelsOf(drawn, desktop->settings().textColor.rgb()) > 300);
+        QVERIFY(pixelsOf(drawn, desktop->settings().outlineColor.rgb(), 40) > 300);
+
+        mainWindow.lockDesktopLyricsAction->trigger();
+        QVERIFY(!desktop->isLocked());
+        QVERIFY(QTest::qWaitForWindowExposed(desktop));
+        QVERIFY(desktop->windowHandle()->mask().isEmpty()); // all of it takes input
+        mainWindow.lockDesktopLyricsAction->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(desktop));
+        QCOMPARE(desktop->windowHandle()->mask(), QRegion(0, 0, 1, 1));
+        QCOMPARE(pixelsOf(desktop->grab().toImage(), desktop->settings().textColor.rgb()),
+                 pixelsOf(drawn, desktop->settings().textColor.rgb()));
+        rig.listen(700);
+        QCOMPARE(desktop->currentText(), QStringLiteral("sung word by word"));
+        QVERIFY(mainWindow.close());
     }
 
     void cleanup() { endCompositor(); }

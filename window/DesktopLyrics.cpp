@@ -331,6 +331,16 @@ void DesktopLyrics::step()
 
 void DesktopLyrics::updateShape()
 {
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        // Qt's Wayland client makes a window's mask its input region and lets
+        // input transparency aside; an empty mask means all of the window. So
+        // locked, the window takes input on one corner pixel, where nothing is
+        // drawn, and no more. Set on the window, not the widget, whose mask
+        // would also cut what it draws.
+        if (QWindow* window = windowHandle())
+            window->setMask(settings_.locked ? QRegion(0, 0, 1, 1) : QRegion());
+        return;
+    }
     if (isComposited() || !settings_.locked || first_.isEmpty()) {
         clearMask();
         return;
@@ -498,6 +508,12 @@ void DesktopLyrics::leaveEvent(QEvent*)
 {
     hovered_ = false;
     update();
+}
+
+void DesktopLyrics::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    updateShape(); // the window may be new
 }
 
 void DesktopLyrics::moveEvent(QMoveEvent*)
