@@ -14,7 +14,7 @@ case "${1:-run}" in
     run) wanted=("${build[@]}" "${fonts[@]}") ;;
     test) wanted=("${build[@]}" "${fonts[@]}" locales pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber xvfb xauth xdotool xcompmgr weston qt6-wayland dbus playerctl dpkg-dev desktop-file-utils appstream) ;;
     bench) wanted=("${build[@]}" mpg123 sox lame pulseaudio pulseaudio-utils pipewire pipewire-pulse
-                  wireplumber xvfb dbus playerctl python3) ;;
+                  wireplumber xvfb x11-utils dbus playerctl python3) ;;
     format) wanted=(clang-format) ;;
     package) wanted=("${build[@]}" dpkg-dev) ;;
     *) echo "usage: $0 run|test|bench|format|package" >&2; exit 2 ;;

@@ -1,6 +1,7 @@
 #include "WindowRig.h"
 #include "playlist/FolderChooser.h"
 #include "window/LyricFontDialog.h"
+#include "window/OutlinedText.h"
 #include "window/Pictures.h"
 #include "window/StatusPictures.h"
 
@@ -58,6 +59,71 @@ class TestWindow : public QObject
 {
     Q_OBJECT
 private slots:
+    // Desktop lyrics' letters: filled in their colour, ringed by an outline
+    // as wide as asked (on a scaled screen, in its device pixels), and
+    // nothing drawn beyond it; the shape a window is cut to holds it all.
+    void outlinedTextIsRingedAsWideAsAsked_data()
+    {
+        QTest::addColumn<qreal>("outline");
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("2 px") << 2.0 << 1.0;
+        QTest::newRow("4 px") << 4.0 << 1.0;
+        QTest::newRow("6 px") << 6.0 << 1.0;
+        QTest::newRow("3 px on a screen scaled twice") << 3.0 << 2.0;
+    }
+
+    void outlinedTextIsRingedAsWideAsAsked()
+    {
+        QFETCH(const qreal, outline);
+        QFETCH(const qreal, ratio);
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPixelSize(60);
+        font.setBold(true);
+        const OutlinedText text = OutlinedText::of(QStringLiteral("I"), font, outline, ratio);
+        const QImage picture = text.picture(Qt::white, Qt::black);
+        QCOMPARE(picture.devicePixelRatio(), ratio);
+        // Across the middle of the stem: transparent, outline, letter, outline, transparent.
+        const int y = picture.height() / 2;
+        QList<QPair<char, int>> runs;
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            const char kind = qAlpha(pixel) == 0                           ? ' '
+                              : qAlpha(pixel) == 255 && qRed(pixel) == 255 ? 'L'
+                              : qAlpha(pixel) == 255 && qRed(pixel) == 0   ? 'O'
+                                                                           : '~';
+            if (runs.isEmpty() || runs.last().first != kind)
+                runs.append({kind, 1});
+            else
+                ++runs.last().second;
+        }
+        QString seen;
+        for (const auto& run : runs)
+            seen += QStringLiteral("%1%2 ").arg(QLatin1Char(run.first)).arg(run.second);
+        // Smoothed edges ('~') lie between the parts, at most a pixel or two each.
+        QStringList kinds;
+        for (const auto& run : runs)
+            if (run.first != '~')
+                kinds << QString(QLatin1Char(run.first));
+        QCOMPARE(kinds.join(QString()), QStringLiteral(" OLO "));
+        const int reach = qRound(outline * ratio);
+        int ringed = 0;
+        for (const auto& run : runs)
+            ringed += run.first == 'O' || run.first == '~' ? run.second : 0;
+        // Two outlines plus the smoothed pixels at the letter's two edges and the ring's two.
+        QVERIFY2(ringed >= 2 * reach && ringed <= 2 * reach + 6, qPrintable(seen));
+
+        const QRegion shape = text.covered().translated(-text.offset());
+        for (int py = 0; py < picture.height(); ++py)
+            for (int px = 0; px < picture.width(); ++px)
+                if (qAlpha(picture.pixel(px, py)) > 0)
+                    QVERIFY2(shape.contains(QPoint(int(px / ratio), int(py / ratio))),
+                             qPrintable(
+                                 QStringLiteral("%1,%2 drawn outside the shape").arg(px).arg(py)));
+        QVERIFY(OutlinedText::of(QString(), font, outline, ratio)
+                    .picture(Qt::white, Qt::black)
+                    .isNull());
+    }
+
     void controlsStandWhereTheSkinWantsThem()
     {
         WindowRig rig;

@@ -1,14 +1,13 @@
 #include "DesktopLyrics.h"
 
 #include "CompositorWatch.h"
+#include "OutlinedText.h"
 #include "playback/Player.h"
 
-#include <QBitmap>
 #include <QEnterEvent>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -21,9 +20,10 @@ namespace
 constexpr qsizetype kShownChars = 2000;
 // How long the last line of a song is taken to last, for its scroll.
 constexpr qint64 kLastLineMs = 4000;
-// 30 steps a second while a line is sung or scrolls: smooth at this size,
-// and each step repaints only when the sung part or the scroll moved a pixel.
-constexpr int kFrameMs = 33;
+// 25 steps a second while a line is sung or scrolls: smooth at this size
+// (30 cost a fifth more of the processor for no step one sees), and each
+// step repaints only the columns the sung part moved over.
+constexpr int kFrameMs = 40;
 constexpr int kButtonSide = 22;
 constexpr int kGripSide = 16;
 
@@ -34,33 +34,6 @@ QColor mixed(const QColor& a, const QColor& b, qreal shareOfB)
                             a.blueF() + (b.blueF() - a.blueF()) * shareOfB);
 }
 
-QPainterPath textPath(const QString& text, const QFont& font)
-{
-    QPainterPath path;
-    path.addText(0, QFontMetricsF(font).ascent(), font, text);
-    return path;
-}
-
-// The pixels a path covers once outlined with a pen of width outline, in
-// the path's own coordinates: what a window without a compositor keeps.
-QRegion coveredRegion(const QPainterPath& path, qreal outline)
-{
-    if (path.isEmpty())
-        return {};
-    const QRect bounds = path.boundingRect()
-                             .adjusted(-outline - 2, -outline - 2, outline + 2, outline + 2)
-                             .toAlignedRect();
-    QImage image(bounds.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.translate(-bounds.topLeft());
-    // Not smoothed: a pixel is in or out, and one the smoothing would touch is in.
-    painter.strokePath(
-        path, QPen(Qt::black, 2 * outline + 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.fillPath(path, Qt::black);
-    painter.end();
-    return QRegion(QBitmap::fromImage(image.createAlphaMask())).translated(bounds.topLeft());
-}
 } // namespace
 
 DesktopLyrics::DesktopLyrics(Player* player, QWidget* parent)
@@ -173,30 +146,26 @@ qreal DesktopLyrics::outlineWidth(const QFont& font) const
 
 int DesktopLyrics::margin() const
 {
-    return qCeil(outlineWidth(firstFont())) + 4;
+    return margin_;
 }
 
 int DesktopLyrics::fittedHeight() const
 {
-    return 2 * margin() + qCeil(QFontMetricsF(firstFont()).height()) +
-           qCeil(QFontMetricsF(secondFont()).height() * 1.15);
+    return 2 * margin_ + qCeil(firstHeight_) + qCeil(secondHeight_ * 1.15);
 }
 
 QPointF DesktopLyrics::firstOrigin() const
 {
-    const qreal room = width() - 2 * margin();
-    const qreal textWidth = layout_.width > 0 ? layout_.width : firstPath_.boundingRect().right();
-    const qreal x = textWidth <= room ? margin() + (room - textWidth) / 2 : margin() - scroll_;
-    return {x, qreal(margin())};
+    const qreal room = width() - 2 * margin_;
+    const qreal x = firstWidth_ <= room ? margin_ + (room - firstWidth_) / 2 : margin_ - scroll_;
+    return {x, qreal(margin_)};
 }
 
 QPointF DesktopLyrics::secondOrigin() const
 {
-    const qreal room = width() - 2 * margin();
-    const qreal textWidth = secondPath_.boundingRect().right();
-    const qreal y = margin() + QFontMetricsF(firstFont()).height() +
-                    QFontMetricsF(secondFont()).height() * 0.15;
-    return {margin() + qMax<qreal>(0, room - textWidth) / 2, y};
+    const qreal room = width() - 2 * margin_;
+    return {margin_ + qMax<qreal>(0, room - secondWidth_) / 2,
+            margin_ + firstHeight_ + secondHeight_ * 0.15};
 }
 
 QRect DesktopLyrics::lockButtonRect() const
@@ -269,16 +238,32 @@ void DesktopLyrics::refresh()
 
 void DesktopLyrics::layOut()
 {
+    // Measured and drawn here once a line: each frame only copies pixels.
     const QFont first = firstFont();
     const QFont second = secondFont();
-    firstPath_ = textPath(first_, first);
+    const QFontMetricsF firstMetrics(first);
+    const QFontMetricsF secondMetrics(second);
+    margin_ = qCeil(outlineWidth(first)) + 4;
+    firstHeight_ = firstMetrics.height();
+    secondHeight_ = secondMetrics.height();
     layout_ = line_ ? LineLayout::of(*line_, first, kShownChars) : LineLayout{};
     // The line under it is cut to the window, not scrolled: it is read at a glance.
     const QString secondShown =
-        QFontMetricsF(second).elidedText(second_, Qt::ElideRight, qMax(0, width() - 2 * margin()));
-    secondPath_ = textPath(secondShown, second);
-    firstRegion_ = coveredRegion(firstPath_, outlineWidth(first));
-    secondRegion_ = coveredRegion(secondPath_, outlineWidth(second));
+        secondMetrics.elidedText(second_, Qt::ElideRight, qMax(0, width() - 2 * margin_));
+    const qreal ratio = devicePixelRatioF();
+    const OutlinedText firstText = OutlinedText::of(first_, first, outlineWidth(first), ratio);
+    const OutlinedText secondText =
+        OutlinedText::of(secondShown, second, outlineWidth(second), ratio);
+    const QColor& outline = settings_.outlineColor;
+    firstDrawn_ = firstText.picture(firstColor(), outline);
+    firstSung_ = layout_.wordX.empty() ? QImage() : firstText.picture(settings_.sungColor, outline);
+    secondDrawn_ = secondText.picture(secondColor(), outline);
+    firstOffset_ = firstText.offset();
+    secondOffset_ = secondText.offset();
+    firstRegion_ = firstText.covered();
+    secondRegion_ = secondText.covered();
+    firstWidth_ = layout_.width > 0 ? layout_.width : firstMetrics.horizontalAdvance(first_);
+    secondWidth_ = secondMetrics.horizontalAdvance(secondShown);
     if (height() != fittedHeight() && !placing_) {
         placing_ = true;
         resize(width(), fittedHeight());
@@ -322,11 +307,23 @@ void DesktopLyrics::step()
     if (qRound(sung) == qRound(sung_) && qRound(scroll) == qRound(scroll_))
         return;
     const bool scrolled = qRound(scroll) != qRound(scroll_);
+    const qreal before = sung_;
     sung_ = sung;
     scroll_ = scroll;
-    if (scrolled)
+    const QRectF firstLine(0, 0, width(), secondOrigin().y());
+    // Drawn now, in this step: a later update would wake the program again.
+    if (scrolled) {
         updateShape();
-    update();
+        repaint(firstLine.toAlignedRect());
+        return;
+    }
+    // Only the columns the sung colour moved over: every frame's pixels
+    // travel to the display, and a whole large line is a lot of them.
+    const qreal x = firstOrigin().x();
+    const qreal from = x + qMax<qreal>(0, qMin(before, sung)) - 2;
+    const qreal to = x + qMax(before, sung) + 2;
+    repaint(QRectF(from, 0, to - from, firstLine.height()).toAlignedRect() &
+            firstLine.toAlignedRect());
 }
 
 void DesktopLyrics::updateShape()
@@ -418,28 +415,18 @@ void DesktopLyrics::paintEvent(QPaintEvent*)
         // Only the outlined text is on screen; the rest of the window is cut away.
         painter.fillRect(rect(), settings_.outlineColor);
     }
-    const QFont first = firstFont();
-    const QPen outline(settings_.outlineColor, 2 * outlineWidth(first), Qt::SolidLine, Qt::RoundCap,
-                       Qt::RoundJoin);
-    const QPointF firstAt = firstOrigin();
-    const QPointF secondAt = secondOrigin();
-    painter.save();
-    painter.setClipRect(QRectF(0, 0, width(), secondAt.y()));
-    painter.translate(firstAt);
-    painter.strokePath(firstPath_, outline);
-    painter.fillPath(firstPath_, firstColor());
-    if (sung_ >= 0) {
-        painter.setClipRect(QRectF(-1e6, -1e6, 1e6 + sung_, 2e6), Qt::IntersectClip);
-        painter.fillPath(firstPath_, settings_.sungColor);
+    const QRect firstLine(0, 0, width(), qCeil(secondOrigin().y()));
+    const QPoint firstAt = firstOrigin().toPoint() + firstOffset_;
+    painter.setClipRect(firstLine);
+    if (sung_ >= 0 && !firstSung_.isNull()) {
+        const int split = qRound(firstOrigin().x() + sung_);
+        painter.setClipRect(QRect(0, 0, split, firstLine.height()));
+        painter.drawImage(firstAt, firstSung_);
+        painter.setClipRect(QRect(split, 0, width() - split, firstLine.height()));
     }
-    painter.restore();
-    if (!secondPath_.isEmpty()) {
-        const QFont second = secondFont();
-        painter.translate(secondAt);
-        painter.strokePath(secondPath_, QPen(settings_.outlineColor, 2 * outlineWidth(second),
-                                             Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.fillPath(secondPath_, secondColor());
-    }
+    painter.drawImage(firstAt, firstDrawn_);
+    painter.setClipping(false);
+    painter.drawImage(secondOrigin().toPoint() + secondOffset_, secondDrawn_);
 }
 
 void DesktopLyrics::mousePressEvent(QMouseEvent* event)

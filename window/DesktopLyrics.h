@@ -3,7 +3,7 @@
 #include "lyrics/LineLayout.h"
 #include "settings/DesktopLyricsSettings.h"
 
-#include <QPainterPath>
+#include <QImage>
 #include <QRegion>
 #include <QTimer>
 #include <QWidget>
@@ -105,10 +105,21 @@ private:
     std::shared_ptr<const LyricLine> line_; // the lyric line shown, if any
     LineLayout layout_;                     // its words' places, for the sung part
 
-    QPainterPath firstPath_;
-    QPainterPath secondPath_;
     QRegion firstRegion_; // the first line and its outline, in its own coordinates
     QRegion secondRegion_;
+    // The lines drawn with their outlines (the first also in the sung
+    // colour, when it has word times), and where each lies from its origin.
+    QImage firstDrawn_;
+    QImage firstSung_;
+    QImage secondDrawn_;
+    QPoint firstOffset_;
+    QPoint secondOffset_;
+    // The lines' measures in the present font.
+    int margin_ = 0;
+    qreal firstHeight_ = 0;
+    qreal secondHeight_ = 0;
+    qreal firstWidth_ = 0;
+    qreal secondWidth_ = 0;
     qreal sung_ = -1;
     qreal scroll_ = 0;
 

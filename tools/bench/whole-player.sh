@@ -6,7 +6,7 @@
 # For each: CPU % of one core over 15 s of steady play (all threads),
 # wake-ups (context switches) per second and resident memory. Orvel also
 # idle, and playing the same track with word times on its lines (karaoke),
-# and a bare Qt window's memory, the floor.
+# both again with desktop lyrics shown, and a bare Qt window's memory, the floor.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 work=$(mktemp -d)
@@ -69,11 +69,17 @@ sleep 2
 bare_rss=$(rss_mb "$bare")
 kill "$bare"
 
+# A copy of the program, so that its settings file (beside it, as for a
+# portable copy) is the benchmark's own: desktop lyrics shown or not.
+mkdir -p "$work/bin"
+cp "$build/orvel" "$work/bin/orvel"
+
 # Orvel playing FOLDER's one track: idle first (when asked), then playing,
 # its figures as "name value" lines.
-orvel_plays() { # folder, with_idle
+orvel_plays() { # folder, with_idle, desktop lyrics shown (0 or 1)
+    printf '[DesktopLyrics]\r\nShown=%s\r\n' "${3:-0}" >"$work/bin/Orvel.ini"
     dbus-run-session -- bash -c "
-        '$build/orvel' '$1' >/dev/null 2>&1 &
+        '$work/bin/orvel' '$1' >/dev/null 2>&1 &
         orvel=\$!
         for _ in \$(seq 100); do playerctl -p orvel status >/dev/null 2>&1 && break; sleep 0.1; done
         playerctl -p orvel stop
@@ -85,6 +91,8 @@ orvel_plays() { # folder, with_idle
         fi
         playerctl -p orvel play
         sleep 3
+        [ '${3:-0}' = 0 ] || xwininfo -root -tree | grep -q 'Desktop lyrics' ||
+            echo 'desktop lyrics did not show' >&2
         echo play \$(cat /proc/\$orvel/task/*/schedstat | awk '{n += \$1} END {printf \"%.0f\", n}') \$(cat /proc/\$orvel/task/*/status | awk '/ctxt_switches/ {n += \$2} END {print n}')
         sleep 15
         echo play_end \$(cat /proc/\$orvel/task/*/schedstat | awk '{n += \$1} END {printf \"%.0f\", n}') \$(cat /proc/\$orvel/task/*/status | awk '/ctxt_switches/ {n += \$2} END {print n}') \$(awk '/VmRSS/ {printf \"%.1f\", \$2 / 1024}' /proc/\$orvel/status)
@@ -93,6 +101,8 @@ orvel_plays() { # folder, with_idle
 }
 orvel_plays "$work/album" 1 >"$work/orvel.txt"
 orvel_plays "$work/karaoke" 0 >"$work/karaoke.txt"
+orvel_plays "$work/album" 0 1 >"$work/desktop.txt"
+orvel_plays "$work/karaoke" 0 1 >"$work/desktop-karaoke.txt"
 
 # mpg123 on the same file.
 {
@@ -111,6 +121,14 @@ read -r _ p0 s0 < <(grep '^play ' "$work/orvel.txt")
 read -r _ p1 s1 rss < <(grep '^play_end ' "$work/orvel.txt")
 read -r _ k0 ks0 < <(grep '^play ' "$work/karaoke.txt")
 read -r _ k1 ks1 _ < <(grep '^play_end ' "$work/karaoke.txt")
+read -r _ d0 ds0 < <(grep '^play ' "$work/desktop.txt")
+read -r _ d1 ds1 _ < <(grep '^play_end ' "$work/desktop.txt")
+read -r _ dk0 dks0 < <(grep '^play ' "$work/desktop-karaoke.txt")
+read -r _ dk1 dks1 _ < <(grep '^play_end ' "$work/desktop-karaoke.txt")
+desktop_cpu=$(awk -v d=$((d1 - d0)) 'BEGIN {printf "%.2f", d / 1e9 / 15 * 100}')
+desktop_wake=$(awk -v d=$((ds1 - ds0)) 'BEGIN {printf "%.0f", d / 15}')
+desktop_karaoke_cpu=$(awk -v d=$((dk1 - dk0)) 'BEGIN {printf "%.2f", d / 1e9 / 15 * 100}')
+desktop_karaoke_wake=$(awk -v d=$((dks1 - dks0)) 'BEGIN {printf "%.0f", d / 15}')
 karaoke_cpu=$(awk -v d=$((k1 - k0)) 'BEGIN {printf "%.2f", d / 1e9 / 15 * 100}')
 karaoke_wake=$(awk -v d=$((ks1 - ks0)) 'BEGIN {printf "%.0f", d / 15}')
 cpu=$(awk -v d=$((p1 - p0)) 'BEGIN {printf "%.2f", d / 1e9 / 15 * 100}')
@@ -127,4 +145,10 @@ printf '| %-22s | %12s | %12s | %s |\n' "wake-ups per second" "$wake" "$mpg_wake
 printf '| %-22s | %12s | %12s | %s |\n' "resident MB" "$rss" "$mpg_rss" "bare Qt window: $bare_rss MB"
 printf '| %-22s | %12s | %12s | %s |\n' "karaoke: CPU %, wake-ups/s" "$karaoke_cpu, $karaoke_wake" "" \
     "the same track, its lines with word times"
+printf '| %-22s | %12s | %12s | %s |\n' "desktop lyrics: CPU %, wake-ups/s" "$desktop_cpu, $desktop_wake" "" \
+    "$(awk -v a="$desktop_cpu" -v b="$cpu" -v c="$desktop_wake" -v d="$wake" \
+        'BEGIN {printf "%+.2f points, %+d wake-ups over the plain lines without them", a - b, c - d}')"
+printf '| %-22s | %12s | %12s | %s |\n' "karaoke, desktop lyrics" "$desktop_karaoke_cpu, $desktop_karaoke_wake" "" \
+    "$(awk -v a="$desktop_karaoke_cpu" -v b="$karaoke_cpu" -v c="$desktop_karaoke_wake" -v d="$karaoke_wake" \
+        'BEGIN {printf "%+.2f points, %+d wake-ups over karaoke without them", a - b, c - d}')"
 printf '| %-22s | %12s | %12s | %s |\n' "idle CPU %, wake-ups/s" "$idle_cpu, $idle_wake" "" ""
