@@ -96,7 +96,7 @@ orvel_plays() { # folder, with_idle, desktop lyrics shown (0 or 1)
         echo play \$(cat /proc/\$orvel/task/*/schedstat | awk '{n += \$1} END {printf \"%.0f\", n}') \$(cat /proc/\$orvel/task/*/status | awk '/ctxt_switches/ {n += \$2} END {print n}')
         sleep 15
         echo play_end \$(cat /proc/\$orvel/task/*/schedstat | awk '{n += \$1} END {printf \"%.0f\", n}') \$(cat /proc/\$orvel/task/*/status | awk '/ctxt_switches/ {n += \$2} END {print n}') \$(awk '/VmRSS/ {printf \"%.1f\", \$2 / 1024}' /proc/\$orvel/status)
-        kill \$orvel
+        kill \$orvel; wait \$orvel  # its settings written before the next run writes them
     "
 }
 orvel_plays "$work/album" 1 >"$work/orvel.txt"
