@@ -11,6 +11,8 @@
 
 #include <QFile>
 
+#include <unistd.h>
+
 namespace
 {
 constexpr int kRereadAfterMs = 100;
@@ -292,7 +294,10 @@ void TrackLyrics::watch(const QString& path)
 {
     if (!watcher_.files().isEmpty())
         watcher_.removePaths(watcher_.files());
-    watcher_.addPath(path);
+    // A file the user may not read cannot be watched either; asking only
+    // puts the system's refusal on standard error.
+    if (::access(pathBytes(path).constData(), R_OK) == 0)
+        watcher_.addPath(path);
 }
 
 void TrackLyrics::rereadFile()

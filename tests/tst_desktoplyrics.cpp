@@ -330,6 +330,33 @@ private slots:
         QCOMPARE(part(screenshot(), *desktop), paused);
     }
 
+    // A line wider than the window stands for the first fifth of its time,
+    // then moves to the left until its end shows, as in the main window.
+    void aLongLineScrolls()
+    {
+        WindowRig rig;
+        DesktopLyrics* desktop = showOver(rig);
+        QVERIFY(desktop);
+        QFile lyrics(rig.track("01 Morning.lrc"));
+        QVERIFY(lyrics.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lyrics.write("[00:00.00]" + QByteArray("a long line of many words ").repeated(12) +
+                     "\n[00:02.50]the end\n");
+        lyrics.close();
+        MainWindow& mainWindow = *rig.mainWindow;
+        mainWindow.play();
+        rig.listen(300); // 12 % of the line's 2.5 s
+        QVERIFY(desktop->currentText().startsWith(QStringLiteral("a long line")));
+        QCOMPARE(desktop->scrollPixels(), 0.0);
+        const QImage standing = part(screenshot(), *desktop);
+        rig.listen(1000); // 52 %
+        const qreal midway = desktop->scrollPixels();
+        QVERIFY(midway > 0);
+        const QImage moved = part(screenshot(), *desktop);
+        QVERIFY(moved != standing);
+        rig.listen(1000); // 92 %: its end shows
+        QVERIFY(desktop->scrollPixels() > midway);
+    }
+
     // Readable on a light and on a dark desktop, with and without a
     // compositor: every edge of the letters meets the outline, whose
     // contrast with them is that of black on white; only the text is drawn.

@@ -47,6 +47,8 @@ public:
     bool isDimmed() const { return dimmed_; }
     bool isComposited() const;
     qreal sungPixels() const { return sung_; }
+    // How far a line wider than the window has moved to the left.
+    qreal scrollPixels() const { return scroll_; }
     // The part of the window that shows the text: all of it when the window
     // is not cut.
     QRegion shownRegion() const;
