@@ -68,6 +68,16 @@ void pointer(const QStringList& steps)
     runLoop(150);
 }
 
+// The window's states as a window manager and a taskbar read them.
+QByteArray windowStates(const QWidget& window)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window.winId()),
+                                          QStringLiteral("_NET_WM_STATE")});
+    xprop.waitForFinished();
+    return xprop.readAllStandardOutput();
+}
+
 QString number(int value)
 {
     return QString::number(value);
@@ -248,6 +258,12 @@ private slots:
         MainWindow& mainWindow = *rig.mainWindow;
         QVERIFY(desktop->isVisible());
         QVERIFY(QApplication::activeWindow() == &mainWindow); // showing took no focus
+        // Above other windows, and neither in the taskbar nor in the pager.
+        const QByteArray states = windowStates(*desktop);
+        QVERIFY2(states.contains("_NET_WM_STATE_SKIP_TASKBAR") &&
+                     states.contains("_NET_WM_STATE_SKIP_PAGER") &&
+                     states.contains("_NET_WM_STATE_ABOVE"),
+                 states.constData());
         QCOMPARE(desktop->currentText(), QStringLiteral("01 Morning"));
         QVERIFY(desktop->isDimmed());
 
@@ -501,6 +517,8 @@ private slots:
             QVERIFY(!desktop->isLocked());
             QVERIFY(QTest::qWaitForWindowExposed(desktop));
             runLoop(100);
+            // Made anew to take input: still off the taskbar.
+            QVERIFY(windowStates(*desktop).contains("_NET_WM_STATE_SKIP_TASKBAR"));
             const QPoint start = desktop->pos();
             pointer({QStringLiteral("mousemove"), number(text.x()), number(text.y()),
                      QStringLiteral("mousedown"), QStringLiteral("1")});

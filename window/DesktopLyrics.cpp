@@ -2,6 +2,7 @@
 
 #include "CompositorWatch.h"
 #include "OutlinedText.h"
+#include "TaskbarHint.h"
 #include "playback/Player.h"
 
 #include <QEnterEvent>
@@ -105,8 +106,10 @@ void DesktopLyrics::setLocked(bool on)
         setWindowFlag(Qt::WindowTransparentForInput, on);
         setGeometry(place);
         placing_ = false;
-        if (visible)
+        if (visible) {
+            keepOffTheTaskbar(this);
             show();
+        }
     }
     updateShape();
     update();
@@ -357,6 +360,7 @@ void DesktopLyrics::updateVisibility()
     if (visible == isVisible())
         return;
     if (visible) {
+        keepOffTheTaskbar(this);
         show();
         raise();
     } else {
