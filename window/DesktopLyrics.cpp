@@ -17,8 +17,10 @@
 
 namespace
 {
-// As in the main window: of a longer line only the start is laid out.
-constexpr qsizetype kShownChars = 2000;
+// Of a longer line only the start is laid out and drawn: its pictures are
+// kept while it shows, and at this size 300 characters are already some
+// 6,000 pixels wide, more than a line's time can scroll through.
+constexpr qsizetype kShownChars = 300;
 // How long the last line of a song is taken to last, for its scroll.
 constexpr qint64 kLastLineMs = 4000;
 // 25 steps a second while a line is sung or scrolls: smooth at this size
