@@ -527,8 +527,22 @@ private slots:
             QCOMPARE(desktop->pos(), start + QPoint(-100, -200));
             QCOMPARE(under.presses, 1);
 
+            // The lower right corner makes it narrower; its height follows the font.
+            const QRect before = desktop->geometry();
+            const QPoint corner = before.bottomRight() - QPoint(3, 3);
+            pointer({QStringLiteral("mousemove"), number(corner.x()), number(corner.y()),
+                     QStringLiteral("mousedown"), QStringLiteral("1")});
+            pointer(
+                {QStringLiteral("mousemove"), number(corner.x() - 150), number(corner.y() + 40)});
+            pointer({QStringLiteral("mouseup"), QStringLiteral("1")});
+            QCOMPARE(desktop->geometry(),
+                     QRect(before.topLeft(), QSize(before.width() - 150, before.height())));
+            QCOMPARE(desktop->settings().width, before.width() - 150);
+
             const int height = desktop->height();
-            pointer({QStringLiteral("click"), QStringLiteral("4")});
+            const QPoint over = desktop->geometry().center();
+            pointer({QStringLiteral("mousemove"), number(over.x()), number(over.y()),
+                     QStringLiteral("click"), QStringLiteral("4")});
             QCOMPARE(desktop->settings().fontSize, 29);
             QVERIFY(desktop->height() > height);
             QCOMPARE(under.wheels, 1);

@@ -1,22 +1,14 @@
 #include "CompositorWatch.h"
 
-#include <QGuiApplication>
+#include "X11Display.h"
 
-#include <xcb/xcb.h>
+#include <QGuiApplication>
 
 #include <cstdlib>
 
 namespace
 {
 constexpr int kPollMs = 2000;
-
-xcb_connection_t* displayConnection()
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
 } // namespace
 
 CompositorWatch::CompositorWatch(QObject* parent) : QObject(parent)
@@ -52,18 +44,14 @@ bool CompositorWatch::ask()
 {
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return true;
-    xcb_connection_t* connection = displayConnection();
+    xcb_connection_t* connection = x11Connection();
     if (!connection)
         return false;
     if (!selection_) {
         // The display's first screen: the one a desktop of today has.
-        static const char kName[] = "_NET_WM_CM_S0";
-        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr);
-        if (!atom)
+        selection_ = x11Atom(connection, "_NET_WM_CM_S0");
+        if (!selection_)
             return false;
-        selection_ = atom->atom;
-        std::free(atom);
     }
     xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
         connection, xcb_get_selection_owner(connection, selection_), nullptr);

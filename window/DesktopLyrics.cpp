@@ -149,11 +149,6 @@ qreal DesktopLyrics::outlineWidth(const QFont& font) const
     return qMax<qreal>(2, QFontInfo(font).pixelSize() / 9.0);
 }
 
-int DesktopLyrics::margin() const
-{
-    return margin_;
-}
-
 int DesktopLyrics::fittedHeight() const
 {
     return 2 * margin_ + qCeil(firstHeight_) + qCeil(secondHeight_ * 1.15);
@@ -288,7 +283,7 @@ void DesktopLyrics::step()
         if (row && row->line == line_) {
             const qint64 span = next > row->time ? next - row->time : kLastLineMs;
             sung = layout_.sungPixels(*row->line, into, span);
-            const qreal room = width() - 2 * margin();
+            const qreal room = width() - 2 * margin_;
             const qreal overflow = layout_.width - room;
             if (overflow > 0) {
                 if (sung >= 0) {

@@ -87,7 +87,6 @@ private:
     QFont secondFont() const;
     qreal outlineWidth(const QFont& font) const;
     int fittedHeight() const;
-    int margin() const;
     QPointF firstOrigin() const;
     QPointF secondOrigin() const;
     QRect lockButtonRect() const;

@@ -218,9 +218,10 @@ void MainWindow::shutDown()
     if (player_->isPlaying())
         stop();
     player_->releaseDevice();
-    saveSettings();
+    // Gone from the desktop before anything that may fail or ask.
     if (desktopLyrics_)
         desktopLyrics_->hide();
+    saveSettings();
 }
 
 void MainWindow::showEvent(QShowEvent* event)

@@ -1,42 +1,21 @@
 #include "TaskbarHint.h"
 
-#include <QGuiApplication>
-#include <QWidget>
+#include "X11Display.h"
 
-#include <xcb/xcb.h>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
-namespace
-{
-xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name, quint16 length)
-{
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, length, name), nullptr);
-    if (!reply)
-        return XCB_NONE;
-    const xcb_atom_t atom = reply->atom;
-    std::free(reply);
-    return atom;
-}
-} // namespace
-
 void keepOffTheTaskbar(QWidget* window)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = x11Connection();
     if (!connection)
         return;
-    static const char kState[] = "_NET_WM_STATE";
-    static const char kSkipTaskbar[] = "_NET_WM_STATE_SKIP_TASKBAR";
-    static const char kSkipPager[] = "_NET_WM_STATE_SKIP_PAGER";
-    const xcb_atom_t state = atomNamed(connection, kState, sizeof kState - 1);
-    const xcb_atom_t wanted[] = {atomNamed(connection, kSkipTaskbar, sizeof kSkipTaskbar - 1),
-                                 atomNamed(connection, kSkipPager, sizeof kSkipPager - 1)};
+    const xcb_atom_t state = x11Atom(connection, "_NET_WM_STATE");
+    const xcb_atom_t wanted[] = {x11Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
+                                 x11Atom(connection, "_NET_WM_STATE_SKIP_PAGER")};
     if (state == XCB_NONE)
         return;
     const auto id = xcb_window_t(window->winId());
