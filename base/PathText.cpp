@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -47,12 +48,17 @@ bool pathExists(const QString& path)
     return isRegularFile(path);
 }
 
-bool folderHasFileMatching(const QString& folder, const QString& pattern)
+bool folderHasFileMatching(const QString& folder, const QString& patterns)
 {
-    const QRegularExpression whole = QRegularExpression::fromWildcard(pattern, Qt::CaseInsensitive);
+    std::vector<QRegularExpression> wholes;
+    for (const QString& pattern : patterns.split(u' ', Qt::SkipEmptyParts))
+        wholes.push_back(QRegularExpression::fromWildcard(pattern, Qt::CaseInsensitive));
     const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     const QStringList names = namesIn(folder);
     return std::any_of(names.begin(), names.end(), [&](const QString& name) {
-        return whole.match(name).hasMatch() && isRegularFile(prefix + name);
+        return std::any_of(
+                   wholes.begin(), wholes.end(),
+                   [&](const QRegularExpression& whole) { return whole.match(name).hasMatch(); }) &&
+               isRegularFile(prefix + name);
     });
 }

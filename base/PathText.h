@@ -19,6 +19,7 @@ QString trackTitle(const QString& path);
 // "[" and "]" are ordinary characters of names ("Why? [Live].mp3").
 bool pathExists(const QString& path);
 
-// True when any regular file in folder matches the wildcard pattern (such as
-// "*.mp3"; letter case ignored), hidden files included.
-bool folderHasFileMatching(const QString& folder, const QString& pattern);
+// True when any regular file in folder matches one of the wildcard patterns,
+// separated by spaces (such as "*.mp3 *.flac"; letter case ignored), hidden
+// files included.
+bool folderHasFileMatching(const QString& folder, const QString& patterns);

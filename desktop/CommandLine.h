@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-// What the command line asks for: orvel [--help | --version | FOLDER | FILE.mp3...].
+// What the command line asks for: orvel [--help | --version | FOLDER | FILE...].
 struct CommandLine {
     enum class Action {
         Run,     // start (or hand target to the running copy)

@@ -323,10 +323,11 @@ void MprisPlayerAdaptor::OpenUri(const QString& uri)
     QString reason;
     const Player::DesktopCommand fromDesktop(service_->core());
     if (path.isEmpty() || !service_->core().openFile(path, &reason))
-        service_->refuse(reason.isEmpty()
-                             ? MprisService::tr("\"%1\" is no MP3 file on this computer")
-                                   .arg(path.isEmpty() ? uri : readablePath(path))
-                             : reason);
+        service_->refuse(
+            reason.isEmpty()
+                ? MprisService::tr("\"%1\" is no MP3, FLAC, Ogg or Opus file on this computer")
+                      .arg(path.isEmpty() ? uri : readablePath(path))
+                : reason);
 }
 
 OrvelAdaptor::OrvelAdaptor(MprisService* service) : QDBusAbstractAdaptor(service), service_(service)
@@ -346,10 +347,11 @@ bool OrvelAdaptor::Open(const QString& path)
     QString reason;
     const Player::DesktopCommand fromDesktop(service_->core());
     if (local.isEmpty() || !service_->core().open(local, &reason)) {
-        service_->refuse(reason.isEmpty()
-                             ? MprisService::tr("\"%1\" is neither a folder nor an MP3 file")
-                                   .arg(local.isEmpty() ? path : readablePath(local))
-                             : reason);
+        service_->refuse(
+            reason.isEmpty()
+                ? MprisService::tr("\"%1\" is neither a folder nor an MP3, FLAC, Ogg or Opus file")
+                      .arg(local.isEmpty() ? path : readablePath(local))
+                : reason);
         return false;
     }
     service_->raiseWindow();

@@ -83,7 +83,12 @@ public:
     QString Identity() const { return QStringLiteral("Orvel"); }
     QString DesktopEntry() const { return QStringLiteral("orvel"); }
     QStringList SupportedUriSchemes() const { return {QStringLiteral("file")}; }
-    QStringList SupportedMimeTypes() const { return {QStringLiteral("audio/mpeg")}; }
+    QStringList SupportedMimeTypes() const
+    {
+        return {QStringLiteral("audio/mpeg"), QStringLiteral("audio/flac"),
+                QStringLiteral("audio/ogg"), QStringLiteral("audio/x-vorbis+ogg"),
+                QStringLiteral("audio/x-opus+ogg")};
+    }
 
 public slots:
     void Raise();

@@ -1,13 +1,18 @@
 #include "TagLyrics.h"
 
+#include "base/AudioContainer.h"
 #include "base/LocalPath.h"
 
 #include <QFile>
 
+#include <taglib/flacfile.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
+#include <taglib/opusfile.h>
 #include <taglib/synchronizedlyricsframe.h>
 #include <taglib/unsynchronizedlyricsframe.h>
+#include <taglib/vorbisfile.h>
+#include <taglib/xiphcomment.h>
 
 namespace
 {
@@ -43,19 +48,59 @@ std::vector<LyricRow> synchronizedRows(const TagLib::ID3v2::SynchronizedLyricsFr
     }
     return rows;
 }
+
+// Vorbis comments: LYRICS, else UNSYNCEDLYRICS; read as a lyrics file, so
+// that lines with time tags are timed.
+std::vector<LyricRow> commentRows(const TagLib::Ogg::XiphComment* comment)
+{
+    if (!comment)
+        return {};
+    const TagLib::Ogg::FieldListMap& fields = comment->fieldListMap();
+    for (const char* key : {"LYRICS", "UNSYNCEDLYRICS"}) {
+        if (!fields.contains(key))
+            continue;
+        for (const TagLib::String& text : fields[key]) {
+            std::vector<LyricRow> rows = parseLyrics(fromTagLib(text));
+            if (!rows.empty())
+                return rows;
+        }
+    }
+    return {};
+}
+
+std::vector<LyricRow> vorbisCommentLyrics(const QString& path, AudioContainer container)
+{
+    // No audio properties, as for MP3: only the comment block at the start.
+    const QByteArray name = pathBytes(path);
+    if (container == AudioContainer::Flac) {
+        TagLib::FLAC::File file(name.constData(), false);
+        return file.isValid() && file.hasXiphComment() ? commentRows(file.xiphComment())
+                                                       : std::vector<LyricRow>{};
+    }
+    if (container == AudioContainer::OggOpus) {
+        TagLib::Ogg::Opus::File file(name.constData(), false);
+        return file.isValid() ? commentRows(file.tag()) : std::vector<LyricRow>{};
+    }
+    TagLib::Ogg::Vorbis::File file(name.constData(), false);
+    return file.isValid() ? commentRows(file.tag()) : std::vector<LyricRow>{};
+}
 } // namespace
 
-std::vector<LyricRow> readTagLyrics(const QString& mp3Path)
+std::vector<LyricRow> readTagLyrics(const QString& path)
 {
+    const AudioContainer container = audioContainerOf(path);
+    if (container == AudioContainer::Flac || container == AudioContainer::OggVorbis ||
+        container == AudioContainer::OggOpus)
+        return vorbisCommentLyrics(path, container);
     // Lyrics live in a tag at the start of the file. Without one, TagLib
     // would search the whole file for a tag further on: seconds for a large
     // file of something else.
     // (A pipe put in its place would block the open: regular files only.)
     QFile probe;
-    if (!openForReading(probe, mp3Path) || probe.read(3) != "ID3")
+    if (!openForReading(probe, path) || probe.read(3) != "ID3")
         return {};
     probe.close();
-    const QByteArray name = pathBytes(mp3Path);
+    const QByteArray name = pathBytes(path);
     // No audio properties: finding the first frame can mean reading the
     // whole of a large file that holds none.
     TagLib::MPEG::File file(name.constData(), false);
@@ -65,7 +110,7 @@ std::vector<LyricRow> readTagLyrics(const QString& mp3Path)
     if (frames.contains("SYLT")) {
         for (TagLib::ID3v2::Frame* frame : frames["SYLT"]) {
             if (auto* synced = dynamic_cast<TagLib::ID3v2::SynchronizedLyricsFrame*>(frame)) {
-                std::vector<LyricRow> rows = synchronizedRows(*synced, mp3Path);
+                std::vector<LyricRow> rows = synchronizedRows(*synced, path);
                 if (!rows.empty())
                     return rows;
             }

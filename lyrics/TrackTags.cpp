@@ -1,12 +1,16 @@
 #include "TrackTags.h"
 
+#include "base/AudioContainer.h"
 #include "base/LocalPath.h"
 #include "base/PathText.h"
 
 #include <QFile>
 
+#include <taglib/flacfile.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
+#include <taglib/opusfile.h>
+#include <taglib/vorbisfile.h>
 
 #include <algorithm>
 
@@ -16,31 +20,65 @@ QString fromTagLib(const TagLib::String& text)
 {
     return QString::fromStdWString(text.toWString()).trimmed();
 }
+
+void takeNames(const TagLib::Tag* tag, LyricsQuery& query)
+{
+    if (!tag)
+        return;
+    query.artist = fromTagLib(tag->artist());
+    query.title = fromTagLib(tag->title());
+    query.album = fromTagLib(tag->album());
+}
+
+// Only a tag at the start is read, as for the lyrics in a tag: without one
+// TagLib would search the whole file.
+void readNames(const QString& path, LyricsQuery& query)
+{
+    const QByteArray name = pathBytes(path);
+    switch (audioContainerOf(path)) {
+    case AudioContainer::Flac: {
+        TagLib::FLAC::File file(name.constData(), false);
+        if (file.isValid() && file.hasXiphComment())
+            takeNames(file.xiphComment(), query);
+        return;
+    }
+    case AudioContainer::OggVorbis: {
+        TagLib::Ogg::Vorbis::File file(name.constData(), false);
+        if (file.isValid())
+            takeNames(file.tag(), query);
+        return;
+    }
+    case AudioContainer::OggOpus: {
+        TagLib::Ogg::Opus::File file(name.constData(), false);
+        if (file.isValid())
+            takeNames(file.tag(), query);
+        return;
+    }
+    case AudioContainer::OggOther:
+        return;
+    case AudioContainer::Other:
+        break;
+    }
+    QFile probe;
+    if (!openForReading(probe, path) || probe.read(3) != "ID3")
+        return;
+    probe.close();
+    TagLib::MPEG::File file(name.constData(), false);
+    if (file.isValid() && file.hasID3v2Tag())
+        takeNames(file.ID3v2Tag(), query);
+}
 } // namespace
 
-LyricsQuery lyricsQueryFor(const QString& mp3Path, int durationSeconds)
+LyricsQuery lyricsQueryFor(const QString& trackPath, int durationSeconds)
 {
     LyricsQuery query;
     query.durationSeconds = durationSeconds;
-    // Only a tag at the start is read, as for the lyrics in a tag: without
-    // one TagLib would search the whole file.
-    QFile probe;
-    if (openForReading(probe, mp3Path) && probe.read(3) == "ID3") {
-        probe.close();
-        const QByteArray name = pathBytes(mp3Path);
-        TagLib::MPEG::File file(name.constData(), false);
-        if (file.isValid() && file.hasID3v2Tag()) {
-            const TagLib::ID3v2::Tag* tag = file.ID3v2Tag();
-            query.artist = fromTagLib(tag->artist());
-            query.title = fromTagLib(tag->title());
-            query.album = fromTagLib(tag->album());
-        }
-    }
+    readNames(trackPath, query);
     query.fromTag = !query.artist.isEmpty() && !query.title.isEmpty();
     if (!query.fromTag) {
         // "03 Artist - Title": the leading track number names no artist. A
         // name without " - " keeps its number ("99 Luftballons").
-        QString name = trackTitle(mp3Path);
+        QString name = trackTitle(trackPath);
         qsizetype digits = 0;
         while (digits < name.size() && digits < 4 && name[digits].isDigit())
             ++digits;

@@ -5,8 +5,8 @@
 #include <QString>
 
 // What the lyrics server is asked about a track: artist, title and album
-// from its ID3v2 tag; where the tag has no artist or title, "Artist - Title"
-// from the file name, less a track number before the artist (the title alone
-// when the name has no " - "). The
-// duration is the caller's, from the decoder.
-LyricsQuery lyricsQueryFor(const QString& mp3Path, int durationSeconds);
+// from its tag (ID3v2, or the Vorbis comments of FLAC, Ogg and Opus); where
+// the tag has no artist or title, "Artist - Title" from the file name, less a
+// track number before the artist (the title alone when the name has no
+// " - "). The duration is the caller's, from the decoder.
+LyricsQuery lyricsQueryFor(const QString& trackPath, int durationSeconds);

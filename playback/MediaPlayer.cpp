@@ -1,5 +1,7 @@
 #include "MediaPlayer.h"
 
+#include "AudioFile.h"
+
 #include <QCoreApplication>
 #include <QLoggingCategory>
 
@@ -12,30 +14,37 @@ public:
     qint64 readFrames(char* dst, qint64 maxFrames) override
     {
         QMutexLocker lock(&mutex_);
-        return decoder_.readFrames(dst, maxFrames);
+        return decoder_ ? decoder_->readFrames(dst, maxFrames) : 0;
     }
     bool open(const QString& path, QString* error)
     {
+        // Opened before the lock is taken: the output may still read the
+        // one before until it is swapped.
+        std::unique_ptr<AudioDecoder> opened = openAudioFile(path, error);
+        if (!opened)
+            return false;
         QMutexLocker lock(&mutex_);
-        return decoder_.open(path, error);
+        decoder_ = std::move(opened);
+        return true;
     }
     void close()
     {
         QMutexLocker lock(&mutex_);
-        decoder_.close();
+        decoder_.reset();
     }
     void seekFrame(qint64 frame)
     {
         QMutexLocker lock(&mutex_);
-        decoder_.seekFrame(frame);
+        if (decoder_)
+            decoder_->seekFrame(frame);
     }
     // Set only by Open and Close, which run on the owner's thread.
-    PcmFormat format() const { return decoder_.format(); }
-    qint64 lengthFrames() const { return decoder_.lengthFrames(); }
+    PcmFormat format() const { return decoder_ ? decoder_->format() : PcmFormat{}; }
+    qint64 lengthFrames() const { return decoder_ ? decoder_->lengthFrames() : 0; }
 
 private:
     QMutex mutex_;
-    Mp3Decoder decoder_;
+    std::unique_ptr<AudioDecoder> decoder_;
 };
 
 namespace

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "AudioOutput.h"
-#include "Mp3Decoder.h"
 #include "base/AppError.h"
 
 #include <QMutex>
@@ -37,8 +36,8 @@ public:
     using MediaDeviceError::MediaDeviceError;
 };
 
-// The media device: one MP3 file at a time, decoded by libmpg123 and played
-// through an AudioOutput. Times are milliseconds.
+// The media device: one sound file at a time (MP3, FLAC, Ogg Vorbis or
+// Opus), decoded and played through an AudioOutput. Times are milliseconds.
 class MediaPlayer : public QObject
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "Mp3Decoder.h"
 
+#include "AudioFile.h"
 #include "XingTag.h"
 #include "base/LocalPath.h"
 
@@ -22,11 +23,6 @@ void initLibraryOnce()
     std::call_once(once, [] { mpg123_init(); });
 }
 
-QString notMp3(const QString& path)
-{
-    return QCoreApplication::translate("Mp3Decoder", "The file \"%1\" is not an MP3 audio stream")
-        .arg(readablePath(path));
-}
 // MP3 streams run from 8 to 320 kbit/s; with room for tags and rounding.
 bool plausibleLength(qint64 fileBytes, off_t frames, long rate)
 {
@@ -89,14 +85,14 @@ bool Mp3Decoder::open(const QString& path, QString* error)
     // Reading the format decodes the first frame: files without MPEG audio fail here.
     if (mpg123_getformat(handle_, &rate, &channels, &encoding) != MPG123_OK || rate <= 0) {
         mpg123_close(handle_);
-        *error = notMp3(path);
+        *error = notAnMp3Stream(path);
         return false;
     }
     // Untagged lengths are guesses and a cut file breaks its tag's promise:
     // then only a scan of every frame gives the true length.
     if (!tagTrusted && mpg123_scan(handle_) != MPG123_OK) {
         mpg123_close(handle_);
-        *error = notMp3(path);
+        *error = notAnMp3Stream(path);
         return false;
     }
     off_t length = mpg123_length(handle_);
@@ -106,7 +102,7 @@ bool Mp3Decoder::open(const QString& path, QString* error)
         length = mpg123_length(handle_);
     if (length <= 0) {
         mpg123_close(handle_);
-        *error = notMp3(path);
+        *error = notAnMp3Stream(path);
         return false;
     }
     format_ = PcmFormat{int(rate), channels};

@@ -1,35 +1,28 @@
 #pragma once
 
-#include "PcmFormat.h"
-
-#include <QString>
+#include "AudioDecoder.h"
 
 struct mpg123_handle_struct;
 
 // One MP3 file decoded by libmpg123 to 16-bit PCM, with its exact length
 // (encoder delay and padding trimmed) and sample-exact seeking.
-class Mp3Decoder
+class Mp3Decoder : public AudioDecoder
 {
 public:
     Mp3Decoder();
-    ~Mp3Decoder();
+    ~Mp3Decoder() override;
     Mp3Decoder(const Mp3Decoder&) = delete;
     Mp3Decoder& operator=(const Mp3Decoder&) = delete;
 
-    // False with *error saying what is wrong with the file (missing,
-    // unreadable, not an MP3 stream); nothing is open then.
-    bool open(const QString& path, QString* error);
-    void close();
-    bool isOpen() const { return open_; }
+    bool open(const QString& path, QString* error) override;
+    void close() override;
+    bool isOpen() const override { return open_; }
 
-    PcmFormat format() const { return format_; }
-    qint64 lengthFrames() const { return lengthFrames_; }
+    PcmFormat format() const override { return format_; }
+    qint64 lengthFrames() const override { return lengthFrames_; }
 
-    // Moves the read position to frame (clamped to the length).
-    void seekFrame(qint64 frame);
-    // Decodes up to maxFrames frames into dst; 0 once the stream has ended.
-    // A damaged stretch ends the stream there.
-    qint64 readFrames(char* dst, qint64 maxFrames);
+    void seekFrame(qint64 frame) override;
+    qint64 readFrames(char* dst, qint64 maxFrames) override;
 
 private:
     mpg123_handle_struct* handle_ = nullptr;

@@ -1,5 +1,7 @@
 #include "Player.h"
 
+#include "AudioFile.h"
+#include "base/AudioContainer.h"
 #include "base/LocalPath.h"
 #include "base/PathText.h"
 #include "playlist/FolderScan.h"
@@ -54,12 +56,12 @@ void Player::scanFolder(const QString& folder)
     playlist_.close();
     playlist_.open();
     playlist_.holdScrollNotices();
-    for (const QString& path : mp3FilesIn(folder))
+    for (const QString& path : audioFilesIn(folder))
         addTrack(path);
     playlist_.releaseScrollNotices();
     fileCount_ = playlist_.rowCount();
     loading_ = false;
-    // The sound output joins the sink now, in the format of most MP3s, so
+    // The sound output joins the sink now, in the format of most tracks, so
     // that the first play is not held up by a sink that was idle.
     if (fileCount_ > 0)
         device_->output()->prepare(PcmFormat{44100, 2});
@@ -100,8 +102,7 @@ void Player::reportFailure(const QString& message)
 
 bool Player::isPlayable(const QString& path, QString* reason)
 {
-    Mp3Decoder probe;
-    return probe.open(path, reason);
+    return openAudioFile(path, reason) != nullptr;
 }
 
 void Player::onCursorMoved()
@@ -308,7 +309,7 @@ bool Player::open(const QString& path, QString* reason)
 bool Player::openFile(const QString& path, QString* reason)
 {
     const QFileInfo file(path);
-    if (!pathExists(path) || file.suffix().compare(QStringLiteral("mp3"), Qt::CaseInsensitive) != 0)
+    if (!pathExists(path) || !hasAudioFileName(file.fileName()))
         return false;
     // Found out before the playlist or what plays is touched.
     QString why;

@@ -77,9 +77,9 @@ sleep 0.3
 # A path that names nothing the player plays: the running copy refuses it at
 # once, and the second launch says why and fails; what plays goes on.
 if LC_ALL=C.UTF-8 "$work/bin/orvel" "$work/album/01 Morning.lrc" 2>"$work/refused.log"; then
-    fail "a path that is neither a folder nor an MP3 file was taken"
+    fail "a path that is neither a folder nor an MP3, FLAC, Ogg or Opus file was taken"
 fi
-grep -q "is neither a folder nor an MP3 file" "$work/refused.log" ||
+grep -q "is neither a folder nor an MP3, FLAC, Ogg or Opus file" "$work/refused.log" ||
     fail "the refusal gave no reason: $(cat "$work/refused.log")"
 [ "$(playerctl -p orvel metadata title)" = "Café" ] || fail "the refused path changed what plays"
 

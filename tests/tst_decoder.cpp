@@ -1,4 +1,5 @@
 #include "TestData.h"
+#include "playback/AudioFile.h"
 #include "playback/Mp3Decoder.h"
 
 #include <QFile>
@@ -7,12 +8,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <memory>
+
 #include <vector>
 
 namespace
 {
 // Every frame the decoder gives from the current place to the end.
-std::vector<qint16> decodeRest(Mp3Decoder& decoder)
+std::vector<qint16> decodeRest(AudioDecoder& decoder)
 {
     std::vector<qint16> samples;
     std::vector<char> chunk(size_t(1000 * decoder.format().bytesPerFrame()));
@@ -24,6 +28,36 @@ std::vector<qint16> decodeRest(Mp3Decoder& decoder)
         samples.insert(samples.end(), data, data + frames * decoder.format().channels);
     }
     return samples;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString writeFile(const QTemporaryDir& dir, const char* name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(QString::fromUtf8(name));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
+// A FLAC file's stream header: rate (20 bits), channels - 1 (3), bits - 1
+// (5) and the sample count (36) follow its sizes, from byte 18 of the file.
+QByteArray withStreamInfo(QByteArray flac, quint64 rate, quint64 frames)
+{
+    auto* at = reinterpret_cast<uchar*>(flac.data() + 18);
+    quint64 packed = 0;
+    for (int i = 0; i < 8; ++i)
+        packed = packed << 8 | at[i];
+    const quint64 shapeBits = (packed >> 36) & 0xff; // channels and bits
+    packed = (rate & 0xfffff) << 44 | shapeBits << 36 | (frames & 0xfffffffffULL);
+    for (int i = 0; i < 8; ++i)
+        at[i] = uchar(packed >> (56 - 8 * i));
+    return flac;
 }
 } // namespace
 
@@ -165,6 +199,180 @@ private slots:
         QVERIFY(!decoder.isOpen());
         char buffer[64];
         QCOMPARE(decoder.readFrames(buffer, 8), qint64(0));
+    }
+
+    // Each format decodes to its true length, which the encoder wrote: the
+    // samples of the source for FLAC and Vorbis, and for Opus (always 48 kHz)
+    // that second at 48 kHz.
+    void otherFormatsAreExactInLength_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<qint64>("frames");
+        QTest::newRow("flac") << testData("one_second.flac") << 22050 << 1 << qint64(22050);
+        QTest::newRow("flac, 24 bits") << testData("24bit.flac") << 48000 << 2 << qint64(48000);
+        QTest::newRow("ogg vorbis") << testData("one_second.ogg") << 22050 << 1 << qint64(22050);
+        QTest::newRow("opus") << testData("one_second.opus") << 48000 << 2 << qint64(48000);
+    }
+    void otherFormatsAreExactInLength()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, rate);
+        QFETCH(int, channels);
+        QFETCH(qint64, frames);
+        QString error;
+        const std::unique_ptr<AudioDecoder> decoder = openAudioFile(file, &error);
+        QVERIFY2(decoder, qPrintable(error));
+        QCOMPARE(decoder->format().sampleRate, rate);
+        QCOMPARE(decoder->format().channels, channels);
+        QCOMPARE(decoder->lengthFrames(), frames);
+        const std::vector<qint16> all = decodeRest(*decoder);
+        QCOMPARE(qint64(all.size()) / channels, frames);
+        // The tone is there, at the level it was made (half of full scale;
+        // 24 bits cut to 16 keep it).
+        const auto peak = *std::max_element(all.begin(), all.end());
+        QVERIFY2(peak > 14000 && peak < 18500, qPrintable(QString::number(peak)));
+    }
+
+    // After a seek the decoder gives what a decode from the start gives from
+    // there on: the very samples for FLAC and Vorbis. Opus decodes from a
+    // moment earlier (libopusfile's 80 ms) and its decoder's state meets the
+    // same sound over the next 150 ms: measured, within 64 units (of the
+    // tone's 16,000) after 110 ms and within 10 after 200 ms.
+    void otherFormatsSeekToTheSample_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("tolerance");
+        QTest::addColumn<qint64>("settle"); // frames after the seek not compared
+        for (qint64 frame : {qint64(0), qint64(77), qint64(12345)}) {
+            QTest::addRow("flac at %lld", frame) << testData("one_second.flac") << 0 << qint64(0);
+            QTest::addRow("24-bit flac at %lld", frame) << testData("24bit.flac") << 0 << qint64(0);
+            QTest::addRow("vorbis at %lld", frame) << testData("one_second.ogg") << 0 << qint64(0);
+            QTest::addRow("opus at %lld", frame)
+                << testData("one_second.opus") << 64 << (frame == 0 ? qint64(0) : qint64(7200));
+        }
+    }
+    void otherFormatsSeekToTheSample()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, tolerance);
+        QFETCH(qint64, settle);
+        const qint64 frame =
+            QString::fromLatin1(QTest::currentDataTag()).section(u' ', -1).toLongLong();
+        QString error;
+        const std::unique_ptr<AudioDecoder> decoder = openAudioFile(file, &error);
+        QVERIFY2(decoder, qPrintable(error));
+        const int channels = decoder->format().channels;
+        const std::vector<qint16> all = decodeRest(*decoder);
+        decoder->seekFrame(frame);
+        const std::vector<qint16> rest = decodeRest(*decoder);
+        QCOMPARE(qint64(rest.size()), (decoder->lengthFrames() - frame) * channels);
+        int worst = 0;
+        for (size_t i = size_t(settle * channels); i < rest.size(); ++i)
+            worst = qMax(worst, qAbs(int(rest[i]) - int(all[size_t(frame * channels) + i])));
+        QVERIFY2(worst <= tolerance, qPrintable(QString::number(worst)));
+        // At the end, a seek there gives nothing more.
+        decoder->seekFrame(decoder->lengthFrames());
+        QVERIFY(decodeRest(*decoder).empty());
+    }
+
+    // The content chooses the decoder: a FLAC file named .mp3 and an MP3
+    // named .flac both play as what they are; a file of another kind is
+    // refused with the formats that play.
+    void theContentChoosesTheDecoder_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("rate"); // 0: refused
+        QTest::newRow("flac named .mp3") << testData("one_second.flac") << "a.mp3" << 22050;
+        QTest::newRow("mp3 named .flac") << testData("one_second.mp3") << "a.flac" << 22050;
+        QTest::newRow("opus named .ogg") << testData("one_second.opus") << "a.ogg" << 48000;
+        QTest::newRow("wav named .flac") << testData("wav_renamed.mp3") << "a.flac" << 0;
+        QTest::newRow("random named .opus") << testData("random.mp3") << "a.opus" << 0;
+    }
+    void theContentChoosesTheDecoder()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, name);
+        QFETCH(int, rate);
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, name.toUtf8().constData(), readAll(source));
+        QString error;
+        const std::unique_ptr<AudioDecoder> decoder = openAudioFile(path, &error);
+        if (rate == 0) {
+            QVERIFY(!decoder);
+            QVERIFY2(error.contains(QStringLiteral("is not an MP3, FLAC, Ogg Vorbis or Opus")),
+                     qPrintable(error));
+            return;
+        }
+        QVERIFY2(decoder, qPrintable(error));
+        QCOMPARE(decoder->format().sampleRate, rate);
+    }
+
+    // Damaged and forged files of each format: each is refused with a reason
+    // or plays within the length it states; none hangs or crashes.
+    void hostileFilesOfEachFormat_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("refusal"); // empty: it may play
+        const QByteArray flac = readAll(testData("one_second.flac"));
+        const QByteArray ogg = readAll(testData("one_second.ogg"));
+        const QByteArray opus = readAll(testData("one_second.opus"));
+        for (const auto& [format, bytes] :
+             {std::pair{"flac", flac}, std::pair{"ogg", ogg}, std::pair{"opus", opus}}) {
+            QTest::addRow("%s, cut in half", format)
+                << bytes.left(bytes.size() / 2) << QString::fromLatin1(format) << QString();
+            QTest::addRow("%s, its header only", format)
+                << bytes.left(60) << QString::fromLatin1(format) << QStringLiteral("not a");
+            QByteArray scrambled = bytes;
+            for (qsizetype i = 200; i < scrambled.size(); i += 97)
+                scrambled[i] = char(scrambled[i] ^ 0x5a);
+            QTest::addRow("%s, bytes changed throughout", format)
+                << scrambled << QString::fromLatin1(format) << QString();
+        }
+        QTest::newRow("flac, days of samples stated")
+            << withStreamInfo(flac, 22050, 0xfffffffffULL) << "flac" << QString();
+        QTest::newRow("flac, one sample stated")
+            << withStreamInfo(flac, 22050, 1) << "flac" << QString();
+        QTest::newRow("flac, no length stated")
+            << withStreamInfo(flac, 22050, 0) << "flac" << QString();
+        QTest::newRow("flac, rate 0")
+            << withStreamInfo(flac, 0, 22050) << "flac" << QStringLiteral("not a");
+        QTest::newRow("flac, rate 655 kHz")
+            << withStreamInfo(flac, 655350, 22050) << "flac" << QStringLiteral("sample rate");
+        // A metadata block that says it holds 16 MB, in a file of 20 kB.
+        QByteArray huge = flac;
+        huge.insert(42, QByteArray("\x01\xff\xff\xff", 4) + QByteArray(1000, '\0'));
+        huge[4] = char(quint8(huge[4]) & 0x7f); // the stream header is no longer the last block
+        QTest::newRow("flac, a block larger than the file")
+            << huge << "flac" << QStringLiteral("not a");
+        QTest::newRow("ogg of another codec") << QByteArray(ogg).replace("\x01vorbis", "\x01vorbiz")
+                                              << "ogg" << QStringLiteral("not an");
+    }
+    void hostileFilesOfEachFormat()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, name);
+        QFETCH(QString, refusal);
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, ("track." + name.toUtf8()).constData(), bytes);
+        QString error;
+        const std::unique_ptr<AudioDecoder> decoder = openAudioFile(path, &error);
+        if (!refusal.isEmpty()) {
+            QVERIFY(!decoder);
+            QVERIFY2(error.contains(refusal), qPrintable(error));
+            return;
+        }
+        if (!decoder)
+            return; // refused is as good as played here
+        QVERIFY(!error.isEmpty() || decoder->lengthFrames() > 0);
+        const qint64 decoded =
+            qint64(decodeRest(*decoder).size()) / qMax(1, decoder->format().channels);
+        QVERIFY(decoded <= decoder->lengthFrames());
+        decoder->seekFrame(decoder->lengthFrames() / 2);
+        QVERIFY(qint64(decodeRest(*decoder).size()) <= decoded * decoder->format().channels);
     }
 
     void unreadableFileFails()

@@ -134,6 +134,11 @@ private slots:
         QVERIFY(holds("hidden"));
         QVERIFY(!holds("empty"));
         QVERIFY(!holds("gone"));
+        // Of several patterns, any one will do.
+        QVERIFY(
+            folderHasFileMatching(root + QStringLiteral("/mixed"), QStringLiteral("*.flac *.MP3")));
+        QVERIFY(!folderHasFileMatching(root + QStringLiteral("/mixed"),
+                                       QStringLiteral("*.flac *.ogg")));
     }
 
     // A name that is not UTF-8 travels as text and comes back as the same

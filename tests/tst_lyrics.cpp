@@ -315,7 +315,8 @@ private slots:
         QCOMPARE(lyricsFileFor(dir.filePath(QStringLiteral("Song.mp3"))), dir.filePath(found));
     }
 
-    // Lyrics inside the MP3's tag, when no lyrics file lies beside it.
+    // Lyrics inside the track's tag, when no lyrics file lies beside it: an
+    // MP3's ID3v2 frames, the Vorbis comments of FLAC, Ogg Vorbis and Opus.
     void lyricsInTheTag_data()
     {
         QTest::addColumn<QString>("fixture");
@@ -333,6 +334,19 @@ private slots:
                                         << "";
         QTest::newRow("not an MP3 at all") << "random.mp3"
                                            << "";
+        QTest::newRow("flac, UNSYNCEDLYRICS with time tags")
+            << "lyrics.flac"
+            << "00:00.2|flac one|200\n00:00.7|flac two|700";
+        QTest::newRow("ogg vorbis, LYRICS with time tags")
+            << "lyrics.ogg"
+            << "00:00.2|vorbis one|200\n00:00.7|vorbis two|700";
+        QTest::newRow("opus, LYRICS with time tags")
+            << "lyrics.opus"
+            << "00:00.2|opus one|200\n00:00.7|opus two|700";
+        QTest::newRow("ogg vorbis, plain text cannot be timed") << "lyrics_plain.ogg"
+                                                                << "";
+        QTest::newRow("flac without comments") << "24bit.flac"
+                                               << "";
     }
     void lyricsInTheTag()
     {

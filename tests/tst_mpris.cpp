@@ -299,7 +299,9 @@ private slots:
         QCOMPARE(root.property("Identity").toString(), QStringLiteral("Orvel"));
         QCOMPARE(root.property("DesktopEntry").toString(), QStringLiteral("orvel"));
         QCOMPARE(root.property("SupportedMimeTypes").toStringList(),
-                 QStringList{QStringLiteral("audio/mpeg")});
+                 (QStringList{QStringLiteral("audio/mpeg"), QStringLiteral("audio/flac"),
+                              QStringLiteral("audio/ogg"), QStringLiteral("audio/x-vorbis+ogg"),
+                              QStringLiteral("audio/x-opus+ogg")}));
         root.call(QStringLiteral("Raise"));
         root.call(QStringLiteral("Quit"));
         QCOMPARE(rig.raised, 1);

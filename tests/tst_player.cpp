@@ -302,6 +302,33 @@ private slots:
         QCOMPARE(rig.errors.size() + rig.notices.size(), 0);
     }
 
+    // FLAC, Ogg Vorbis and Opus files join the MP3s of their folder in one
+    // title order and play as they do, their lyrics beside them or in their
+    // Vorbis comments.
+    void otherFormatsPlayWithTheirLyrics()
+    {
+        PlayerRig rig;
+        QSignalSpy tracks(&rig.player, &Player::trackChanged);
+        rig.player.scanFolder(testData("formats"));
+        rig.player.play();
+        const QStringList lines = {QStringLiteral("dawn one"), QStringLiteral("vorbis one"),
+                                   QString(), QStringLiteral("tide one")};
+        QStringList titles;
+        for (const QString& line : lines) {
+            QVERIFY(rig.player.isPlaying());
+            titles << rig.playing();
+            QCOMPARE(tracks.last().at(2).toLongLong(), qint64(1000));
+            if (!line.isEmpty())
+                QCOMPARE(rig.player.lyricAt(350), std::optional<QString>(line));
+            rig.listen(400);
+            QCOMPARE(rig.player.position(), qint64(400));
+            rig.playToEnd();
+        }
+        QCOMPARE(titles, (QStringList{QStringLiteral("01 Dawn"), QStringLiteral("02 Dusk"),
+                                      QStringLiteral("03 Noon"), QStringLiteral("04 Tide")}));
+        QCOMPARE(rig.errors.size() + rig.notices.size(), 0);
+    }
+
     // The output goes away mid-track and comes back: the player keeps its
     // place meanwhile and goes on from there, with nothing to tell.
     void aLostOutputComesBackWhereItWas()
@@ -361,6 +388,23 @@ private slots:
                                  QStringLiteral(".mp3"); // 255 bytes
         QVERIFY(QFile::copy(testData("one_second.mp3"), dir.filePath(longName)));
         QVERIFY(QFile::copy(testData("one_second.mp3"), at("n gone.mp3")));
+        QFile flac(testData("one_second.flac"));
+        QVERIFY(flac.open(QIODevice::ReadOnly));
+        const QByteArray flacBytes = flac.readAll();
+        write("o cut.flac", flacBytes.left(flacBytes.size() / 2));
+        write("p header only.opus", flacBytes.left(42));
+        {
+            // A stream header that states no length, before 2 GB of nothing.
+            QByteArray header = flacBytes.left(42);
+            header[4] = char(quint8(header[4]) | 0x80); // the last header block
+            for (int i = 21; i < 26; ++i)
+                header[i] = char(i == 21 ? quint8(header[i]) & 0xf0 : 0);
+            write("q sparse.flac", header);
+            QFile sparse(at("q sparse.flac"));
+            QVERIFY(sparse.open(QIODevice::ReadWrite));
+            QVERIFY(sparse.resize(qint64(2) * 1024 * 1024 * 1024));
+        }
+        QVERIFY(QFile::copy(testData("one_second.ogg"), at("r vorbis.OGG")));
         QVERIFY(QFile::copy(testData("one_second.mp3"), at("z good.mp3")));
 
         QElapsedTimer clock;
@@ -385,6 +429,7 @@ private slots:
                  qPrintable(played.join(u'|')));
         QVERIFY2(played.contains(QStringLiteral("mxxxxxxx")), qPrintable(played.join(u'|')));
         QVERIFY2(played.contains(QStringLiteral("l ÿþ")), qPrintable(played.join(u'|')));
+        QVERIFY2(played.contains(QStringLiteral("r vorbis")), qPrintable(played.join(u'|')));
         QCOMPARE(played.last(), QStringLiteral("z good"));
         QVERIFY(rig.notices.size() >= 5); // the rest, each skipped with its reason
         QCOMPARE(rig.errors.size(), 1);

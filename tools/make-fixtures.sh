@@ -53,12 +53,12 @@ printf '%s\n' '[00:00.30]晨光照進窗台' '[00:00.90]微風吹過山崗' '[00
 printf '[offset:+200]\n[00:00.40]night one\n[00:00.80]night two\n' > "$album/03 Night.lrc"
 
 # Lyrics inside the MP3's tag, written with TagLib by a tool of ours.
-g++ -std=c++17 -O1 "$(dirname "$0")/fixtures/tag_lyrics.cpp" -o "$tmp/tag_lyrics" \
+g++ -std=c++17 -O1 "$(dirname "$0")/fixtures/write_tag.cpp" -o "$tmp/write_tag" \
     $(pkg-config --cflags --libs taglib)
-"$tmp/tag_lyrics" sylt "$out/one_second.mp3" "$out/sylt.mp3" "100=synced one" "600=synced two"
-"$tmp/tag_lyrics" uslt "$out/one_second.mp3" "$out/uslt.mp3" \
+"$tmp/write_tag" sylt "$out/one_second.mp3" "$out/sylt.mp3" "100=synced one" "600=synced two"
+"$tmp/write_tag" uslt "$out/one_second.mp3" "$out/uslt.mp3" \
     "$(printf '[00:00.20]unsynced one\n[00:00.70]unsynced two')"
-"$tmp/tag_lyrics" uslt "$out/one_second.mp3" "$out/uslt_plain.mp3" "words without any time"
+"$tmp/write_tag" uslt "$out/one_second.mp3" "$out/uslt_plain.mp3" "words without any time"
 # A tag whose lyrics frame claims more bytes than the tag holds.
 python3 - "$out/sylt.mp3" "$out/broken_tag.mp3" <<'PY'
 import sys
@@ -67,3 +67,27 @@ at = data.find(b"SYLT")
 data[at + 4:at + 8] = b"\x7f\x7f\x7f\x7f"
 open(sys.argv[2], "wb").write(data)
 PY
+
+# The other formats: FLAC (16 and 24 bits), Ogg Vorbis and Opus, each a
+# second long, and a folder that mixes them with an MP3, lyrics beside them
+# and in their Vorbis comments.
+flac --silent --force "$tmp/one.wav" -o "$out/one_second.flac"
+sox -n -r 48000 -c 2 -b 24 "$tmp/deep.wav" synth 1 sine 220-880 vol 0.5
+flac --silent --force "$tmp/deep.wav" -o "$out/24bit.flac"
+oggenc --quiet "$tmp/one.wav" -o "$out/one_second.ogg"
+opusenc --quiet "$tmp/one.wav" "$out/one_second.opus"
+"$tmp/write_tag" xiph "$out/one_second.flac" "$out/lyrics.flac" \
+    "UNSYNCEDLYRICS=$(printf '[00:00.20]flac one\n[00:00.70]flac two')"
+"$tmp/write_tag" xiph "$out/one_second.ogg" "$out/lyrics.ogg" \
+    "LYRICS=$(printf '[00:00.20]vorbis one\n[00:00.70]vorbis two')"
+"$tmp/write_tag" xiph "$out/one_second.opus" "$out/lyrics.opus" \
+    "LYRICS=$(printf '[00:00.20]opus one\n[00:00.70]opus two')"
+"$tmp/write_tag" xiph "$out/one_second.ogg" "$out/lyrics_plain.ogg" "LYRICS=words without any time"
+formats="$out/formats"
+mkdir -p "$formats"
+cp "$out/one_second.flac" "$formats/01 Dawn.flac"
+printf '[00:00.30]dawn one\n[00:00.80]dawn two\n' > "$formats/01 Dawn.lrc"
+cp "$out/lyrics.ogg" "$formats/02 Dusk.oga"
+cp "$out/one_second.mp3" "$formats/03 Noon.mp3"
+cp "$out/one_second.opus" "$formats/04 Tide.OPUS"
+printf '[00:00.30]tide one\n[00:00.80]tide two\n' > "$formats/04 Tide.lrc"

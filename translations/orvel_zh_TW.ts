@@ -2,6 +2,49 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_TW" sourcelanguage="en">
 <context>
+    <name>AudioFile</name>
+    <message>
+        <source>it cannot be read</source>
+        <translation>無法讀取</translation>
+    </message>
+    <message>
+        <source>Cannot open the file &quot;%1&quot;: %2</source>
+        <translation>無法開啟檔案「%1」：%2</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; is not a FLAC audio stream</source>
+        <translation>檔案「%1」不是 FLAC 音訊</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; is not an Ogg Vorbis audio stream</source>
+        <translation>檔案「%1」不是 Ogg Vorbis 音訊</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; is not an Opus audio stream</source>
+        <translation>檔案「%1」不是 Opus 音訊</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; is not an MP3, FLAC, Ogg Vorbis or Opus audio stream</source>
+        <translation>檔案「%1」不是 MP3、FLAC、Ogg Vorbis 或 Opus 音訊</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; changes its sample rate or channels midway</source>
+        <translation>檔案「%1」的取樣率或聲道數在中途改變</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; does not state its length and is too large to count</source>
+        <translation>檔案「%1」未標明長度，且太大而無法計算</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; has %2 channels: Orvel plays mono and stereo</source>
+        <translation>檔案「%1」有 %2 個聲道：Orvel 只撥放單聲道與立體聲</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; has a sample rate of %2 Hz, which no sound output plays</source>
+        <translation>檔案「%1」的取樣率為 %2 Hz，沒有音效輸出能撥放</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Show the lyrics 0.1 s sooner</source>
@@ -117,8 +160,8 @@
         <translation>資料夾「%1」已經不在了</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; is neither a folder nor an MP3 file</source>
-        <translation>「%1」不是資料夾，也不是 MP3 檔案</translation>
+        <source>&quot;%1&quot; is neither a folder nor an MP3, FLAC, Ogg or Opus file</source>
+        <translation>「%1」不是資料夾，也不是 MP3、FLAC、Ogg 或 Opus 檔案</translation>
     </message>
     <message>
         <source>Cannot create file &quot;%1&quot;. %2</source>
@@ -303,30 +346,30 @@ Keys: Space play or pause, Left and Right seek 5 s, Up and Down or + and - volum
 <context>
     <name>MprisService</name>
     <message>
-        <source>&quot;%1&quot; is neither a folder nor an MP3 file</source>
-        <translation>「%1」不是資料夾，也不是 MP3 檔案</translation>
+        <source>&quot;%1&quot; is neither a folder nor an MP3, FLAC, Ogg or Opus file</source>
+        <translation>「%1」不是資料夾，也不是 MP3、FLAC、Ogg 或 Opus 檔案</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; is no MP3 file on this computer</source>
-        <translation>「%1」不是這台電腦上的 MP3 檔案</translation>
+        <source>&quot;%1&quot; is no MP3, FLAC, Ogg or Opus file on this computer</source>
+        <translation>「%1」不是這台電腦上的 MP3、FLAC、Ogg 或 Opus 檔案</translation>
     </message>
 </context>
 <context>
     <name>CommandLine</name>
     <message>
-        <source>Usage: orvel [FOLDER | FILE.mp3...]
-Plays the MP3 files of a folder in title order and shows their
-synchronized lyrics. A file&apos;s folder becomes the playlist and the
-file plays; of several files, the first. When Orvel already runs,
-it is given the folder or file.
+        <source>Usage: orvel [FOLDER | FILE...]
+Plays the MP3, FLAC, Ogg Vorbis and Opus files of a folder in title
+order and shows their synchronized lyrics. A file&apos;s folder becomes
+the playlist and the file plays; of several files, the first. When
+Orvel already runs, it is given the folder or file.
 
   -h, --help     show this text and exit
   -v, --version  show the version and exit
 </source>
-        <translation>用法：orvel [資料夾 | 檔案.mp3...]
-依標題順序撥放資料夾中的 MP3 檔案，並顯示同步歌詞。
-給定檔案時，它所在的資料夾成為撥放清單，並撥放該檔案；
-給定多個檔案時撥放第一個。Orvel 已在執行時，
+        <translation>用法：orvel [資料夾 | 檔案...]
+依標題順序撥放資料夾中的 MP3、FLAC、Ogg Vorbis 與 Opus 檔案，
+並顯示同步歌詞。給定檔案時，它所在的資料夾成為撥放清單，
+並撥放該檔案；給定多個檔案時撥放第一個。Orvel 已在執行時，
 資料夾或檔案會交給執行中的 Orvel。
 
   -h, --help     顯示這段說明後結束

@@ -194,7 +194,8 @@ void MainWindow::openFromCommandLine(const QString& target)
     QString reason;
     if (!player_->open(target, &reason))
         showNotice(reason.isEmpty()
-                       ? tr("\"%1\" is neither a folder nor an MP3 file").arg(readablePath(target))
+                       ? tr("\"%1\" is neither a folder nor an MP3, FLAC, Ogg or Opus file")
+                             .arg(readablePath(target))
                        : reason);
 }
 

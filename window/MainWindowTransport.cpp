@@ -172,7 +172,7 @@ void MainWindow::showRepeat(bool on)
 
 void MainWindow::openFolder()
 {
-    const QString filter = QStringLiteral("*.mp3");
+    const QString filter = QStringLiteral("*.mp3 *.flac *.ogg *.oga *.opus");
     const QString folder = browseForFolder(this, tr("Choose a folder of %1 files").arg(filter),
                                            filter, player_->currentDir());
     if (folder.isEmpty())

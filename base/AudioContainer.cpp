@@ -1,0 +1,54 @@
+#include "AudioContainer.h"
+
+#include "LocalPath.h"
+
+#include <QFile>
+
+namespace
+{
+// An ID3v2 tag's size is four 7-bit bytes after a 10-byte header.
+qint64 id3v2Size(const QByteArray& head)
+{
+    if (head.size() < 10 || !head.startsWith("ID3"))
+        return 0;
+    qint64 size = 0;
+    for (int i = 6; i < 10; ++i)
+        size = size << 7 | (quint8(head[i]) & 0x7f);
+    const bool footer = quint8(head[5]) & 0x10;
+    return 10 + size + (footer ? 10 : 0);
+}
+} // namespace
+
+AudioContainer audioContainerOf(const QString& path)
+{
+    QFile file;
+    if (!openForReading(file, path))
+        return AudioContainer::Other;
+    QByteArray head = file.read(512);
+    if (const qint64 skip = id3v2Size(head); skip > 0) {
+        if (!file.seek(skip))
+            return AudioContainer::Other;
+        head = file.read(512);
+    }
+    if (head.startsWith("fLaC"))
+        return AudioContainer::Flac;
+    if (!head.startsWith("OggS") || head.size() < 28)
+        return AudioContainer::Other;
+    // The first page holds the first packet whole: it names the codec.
+    const int segments = quint8(head[26]);
+    const QByteArray packet = head.mid(27 + segments);
+    if (packet.startsWith("\x01vorbis"))
+        return AudioContainer::OggVorbis;
+    if (packet.startsWith("OpusHead"))
+        return AudioContainer::OggOpus;
+    return AudioContainer::OggOther;
+}
+
+bool hasAudioFileName(const QString& name)
+{
+    for (const char* suffix : {".mp3", ".flac", ".ogg", ".oga", ".opus"}) {
+        if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}

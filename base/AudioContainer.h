@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// What a sound file holds, told by its first bytes and never by its name.
+enum class AudioContainer {
+    Flac,      // native FLAC ("fLaC")
+    OggVorbis, // an Ogg stream whose first packet is a Vorbis header
+    OggOpus,   // an Ogg stream whose first packet is an Opus header
+    OggOther,  // an Ogg stream of something else (Speex, Theora, FLAC in Ogg)
+    Other,     // anything else: MPEG audio, or no sound at all
+};
+
+// An ID3v2 tag in front (some taggers put one before FLAC too) is skipped.
+// A file that cannot be read is Other: opening it tells why.
+AudioContainer audioContainerOf(const QString& path);
+
+// The file names the folder scan lists: ".mp3", ".flac", ".ogg", ".oga" and
+// ".opus" in any letter case.
+bool hasAudioFileName(const QString& name);

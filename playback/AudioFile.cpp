@@ -1,0 +1,117 @@
+#include "AudioFile.h"
+
+#include "FlacDecoder.h"
+#include "Mp3Decoder.h"
+#include "OpusDecoder.h"
+#include "VorbisDecoder.h"
+#include "base/LocalPath.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+namespace
+{
+// The highest rate a sound server takes (PulseAudio's limit).
+constexpr int maxSampleRate = 384000;
+} // namespace
+
+QString cannotOpenFile(const QString& path)
+{
+    QFile file;
+    QString reason;
+    if (openForReading(file, path, &reason))
+        reason = QCoreApplication::translate("AudioFile", "it cannot be read");
+    return QCoreApplication::translate("AudioFile", "Cannot open the file \"%1\": %2")
+        .arg(readablePath(path), reason);
+}
+
+QString notAStreamOf(const QString& path, AudioContainer container)
+{
+    switch (container) {
+    case AudioContainer::Flac:
+        return QCoreApplication::translate("AudioFile",
+                                           "The file \"%1\" is not a FLAC audio stream")
+            .arg(readablePath(path));
+    case AudioContainer::OggVorbis:
+        return QCoreApplication::translate("AudioFile",
+                                           "The file \"%1\" is not an Ogg Vorbis audio stream")
+            .arg(readablePath(path));
+    case AudioContainer::OggOpus:
+        return QCoreApplication::translate("AudioFile",
+                                           "The file \"%1\" is not an Opus audio stream")
+            .arg(readablePath(path));
+    case AudioContainer::OggOther:
+    case AudioContainer::Other:
+        break;
+    }
+    return QCoreApplication::translate(
+               "AudioFile", "The file \"%1\" is not an MP3, FLAC, Ogg Vorbis or Opus audio stream")
+        .arg(readablePath(path));
+}
+
+QString notAnMp3Stream(const QString& path)
+{
+    return QCoreApplication::translate("Mp3Decoder", "The file \"%1\" is not an MP3 audio stream")
+        .arg(readablePath(path));
+}
+
+QString formatChangesMidway(const QString& path)
+{
+    return QCoreApplication::translate("AudioFile",
+                                       "The file \"%1\" changes its sample rate or channels midway")
+        .arg(readablePath(path));
+}
+
+QString lengthNotStated(const QString& path)
+{
+    return QCoreApplication::translate(
+               "AudioFile", "The file \"%1\" does not state its length and is too large to count")
+        .arg(readablePath(path));
+}
+
+QString unplayableFormat(const QString& path, const PcmFormat& format)
+{
+    if (format.channels < 1 || format.channels > 2)
+        return QCoreApplication::translate(
+                   "AudioFile", "The file \"%1\" has %2 channels: Orvel plays mono and stereo")
+            .arg(readablePath(path))
+            .arg(format.channels);
+    if (format.sampleRate < 1 || format.sampleRate > maxSampleRate)
+        return QCoreApplication::translate(
+                   "AudioFile",
+                   "The file \"%1\" has a sample rate of %2 Hz, which no sound output plays")
+            .arg(readablePath(path))
+            .arg(format.sampleRate);
+    return {};
+}
+
+std::unique_ptr<AudioDecoder> openAudioFile(const QString& path, QString* error)
+{
+    const AudioContainer container = audioContainerOf(path);
+    std::unique_ptr<AudioDecoder> decoder;
+    switch (container) {
+    case AudioContainer::Flac:
+        decoder = std::make_unique<FlacDecoder>();
+        break;
+    case AudioContainer::OggVorbis:
+        decoder = std::make_unique<VorbisDecoder>();
+        break;
+    case AudioContainer::OggOpus:
+        decoder = std::make_unique<OpusDecoder>();
+        break;
+    case AudioContainer::OggOther:
+    case AudioContainer::Other:
+        decoder = std::make_unique<Mp3Decoder>();
+        break;
+    }
+    // The MP3 decoder tells a missing, odd or unreadable file apart; the
+    // others are only chosen for a file whose first bytes were read.
+    if (!decoder->open(path, error)) {
+        const bool mp3Named = path.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive);
+        if (container == AudioContainer::OggOther ||
+            (container == AudioContainer::Other && !mp3Named && *error == notAnMp3Stream(path)))
+            *error = notAStreamOf(path, container);
+        return nullptr;
+    }
+    return decoder;
+}

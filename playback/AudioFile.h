@@ -1,0 +1,19 @@
+#pragma once
+
+#include "AudioDecoder.h"
+#include "base/AudioContainer.h"
+
+#include <memory>
+
+// Opens path with the decoder its content calls for (FLAC, Ogg Vorbis, Ogg
+// Opus, else MP3). Null with *error saying why when it cannot be played.
+std::unique_ptr<AudioDecoder> openAudioFile(const QString& path, QString* error);
+
+// The decoders' words for what is wrong with a file.
+QString cannotOpenFile(const QString& path);
+QString notAStreamOf(const QString& path, AudioContainer container);
+QString notAnMp3Stream(const QString& path);
+QString formatChangesMidway(const QString& path);
+QString lengthNotStated(const QString& path);
+// Empty when an output can play format; else why not.
+QString unplayableFormat(const QString& path, const PcmFormat& format);
