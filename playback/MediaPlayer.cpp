@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcPlayer, "orvel.playback.player", QtWarningMsg)
 
 // The decoder as the output thread sees it: every call under one lock.
@@ -14,7 +16,18 @@ public:
     qint64 readFrames(char* dst, qint64 maxFrames) override
     {
         QMutexLocker lock(&mutex_);
-        return decoder_ ? decoder_->readFrames(dst, maxFrames) : 0;
+        if (!decoder_)
+            return 0;
+        const qint64 frames = decoder_->readFrames(dst, maxFrames);
+        if (gain_ != kUnity)
+            scale(reinterpret_cast<qint16*>(dst), frames * decoder_->format().channels);
+        return frames;
+    }
+    // Applies to what is decoded from now on.
+    void setGain(double factor)
+    {
+        QMutexLocker lock(&mutex_);
+        gain_ = qint32(qBound(0.0, factor, 64.0) * kUnity + 0.5);
     }
     bool open(const QString& path, QString* error)
     {
@@ -43,8 +56,21 @@ public:
     qint64 lengthFrames() const { return decoder_ ? decoder_->lengthFrames() : 0; }
 
 private:
+    static constexpr qint32 kUnity = 1 << 16;
+
+    // Fixed point, 16 bits after the point; what would pass full scale is
+    // held at it.
+    void scale(qint16* samples, qint64 count) const
+    {
+        for (qint64 i = 0; i < count; ++i) {
+            const qint64 scaled = (qint64(samples[i]) * gain_ + kUnity / 2) >> 16;
+            samples[i] = qint16(std::clamp<qint64>(scaled, -32768, 32767));
+        }
+    }
+
     QMutex mutex_;
     std::unique_ptr<AudioDecoder> decoder_;
+    qint32 gain_ = kUnity;
 };
 
 namespace
@@ -191,6 +217,11 @@ void MediaPlayer::close()
     startFrame_ = 0;
     from_.reset();
     mode_ = MediaMode::NotReady;
+}
+
+void MediaPlayer::setGain(double factor)
+{
+    decoder_->setGain(factor);
 }
 
 qint64 MediaPlayer::length() const

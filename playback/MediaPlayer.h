@@ -61,6 +61,10 @@ public:
     // stays paused there, stopped starts from there at the next Play.
     void seek(qint64 ms);
 
+    // Multiplies the samples decoded from now on (ReplayGain); 1 plays
+    // them as they are. It stays across files until set again.
+    void setGain(double factor);
+
     qint64 length() const;
     qint64 position() const; // never raises; 0 with nothing open
     MediaMode mode() const { return mode_; }

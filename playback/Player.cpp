@@ -148,6 +148,9 @@ bool Player::startTrack(const QString& file, QString* error, bool* outputFault)
     currentFile_ = file;
     try {
         device_->open();
+        device_->setGain(replayGainFactor(
+            replayGain_ == ReplayGainMode::Off ? LoudnessTags{} : readLoudnessTags(file),
+            replayGain_));
     } catch (const AppError& failure) {
         if (outputFault)
             *outputFault = dynamic_cast<const AudioOutputError*>(&failure) != nullptr;
@@ -324,6 +327,15 @@ bool Player::openFile(const QString& path, QString* reason)
         return false;
     play();
     return true;
+}
+
+void Player::setReplayGain(ReplayGainMode mode)
+{
+    if (replayGain_ == mode)
+        return;
+    replayGain_ = mode;
+    if (device_ && device_->mode() != MediaMode::NotReady)
+        device_->setGain(replayGainFactor(readLoudnessTags(currentFile_), mode));
 }
 
 void Player::setRepeat(bool on)

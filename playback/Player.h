@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MediaPlayer.h"
+#include "ReplayGain.h"
 #include "lyrics/TrackLyrics.h"
 #include "playlist/SortedTable.h"
 
@@ -84,6 +85,9 @@ public:
     // or an MP3 file, as given on the command line. False when it is neither.
     bool open(const QString& path, QString* reason = nullptr);
     void setRepeat(bool on);
+    // Takes effect at once on the track that plays.
+    void setReplayGain(ReplayGainMode mode);
+    ReplayGainMode replayGain() const { return replayGain_; }
     // Reports the position of a playing track (the 90 ms tick).
     void tick();
     // Moves on when the track has played to its end (the idle pass).
@@ -207,6 +211,7 @@ private:
     int fileCount_ = 0;
     bool loading_ = false;
     bool repeat_ = false;
+    ReplayGainMode replayGain_ = ReplayGainMode::Off;
     bool holding_ = false;
     PlayState state_ = PlayState::Stopped;
     QTimer positionTimer_;

@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <cstring>
+
 namespace
 {
 quint32 bigEndian32(const uchar* bytes)
@@ -82,7 +84,75 @@ int tagOffset(const uchar* header)
         return 4 + (mono ? 17 : 32);
     return 4 + (mono ? 9 : 17);
 }
+
+// The first frame after a leading ID3v2 tag, and where its encoder tag
+// ("Xing" or "Info") stands in it; at is 0 when it has none.
+struct FirstFrame {
+    qint64 skip = 0; // the ID3v2 tag's size
+    QByteArray bytes;
+    int at = 0;
+};
+FirstFrame readFirstFrame(QFile& file)
+{
+    FirstFrame first;
+    const qint64 fileSize = file.size();
+    first.skip = id3v2Size(file.read(10));
+    if (first.skip >= fileSize || !file.seek(first.skip))
+        return first;
+    first.bytes = file.read(400);
+    const auto* b = reinterpret_cast<const uchar*>(first.bytes.constData());
+    // A layer III frame header: 11 sync bits, then version and layer.
+    if (first.bytes.size() < 4 || b[0] != 0xff || (b[1] & 0xe0) != 0xe0 || (b[1] & 0x06) != 0x02)
+        return first;
+    const int at = tagOffset(b);
+    if (first.bytes.size() < at + 16)
+        return first;
+    const QByteArray magic = first.bytes.mid(at, 4);
+    if (magic == "Xing" || magic == "Info")
+        first.at = at;
+    return first;
+}
+
+// A LAME tag's ReplayGain field: a name (1 radio, that is track; 2
+// audiophile, that is album), who set it, a sign and tenths of a dB.
+std::optional<double> lameGainField(const uchar* field, int name)
+{
+    const int value = field[0] << 8 | field[1];
+    if ((value >> 13) != name || ((value >> 10) & 7) == 0)
+        return std::nullopt;
+    const double db = (value & 0x1ff) / 10.0;
+    return (value & 0x200) ? -db : db;
+}
 } // namespace
+
+LameReplayGain lameReplayGain(const QString& path)
+{
+    LameReplayGain gain;
+    QFile file;
+    if (!openForReading(file, path))
+        return gain;
+    const FirstFrame first = readFirstFrame(file);
+    if (first.at == 0)
+        return gain;
+    const auto* b = reinterpret_cast<const uchar*>(first.bytes.constData()) + first.at;
+    const quint32 flags = bigEndian32(b + 4);
+    // Frames, bytes, table of contents and quality, each where its flag says.
+    const int lame = 8 + ((flags & 1) ? 4 : 0) + ((flags & 2) ? 4 : 0) + ((flags & 4) ? 100 : 0) +
+                     ((flags & 8) ? 4 : 0);
+    if (first.bytes.size() < first.at + lame + 19)
+        return gain;
+    const uchar* ext = b + lame;
+    if (std::memcmp(ext, "LAME", 4) != 0 && std::memcmp(ext, "Lavc", 4) != 0 &&
+        std::memcmp(ext, "Lavf", 4) != 0)
+        return gain;
+    // The peak in 9.23 fixed point: 1.0 is full scale.
+    const quint32 peak = bigEndian32(ext + 11);
+    if (peak > 0)
+        gain.peak = double(peak) / double(1 << 23);
+    gain.track = lameGainField(ext + 15, 1);
+    gain.album = lameGainField(ext + 17, 2);
+    return gain;
+}
 
 bool encoderTagMatchesFile(const QString& path)
 {
@@ -90,20 +160,12 @@ bool encoderTagMatchesFile(const QString& path)
     if (!openForReading(file, path))
         return false;
     const qint64 fileSize = file.size();
-    const qint64 skip = id3v2Size(file.read(10));
-    if (skip >= fileSize || !file.seek(skip))
+    const FirstFrame first = readFirstFrame(file);
+    if (first.at == 0)
         return false;
-    const QByteArray frame = file.read(200);
-    const auto* b = reinterpret_cast<const uchar*>(frame.constData());
-    // A layer III frame header: 11 sync bits, then version and layer.
-    if (frame.size() < 4 || b[0] != 0xff || (b[1] & 0xe0) != 0xe0 || (b[1] & 0x06) != 0x02)
-        return false;
-    const int at = tagOffset(b);
-    if (frame.size() < at + 16)
-        return false;
-    const QByteArray magic = frame.mid(at, 4);
-    if (magic != "Xing" && magic != "Info")
-        return false;
+    const qint64 skip = first.skip;
+    const auto* b = reinterpret_cast<const uchar*>(first.bytes.constData());
+    const int at = first.at;
     const quint32 flags = bigEndian32(b + at + 4);
     const bool hasFrames = flags & 0x1;
     const bool hasBytes = flags & 0x2;

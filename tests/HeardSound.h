@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <limits>
@@ -117,6 +118,42 @@ public:
             }
         }
         return found;
+    }
+
+    // The root mean square level of each stretch of sound, stretches
+    // parted by at least 100 ms of silence. Steadier than a peak, which a
+    // server's resampling moves by a few percent.
+    QList<double> levelsOfEachSound() const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        QList<double> sums;
+        QList<qint64> counts;
+        qsizetype quietSince = -1;
+        bool inSound = false;
+        for (qsizetype i = 0; i < qsizetype(samples_.size()); ++i) {
+            const qint64 sample = samples_[size_t(i)];
+            if (qAbs(sample) > 200) {
+                if (!inSound) {
+                    sums.append(0);
+                    counts.append(0);
+                }
+                inSound = true;
+                quietSince = -1;
+            } else if (inSound) {
+                if (quietSince < 0)
+                    quietSince = i;
+                else if (i - quietSince > kRate / 10)
+                    inSound = false;
+            }
+            if (inSound) {
+                sums.last() += double(sample * sample);
+                ++counts.last();
+            }
+        }
+        QList<double> levels;
+        for (qsizetype k = 0; k < sums.size(); ++k)
+            levels.append(std::sqrt(sums[k] / double(counts[k])));
+        return levels;
     }
 
     static QString describe(const QList<Change>& changes)

@@ -1,3 +1,4 @@
+#include "HeardSound.h"
 #include "PrivateServer.h"
 #include "TestData.h"
 #include "playback/MediaPlayer.h"
@@ -243,6 +244,45 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(player.position() >= kept + 300, 5000);
         QVERIFY(player.position() < kept + 2500); // from where it was, not from the start
         QCOMPARE(notices.size(), 0);
+    }
+
+    // ReplayGain changes the samples, never the system volume: a track 6 dB
+    // too loud plays at half its level in track mode, and its album's +12 dB
+    // is held at the peak its tags state (half of full scale; the tone is at
+    // a quarter) in album mode, as heard on the sink's monitor.
+    void replayGainSetsTheLevelHeard()
+    {
+        PrivateServer server(kSink);
+        QVERIFY(server.start());
+        qputenv("PULSE_SERVER", server.address().toUtf8());
+        QTemporaryDir folder;
+        QVERIFY(QFile::copy(testData("gain.flac"), folder.filePath(QStringLiteral("Loud.flac"))));
+        Player player(std::make_unique<PulseAudioOutput>());
+        player.scanFolder(folder.path());
+        QElapsedTimer clock;
+        clock.start();
+        HeardSound heard(500); // no shorter than the player's buffer
+        QVERIFY(heard.start(clock));
+        for (ReplayGainMode mode :
+             {ReplayGainMode::Off, ReplayGainMode::Track, ReplayGainMode::Album}) {
+            player.setReplayGain(mode);
+            player.play();
+            // The window's idle pass moves on at the end of the track.
+            QTRY_VERIFY_WITH_TIMEOUT((player.idlePass(), player.state() == PlayState::Stopped),
+                                     5000);
+            QTest::qWait(400); // silence between the plays
+        }
+        QTest::qWait(800); // the recording's own latency
+        heard.stop();
+        const QList<double> levels = heard.levelsOfEachSound();
+        QCOMPARE(levels.size(), 3);
+        const double track = levels[1] / levels[0];
+        const double album = levels[2] / levels[0];
+        qInfo("levels heard (RMS): off %.0f, track %.0f (x%.3f), album %.0f (x%.3f)", levels[0],
+              levels[1], track, levels[2], album);
+        QVERIFY2(levels[0] > 3000, qPrintable(QString::number(levels[0])));
+        QVERIFY2(track > 0.48 && track < 0.52, qPrintable(QString::number(track)));
+        QVERIFY2(album > 1.94 && album < 2.06, qPrintable(QString::number(album)));
     }
 
     void cleanup() { qunsetenv("PULSE_SERVER"); }

@@ -191,6 +191,58 @@ private slots:
             (server.isEmpty() ? QByteArray("https://lrclib.net") : server) + "\n"));
     }
 
+    // [Playback] ReplayGain: read into the player and the menu, written only
+    // once it was in the file or chosen; a value that does not read is said
+    // and stays for the user to mend, the tracks playing as they are.
+    void replayGainSetting_data()
+    {
+        QTest::addColumn<QByteArray>("stored"); // empty: no such key
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("not set") << QByteArray() << int(ReplayGainMode::Off) << false;
+        QTest::newRow("track") << QByteArray("track") << int(ReplayGainMode::Track) << false;
+        QTest::newRow("album, in capitals")
+            << QByteArray("ALBUM") << int(ReplayGainMode::Album) << false;
+        QTest::newRow("does not read") << QByteArray("loud") << int(ReplayGainMode::Off) << true;
+    }
+    void replayGainSetting()
+    {
+        QFETCH(const QByteArray, stored);
+        QFETCH(const int, mode);
+        QFETCH(const bool, told);
+        QTemporaryDir settings;
+        const QString path = settings.filePath(QStringLiteral("Orvel.ini"));
+        const QByteArray file =
+            kDefaultFile +
+            (stored.isEmpty() ? QByteArray() : "[Playback]\r\nReplayGain=" + stored + "\r\n");
+        write(path, file);
+        {
+            WindowRig rig(settings.path());
+            MainWindow& mainWindow = *rig.mainWindow;
+            QCOMPARE(int(mainWindow.core().replayGain()), mode);
+            const QAction* checked = mode == int(ReplayGainMode::Album) ? mainWindow.albumGainAction
+                                     : mode == int(ReplayGainMode::Track)
+                                         ? mainWindow.trackGainAction
+                                         : mainWindow.replayGainOffAction;
+            QVERIFY(checked->isChecked());
+            QCOMPARE(mainWindow.isNoticeShown(), told);
+            QVERIFY(mainWindow.close());
+        }
+        const QByteArray name = stored.isEmpty() || told ? stored : stored.toLower();
+        QCOMPARE(read(path),
+                 kDefaultFile + (stored.isEmpty() ? QByteArray()
+                                                  : "[Playback]\r\nReplayGain=" + name + "\r\n"));
+        // Chosen in the menu: played at once, written at once.
+        {
+            WindowRig rig(settings.path());
+            MainWindow& mainWindow = *rig.mainWindow;
+            mainWindow.trackGainAction->trigger();
+            QCOMPARE(mainWindow.core().replayGain(), ReplayGainMode::Track);
+            QVERIFY(read(path).contains("[Playback]\r\nReplayGain=track\r\n"));
+            QVERIFY(mainWindow.close());
+        }
+    }
+
     void otherLinesAndLetterCase()
     {
         QTemporaryDir settings;

@@ -91,3 +91,17 @@ cp "$out/lyrics.ogg" "$formats/02 Dusk.oga"
 cp "$out/one_second.mp3" "$formats/03 Noon.mp3"
 cp "$out/one_second.opus" "$formats/04 Tide.OPUS"
 printf '[00:00.30]tide one\n[00:00.80]tide two\n' > "$formats/04 Tide.lrc"
+
+# ReplayGain: a track 6 dB too loud in an album 12 dB too quiet, a tone at a
+# quarter of full scale whose tags state a peak of half (so that album gain
+# is held at twice the level, with room left on any server); for Opus, the
+# track gain as R128 (Q7.8 dB, 5 dB under the ReplayGain level).
+sox -n -r 44100 -c 2 -b 16 "$tmp/quiet.wav" synth 1 sine 220-880 vol 0.25
+flac --silent --force "$tmp/quiet.wav" -o "$tmp/quiet.flac"
+lame --quiet -b 128 "$tmp/quiet.wav" "$tmp/quiet.mp3"
+opusenc --quiet "$tmp/quiet.wav" "$tmp/quiet.opus"
+gains=("REPLAYGAIN_TRACK_GAIN=-6.02 dB" "REPLAYGAIN_TRACK_PEAK=0.500000"
+       "REPLAYGAIN_ALBUM_GAIN=+12.00 dB" "REPLAYGAIN_ALBUM_PEAK=0.500000")
+"$tmp/write_tag" xiph "$tmp/quiet.flac" "$out/gain.flac" "${gains[@]}"
+"$tmp/write_tag" txxx "$tmp/quiet.mp3" "$out/gain.mp3" "${gains[@],,}"
+"$tmp/write_tag" xiph "$tmp/quiet.opus" "$out/gain.opus" "R128_TRACK_GAIN=-2826"

@@ -47,6 +47,26 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source>Play tracks as they are</source>
+        <translation>照原音量撥放</translation>
+    </message>
+    <message>
+        <source>Even out each track (track gain)</source>
+        <translation>讓每首曲目音量一致（曲目增益）</translation>
+    </message>
+    <message>
+        <source>Even out each album (album gain)</source>
+        <translation>讓每張專輯音量一致（專輯增益）</translation>
+    </message>
+    <message>
+        <source>ReplayGain</source>
+        <translation>ReplayGain 音量平衡</translation>
+    </message>
+    <message>
+        <source>The ReplayGain setting &quot;%1&quot; is not off, track or album: tracks play as they are</source>
+        <translation>ReplayGain 設定「%1」不是 off、track 或 album：曲目照原音量撥放</translation>
+    </message>
+    <message>
         <source>Show the lyrics 0.1 s sooner</source>
         <translation>歌詞提前 0.1 秒顯示</translation>
     </message>

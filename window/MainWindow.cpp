@@ -8,6 +8,7 @@
 #include "window/IdleHook.h"
 #include "window/StatusPictures.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -58,6 +59,15 @@ MainWindow::MainWindow(Platform platform, QWidget* parent)
     desktopLyricsAction->setCheckable(true);
     lockDesktopLyricsAction = makeAction(tr("Lock desktop lyrics"), {});
     lockDesktopLyricsAction->setCheckable(true);
+    replayGainOffAction = makeAction(tr("Play tracks as they are"), {});
+    trackGainAction = makeAction(tr("Even out each track (track gain)"), {});
+    albumGainAction = makeAction(tr("Even out each album (album gain)"), {});
+    auto* replayGainChoice = new QActionGroup(this);
+    for (QAction* action : {replayGainOffAction, trackGainAction, albumGainAction}) {
+        action->setCheckable(true);
+        replayGainChoice->addAction(action);
+    }
+    replayGainOffAction->setChecked(true);
 
     // The controller's design values (unmuted, centred) reach the system while
     // the window is made.
@@ -126,6 +136,8 @@ void MainWindow::connectHandlers()
     bind(saveLyricsAction, &QAction::triggered, &MainWindow::saveLyricsBeside);
     bind(desktopLyricsAction, &QAction::triggered, &MainWindow::toggleDesktopLyrics);
     bind(lockDesktopLyricsAction, &QAction::triggered, &MainWindow::toggleDesktopLyricsLock);
+    for (QAction* action : {replayGainOffAction, trackGainAction, albumGainAction})
+        bind(action, &QAction::triggered, &MainWindow::chooseReplayGain);
     bind(aboutButton, &QToolButton::clicked, &MainWindow::showAbout);
     bind(closeButton, &QToolButton::clicked, &MainWindow::closeClicked);
     connectPlayer();

@@ -102,6 +102,10 @@ public:
     // D and the menu: the line of the moment large over the desktop.
     QAction* desktopLyricsAction;
     QAction* lockDesktopLyricsAction;
+    // The menu's ReplayGain choice: one of the three is checked.
+    QAction* replayGainOffAction;
+    QAction* trackGainAction;
+    QAction* albumGainAction;
 
     // The window's own hint: the play-state text every control without a
     // tooltip of its own shows, with a notice under it while one shows.
@@ -176,6 +180,8 @@ public:
     QMenu* makeContextMenu();
     void toggleDesktopLyrics();
     void toggleDesktopLyricsLock();
+    // Plays with the ReplayGain mode of the checked action, and keeps it.
+    void chooseReplayGain();
     // Null until desktop lyrics are first shown.
     DesktopLyrics* desktopLyrics() const { return desktopLyrics_.get(); }
 
@@ -260,6 +266,9 @@ private:
     DesktopLyricsSettings desktopLyricsSettings_;
     std::unique_ptr<DesktopLyrics> desktopLyrics_;
     bool desktopLyricsInFile_ = false;
+    // The ReplayGain key is written once it was in the file or was set.
+    bool replayGainInFile_ = false;
+    void showReplayGain();
     DesktopLyricsSettings currentDesktopLyrics() const;
     void makeDesktopLyrics();
     bool shown_ = false;

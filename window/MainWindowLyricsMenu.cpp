@@ -1,5 +1,6 @@
 // The lyrics' own commands: their timing, online lookup, saving them beside
-// the track, desktop lyrics; and the window's menu that holds them.
+// the track, desktop lyrics; the ReplayGain choice; and the window's menu
+// that holds them.
 #include "base/PathText.h"
 #include "window/DesktopLyrics.h"
 #include "window/MainWindow.h"
@@ -85,6 +86,31 @@ void MainWindow::toggleDesktopLyricsLock()
     saveSettings();
 }
 
+void MainWindow::chooseReplayGain()
+{
+    const ReplayGainMode mode = albumGainAction->isChecked()   ? ReplayGainMode::Album
+                                : trackGainAction->isChecked() ? ReplayGainMode::Track
+                                                               : ReplayGainMode::Off;
+    player_->setReplayGain(mode);
+    replayGainInFile_ = true;
+    saveSettings();
+}
+
+void MainWindow::showReplayGain()
+{
+    switch (player_->replayGain()) {
+    case ReplayGainMode::Off:
+        replayGainOffAction->setChecked(true);
+        break;
+    case ReplayGainMode::Track:
+        trackGainAction->setChecked(true);
+        break;
+    case ReplayGainMode::Album:
+        albumGainAction->setChecked(true);
+        break;
+    }
+}
+
 QMenu* MainWindow::makeContextMenu()
 {
     auto* menu = new QMenu(this);
@@ -102,6 +128,12 @@ QMenu* MainWindow::makeContextMenu()
     }
     menu->insertSeparator(lyricsSoonerAction);
     menu->insertSeparator(desktopLyricsAction);
+    showReplayGain();
+    QMenu* gain = menu->addMenu(tr("ReplayGain"));
+    for (QAction* action : {replayGainOffAction, trackGainAction, albumGainAction}) {
+        action->setText(action->toolTip());
+        gain->addAction(action);
+    }
     return menu;
 }
 

@@ -1,5 +1,5 @@
 // The settings that survive a restart: lyric font, volume, folder, repeat
-// switch, how lyrics are looked up online, and desktop lyrics.
+// switch, how lyrics are looked up online, desktop lyrics and ReplayGain.
 #include "base/AtomicFile.h"
 #include "base/LocalPath.h"
 #include "base/PathText.h"
@@ -25,6 +25,8 @@ const QString kIsRepeat = QStringLiteral("IsRepeat");
 const QString kLyrics = QStringLiteral("Lyrics");
 const QString kOnline = QStringLiteral("Online");
 const QString kServer = QStringLiteral("Server");
+const QString kPlayback = QStringLiteral("Playback");
+const QString kReplayGain = QStringLiteral("ReplayGain");
 
 // An http or https address with a host: anything else cannot be asked.
 bool isServerAddress(const QString& text)
@@ -106,6 +108,17 @@ void MainWindow::loadSettings()
         desktopLyrics_->apply(desktopLyricsSettings_);
     else if (desktopLyricsSettings_.shown)
         makeDesktopLyrics();
+    const QString gainText = settingsFile->readString(kPlayback, kReplayGain, QString());
+    // A value that does not read stays in the file for the user to mend.
+    replayGainInFile_ = !gainText.isEmpty() && replayGainModeNamed(gainText);
+    const std::optional<ReplayGainMode> gain =
+        gainText.isEmpty() ? ReplayGainMode::Off : replayGainModeNamed(gainText);
+    player_->setReplayGain(gain.value_or(ReplayGainMode::Off));
+    showReplayGain();
+    if (!gain)
+        showNotice(tr("The ReplayGain setting \"%1\" is not off, track or album: tracks play as "
+                      "they are")
+                       .arg(gainText));
     TrackLyrics& lyrics = player_->lyrics();
     lyrics.setOnline(settingsFile->readBool(kLyrics, kOnline, false));
     lyricsServer_ = settingsFile->readString(kLyrics, kServer, QString()).trimmed();
@@ -151,6 +164,9 @@ void MainWindow::saveSettings()
     settingsFile->writeBool(kLyrics, kOnline, player_->lyrics().isOnline());
     settingsFile->writeString(
         kLyrics, kServer, lyricsServer_.isEmpty() ? LyricsLookup::defaultServer() : lyricsServer_);
+    if (replayGainInFile_)
+        settingsFile->writeString(kPlayback, kReplayGain,
+                                  replayGainModeName(player_->replayGain()));
     // A file stays as it was until desktop lyrics are first shown.
     if (desktopLyrics_ || desktopLyricsInFile_)
         currentDesktopLyrics().write(*settingsFile);

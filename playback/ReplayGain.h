@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// How loud tracks play: as they are, each at the level its track gain
+// sets, or each at its album's level (so that an album's quiet song stays
+// quieter than its loud one).
+enum class ReplayGainMode { Off, Track, Album };
+
+// "off", "track", "album", as the settings file keeps them; nullopt for any
+// other text.
+QString replayGainModeName(ReplayGainMode mode);
+std::optional<ReplayGainMode> replayGainModeNamed(const QString& name);
+
+// A track's loudness as its tags state it: gains in dB to the ReplayGain
+// level, peaks as a share of full scale.
+struct LoudnessTags {
+    std::optional<double> trackGain;
+    std::optional<double> trackPeak;
+    std::optional<double> albumGain;
+    std::optional<double> albumPeak;
+};
+
+// From the tag: ID3v2 TXXX frames REPLAYGAIN_TRACK_GAIN and the rest, else
+// the LAME frame's values (MP3); the Vorbis comments REPLAYGAIN_* (FLAC, Ogg
+// Vorbis, Opus), for Opus first R128_TRACK_GAIN and R128_ALBUM_GAIN, moved to
+// the ReplayGain level (5 dB louder than theirs). Values that do not read,
+// or lie outside what any track needs, are left out.
+LoudnessTags readLoudnessTags(const QString& path);
+
+// "-6.5 dB", "+1.20 dB", "-6.5": the gain in dB.
+std::optional<double> gainFromText(const QString& text);
+std::optional<double> peakFromText(const QString& text);
+
+// The factor the samples are multiplied by: 1 when off or when the tags
+// state no gain; in album mode the album gain, else the track gain (and the
+// other way round in track mode); never so much that the stated peak would
+// pass full scale.
+double replayGainFactor(const LoudnessTags& tags, ReplayGainMode mode);
