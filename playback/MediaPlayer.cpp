@@ -6,10 +6,15 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <functional>
 
 Q_LOGGING_CATEGORY(lcPlayer, "orvel.playback.player", QtWarningMsg)
 
-// The decoder as the output thread sees it: every call under one lock.
+// The decoders as the output thread sees them: every call under one lock.
+// The next track, when one is queued in the same format, follows the end of
+// the current one in the same read: its first sample comes right after the
+// last sample of the one before (the joint), and the one before is kept
+// until the joint is heard, so that a seek before then can go back into it.
 class MediaPlayer::LockedDecoder : public PcmSource
 {
 public:
@@ -18,16 +23,26 @@ public:
         QMutexLocker lock(&mutex_);
         if (!decoder_)
             return 0;
-        const qint64 frames = decoder_->readFrames(dst, maxFrames);
+        qint64 frames = decoder_->readFrames(dst, maxFrames);
+        if (frames == 0 && queued_ && !joined_ && sameShape(*queued_, *decoder_)) {
+            joined_ = std::move(decoder_);
+            decoder_ = std::move(queued_);
+            joinedGain_ = gain_;
+            gain_ = queuedGain_;
+            if (onJoint)
+                onJoint(generation_, handedOut_);
+            frames = decoder_->readFrames(dst, maxFrames);
+        }
         if (gain_ != kUnity)
             scale(reinterpret_cast<qint16*>(dst), frames * decoder_->format().channels);
+        handedOut_ += frames;
         return frames;
     }
     // Applies to what is decoded from now on.
     void setGain(double factor)
     {
         QMutexLocker lock(&mutex_);
-        gain_ = qint32(qBound(0.0, factor, 64.0) * kUnity + 0.5);
+        gain_ = fixedGain(factor);
     }
     bool open(const QString& path, QString* error)
     {
@@ -38,25 +53,98 @@ public:
             return false;
         QMutexLocker lock(&mutex_);
         decoder_ = std::move(opened);
+        queued_.reset();
+        joined_.reset();
         return true;
+    }
+    // The track to follow the current one; its format and length.
+    bool queue(const QString& path, double gain, QString* error, PcmFormat* format,
+               qint64* lengthFrames)
+    {
+        std::unique_ptr<AudioDecoder> opened = openAudioFile(path, error);
+        if (!opened)
+            return false;
+        *format = opened->format();
+        *lengthFrames = opened->lengthFrames();
+        QMutexLocker lock(&mutex_);
+        queued_ = std::move(opened);
+        queuedGain_ = fixedGain(gain);
+        return true;
+    }
+    // Whether the queued track will follow without a gap.
+    bool queuedJoins() const
+    {
+        QMutexLocker lock(&mutex_);
+        return queued_ && decoder_ && sameShape(*queued_, *decoder_);
+    }
+    void dropQueued()
+    {
+        QMutexLocker lock(&mutex_);
+        queued_.reset();
+    }
+    // The joint was heard: the track before it is done with.
+    void forgetJoined()
+    {
+        QMutexLocker lock(&mutex_);
+        joined_.reset();
+    }
+    // Back before a joint not yet heard: the track before it plays again,
+    // and the next one waits from its start.
+    void undoJoint()
+    {
+        QMutexLocker lock(&mutex_);
+        if (!joined_)
+            return;
+        decoder_->seekFrame(0);
+        queued_ = std::move(decoder_);
+        decoder_ = std::move(joined_);
+        queuedGain_ = gain_;
+        gain_ = joinedGain_;
     }
     void close()
     {
         QMutexLocker lock(&mutex_);
         decoder_.reset();
+        queued_.reset();
+        joined_.reset();
     }
+    // A new output session: frames are counted from its start.
     void seekFrame(qint64 frame)
     {
         QMutexLocker lock(&mutex_);
+        handedOut_ = 0;
+        ++generation_;
         if (decoder_)
             decoder_->seekFrame(frame);
     }
-    // Set only by Open and Close, which run on the owner's thread.
+    // Set only by Open and Close, which run on the owner's thread; during a
+    // joint not yet heard, the owner keeps the heard track's own.
     PcmFormat format() const { return decoder_ ? decoder_->format() : PcmFormat{}; }
     qint64 lengthFrames() const { return decoder_ ? decoder_->lengthFrames() : 0; }
 
+    // Counts output sessions: a joint told for an earlier one is stale.
+    quint64 generation() const
+    {
+        QMutexLocker lock(&mutex_);
+        return generation_;
+    }
+    // Called on the output's thread, under the lock, with the session and
+    // the session's frame where the next track begins.
+    std::function<void(quint64, qint64)> onJoint;
+
 private:
     static constexpr qint32 kUnity = 1 << 16;
+
+    static qint32 fixedGain(double factor)
+    {
+        return qint32(qBound(0.0, factor, 64.0) * kUnity + 0.5);
+    }
+
+    static bool sameShape(const AudioDecoder& a, const AudioDecoder& b)
+    {
+        return a.format().sampleRate == b.format().sampleRate &&
+               a.format().channels == b.format().channels;
+    }
 
     // Fixed point, 16 bits after the point; what would pass full scale is
     // held at it.
@@ -68,9 +156,15 @@ private:
         }
     }
 
-    QMutex mutex_;
+    mutable QMutex mutex_;
     std::unique_ptr<AudioDecoder> decoder_;
+    std::unique_ptr<AudioDecoder> queued_;
+    std::unique_ptr<AudioDecoder> joined_;
+    qint64 handedOut_ = 0; // frames of this session
+    quint64 generation_ = 0;
     qint32 gain_ = kUnity;
+    qint32 queuedGain_ = kUnity;
+    qint32 joinedGain_ = kUnity;
 };
 
 namespace
@@ -87,6 +181,14 @@ MediaPlayer::MediaPlayer(std::unique_ptr<AudioOutput> output, QObject* parent)
     connect(output_.get(), &AudioOutput::drained, this, &MediaPlayer::onDrained,
             Qt::QueuedConnection);
     connect(output_.get(), &AudioOutput::lost, this, &MediaPlayer::onLost, Qt::QueuedConnection);
+    decoder_->onJoint = [this](quint64 generation, qint64 frame) {
+        QMetaObject::invokeMethod(
+            this, [this, generation, frame] { onJointDecoded(generation, frame); },
+            Qt::QueuedConnection);
+    };
+    jointTimer_.setSingleShot(true);
+    jointTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&jointTimer_, &QTimer::timeout, this, &MediaPlayer::announceJointWhenHeard);
 }
 
 MediaPlayer::~MediaPlayer()
@@ -109,22 +211,109 @@ void MediaPlayer::open()
     QString error;
     if (!decoder_->open(fileName_, &error))
         throw MediaDeviceError(error);
-    output_->prepare(decoder_->format());
+    format_ = decoder_->format();
+    lengthFrames_ = decoder_->lengthFrames();
+    output_->prepare(format_);
     startFrame_ = 0;
     from_.reset();
     mode_ = MediaMode::Stopped;
+}
+
+bool MediaPlayer::queueNext(const QString& path, double gain, QString* error)
+{
+    if (mode_ == MediaMode::NotReady || pendingJoint_)
+        return false;
+    PcmFormat format;
+    qint64 length = 0;
+    if (!decoder_->queue(path, gain, error, &format, &length)) {
+        queuedFile_.clear();
+        return false;
+    }
+    queuedFile_ = path;
+    queuedFormat_ = format;
+    queuedLength_ = length;
+    return true;
+}
+
+bool MediaPlayer::queuedJoins() const
+{
+    return !queuedFile_.isEmpty() && decoder_->queuedJoins();
+}
+
+void MediaPlayer::dropQueued()
+{
+    if (pendingJoint_)
+        return; // already under way: it is heard, or undone by a seek
+    decoder_->dropQueued();
+    queuedFile_.clear();
+}
+
+void MediaPlayer::undoJoint()
+{
+    jointTimer_.stop();
+    if (!pendingJoint_)
+        return;
+    decoder_->undoJoint();
+    pendingJoint_.reset();
+}
+
+void MediaPlayer::onJointDecoded(quint64 generation, qint64 frame)
+{
+    if (generation != decoder_->generation() || mode_ == MediaMode::NotReady)
+        return;
+    pendingJoint_ = frame;
+    announceJointWhenHeard();
+}
+
+qint64 MediaPlayer::playedInSession() const
+{
+    if (mode_ != MediaMode::Playing && mode_ != MediaMode::Paused)
+        return 0;
+    if (lost_ || heldWithoutSession_)
+        return 0;
+    return output_->playedFrames();
+}
+
+void MediaPlayer::announceJointWhenHeard()
+{
+    if (!pendingJoint_)
+        return;
+    const qint64 played = playedInSession();
+    if (played < *pendingJoint_) {
+        // Asked again when it should be heard; paused, at resume.
+        if (mode_ == MediaMode::Playing && !lost_) {
+            const qint64 ms = format_.framesToMs(*pendingJoint_ - played);
+            jointTimer_.start(int(std::clamp<qint64>(ms, 1, 1000)));
+        }
+        return;
+    }
+    // The next track's first sample is being heard: from here on the
+    // position, the length and the file are its own.
+    sessionBase_ = *pendingJoint_;
+    pendingJoint_.reset();
+    startFrame_ = 0;
+    fileName_ = queuedFile_;
+    format_ = queuedFormat_;
+    lengthFrames_ = queuedLength_;
+    queuedFile_.clear();
+    decoder_->forgetJoined();
+    emit joined();
 }
 
 void MediaPlayer::startOutputAt(qint64 frame)
 {
     lost_ = false;
     heldWithoutSession_ = false;
-    // The output replaces what it still sounds when it starts again.
+    // The output replaces what it still sounds when it starts again. It
+    // stops reading first, so that the track before a joint not yet heard
+    // is not read past its end again.
     output_->release();
-    startFrame_ = qBound<qint64>(0, frame, decoder_->lengthFrames());
+    undoJoint();
+    sessionBase_ = 0;
+    startFrame_ = qBound<qint64>(0, frame, lengthFrames_);
     decoder_->seekFrame(startFrame_);
     QString error;
-    if (output_->start(decoder_->format(), decoder_.get(), &error)) {
+    if (output_->start(format_, decoder_.get(), &error)) {
         mode_ = MediaMode::Playing;
     } else {
         // Not reported: the device stays stopped and the end-of-track logic moves on.
@@ -137,9 +326,8 @@ void MediaPlayer::startOutputAt(qint64 frame)
 void MediaPlayer::play()
 {
     requireOpen();
-    const PcmFormat format = decoder_->format();
     if (from_) {
-        const qint64 frame = format.msToFrames(*from_);
+        const qint64 frame = format_.msToFrames(*from_);
         from_.reset();
         startOutputAt(frame);
         return;
@@ -156,18 +344,23 @@ void MediaPlayer::play()
 void MediaPlayer::seek(qint64 ms)
 {
     requireOpen();
-    const qint64 frame = decoder_->format().msToFrames(qMax<qint64>(0, ms));
+    announceJointWhenHeard(); // a joint already heard belongs to the next track
+    const qint64 frame = format_.msToFrames(qMax<qint64>(0, ms));
     from_.reset();
     if (mode_ == MediaMode::Playing) {
         startOutputAt(frame);
     } else if (mode_ == MediaMode::Paused) {
         // Silent until resumed: the sound starts from there then.
         output_->stop();
-        startFrame_ = qBound<qint64>(0, frame, decoder_->lengthFrames());
+        undoJoint();
+        startFrame_ = qBound<qint64>(0, frame, lengthFrames_);
+        sessionBase_ = 0;
         heldWithoutSession_ = true;
     } else {
         output_->stop();
-        startFrame_ = qBound<qint64>(0, frame, decoder_->lengthFrames());
+        undoJoint();
+        startFrame_ = qBound<qint64>(0, frame, lengthFrames_);
+        sessionBase_ = 0;
     }
 }
 
@@ -176,6 +369,7 @@ void MediaPlayer::pause()
     requireOpen();
     if (mode_ == MediaMode::Playing) {
         output_->suspend();
+        jointTimer_.stop();
         mode_ = MediaMode::Paused;
     } else if (mode_ == MediaMode::Paused) {
         resume();
@@ -192,16 +386,20 @@ void MediaPlayer::resume()
     }
     output_->resume();
     mode_ = MediaMode::Playing;
+    announceJointWhenHeard();
 }
 
 void MediaPlayer::stop()
 {
     requireOpen();
+    announceJointWhenHeard();
     if (mode_ == MediaMode::Playing || mode_ == MediaMode::Paused) {
-        const qint64 heard = startFrame_ + (heldWithoutSession_ ? 0 : output_->playedFrames());
+        const qint64 heard = startFrame_ + playedInSession() - sessionBase_;
         output_->stop();
+        undoJoint();
         heldWithoutSession_ = false;
-        startFrame_ = qMin(heard, decoder_->lengthFrames());
+        sessionBase_ = 0;
+        startFrame_ = qBound<qint64>(0, heard, lengthFrames_);
     }
     mode_ = MediaMode::Stopped;
 }
@@ -210,11 +408,17 @@ void MediaPlayer::close()
 {
     lost_ = false;
     heldWithoutSession_ = false;
+    jointTimer_.stop();
+    pendingJoint_.reset();
+    queuedFile_.clear();
+    sessionBase_ = 0;
     if (mode_ == MediaMode::NotReady)
         return;
     output_->stop();
     decoder_->close();
     startFrame_ = 0;
+    format_ = {};
+    lengthFrames_ = 0;
     from_.reset();
     mode_ = MediaMode::NotReady;
 }
@@ -227,18 +431,16 @@ void MediaPlayer::setGain(double factor)
 qint64 MediaPlayer::length() const
 {
     requireOpen();
-    return decoder_->format().framesToMs(decoder_->lengthFrames());
+    return format_.framesToMs(lengthFrames_);
 }
 
 qint64 MediaPlayer::position() const
 {
     if (mode_ == MediaMode::NotReady)
         return 0;
-    qint64 frame = startFrame_;
-    if ((mode_ == MediaMode::Playing || mode_ == MediaMode::Paused) && !lost_ &&
-        !heldWithoutSession_)
-        frame += output_->playedFrames();
-    return decoder_->format().framesToMs(qMin(frame, decoder_->lengthFrames()));
+    // Up to the joint, what is heard is the track before it.
+    const qint64 frame = startFrame_ + playedInSession() - sessionBase_;
+    return format_.framesToMs(qBound<qint64>(0, frame, lengthFrames_));
 }
 
 void MediaPlayer::onLost(quint64 session)
@@ -246,9 +448,13 @@ void MediaPlayer::onLost(quint64 session)
     if (session != output_->session() || lost_ || heldWithoutSession_ ||
         (mode_ != MediaMode::Playing && mode_ != MediaMode::Paused))
         return;
+    announceJointWhenHeard();
     // What was heard stands; the sound goes on from there when the output is back.
-    startFrame_ = qMin(startFrame_ + output_->playedFrames(), decoder_->lengthFrames());
+    startFrame_ =
+        qBound<qint64>(0, startFrame_ + output_->playedFrames() - sessionBase_, lengthFrames_);
+    sessionBase_ = 0;
     output_->stop();
+    undoJoint();
     lost_ = true;
     emit outputLost();
 }
@@ -272,8 +478,10 @@ void MediaPlayer::onDrained(quint64 session)
 {
     if (session != output_->session() || mode_ != MediaMode::Playing)
         return;
+    announceJointWhenHeard();
     output_->stop();
-    startFrame_ = decoder_->lengthFrames();
+    startFrame_ = lengthFrames_;
+    sessionBase_ = 0;
     mode_ = MediaMode::Stopped;
     emit notify();
 }

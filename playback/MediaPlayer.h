@@ -5,6 +5,7 @@
 
 #include <QMutex>
 #include <QObject>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -65,6 +66,19 @@ public:
     // them as they are. It stays across files until set again.
     void setGain(double factor);
 
+    // Opens path to follow the open file without a gap: when the open file
+    // ends, the queued one's first sample follows its last one in the same
+    // sound stream (where both have the same rate and channels), and
+    // Joined tells when it is heard. gain is its ReplayGain factor. False
+    // with *error when path cannot be played; nothing is queued then.
+    bool queueNext(const QString& path, double gain, QString* error);
+    QString queuedFile() const { return queuedFile_; }
+    // The queued file will follow without a gap (else it is the caller's
+    // to open and play once the open file has ended).
+    bool queuedJoins() const;
+    // Forgets the queued file, unless its joint is already under way.
+    void dropQueued();
+
     qint64 length() const;
     qint64 position() const; // never raises; 0 with nothing open
     MediaMode mode() const { return mode_; }
@@ -82,6 +96,9 @@ signals:
     void notify();
     // The sound output went away in the middle of the file.
     void outputLost();
+    // The queued file's first sample is heard: it is the open file now
+    // (fileName, length and position are its own) and plays on.
+    void joined();
 
 private:
     class LockedDecoder;
@@ -90,6 +107,10 @@ private:
     void onLost(quint64 session);
     void startOutputAt(qint64 frame);
     void resume(); // from Paused
+    void onJointDecoded(quint64 generation, qint64 frame);
+    void announceJointWhenHeard();
+    void undoJoint();
+    qint64 playedInSession() const;
 
     std::unique_ptr<AudioOutput> output_;
     std::unique_ptr<LockedDecoder> decoder_;
@@ -103,4 +124,17 @@ private:
     // Paused after a seek: the output holds no session, and resume starts
     // one from startFrame_.
     bool heldWithoutSession_ = false;
+    // The open file's own shape; during a joint not yet heard the decoder
+    // already reads the next file.
+    PcmFormat format_;
+    qint64 lengthFrames_ = 0;
+    // The queued file, and the session's frame where it begins once its
+    // joint has been decoded.
+    QString queuedFile_;
+    PcmFormat queuedFormat_;
+    qint64 queuedLength_ = 0;
+    std::optional<qint64> pendingJoint_;
+    // The session's frames that belong to the files before the open one.
+    qint64 sessionBase_ = 0;
+    QTimer jointTimer_;
 };

@@ -21,6 +21,9 @@ bool NullAudioOutput::start(const PcmFormat& format, PcmSource* source, QString*
     suspended_ = false;
     clockMs_ = 0;
     played_ = 0;
+    read_ = 0;
+    sourceEnded_ = false;
+    fillUpTo(format_.msToFrames(bufferMs_)); // what a real output hands over at once
     if (clock_ == Clock::RealTime) {
         resumedAtMs_ = 0;
         wall_.start();
@@ -31,21 +34,27 @@ bool NullAudioOutput::start(const PcmFormat& format, PcmSource* source, QString*
 
 void NullAudioOutput::advance(qint64 ms)
 {
-    if (!running_ || suspended_ || ms <= 0)
+    if (!running_ || suspended_ || ms < 0)
         return;
     clockMs_ += ms;
-    qint64 wanted = format_.msToFrames(clockMs_) - played_;
+    const qint64 heard = format_.msToFrames(clockMs_);
+    fillUpTo(heard + format_.msToFrames(bufferMs_));
+    played_ = qMin(heard, read_);
+    if (sourceEnded_ && played_ >= read_) {
+        running_ = false;
+        timer_.stop();
+        emit drained(session());
+    }
+}
+
+void NullAudioOutput::fillUpTo(qint64 frames)
+{
     scratch_.resize(size_t(4096 * format_.bytesPerFrame()));
-    while (wanted > 0) {
-        const qint64 got = source_->readFrames(scratch_.data(), qMin<qint64>(wanted, 4096));
-        if (got == 0) {
-            running_ = false;
-            timer_.stop();
-            emit drained(session());
-            return;
-        }
-        played_ += got;
-        wanted -= got;
+    while (!sourceEnded_ && read_ < frames) {
+        const qint64 got = source_->readFrames(scratch_.data(), qMin<qint64>(frames - read_, 4096));
+        if (got == 0)
+            sourceEnded_ = true;
+        read_ += got;
     }
 }
 
@@ -83,6 +92,7 @@ void NullAudioOutput::resume()
 void NullAudioOutput::stop()
 {
     played_ = 0; // the session is over
+    read_ = 0;
     running_ = false;
     suspended_ = false;
     source_ = nullptr;

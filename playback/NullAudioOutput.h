@@ -19,6 +19,9 @@ public:
 
     // Consumes ms of audio from the running, unsuspended session.
     void advance(qint64 ms);
+    // Reads ms ahead of what is heard, as a real output's buffer does (0
+    // by default: what is read is heard).
+    void setBufferMs(qint64 ms) { bufferMs_ = ms; }
     // Makes the output report itself missing, like a machine without sound.
     void setUnavailableReason(const QString& reason) { unavailable_ = reason; }
     bool isRunning() const { return running_; }
@@ -35,6 +38,7 @@ public:
 
 private:
     void tick();
+    void fillUpTo(qint64 frames);
 
     Clock clock_;
     QString unavailable_;
@@ -45,6 +49,9 @@ private:
     qint64 clockMs_ = 0;
     qint64 resumedAtMs_ = 0;
     qint64 played_ = 0;
+    qint64 read_ = 0; // from the source, this session
+    qint64 bufferMs_ = 0;
+    bool sourceEnded_ = false;
     std::vector<char> scratch_;
     QTimer timer_{this};
     QElapsedTimer wall_;

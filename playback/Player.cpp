@@ -10,11 +10,15 @@
 #include <QFileInfo>
 
 #include <limits>
+#include <utility>
 
 namespace
 {
 // How often, and how long, a lost sound output is asked for again.
 constexpr int kRecoveryIntervalMs = 500;
+// How long before a track's end the next one is opened: ahead of the sound
+// output's buffer, with room for a slow disk.
+constexpr qint64 kNextTrackLeadMs = 5000;
 constexpr int kRecoveryTries = 10;
 } // namespace
 
@@ -33,6 +37,7 @@ Player::Player(std::unique_ptr<AudioOutput> output, QObject* parent)
     recovery_.setInterval(kRecoveryIntervalMs);
     connect(&recovery_, &QTimer::timeout, this, &Player::tryRecovery);
     connect(device_.get(), &MediaPlayer::outputLost, this, &Player::onOutputLost);
+    connect(device_.get(), &MediaPlayer::joined, this, &Player::onTrackJoined);
     connect(&lyrics_, &TrackLyrics::notice, this, &Player::notice);
     connect(&lyrics_, &TrackLyrics::hint, this, &Player::hint);
     connect(&lyrics_, &TrackLyrics::changed, this, [this] {
@@ -139,6 +144,14 @@ void Player::play()
     }
 }
 
+double Player::gainFor(const QString& file) const
+{
+    // Off reads no tag at all.
+    return replayGain_ == ReplayGainMode::Off
+               ? 1.0
+               : replayGainFactor(readLoudnessTags(file), replayGain_);
+}
+
 bool Player::startTrack(const QString& file, QString* error, bool* outputFault)
 {
     recovery_.stop();
@@ -146,11 +159,12 @@ bool Player::startTrack(const QString& file, QString* error, bool* outputFault)
     clearLyricLine();
     currentTitle_ = trackTitle(file);
     currentFile_ = file;
+    nextLookedFor_ = false;
+    nextFile_.clear();
+    skippedAhead_.clear();
     try {
         device_->open();
-        device_->setGain(replayGainFactor(
-            replayGain_ == ReplayGainMode::Off ? LoudnessTags{} : readLoudnessTags(file),
-            replayGain_));
+        device_->setGain(gainFor(file));
     } catch (const AppError& failure) {
         if (outputFault)
             *outputFault = dynamic_cast<const AudioOutputError*>(&failure) != nullptr;
@@ -163,17 +177,83 @@ bool Player::startTrack(const QString& file, QString* error, bool* outputFault)
         return false;
     }
     device_->play();
-    length_ = device_->length();
-    QString lyricsError;
-    lyrics_.load(file, length_, &lyricsError);
+    const QString lyricsError = showTrackBegun(file);
     holding_ = false;
     positionTimer_.start();
-    emit trackChanged(currentTitle_, file, length_);
     setState(PlayState::Playing);
     followLyrics();
     if (!lyricsError.isEmpty())
         emit notice(lyricsError);
+    queueNextWhenNear();
     return true;
+}
+
+QString Player::showTrackBegun(const QString& file)
+{
+    currentTitle_ = trackTitle(file);
+    currentFile_ = file;
+    length_ = device_->length();
+    QString lyricsError;
+    lyrics_.load(file, length_, &lyricsError);
+    emit trackChanged(currentTitle_, file, length_);
+    return lyricsError;
+}
+
+void Player::queueNextWhenNear()
+{
+    // The next track is opened well before the end: a file that cannot be
+    // played is found while this one still plays. A short track looks at
+    // once, before the output has read it to its end.
+    if (!nextLookedFor_ && isPlaying() && length_ - device_->position() <= kNextTrackLeadMs)
+        queueNextTrack();
+}
+
+void Player::queueNextTrack()
+{
+    nextLookedFor_ = true;
+    nextFile_.clear();
+    skippedAhead_.clear();
+    int row = -1;
+    for (int at = 0; at < playlist_.rowCount() && row < 0; ++at) {
+        if (playlist_.valueAt(at, PlaylistField::Path) == currentFile_)
+            row = at;
+    }
+    if (row < 0)
+        return;
+    for (int at = row + 1; at < playlist_.rowCount(); ++at) {
+        const QString path = playlist_.valueAt(at, PlaylistField::Path);
+        QString error;
+        if (device_->queueNext(path, gainFor(path), &error)) {
+            nextFile_ = path;
+            return;
+        }
+        skippedAhead_ << error;
+    }
+}
+
+void Player::tellSkippedAhead()
+{
+    const QStringList told = std::exchange(skippedAhead_, {});
+    for (const QString& message : told)
+        emit notice(message);
+}
+
+void Player::onTrackJoined()
+{
+    tellSkippedAhead();
+    nextLookedFor_ = false;
+    nextFile_.clear();
+    const QString file = device_->fileName();
+    // The cursor follows, as a step of next would move it.
+    playlist_.locate(PlaylistField::Path, file);
+    lyrics_.clear();
+    clearLyricLine();
+    const QString lyricsError = showTrackBegun(file);
+    emit positionChanged(position());
+    followLyrics();
+    if (!lyricsError.isEmpty())
+        emit notice(lyricsError);
+    queueNextWhenNear();
 }
 
 bool Player::playOnward(int step)
@@ -334,8 +414,13 @@ void Player::setReplayGain(ReplayGainMode mode)
     if (replayGain_ == mode)
         return;
     replayGain_ = mode;
-    if (device_ && device_->mode() != MediaMode::NotReady)
-        device_->setGain(replayGainFactor(readLoudnessTags(currentFile_), mode));
+    if (device_ && device_->mode() != MediaMode::NotReady) {
+        device_->setGain(gainFor(currentFile_));
+        // Queued with the gain it had: looked for again at the next tick.
+        device_->dropQueued();
+        if (device_->queuedFile().isEmpty())
+            nextLookedFor_ = false;
+    }
 }
 
 void Player::setRepeat(bool on)
@@ -353,7 +438,10 @@ qint64 Player::position() const
 
 void Player::tick()
 {
-    if (!isPlaying() || holding_ || !device_ || device_->mode() == MediaMode::NotReady)
+    if (!isPlaying() || !device_ || device_->mode() == MediaMode::NotReady)
+        return;
+    queueNextWhenNear();
+    if (holding_)
         return;
     const qint64 position = device_->position();
     emit positionChanged(position > length_ ? 0 : position);
@@ -387,11 +475,20 @@ void Player::idlePass()
 
 void Player::advanceAfterEnd()
 {
-    playlist_.locate(PlaylistField::Path, currentFile_);
-    if (hasNext()) {
-        playlist_.next();
-        if (playOnward(+1))
+    if (nextLookedFor_) {
+        // The files before the one found are skipped now; a track of
+        // another rate or channels starts a stream of its own.
+        tellSkippedAhead();
+        if (!nextFile_.isEmpty() && playlist_.locate(PlaylistField::Path, nextFile_) &&
+            playOnward(+1))
             return;
+    } else {
+        playlist_.locate(PlaylistField::Path, currentFile_);
+        if (hasNext()) {
+            playlist_.next();
+            if (playOnward(+1))
+                return;
+        }
     }
     if (repeat_) {
         // The folder starts again after a pause in which the window keeps

@@ -185,6 +185,17 @@ private:
     // of step that plays; each one skipped gives a notice.
     bool playOnward(int step);
     void advanceAfterEnd();
+    // Opens the next track that plays, so that it follows the playing one
+    // without a gap; each one before it that cannot be played gives a notice.
+    void queueNextTrack();
+    void queueNextWhenNear();
+    void tellSkippedAhead();
+    // The queued track is heard: it is the playing track now.
+    void onTrackJoined();
+    // What a track that begins shows: title, length, lyrics; why its lyrics
+    // cannot be read, if they cannot.
+    QString showTrackBegun(const QString& file);
+    double gainFor(const QString& file) const;
     void onRepeatWaitOver();
     // Cancels the pause before the folder starts again; true when one was pending.
     bool cancelRepeatWait();
@@ -212,6 +223,11 @@ private:
     bool loading_ = false;
     bool repeat_ = false;
     ReplayGainMode replayGain_ = ReplayGainMode::Off;
+    // The next track was looked for (the file found, or none that plays).
+    bool nextLookedFor_ = false;
+    QString nextFile_;
+    // Why the files before it cannot be played: told when they are passed.
+    QStringList skippedAhead_;
     bool holding_ = false;
     PlayState state_ = PlayState::Stopped;
     QTimer positionTimer_;

@@ -67,10 +67,11 @@ struct PlayerRig {
         player.tick();
     }
 
-    // Plays the current track to its end and lets the idle pass act.
+    // Plays the current track to its end and lets the idle pass act. A
+    // track that follows without a gap is then 1 ms in.
     void playToEnd()
     {
-        output->advance(player.length() + 100);
+        output->advance(player.length() - player.position() + 1);
         runLoop(5); // the end notice is queued from the output
         player.idlePass();
     }

@@ -265,7 +265,8 @@ private slots:
                  (QStringList{QStringLiteral("在線上尋找歌詞"), QStringLiteral("把歌詞存在歌曲旁"),
                               QString(), QStringLiteral("歌詞提前 0.1 秒顯示"),
                               QStringLiteral("歌詞延後 0.1 秒顯示"), QString(),
-                              QStringLiteral("桌面歌詞"), QStringLiteral("鎖定桌面歌詞")}));
+                              QStringLiteral("桌面歌詞"), QStringLiteral("鎖定桌面歌詞"),
+                              QStringLiteral("ReplayGain 音量平衡")}));
         // Until desktop lyrics show, they cannot be locked.
         QVERIFY(!mainWindow.desktopLyricsAction->isChecked());
         QVERIFY(!mainWindow.lockDesktopLyricsAction->isEnabled());
@@ -603,7 +604,8 @@ private slots:
         QCOMPARE(mainWindow.core().currentTitle(), QStringLiteral("03 Night"));
         QVERIFY2(mainWindow.lyricLabel->text().contains(QStringLiteral("不是 MP3 音訊")),
                  qPrintable(mainWindow.lyricLabel->text()));
-        QVERIFY(mainWindow.hint().startsWith(QStringLiteral("正在播放：03 Night　( 00:01 )\n")));
+        QVERIFY2(mainWindow.hint().startsWith(QStringLiteral("正在播放：03 Night　( 00:01 )\n")),
+                 qPrintable(mainWindow.hint()));
         QVERIFY(mainWindow.hint().contains(QStringLiteral("02 Noon.mp3")));
         rig.listen(250); // the notice keeps the line
         QVERIFY(mainWindow.lyricLabel->text().contains(QStringLiteral("不是 MP3 音訊")));

@@ -107,8 +107,10 @@ private slots:
         QCOMPARE(rig.notices.size(), 1);
         QVERIFY2(rig.notices[0].at(0).toString().contains(QStringLiteral("not an MP3")),
                  qPrintable(rig.notices[0].at(0).toString()));
-        QCOMPARE(tracks[1].at(2).toLongLong(), qint64(-1)); // 02 Noon: no length
-        QCOMPARE(tracks[2].at(2).toLongLong(), qint64(1000));
+        // 02 Noon was found out before the end of 01 Morning: it never
+        // becomes the track, and its length is never shown.
+        QCOMPARE(tracks.size(), 2);
+        QCOMPARE(tracks[1].at(2).toLongLong(), qint64(1000));
 
         rig.player.playlist().locate(PlaylistField::Title, QStringLiteral("02 Noon"));
         rig.player.play(); // asked for by the user: the error box
@@ -117,12 +119,14 @@ private slots:
         QCOMPARE(rig.player.length(), qint64(-1));
     }
 
-    // The sound output fails as the next track starts on its own: one
-    // notice, and the player stops, instead of one notice per file left.
+    // The sound output fails as the next track starts on its own (03 Night
+    // is mono at another rate: it needs a stream of its own): one notice,
+    // and the player stops, instead of one notice per file left.
     void anOutputFaultWhileAdvancingStopsOnce()
     {
         PlayerRig rig;
         rig.player.scanFolder(rig.album);
+        rig.player.playlist().locate(PlaylistField::Title, QStringLiteral("02 Noon"));
         rig.player.play();
         rig.output->setUnavailableReason(QStringLiteral("No audio output device"));
         rig.playToEnd();
@@ -135,26 +139,28 @@ private slots:
         QCOMPARE(rig.notices.size(), 1);
     }
 
-    // Every file of the folder goes while the first plays: the end of it
-    // makes one pass over the rest, one wait, one pass over the folder, then
-    // the player stops. No loop, one notice per file and pass.
+    // Every file of the folder goes while the last plays: its end makes one
+    // wait and one pass over the folder, then the player stops. No loop, one
+    // notice per file and pass. (A next track is already open by the end of
+    // the one before it, and plays: the last one has none.)
     void aFolderInWhichNothingPlaysEndsAfterOnePass()
     {
         PlayerRig rig;
         rig.player.scanFolder(rig.album);
         rig.player.setRepeat(true);
+        rig.player.playlist().locate(PlaylistField::Title, QStringLiteral("03 Night"));
         rig.player.play();
         for (const char* name : {"01 Morning.mp3", "02 Noon.mp3", "03 Night.mp3"})
             QFile::remove(rig.track(name));
         rig.playToEnd();
-        QCOMPARE(rig.notices.size(), 2);
+        QCOMPARE(rig.notices.size(), 0);
         QVERIFY(rig.player.isRepeatWaitPending());
         QTRY_COMPARE_WITH_TIMEOUT(rig.player.state(), PlayState::Stopped, 3000);
-        QCOMPARE(rig.notices.size(), 5);
+        QCOMPARE(rig.notices.size(), 3);
         QVERIFY(!rig.player.isRepeatWaitPending());
         runLoop(2200);
         rig.player.idlePass();
-        QCOMPARE(rig.notices.size(), 5);
+        QCOMPARE(rig.notices.size(), 3);
         QCOMPARE(rig.errors.size(), 0);
         QCOMPARE(rig.player.state(), PlayState::Stopped);
     }
@@ -320,13 +326,127 @@ private slots:
             QCOMPARE(tracks.last().at(2).toLongLong(), qint64(1000));
             if (!line.isEmpty())
                 QCOMPARE(rig.player.lyricAt(350), std::optional<QString>(line));
+            const qint64 before = rig.player.position();
+            QVERIFY(before <= 1);
             rig.listen(400);
-            QCOMPARE(rig.player.position(), qint64(400));
+            QCOMPARE(rig.player.position(), before + 400);
             rig.playToEnd();
         }
         QCOMPARE(titles, (QStringList{QStringLiteral("01 Dawn"), QStringLiteral("02 Dusk"),
                                       QStringLiteral("03 Noon"), QStringLiteral("04 Tide")}));
         QCOMPARE(rig.errors.size() + rig.notices.size(), 0);
+    }
+
+    // Two tracks of one shape play as one stream: the second's first sample
+    // follows the first's last, and the title, length, row, lines and
+    // position switch when the joint is heard, not when it was decoded
+    // (the output here reads 500 ms ahead, as a real one does).
+    void anAlbumPlaysWithoutAGap()
+    {
+        PlayerRig rig;
+        rig.output->setBufferMs(500);
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(testData("cbr.mp3"), dir.filePath(QStringLiteral("1 first.mp3"))));
+        QVERIFY(QFile::copy(testData("vbr_tag.mp3"), dir.filePath(QStringLiteral("2 second.mp3"))));
+        QFile lyrics(dir.filePath(QStringLiteral("2 second.lrc")));
+        QVERIFY(lyrics.open(QIODevice::WriteOnly));
+        lyrics.write("[00:00.05]at once\n");
+        lyrics.close();
+        QSignalSpy tracks(&rig.player, &Player::trackChanged);
+        QSignalSpy rows(&rig.player, &Player::rowChanged);
+        rig.player.scanFolder(dir.path());
+        rig.player.play();
+        const quint64 session = rig.output->session();
+        rig.listen(2800); // the joint is decoded now, 200 ms before it is heard
+        runLoop(5);
+        QCOMPARE(rig.playing(), QStringLiteral("1 first"));
+        QCOMPARE(rig.player.position(), qint64(2800));
+        rig.listen(190);
+        runLoop(5);
+        QCOMPARE(rig.playing(), QStringLiteral("1 first"));
+        rig.output->advance(20); // 10 ms past the joint
+        QTRY_COMPARE_WITH_TIMEOUT(rig.playing(), QStringLiteral("2 second"), 1000);
+        QCOMPARE(rig.player.position(), qint64(10));
+        QCOMPARE(tracks.size(), 2);
+        QCOMPARE(tracks.last().at(2).toLongLong(), qint64(3000));
+        QCOMPARE(rows.last(), (QVariantList{2, 2}));
+        QCOMPARE(rig.output->session(), session); // one stream throughout
+        QVERIFY(rig.output->isRunning());
+        QTRY_COMPARE_WITH_TIMEOUT(rig.player.lyricLine(), QString(), 1000);
+        rig.listen(60);
+        QCOMPARE(rig.player.lyricLine(), QStringLiteral("at once"));
+        rig.playToEnd();
+        QCOMPARE(rig.player.state(), PlayState::Stopped);
+        QCOMPARE(rig.errors.size() + rig.notices.size(), 0);
+    }
+
+    // Commands in the moment between the joint's decoding and its hearing
+    // act on the track heard: a seek goes back into it (and the next one
+    // follows again at its end), pause holds it, stop stops it.
+    void commandsNearTheJoint()
+    {
+        PlayerRig rig;
+        rig.output->setBufferMs(500);
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(testData("cbr.mp3"), dir.filePath(QStringLiteral("1 first.mp3"))));
+        QVERIFY(QFile::copy(testData("vbr_tag.mp3"), dir.filePath(QStringLiteral("2 second.mp3"))));
+        rig.player.scanFolder(dir.path());
+        rig.player.play();
+        rig.listen(2700);
+        runLoop(5);
+        rig.player.seekTo(1000);
+        QCOMPARE(rig.playing(), QStringLiteral("1 first"));
+        QCOMPARE(rig.player.position(), qint64(1000));
+        rig.listen(1700);
+        runLoop(5);
+        rig.player.pause();
+        rig.output->advance(400); // paused: nothing is heard
+        runLoop(20);
+        QCOMPARE(rig.player.currentTitle(), QStringLiteral("1 first"));
+        QCOMPARE(rig.player.position(), qint64(2700));
+        rig.player.pause(); // resume
+        rig.output->advance(350);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.playing(), QStringLiteral("2 second"), 1000);
+        QCOMPARE(rig.player.position(), qint64(50));
+        rig.player.previous();
+        QCOMPARE(rig.playing(), QStringLiteral("1 first"));
+        rig.listen(2800);
+        runLoop(5);
+        rig.player.stop();
+        QCOMPARE(rig.player.state(), PlayState::Stopped);
+        QCOMPARE(rig.player.currentTitle(), QStringLiteral("1 first"));
+        QCOMPARE(rig.errors.size() + rig.notices.size(), 0);
+    }
+
+    // The next file that cannot be played is found while the one before
+    // still plays, and skipped with a notice when it is passed; the one
+    // after it follows without a gap. A track of another rate starts a
+    // stream of its own.
+    void theNextTrackIsFoundBeforeTheEnd()
+    {
+        PlayerRig rig;
+        rig.output->setBufferMs(500);
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(testData("cbr.mp3"), dir.filePath(QStringLiteral("1 first.mp3"))));
+        QVERIFY(QFile::copy(testData("random.mp3"), dir.filePath(QStringLiteral("2 noise.mp3"))));
+        QVERIFY(QFile::copy(testData("vbr_tag.mp3"), dir.filePath(QStringLiteral("3 third.mp3"))));
+        QVERIFY(
+            QFile::copy(testData("one_second.mp3"), dir.filePath(QStringLiteral("4 mono.mp3"))));
+        rig.player.scanFolder(dir.path());
+        rig.player.play();
+        rig.listen(100);
+        QVERIFY(rig.player.device()->queuedFile().endsWith(QStringLiteral("/3 third.mp3")));
+        QCOMPARE(rig.playing(), QStringLiteral("1 first"));
+        const quint64 session = rig.output->session();
+        rig.playToEnd();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.playing(), QStringLiteral("3 third"), 1000);
+        QCOMPARE(rig.output->session(), session);
+        QCOMPARE(rig.notices.size(), 1);
+        QVERIFY(rig.notices[0].at(0).toString().contains(QStringLiteral("2 noise.mp3")));
+        rig.playToEnd();
+        QCOMPARE(rig.playing(), QStringLiteral("4 mono"));
+        QVERIFY(rig.output->session() != session); // 22,050 Hz mono: a stream of its own
+        QCOMPARE(rig.notices.size(), 1);
     }
 
     // The output goes away mid-track and comes back: the player keeps its
