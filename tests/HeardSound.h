@@ -156,6 +156,12 @@ public:
         return levels;
     }
 
+    std::vector<qint16> samples() const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return samples_;
+    }
+
     static QString describe(const QList<Change>& changes)
     {
         QStringList parts;

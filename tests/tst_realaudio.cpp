@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
+
 namespace
 {
 const QString kSink = QStringLiteral("module-null-sink sink_name=private channels=2");
@@ -283,6 +285,54 @@ private slots:
         QVERIFY2(levels[0] > 3000, qPrintable(QString::number(levels[0])));
         QVERIFY2(track > 0.48 && track < 0.52, qPrintable(QString::number(track)));
         QVERIFY2(album > 1.94 && album < 2.06, qPrintable(QString::number(album)));
+    }
+
+    // One held tone cut into two tracks plays as the one tone: on the sink's
+    // monitor no silence where they meet and no step between two samples
+    // beyond the tone's own, and the second track is the one shown.
+    void twoTracksCutFromOneTonePlayAsOne()
+    {
+        PrivateServer server(kSink);
+        QVERIFY(server.start());
+        qputenv("PULSE_SERVER", server.address().toUtf8());
+        Player player(std::make_unique<PulseAudioOutput>());
+        QSignalSpy tracks(&player, &Player::trackChanged);
+        player.scanFolder(testData("nogap"));
+        QElapsedTimer clock;
+        clock.start();
+        HeardSound heard(500); // no shorter than the player's buffer
+        QVERIFY(heard.start(clock));
+        player.play();
+        QTRY_VERIFY_WITH_TIMEOUT((player.idlePass(), player.state() == PlayState::Stopped), 8000);
+        QTest::qWait(800); // the recording's own latency
+        heard.stop();
+        QCOMPARE(tracks.size(), 2);
+        QCOMPARE(tracks[1].at(0).toString(), QStringLiteral("2 held"));
+
+        const std::vector<qint16> samples = heard.samples();
+        const auto loud = [](qint16 sample) { return qAbs(int(sample)) > 200; };
+        const auto first = std::find_if(samples.begin(), samples.end(), loud);
+        const auto last = std::find_if(samples.rbegin(), samples.rend(), loud).base();
+        QVERIFY(last - first > HeardSound::kRate * 2); // 2.5 s of tone
+        // The tone's own largest step, over its first half second.
+        constexpr qsizetype kEdge = HeardSound::kRate / 100; // starting and stopping
+        int ownStep = 0;
+        for (auto at = first + kEdge; at < first + HeardSound::kRate / 2; ++at)
+            ownStep = qMax(ownStep, qAbs(int(*at) - int(*(at - 1))));
+        int worstStep = 0;
+        int quietRun = 0;
+        int longestQuiet = 0;
+        for (auto at = first + kEdge; at < last - kEdge; ++at) {
+            worstStep = qMax(worstStep, qAbs(int(*at) - int(*(at - 1))));
+            quietRun = loud(*at) ? 0 : quietRun + 1;
+            longestQuiet = qMax(longestQuiet, quietRun);
+        }
+        qInfo("tone's own step %d, largest step %d, longest quiet run %d samples", ownStep,
+              worstStep, longestQuiet);
+        // A zero crossing of the tone reads quiet for a sample or two.
+        QVERIFY2(longestQuiet <= 3, qPrintable(QString::number(longestQuiet)));
+        QVERIFY2(worstStep <= ownStep + ownStep / 20,
+                 qPrintable(QStringLiteral("%1 against %2").arg(worstStep).arg(ownStep)));
     }
 
     void cleanup() { qunsetenv("PULSE_SERVER"); }

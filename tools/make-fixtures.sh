@@ -105,3 +105,12 @@ gains=("REPLAYGAIN_TRACK_GAIN=-6.02 dB" "REPLAYGAIN_TRACK_PEAK=0.500000"
 "$tmp/write_tag" xiph "$tmp/quiet.flac" "$out/gain.flac" "${gains[@]}"
 "$tmp/write_tag" txxx "$tmp/quiet.mp3" "$out/gain.mp3" "${gains[@],,}"
 "$tmp/write_tag" xiph "$tmp/quiet.opus" "$out/gain.opus" "R128_TRACK_GAIN=-2826"
+
+# One held tone cut into two tracks at a sample that ends no block: played
+# in a row they must sound as the one tone, with no gap and no click.
+sox -n -r 44100 -c 1 -b 16 "$tmp/held.wav" synth 2.5 sine 440 vol 0.5
+mkdir -p "$out/nogap"
+sox "$tmp/held.wav" "$tmp/held_a.wav" trim 0s 61000s
+sox "$tmp/held.wav" "$tmp/held_b.wav" trim 61000s
+flac --silent --force "$tmp/held_a.wav" -o "$out/nogap/1 held.flac"
+flac --silent --force "$tmp/held_b.wav" -o "$out/nogap/2 held.flac"
