@@ -71,6 +71,7 @@ bench:
 	scripts/deps.sh bench
 	$(MAKE) build
 	./$(BUILD_DIR)/tools/bench/bench_decoder
+	./$(BUILD_DIR)/tools/bench/bench_formats
 	./$(BUILD_DIR)/tools/bench/bench_lyricline
 	./$(BUILD_DIR)/tools/bench/bench_onlinelyrics
 	scripts/with-sound-server.sh ./$(BUILD_DIR)/tools/bench/bench_playlist

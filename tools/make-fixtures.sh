@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the small audio files the tests play. Run by hand when a fixture must
-# change (needs sox and lame); the results are committed under tests/data/.
+# change (needs sox, lame, flac, vorbis-tools and opus-tools); the results are
+# committed under tests/data/.
 set -euo pipefail
 out=${1:-"$(dirname "$0")/../tests/data"}
 mkdir -p "$out"

@@ -1,0 +1,192 @@
+// FLAC, Ogg Vorbis and Opus: the CPU time to decode 60 s of each against the
+// format's own command-line decoder on the same file in the same run, and
+// whether the length is the sample count the encoder wrote. Then the cost of
+// a track change without a gap in a folder of 2,000 tracks against one of 20.
+#include "playback/AudioFile.h"
+#include "playback/NullAudioOutput.h"
+#include "playback/Player.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+constexpr int kRuns = 5;
+
+double childCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double ownCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+bool run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, arguments);
+    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Decodes all of path; the frames it gave.
+qint64 decodeAll(const QString& path)
+{
+    QString error;
+    const std::unique_ptr<AudioDecoder> decoder = openAudioFile(path, &error);
+    if (!decoder) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return -1;
+    }
+    std::vector<char> chunk(size_t(4096 * decoder->format().bytesPerFrame()));
+    qint64 frames = 0;
+    while (const qint64 got = decoder->readFrames(chunk.data(), 4096))
+        frames += got;
+    return frames == decoder->lengthFrames() ? frames : -frames;
+}
+
+struct Format {
+    const char* name;
+    QString file;
+    qint64 expectedFrames;
+    QString program;
+    QStringList arguments;
+};
+
+// A track change without a gap, on the window's thread, with the output's
+// clock running in real time: what the player does once the output has
+// played past the joint (show the next track, read its lyrics, open the one
+// after it), and how far into the next track it shows it. Medians over 10
+// joints.
+struct Joint {
+    double workMs;
+    double lateMs;
+};
+Joint measureJoints(const QString& track, int tracks)
+{
+    QTemporaryDir dir;
+    for (int i = 0; i < tracks; ++i)
+        QFile::link(track, dir.filePath(QStringLiteral("%1.flac").arg(i, 4, 10, QLatin1Char('0'))));
+    auto output = std::make_unique<NullAudioOutput>(NullAudioOutput::Clock::RealTime);
+    output->setBufferMs(500);
+    Player player(std::move(output));
+    QSignalSpy changes(&player, &Player::trackChanged);
+    player.scanFolder(dir.path());
+    player.play();
+    std::vector<double> work;
+    std::vector<double> late;
+    while (work.size() < 10) {
+        const qsizetype before = changes.size();
+        QElapsedTimer timer;
+        timer.start();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (changes.size() != before) {
+            work.push_back(double(timer.nsecsElapsed()) / 1e6);
+            late.push_back(double(player.position()));
+        }
+    }
+    return {median(work), median(late)};
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const QString folder =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/bench-formats");
+    QDir().mkpath(folder);
+    const QString wav = folder + QStringLiteral("/minute.wav");
+    const QString flac = folder + QStringLiteral("/minute.flac");
+    const QString ogg = folder + QStringLiteral("/minute.ogg");
+    const QString opus = folder + QStringLiteral("/minute.opus");
+    if (!QFileInfo::exists(opus)) {
+        std::puts("making the 60 s test files (once)...");
+        if (!run(QStringLiteral("sox"),
+                 {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
+                  QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-b"),
+                  QStringLiteral("16"), wav, QStringLiteral("synth"), QStringLiteral("60"),
+                  QStringLiteral("pinknoise"), QStringLiteral("vol"), QStringLiteral("0.3")}) ||
+            !run(QStringLiteral("flac"),
+                 {QStringLiteral("-s"), QStringLiteral("-f"), wav, QStringLiteral("-o"), flac}) ||
+            !run(QStringLiteral("oggenc"),
+                 {QStringLiteral("-Q"), wav, QStringLiteral("-o"), ogg}) ||
+            !run(QStringLiteral("opusenc"), {QStringLiteral("--quiet"), wav, opus}))
+            return 1;
+        QFile::remove(wav);
+    }
+    const QString sink = QStringLiteral("/dev/null");
+    const std::vector<Format> formats = {
+        {"FLAC",
+         flac,
+         60 * 44100,
+         QStringLiteral("flac"),
+         {QStringLiteral("-s"), QStringLiteral("-d"), QStringLiteral("-f"), QStringLiteral("-o"),
+          folder + QStringLiteral("/out.wav"), flac}},
+        {"Ogg Vorbis",
+         ogg,
+         60 * 44100,
+         QStringLiteral("oggdec"),
+         {QStringLiteral("-Q"), QStringLiteral("-o"), sink, ogg}},
+        {"Opus",
+         opus,
+         60 * 48000,
+         QStringLiteral("opusdec"),
+         {QStringLiteral("--quiet"), opus, sink}},
+    };
+    std::puts("decoding 60 s (CPU seconds, median of 5; the format's own decoder beside it):");
+    for (const Format& format : formats) {
+        std::vector<double> ours;
+        std::vector<double> theirs;
+        qint64 frames = 0;
+        for (int i = 0; i < kRuns; ++i) {
+            const double before = ownCpuSeconds();
+            frames = decodeAll(format.file);
+            ours.push_back(ownCpuSeconds() - before);
+            const double childBefore = childCpuSeconds();
+            if (!run(format.program, format.arguments))
+                return 1;
+            theirs.push_back(childCpuSeconds() - childBefore);
+        }
+        std::printf("  %-10s ours %.3f s, %s %.3f s (%.2fx); length %s (%lld frames)\n",
+                    format.name, median(ours), qPrintable(format.program), median(theirs),
+                    median(ours) / median(theirs),
+                    frames == format.expectedFrames ? "exact" : "WRONG", qint64(frames));
+    }
+    QFile::remove(folder + QStringLiteral("/out.wav"));
+
+    const QString track = QStringLiteral(ORVEL_TEST_DATA "/one_second.flac");
+    for (int tracks : {20, 2000}) {
+        const Joint joint = measureJoints(track, tracks);
+        std::printf("track change without a gap, folder of %d: %.2f ms of work, shown %.0f ms "
+                    "after the joint is heard\n",
+                    tracks, joint.workMs, joint.lateMs);
+    }
+    return 0;
+}
