@@ -249,7 +249,11 @@ void Player::onTrackJoined()
     lyrics_.clear();
     clearLyricLine();
     const QString lyricsError = showTrackBegun(file);
-    emit positionChanged(position());
+    // The position went from the end of one track to the start of the
+    // next without a start: clients that carry it on are told.
+    const qint64 at = position();
+    emit positionChanged(at);
+    emit seeked(at);
     followLyrics();
     if (!lyricsError.isEmpty())
         emit notice(lyricsError);

@@ -157,7 +157,8 @@ signals:
     void rowChanged(int row, int count);
     // Where the playing track is, in ms: every tick, and after a seek.
     void positionChanged(qint64 ms);
-    // A seek moved the position to ms.
+    // A seek moved the position to ms, or a track that follows without a
+    // gap began (at ms into it).
     void seeked(qint64 ms);
     // The lyric line of the playing position changed, at the moment its time
     // is heard; empty when none shows.

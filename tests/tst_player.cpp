@@ -354,6 +354,7 @@ private slots:
         lyrics.close();
         QSignalSpy tracks(&rig.player, &Player::trackChanged);
         QSignalSpy rows(&rig.player, &Player::rowChanged);
+        QSignalSpy seeks(&rig.player, &Player::seeked);
         rig.player.scanFolder(dir.path());
         rig.player.play();
         const quint64 session = rig.output->session();
@@ -370,6 +371,8 @@ private slots:
         QCOMPARE(tracks.size(), 2);
         QCOMPARE(tracks.last().at(2).toLongLong(), qint64(3000));
         QCOMPARE(rows.last(), (QVariantList{2, 2}));
+        QCOMPARE(seeks.size(), 1); // MPRIS clients hear of the jump back
+        QCOMPARE(seeks[0].at(0).toLongLong(), qint64(10));
         QCOMPARE(rig.output->session(), session); // one stream throughout
         QVERIFY(rig.output->isRunning());
         QTRY_COMPARE_WITH_TIMEOUT(rig.player.lyricLine(), QString(), 1000);
