@@ -71,12 +71,6 @@ public:
         queuedGain_ = fixedGain(gain);
         return true;
     }
-    // Whether the queued track will follow without a gap.
-    bool queuedJoins() const
-    {
-        QMutexLocker lock(&mutex_);
-        return queued_ && decoder_ && sameShape(*queued_, *decoder_);
-    }
     void dropQueued()
     {
         QMutexLocker lock(&mutex_);
@@ -233,11 +227,6 @@ bool MediaPlayer::queueNext(const QString& path, double gain, QString* error)
     queuedFormat_ = format;
     queuedLength_ = length;
     return true;
-}
-
-bool MediaPlayer::queuedJoins() const
-{
-    return !queuedFile_.isEmpty() && decoder_->queuedJoins();
 }
 
 void MediaPlayer::dropQueued()

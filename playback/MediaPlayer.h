@@ -73,9 +73,6 @@ public:
     // with *error when path cannot be played; nothing is queued then.
     bool queueNext(const QString& path, double gain, QString* error);
     QString queuedFile() const { return queuedFile_; }
-    // The queued file will follow without a gap (else it is the caller's
-    // to open and play once the open file has ended).
-    bool queuedJoins() const;
     // Forgets the queued file, unless its joint is already under way.
     void dropQueued();
 

@@ -227,6 +227,8 @@ void Player::queueNextTrack()
             nextFile_ = path;
             return;
         }
+        if (error.isEmpty())
+            return; // nothing can be queued now (a joint is under way)
         skippedAhead_ << error;
     }
 }

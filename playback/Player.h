@@ -44,13 +44,13 @@ public:
         Player& player_;
     };
 
-    // Whether path is an MP3 file that opens and decodes, found out without
+    // Whether path is a sound file that opens and decodes, found out without
     // touching what plays; false with *reason saying why not.
     static bool isPlayable(const QString& path, QString* reason);
     // Shows message without blocking, as a notice.
     void tell(const QString& message) { emit notice(message); }
 
-    // Rebuilds the playlist from the folder's MP3 files, in title order, and
+    // Rebuilds the playlist from the folder's sound files, in title order, and
     // selects the first title. An empty folder text changes nothing.
     void scanFolder(const QString& folder);
     // What choosing a folder does: stops what plays, scans it, and makes it
@@ -77,12 +77,12 @@ public:
     // Goes on from ms while a track plays; a paused track stays paused there.
     void seekTo(qint64 ms);
     // What opening a file from the desktop does: its folder becomes the
-    // playlist and the file plays. False when it is no MP3 file, and then
+    // playlist and the file plays. False when it is no sound file, and then
     // nothing changes; *reason (when given) says what is wrong with a file
-    // named .mp3 that does not play.
+    // named as a sound file that does not play.
     bool openFile(const QString& path, QString* reason = nullptr);
     // A folder (which becomes the playlist and plays from its first title)
-    // or an MP3 file, as given on the command line. False when it is neither.
+    // or a sound file, as given on the command line. False when it is neither.
     bool open(const QString& path, QString* reason = nullptr);
     void setRepeat(bool on);
     // Takes effect at once on the track that plays.
