@@ -76,6 +76,8 @@ bench:
 	./$(BUILD_DIR)/tools/bench/bench_onlinelyrics
 	scripts/with-sound-server.sh ./$(BUILD_DIR)/tools/bench/bench_playlist
 	scripts/with-sound-server.sh tools/bench/whole-player.sh $(BUILD_DIR)
+	@echo "two tracks cut from one held tone:"
+	@scripts/with-sound-server.sh tools/bench/gapless.sh $(BUILD_DIR)
 	@# What is heard when, with the player's stream alone on a null sink.
 	@for server in pulseaudio pipewire; do \
 		echo "sound timing on $$server:"; \
