@@ -1,17 +1,16 @@
 #include "TagLyrics.h"
 
+#include "VorbisComments.h"
+
 #include "base/AudioContainer.h"
 #include "base/LocalPath.h"
 
 #include <QFile>
 
-#include <taglib/flacfile.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
-#include <taglib/opusfile.h>
 #include <taglib/synchronizedlyricsframe.h>
 #include <taglib/unsynchronizedlyricsframe.h>
-#include <taglib/vorbisfile.h>
 #include <taglib/xiphcomment.h>
 
 namespace
@@ -51,11 +50,9 @@ std::vector<LyricRow> synchronizedRows(const TagLib::ID3v2::SynchronizedLyricsFr
 
 // Vorbis comments: LYRICS, else UNSYNCEDLYRICS; read as a lyrics file, so
 // that lines with time tags are timed.
-std::vector<LyricRow> commentRows(const TagLib::Ogg::XiphComment* comment)
+std::vector<LyricRow> commentRows(const TagLib::Ogg::XiphComment& comment)
 {
-    if (!comment)
-        return {};
-    const TagLib::Ogg::FieldListMap& fields = comment->fieldListMap();
+    const TagLib::Ogg::FieldListMap& fields = comment.fieldListMap();
     for (const char* key : {"LYRICS", "UNSYNCEDLYRICS"}) {
         if (!fields.contains(key))
             continue;
@@ -67,31 +64,18 @@ std::vector<LyricRow> commentRows(const TagLib::Ogg::XiphComment* comment)
     }
     return {};
 }
-
-std::vector<LyricRow> vorbisCommentLyrics(const QString& path, AudioContainer container)
-{
-    // No audio properties, as for MP3: only the comment block at the start.
-    const QByteArray name = pathBytes(path);
-    if (container == AudioContainer::Flac) {
-        TagLib::FLAC::File file(name.constData(), false);
-        return file.isValid() && file.hasXiphComment() ? commentRows(file.xiphComment())
-                                                       : std::vector<LyricRow>{};
-    }
-    if (container == AudioContainer::OggOpus) {
-        TagLib::Ogg::Opus::File file(name.constData(), false);
-        return file.isValid() ? commentRows(file.tag()) : std::vector<LyricRow>{};
-    }
-    TagLib::Ogg::Vorbis::File file(name.constData(), false);
-    return file.isValid() ? commentRows(file.tag()) : std::vector<LyricRow>{};
-}
 } // namespace
 
 std::vector<LyricRow> readTagLyrics(const QString& path)
 {
     const AudioContainer container = audioContainerOf(path);
-    if (container == AudioContainer::Flac || container == AudioContainer::OggVorbis ||
-        container == AudioContainer::OggOpus)
-        return vorbisCommentLyrics(path, container);
+    if (container != AudioContainer::Other) {
+        std::vector<LyricRow> rows;
+        readVorbisComments(path, container, [&](const TagLib::Ogg::XiphComment& comment) {
+            rows = commentRows(comment);
+        });
+        return rows;
+    }
     // Lyrics live in a tag at the start of the file. Without one, TagLib
     // would search the whole file for a tag further on: seconds for a large
     // file of something else.

@@ -1,16 +1,16 @@
 #include "TrackTags.h"
 
+#include "VorbisComments.h"
+
 #include "base/AudioContainer.h"
 #include "base/LocalPath.h"
 #include "base/PathText.h"
 
 #include <QFile>
 
-#include <taglib/flacfile.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
-#include <taglib/opusfile.h>
-#include <taglib/vorbisfile.h>
+#include <taglib/xiphcomment.h>
 
 #include <algorithm>
 
@@ -35,29 +35,12 @@ void takeNames(const TagLib::Tag* tag, LyricsQuery& query)
 void readNames(const QString& path, LyricsQuery& query)
 {
     const QByteArray name = pathBytes(path);
-    switch (audioContainerOf(path)) {
-    case AudioContainer::Flac: {
-        TagLib::FLAC::File file(name.constData(), false);
-        if (file.isValid() && file.hasXiphComment())
-            takeNames(file.xiphComment(), query);
+    const AudioContainer container = audioContainerOf(path);
+    if (container != AudioContainer::Other) {
+        readVorbisComments(path, container, [&](const TagLib::Ogg::XiphComment& comment) {
+            takeNames(&comment, query);
+        });
         return;
-    }
-    case AudioContainer::OggVorbis: {
-        TagLib::Ogg::Vorbis::File file(name.constData(), false);
-        if (file.isValid())
-            takeNames(file.tag(), query);
-        return;
-    }
-    case AudioContainer::OggOpus: {
-        TagLib::Ogg::Opus::File file(name.constData(), false);
-        if (file.isValid())
-            takeNames(file.tag(), query);
-        return;
-    }
-    case AudioContainer::OggOther:
-        return;
-    case AudioContainer::Other:
-        break;
     }
     QFile probe;
     if (!openForReading(probe, path) || probe.read(3) != "ID3")

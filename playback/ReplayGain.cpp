@@ -3,17 +3,14 @@
 #include "XingTag.h"
 #include "base/AudioContainer.h"
 #include "base/LocalPath.h"
+#include "lyrics/VorbisComments.h"
 
 #include <QFile>
 #include <QRegularExpression>
 
-#include <taglib/flacfile.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
-#include <taglib/opusfile.h>
 #include <taglib/textidentificationframe.h>
-#include <taglib/vorbisfile.h>
-#include <taglib/xiphcomment.h>
 
 #include <cmath>
 
@@ -39,15 +36,9 @@ template <typename Lookup> LoudnessTags loudnessFrom(Lookup lookup)
     return tags;
 }
 
-LoudnessTags fromComment(const TagLib::Ogg::XiphComment* comment, bool opus)
+LoudnessTags fromComment(const TagLib::Ogg::XiphComment& comment, bool opus)
 {
-    if (!comment)
-        return {};
-    const TagLib::Ogg::FieldListMap& fields = comment->fieldListMap();
-    const auto lookup = [&](const char* key) {
-        return fields.contains(key) && !fields[key].isEmpty() ? fromTagLib(fields[key].front())
-                                                              : QString();
-    };
+    const auto lookup = [&](const char* key) { return vorbisCommentField(comment, key); };
     LoudnessTags tags = loudnessFrom(lookup);
     if (!opus)
         return tags;
@@ -152,27 +143,14 @@ std::optional<double> peakFromText(const QString& text)
 
 LoudnessTags readLoudnessTags(const QString& path)
 {
-    const QByteArray name = pathBytes(path);
-    switch (audioContainerOf(path)) {
-    case AudioContainer::Flac: {
-        TagLib::FLAC::File file(name.constData(), false);
-        return file.isValid() && file.hasXiphComment() ? fromComment(file.xiphComment(), false)
-                                                       : LoudnessTags{};
-    }
-    case AudioContainer::OggVorbis: {
-        TagLib::Ogg::Vorbis::File file(name.constData(), false);
-        return file.isValid() ? fromComment(file.tag(), false) : LoudnessTags{};
-    }
-    case AudioContainer::OggOpus: {
-        TagLib::Ogg::Opus::File file(name.constData(), false);
-        return file.isValid() ? fromComment(file.tag(), true) : LoudnessTags{};
-    }
-    case AudioContainer::OggOther:
-        return {};
-    case AudioContainer::Other:
-        break;
-    }
-    return fromMp3(path);
+    const AudioContainer container = audioContainerOf(path);
+    if (container == AudioContainer::Other)
+        return fromMp3(path);
+    LoudnessTags tags;
+    readVorbisComments(path, container, [&](const TagLib::Ogg::XiphComment& comment) {
+        tags = fromComment(comment, container == AudioContainer::OggOpus);
+    });
+    return tags;
 }
 
 double replayGainFactor(const LoudnessTags& tags, ReplayGainMode mode)

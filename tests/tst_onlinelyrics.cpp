@@ -2,6 +2,7 @@
 #include "TestData.h"
 #include "lyrics/LyricsLookup.h"
 #include "lyrics/TrackLyrics.h"
+#include "lyrics/TrackTags.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -10,9 +11,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <taglib/flacfile.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
+#include <taglib/opusfile.h>
 #include <taglib/unsynchronizedlyricsframe.h>
+#include <taglib/vorbisfile.h>
+#include <taglib/xiphcomment.h>
 
 #include <unistd.h>
 
@@ -222,6 +227,42 @@ private slots:
         for (const LyricsServer::Request& request : server.requests()) {
             QVERIFY(!request.raw.contains("private"));
             QVERIFY(!request.raw.contains(QFile::encodeName(dir.path())));
+        }
+    }
+
+    // FLAC, Ogg Vorbis and Opus name their artist, title and album in their
+    // Vorbis comments, as an MP3 does in its tag.
+    void namesFromVorbisComments()
+    {
+        QTemporaryDir dir;
+        for (const char* name : {"one_second.flac", "one_second.ogg", "one_second.opus"}) {
+            const QString path = dir.filePath(QString::fromLatin1(name));
+            QVERIFY(QFile::copy(testData(name), path));
+            QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+            const QByteArray bytes = QFile::encodeName(path);
+            const auto nameTrack = [](TagLib::Ogg::XiphComment* comment) {
+                comment->addField("ARTIST", TagLib::String(L"Ärger & Co"));
+                comment->addField("TITLE", TagLib::String(L"Morgen"));
+                comment->addField("ALBUM", TagLib::String(L"Live"));
+            };
+            if (path.endsWith(QLatin1String(".flac"))) {
+                TagLib::FLAC::File file(bytes.constData());
+                nameTrack(file.xiphComment(true));
+                QVERIFY(file.save());
+            } else if (path.endsWith(QLatin1String(".opus"))) {
+                TagLib::Ogg::Opus::File file(bytes.constData());
+                nameTrack(file.tag());
+                QVERIFY(file.save());
+            } else {
+                TagLib::Ogg::Vorbis::File file(bytes.constData());
+                nameTrack(file.tag());
+                QVERIFY(file.save());
+            }
+            const LyricsQuery query = lyricsQueryFor(path, 1);
+            QVERIFY2(query.fromTag, name);
+            QCOMPARE(query.artist, QStringLiteral("Ärger & Co"));
+            QCOMPARE(query.title, QStringLiteral("Morgen"));
+            QCOMPARE(query.album, QStringLiteral("Live"));
         }
     }
 

@@ -1,0 +1,45 @@
+#include "VorbisComments.h"
+
+#include "base/LocalPath.h"
+
+#include <taglib/flacfile.h>
+#include <taglib/opusfile.h>
+#include <taglib/vorbisfile.h>
+#include <taglib/xiphcomment.h>
+
+bool readVorbisComments(const QString& path, AudioContainer container,
+                        const std::function<void(const TagLib::Ogg::XiphComment&)>& read)
+{
+    const QByteArray name = pathBytes(path);
+    const auto hand = [&](const TagLib::Ogg::XiphComment* comment) {
+        if (comment)
+            read(*comment);
+        return comment != nullptr;
+    };
+    switch (container) {
+    case AudioContainer::Flac: {
+        TagLib::FLAC::File file(name.constData(), false);
+        return file.isValid() && file.hasXiphComment() && hand(file.xiphComment());
+    }
+    case AudioContainer::OggVorbis: {
+        TagLib::Ogg::Vorbis::File file(name.constData(), false);
+        return file.isValid() && hand(file.tag());
+    }
+    case AudioContainer::OggOpus: {
+        TagLib::Ogg::Opus::File file(name.constData(), false);
+        return file.isValid() && hand(file.tag());
+    }
+    case AudioContainer::OggOther:
+    case AudioContainer::Other:
+        break;
+    }
+    return false;
+}
+
+QString vorbisCommentField(const TagLib::Ogg::XiphComment& comment, const char* name)
+{
+    const TagLib::Ogg::FieldListMap& fields = comment.fieldListMap();
+    if (!fields.contains(name) || fields[name].isEmpty())
+        return {};
+    return QString::fromStdWString(fields[name].front().toWString()).trimmed();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "base/AudioContainer.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace TagLib::Ogg
+{
+class XiphComment;
+}
+
+// Hands the Vorbis comments of a FLAC, Ogg Vorbis or Opus file to read. Only
+// the comment block at the start is read, no audio properties. False when
+// the container is none of these or the file has no comments.
+bool readVorbisComments(const QString& path, AudioContainer container,
+                        const std::function<void(const TagLib::Ogg::XiphComment&)>& read);
+
+// The text of a comment's first field of that name; empty when none.
+QString vorbisCommentField(const TagLib::Ogg::XiphComment& comment, const char* name);
