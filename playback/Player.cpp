@@ -184,7 +184,7 @@ bool Player::startTrack(const QString& file, QString* error, bool* outputFault)
     followLyrics();
     if (!lyricsError.isEmpty())
         emit notice(lyricsError);
-    queueNextWhenNear();
+    queueNextWhenNear(0);
     return true;
 }
 
@@ -199,12 +199,12 @@ QString Player::showTrackBegun(const QString& file)
     return lyricsError;
 }
 
-void Player::queueNextWhenNear()
+void Player::queueNextWhenNear(qint64 position)
 {
     // The next track is opened well before the end: a file that cannot be
     // played is found while this one still plays. A short track looks at
     // once, before the output has read it to its end.
-    if (!nextLookedFor_ && isPlaying() && length_ - device_->position() <= kNextTrackLeadMs)
+    if (!nextLookedFor_ && isPlaying() && length_ - position <= kNextTrackLeadMs)
         queueNextTrack();
 }
 
@@ -259,7 +259,7 @@ void Player::onTrackJoined()
     followLyrics();
     if (!lyricsError.isEmpty())
         emit notice(lyricsError);
-    queueNextWhenNear();
+    queueNextWhenNear(at);
 }
 
 bool Player::playOnward(int step)
@@ -446,10 +446,10 @@ void Player::tick()
 {
     if (!isPlaying() || !device_ || device_->mode() == MediaMode::NotReady)
         return;
-    queueNextWhenNear();
+    const qint64 position = device_->position();
+    queueNextWhenNear(position);
     if (holding_)
         return;
-    const qint64 position = device_->position();
     emit positionChanged(position > length_ ? 0 : position);
     followLyrics(); // the output's clock may have moved the next line
 }

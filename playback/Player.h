@@ -189,7 +189,7 @@ private:
     // Opens the next track that plays, so that it follows the playing one
     // without a gap; each one before it that cannot be played gives a notice.
     void queueNextTrack();
-    void queueNextWhenNear();
+    void queueNextWhenNear(qint64 position);
     void tellSkippedAhead();
     // The queued track is heard: it is the playing track now.
     void onTrackJoined();

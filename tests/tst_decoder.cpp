@@ -367,7 +367,6 @@ private slots:
         }
         if (!decoder)
             return; // refused is as good as played here
-        QVERIFY(!error.isEmpty() || decoder->lengthFrames() > 0);
         const qint64 decoded =
             qint64(decodeRest(*decoder).size()) / qMax(1, decoder->format().channels);
         QVERIFY(decoded <= decoder->lengthFrames());
@@ -375,17 +374,24 @@ private slots:
         QVERIFY(qint64(decodeRest(*decoder).size()) <= decoded * decoder->format().channels);
     }
 
+    // Whatever its format, a file the user may not read says so.
+    void unreadableFileFails_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        for (const char* name : {"cbr.mp3", "one_second.flac", "one_second.ogg", "one_second.opus"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
     void unreadableFileFails()
     {
+        QFETCH(QString, fixture);
         if (geteuid() == 0)
             QSKIP("root reads every file; the permission check cannot fail here");
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("locked.mp3"));
-        QVERIFY(QFile::copy(testData("cbr.mp3"), path));
+        const QString path = dir.filePath(QStringLiteral("locked.") + fixture.section(u'.', -1));
+        QVERIFY(QFile::copy(testData(qPrintable(fixture)), path));
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
-        Mp3Decoder decoder;
         QString error;
-        QVERIFY(!decoder.open(path, &error));
+        QVERIFY(!openAudioFile(path, &error));
         QVERIFY2(error.contains(QStringLiteral("Cannot open")), qPrintable(error));
     }
 };

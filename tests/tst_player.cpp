@@ -9,6 +9,22 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <initializer_list>
+#include <utility>
+
+namespace
+{
+// Copies fixtures into dir, each as the name beside it.
+bool fill(const QTemporaryDir& dir,
+          std::initializer_list<std::pair<const char*, const char*>> files)
+{
+    for (const auto& [fixture, name] : files) {
+        if (!QFile::copy(testData(fixture), dir.filePath(QString::fromUtf8(name))))
+            return false;
+    }
+    return true;
+}
+} // namespace
 
 // The player core on its own: no window, the null output's clock, signals.
 class TestPlayer : public QObject
@@ -335,6 +351,19 @@ private slots:
         QCOMPARE(titles, (QStringList{QStringLiteral("01 Dawn"), QStringLiteral("02 Dusk"),
                                       QStringLiteral("03 Noon"), QStringLiteral("04 Tide")}));
         QCOMPARE(rig.errors.size() + rig.notices.size(), 0);
+
+        // Given on the command line or by the desktop: the file plays with
+        // its folder as the playlist; one that is none of these is refused.
+        QVERIFY(rig.player.open(testData("formats/04 Tide.OPUS")));
+        QCOMPARE(rig.playing(), QStringLiteral("04 Tide"));
+        QTemporaryDir dir;
+        const QString noise = dir.filePath(QStringLiteral("noise.ogg"));
+        QVERIFY(QFile::copy(testData("random.mp3"), noise));
+        QString reason;
+        QVERIFY(!rig.player.open(noise, &reason));
+        QVERIFY2(reason.contains(QStringLiteral("not an MP3, FLAC, Ogg Vorbis or Opus")),
+                 qPrintable(reason));
+        QCOMPARE(rig.playing(), QStringLiteral("04 Tide")); // what plays goes on
     }
 
     // Two tracks of one shape play as one stream: the second's first sample
@@ -346,8 +375,7 @@ private slots:
         PlayerRig rig;
         rig.output->setBufferMs(500);
         QTemporaryDir dir;
-        QVERIFY(QFile::copy(testData("cbr.mp3"), dir.filePath(QStringLiteral("1 first.mp3"))));
-        QVERIFY(QFile::copy(testData("vbr_tag.mp3"), dir.filePath(QStringLiteral("2 second.mp3"))));
+        QVERIFY(fill(dir, {{"cbr.mp3", "1 first.mp3"}, {"vbr_tag.mp3", "2 second.mp3"}}));
         QFile lyrics(dir.filePath(QStringLiteral("2 second.lrc")));
         QVERIFY(lyrics.open(QIODevice::WriteOnly));
         lyrics.write("[00:00.05]at once\n");
@@ -391,8 +419,7 @@ private slots:
         PlayerRig rig;
         rig.output->setBufferMs(500);
         QTemporaryDir dir;
-        QVERIFY(QFile::copy(testData("cbr.mp3"), dir.filePath(QStringLiteral("1 first.mp3"))));
-        QVERIFY(QFile::copy(testData("vbr_tag.mp3"), dir.filePath(QStringLiteral("2 second.mp3"))));
+        QVERIFY(fill(dir, {{"cbr.mp3", "1 first.mp3"}, {"vbr_tag.mp3", "2 second.mp3"}}));
         rig.player.scanFolder(dir.path());
         rig.player.play();
         rig.listen(2700);
@@ -430,11 +457,10 @@ private slots:
         PlayerRig rig;
         rig.output->setBufferMs(500);
         QTemporaryDir dir;
-        QVERIFY(QFile::copy(testData("cbr.mp3"), dir.filePath(QStringLiteral("1 first.mp3"))));
-        QVERIFY(QFile::copy(testData("random.mp3"), dir.filePath(QStringLiteral("2 noise.mp3"))));
-        QVERIFY(QFile::copy(testData("vbr_tag.mp3"), dir.filePath(QStringLiteral("3 third.mp3"))));
-        QVERIFY(
-            QFile::copy(testData("one_second.mp3"), dir.filePath(QStringLiteral("4 mono.mp3"))));
+        QVERIFY(fill(dir, {{"cbr.mp3", "1 first.mp3"},
+                           {"random.mp3", "2 noise.mp3"},
+                           {"vbr_tag.mp3", "3 third.mp3"},
+                           {"one_second.mp3", "4 mono.mp3"}}));
         rig.player.scanFolder(dir.path());
         rig.player.play();
         rig.listen(100);

@@ -1,15 +1,13 @@
 // Open + Length of a 10-minute 320 kbps MP3 with and without its encoder
 // tag, and the CPU time to decode 60 s of it against the mpg123 program on
 // the same file in the same run.
+#include "BenchTools.h"
 #include "playback/Mp3Decoder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProcess>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,23 +17,6 @@
 namespace
 {
 constexpr int kRuns = 15;
-
-double cpuSeconds(int who)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-bool run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program, arguments);
-    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
-}
 
 // Makes the 10-minute files once and keeps them beside the build.
 bool makeFiles(const QString& folder, QString* tagged, QString* untagged)

@@ -2,6 +2,7 @@
 // format's own command-line decoder on the same file in the same run, and
 // whether the length is the sample count the encoder wrote. Then the cost of
 // a track change without a gap in a folder of 2,000 tracks against one of 20.
+#include "BenchTools.h"
 #include "playback/AudioFile.h"
 #include "playback/NullAudioOutput.h"
 #include "playback/Player.h"
@@ -10,50 +11,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace
 {
 constexpr int kRuns = 5;
-
-double childCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double ownCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-bool run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program, arguments);
-    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // Decodes all of path; the frames it gave.
 qint64 decodeAll(const QString& path)
@@ -166,13 +132,13 @@ int main(int argc, char** argv)
         std::vector<double> theirs;
         qint64 frames = 0;
         for (int i = 0; i < kRuns; ++i) {
-            const double before = ownCpuSeconds();
+            const double before = cpuSeconds(RUSAGE_SELF);
             frames = decodeAll(format.file);
-            ours.push_back(ownCpuSeconds() - before);
-            const double childBefore = childCpuSeconds();
+            ours.push_back(cpuSeconds(RUSAGE_SELF) - before);
+            const double childBefore = cpuSeconds(RUSAGE_CHILDREN);
             if (!run(format.program, format.arguments))
                 return 1;
-            theirs.push_back(childCpuSeconds() - childBefore);
+            theirs.push_back(cpuSeconds(RUSAGE_CHILDREN) - childBefore);
         }
         std::printf("  %-10s ours %.3f s, %s %.3f s (%.2fx); length %s (%lld frames)\n",
                     format.name, median(ours), qPrintable(format.program), median(theirs),

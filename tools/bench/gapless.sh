@@ -30,8 +30,13 @@ printf '[Options]\r\nVolume=100\r\n' >"$work/bin/Orvel.ini"
 
 # Records while "$@" plays, then prints what was heard.
 heard() {
+    # The private server of scripts/with-sound-server.sh, never the user's:
+    # each player starts at full volume, whatever the run before it left
+    # (Orvel sets the system volume), so that both are read alike.
     pactl set-sink-volume @DEFAULT_SINK@ 100%
     pactl set-sink-mute @DEFAULT_SINK@ 0
+    # 500 ms: no shorter than either player's buffer, so the recording
+    # leaves the sink's latency to the player, as on a user's sink.
     parec -d @DEFAULT_MONITOR@ --raw --format=s16le --rate=44100 --channels=1 \
         --latency-msec=500 >"$work/rec.raw" &
     local recorder=$!
