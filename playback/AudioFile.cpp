@@ -85,7 +85,8 @@ QString unplayableFormat(const QString& path, const PcmFormat& format)
     return {};
 }
 
-std::unique_ptr<AudioDecoder> openAudioFile(const QString& path, QString* error)
+std::unique_ptr<AudioDecoder> openAudioFile(const QString& path, QString* error,
+                                            const AudioDecoder* previous)
 {
     const AudioContainer container = audioContainerOf(path);
     std::unique_ptr<AudioDecoder> decoder;
@@ -106,7 +107,11 @@ std::unique_ptr<AudioDecoder> openAudioFile(const QString& path, QString* error)
     }
     // The MP3 decoder tells a missing, odd or unreadable file apart; the
     // others are only chosen for a file whose first bytes were read.
-    if (!decoder->open(path, error)) {
+    auto* mp3 = dynamic_cast<Mp3Decoder*>(decoder.get());
+    const auto* previousMp3 = dynamic_cast<const Mp3Decoder*>(previous);
+    const bool opened =
+        mp3 && previousMp3 ? mp3->openAfter(path, *previousMp3, error) : decoder->open(path, error);
+    if (!opened) {
         const bool mp3Named = path.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive);
         if (container == AudioContainer::OggOther ||
             (container == AudioContainer::Other && !mp3Named && *error == notAnMp3Stream(path)))

@@ -7,7 +7,10 @@
 
 // Opens path with the decoder its content calls for (FLAC, Ogg Vorbis, Ogg
 // Opus, else MP3). Null with *error saying why when it cannot be played.
-std::unique_ptr<AudioDecoder> openAudioFile(const QString& path, QString* error);
+// previous: the track it is to follow without a gap, if any (an MP3 track
+// cut from the same encoding starts where that one ends).
+std::unique_ptr<AudioDecoder> openAudioFile(const QString& path, QString* error,
+                                            const AudioDecoder* previous = nullptr);
 
 // The decoders' words for what is wrong with a file.
 QString cannotOpenFile(const QString& path);

@@ -61,7 +61,12 @@ public:
     bool queue(const QString& path, double gain, QString* error, PcmFormat* format,
                qint64* lengthFrames)
     {
-        std::unique_ptr<AudioDecoder> opened = openAudioFile(path, error);
+        const AudioDecoder* current = nullptr;
+        {
+            QMutexLocker lock(&mutex_);
+            current = decoder_.get(); // only this thread lets a decoder go
+        }
+        std::unique_ptr<AudioDecoder> opened = openAudioFile(path, error, current);
         if (!opened)
             return false;
         *format = opened->format();
@@ -136,8 +141,7 @@ private:
 
     static bool sameShape(const AudioDecoder& a, const AudioDecoder& b)
     {
-        return a.format().sampleRate == b.format().sampleRate &&
-               a.format().channels == b.format().channels;
+        return a.format() == b.format();
     }
 
     // Fixed point, 16 bits after the point; what would pass full scale is

@@ -1,6 +1,7 @@
 #include "Mp3Decoder.h"
 
 #include "AudioFile.h"
+#include "Mp3LeadIn.h"
 #include "XingTag.h"
 #include "base/LocalPath.h"
 
@@ -40,6 +41,7 @@ Mp3Decoder::Mp3Decoder()
     if (!handle_)
         qFatal("libmpg123: %s", mpg123_plain_strerror(err));
     mpg123_param(handle_, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0.0);
+    mpg123_getparam(handle_, MPG123_PREFRAMES, &defaultPreframes_, nullptr);
     mpg123_format_none(handle_);
     const long* rates = nullptr;
     size_t count = 0;
@@ -55,6 +57,16 @@ Mp3Decoder::~Mp3Decoder()
 }
 
 bool Mp3Decoder::open(const QString& path, QString* error)
+{
+    return openFile(path, nullptr, error);
+}
+
+bool Mp3Decoder::openAfter(const QString& path, const Mp3Decoder& previous, QString* error)
+{
+    return openFile(path, &previous, error);
+}
+
+bool Mp3Decoder::openFile(const QString& path, const Mp3Decoder* previous, QString* error)
 {
     close();
     const qint64 bytes = fileSize(path);
@@ -72,56 +84,122 @@ bool Mp3Decoder::open(const QString& path, QString* error)
     // encoder's delay and padding either: such a stream plays whole.
     const bool tagTrusted = encoderTagMatchesFile(path);
     mpg123_param(handle_, tagTrusted ? MPG123_ADD_FLAGS : MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0);
-    if (mpg123_open(handle_, pathBytes(path).constData()) != MPG123_OK) {
-        const int code = errno;
-        *error =
-            QCoreApplication::translate("Mp3Decoder", "Cannot open the file \"%1\": %2")
-                .arg(readablePath(path), QString::fromLocal8Bit(std::strerror(code ? code : EIO)));
+    Shape alone;
+    if (!openStream(path, nullptr, tagTrusted, bytes, &alone, error))
         return false;
+    Shape shape = alone;
+    // A tagged file was encoded on its own and starts clean. A track of
+    // another format or frame size, or one whose frames do not add up the
+    // same behind the lead-in, was not cut from the same encoding.
+    if (!tagTrusted && previous && previous->open_ && !previous->tagTrusted_ &&
+        previous->format_ == alone.format && previous->samplesPerFrame_ == alone.samplesPerFrame) {
+        closeStream();
+        Shape joined;
+        if (!openStream(path, previous, tagTrusted, bytes, &joined, error) ||
+            joined.format != alone.format || joined.lengthFrames != alone.lengthFrames) {
+            closeStream();
+            if (!openStream(path, nullptr, tagTrusted, bytes, &shape, error))
+                return false;
+        }
     }
-    long rate = 0;
-    int channels = 0;
-    int encoding = 0;
-    // Reading the format decodes the first frame: files without MPEG audio fail here.
-    if (mpg123_getformat(handle_, &rate, &channels, &encoding) != MPG123_OK || rate <= 0) {
-        mpg123_close(handle_);
-        *error = notAnMp3Stream(path);
-        return false;
-    }
-    // Untagged lengths are guesses and a cut file breaks its tag's promise:
-    // then only a scan of every frame gives the true length.
-    if (!tagTrusted && mpg123_scan(handle_) != MPG123_OK) {
-        mpg123_close(handle_);
-        *error = notAnMp3Stream(path);
-        return false;
-    }
-    off_t length = mpg123_length(handle_);
-    // A forged or broken tag can promise days of sound from a few kilobytes:
-    // a length no MP3 bit rate explains is not trusted.
-    if (length > 0 && !plausibleLength(bytes, length, rate) && mpg123_scan(handle_) == MPG123_OK)
-        length = mpg123_length(handle_);
-    if (length <= 0) {
-        mpg123_close(handle_);
-        *error = notAnMp3Stream(path);
-        return false;
-    }
-    format_ = PcmFormat{int(rate), channels};
-    lengthFrames_ = length;
+    path_ = path;
+    tagTrusted_ = tagTrusted;
+    samplesPerFrame_ = shape.samplesPerFrame;
+    format_ = shape.format;
+    lengthFrames_ = shape.lengthFrames;
     open_ = true;
     ended_ = false;
     seekFrame(0);
     return true;
 }
 
+bool Mp3Decoder::openStream(const QString& path, const Mp3Decoder* previous, bool tagTrusted,
+                            qint64 fileBytes, Shape* shape, QString* error)
+{
+    if (!openHandle(path, previous, error))
+        return false;
+    const auto fail = [&] {
+        closeStream();
+        *error = notAnMp3Stream(path);
+        return false;
+    };
+    long rate = 0;
+    int channels = 0;
+    int encoding = 0;
+    // Reading the format decodes the first frame: files without MPEG audio fail here.
+    if (mpg123_getformat(handle_, &rate, &channels, &encoding) != MPG123_OK || rate <= 0)
+        return fail();
+    // Untagged lengths are guesses and a cut file breaks its tag's promise:
+    // then only a scan of every frame gives the true length.
+    if (!tagTrusted && mpg123_scan(handle_) != MPG123_OK)
+        return fail();
+    off_t length = mpg123_length(handle_) - off_t(leadInFrames_);
+    // A forged or broken tag can promise days of sound from a few kilobytes:
+    // a length no MP3 bit rate explains is not trusted.
+    if (length > 0 && !plausibleLength(fileBytes, length, rate) &&
+        mpg123_scan(handle_) == MPG123_OK)
+        length = mpg123_length(handle_) - off_t(leadInFrames_);
+    if (length <= 0)
+        return fail();
+    *shape = Shape{PcmFormat{int(rate), channels}, qint64(length), mpg123_spf(handle_)};
+    return true;
+}
+
+bool Mp3Decoder::openHandle(const QString& path, const Mp3Decoder* previous, QString* error)
+{
+    if (previous && openJoined(path, *previous))
+        return true;
+    if (mpg123_open(handle_, pathBytes(path).constData()) == MPG123_OK)
+        return true;
+    const int code = errno;
+    *error = QCoreApplication::translate("Mp3Decoder", "Cannot open the file \"%1\": %2")
+                 .arg(readablePath(path), QString::fromLocal8Bit(std::strerror(code ? code : EIO)));
+    return false;
+}
+
+bool Mp3Decoder::openJoined(const QString& path, const Mp3Decoder& previous)
+{
+    Mp3LeadIn leadIn = readMp3LeadIn(previous.path_);
+    if (leadIn.isEmpty() || leadIn.samplesPerFrame != previous.samplesPerFrame_)
+        return false;
+    auto stream = std::make_unique<JoinedMp3Stream>(std::move(leadIn.bytes));
+    QString reason;
+    if (!stream->open(path, &reason)) // the file's own open tells why
+        return false;
+    mpg123_replace_reader_handle(handle_, JoinedMp3Stream::read, JoinedMp3Stream::seek, nullptr);
+    // Every start and seek decodes that many frames before it.
+    mpg123_param(handle_, MPG123_PREFRAMES, kMp3LeadInFrames, 0.0);
+    if (mpg123_open_handle(handle_, stream.get()) != MPG123_OK) {
+        mpg123_param(handle_, MPG123_PREFRAMES, defaultPreframes_, 0.0);
+        return false;
+    }
+    joined_ = std::move(stream);
+    leadInFrames_ = leadIn.frames * leadIn.samplesPerFrame;
+    return true;
+}
+
+void Mp3Decoder::closeStream()
+{
+    mpg123_close(handle_);
+    if (joined_)
+        mpg123_param(handle_, MPG123_PREFRAMES, defaultPreframes_, 0.0);
+    joined_.reset();
+    leadInFrames_ = 0;
+}
+
 void Mp3Decoder::close()
 {
+    closeStream();
+    path_.clear();
+    tagTrusted_ = false;
+    samplesPerFrame_ = 0;
     if (!open_)
         return;
-    mpg123_close(handle_);
     open_ = false;
     ended_ = false;
     format_ = {};
     lengthFrames_ = 0;
+    position_ = 0;
 }
 
 void Mp3Decoder::seekFrame(qint64 frame)
@@ -129,13 +207,16 @@ void Mp3Decoder::seekFrame(qint64 frame)
     if (!open_)
         return;
     const qint64 target = qBound<qint64>(0, frame, lengthFrames_);
-    ended_ = mpg123_seek(handle_, off_t(target), SEEK_SET) < 0;
+    ended_ = mpg123_seek(handle_, off_t(leadInFrames_ + target), SEEK_SET) < 0;
+    position_ = target;
     if (ended_)
         qCWarning(lcDecoder) << "seek failed:" << mpg123_strerror(handle_);
 }
 
 qint64 Mp3Decoder::readFrames(char* dst, qint64 maxFrames)
 {
+    // A damaged stream can decode to more than its scan counted.
+    maxFrames = qMin(maxFrames, lengthFrames_ - position_);
     if (!open_ || ended_ || maxFrames <= 0)
         return 0;
     const size_t frameBytes = size_t(format_.bytesPerFrame());
@@ -153,5 +234,6 @@ qint64 Mp3Decoder::readFrames(char* dst, qint64 maxFrames)
         ended_ = true;
         break;
     }
+    position_ += qint64(total / frameBytes);
     return qint64(total / frameBytes);
 }

@@ -7,6 +7,8 @@ struct PcmFormat {
     int sampleRate = 0;
     int channels = 0;
 
+    bool operator==(const PcmFormat&) const = default;
+
     int bytesPerFrame() const { return channels * 2; }
     qint64 framesToMs(qint64 frames) const
     {

@@ -221,8 +221,7 @@ void PulseAudioOutput::prepare(const PcmFormat& format)
 
 bool PulseAudioOutput::hasStreamFor(const PcmFormat& format) const
 {
-    return stream_ && pa_stream_get_state(stream_) == PA_STREAM_READY &&
-           format_.sampleRate == format.sampleRate && format_.channels == format.channels;
+    return stream_ && pa_stream_get_state(stream_) == PA_STREAM_READY && format_ == format;
 }
 
 bool PulseAudioOutput::start(const PcmFormat& format, PcmSource* source, QString* error)

@@ -374,6 +374,104 @@ private slots:
         QVERIFY(qint64(decodeRest(*decoder).size()) <= decoded * decoder->format().channels);
     }
 
+    // Two MP3 files cut from one encoding (`lame --nogap`): the second,
+    // opened to follow the first, gives the very samples the two give
+    // decoded as one stream, from its start and after a seek; on its own it
+    // starts with a click. Tags behind the first file's frames are no sound.
+    void aTrackCutFromOneEncodingStartsWhereTheOneBeforeEnds_data()
+    {
+        QTest::addColumn<QByteArray>("tagsBehindFirst");
+        QTest::newRow("no tags") << QByteArray();
+        QByteArray apeFooter("APETAGEX\xd0\x07\0\0\x20\0\0\0", 16); // version, size
+        apeFooter.append(16, '\0');                                 // items, flags
+        const QByteArray id3v1 = "TAG" + QByteArray(125, 'x');
+        QTest::newRow("ID3v1") << id3v1;
+        QTest::newRow("APEv2 and ID3v1") << apeFooter + id3v1;
+    }
+    void aTrackCutFromOneEncodingStartsWhereTheOneBeforeEnds()
+    {
+        QFETCH(QByteArray, tagsBehindFirst);
+        const QString secondPath = testData("nogap-mp3/2 held.mp3");
+        const QByteArray firstBytes = readAll(testData("nogap-mp3/1 held.mp3"));
+        QTemporaryDir dir;
+        const QString bothPath = writeFile(dir, "both.mp3", firstBytes + readAll(secondPath));
+        const QString firstPath = writeFile(dir, "first.mp3", firstBytes + tagsBehindFirst);
+        QVERIFY(!bothPath.isEmpty() && !firstPath.isEmpty());
+        Mp3Decoder both;
+        Mp3Decoder first;
+        Mp3Decoder second;
+        Mp3Decoder alone;
+        QString error;
+        QVERIFY2(both.open(bothPath, &error), qPrintable(error));
+        QVERIFY2(first.open(firstPath, &error), qPrintable(error));
+        QVERIFY2(second.openAfter(secondPath, first, &error), qPrintable(error));
+        QVERIFY2(alone.open(secondPath, &error), qPrintable(error));
+        const std::vector<qint16> whole = decodeRest(both);
+        const qint64 cut = first.lengthFrames(); // mono
+        QCOMPARE(cut + second.lengthFrames(), both.lengthFrames());
+        QCOMPARE(second.lengthFrames(), alone.lengthFrames());
+
+        const auto differenceFrom = [&](const std::vector<qint16>& samples, qint64 at) {
+            int largest = 0;
+            for (size_t i = 0; i < samples.size() && cut + at + qint64(i) < qint64(whole.size());
+                 ++i)
+                largest = qMax(largest, qAbs(samples[i] - whole[size_t(cut + at) + i]));
+            return largest;
+        };
+        QVERIFY(differenceFrom(decodeRest(alone), 0) > 5000); // the click this mends
+        QCOMPARE(differenceFrom(decodeRest(second), 0), 0);   // as opened
+        for (const qint64 at : {qint64(0), qint64(1), qint64(20000), second.lengthFrames() - 5}) {
+            second.seekFrame(at);
+            const std::vector<qint16> rest = decodeRest(second);
+            QCOMPARE(qint64(rest.size()), second.lengthFrames() - at);
+            // A seek rebuilds the filters from a few frames back: a step of
+            // rounding off a decode that ran from the start, as a seek in
+            // the one stream gives too.
+            QVERIFY2(differenceFrom(rest, at) <= 1, qPrintable(QString::number(at)));
+        }
+    }
+
+    // A file encoded on its own (its LAME tag says so), one after such a
+    // file, one of another format, or one after a file since removed plays
+    // as it does on its own.
+    void aTrackNotCutFromTheOneBeforePlaysAsItIs_data()
+    {
+        QTest::addColumn<QString>("previous");
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<bool>("removePrevious");
+        QTest::newRow("tagged after untagged") << "vbr_notag.mp3"
+                                               << "vbr_tag.mp3" << false;
+        QTest::newRow("untagged after tagged") << "vbr_tag.mp3"
+                                               << "vbr_notag.mp3" << false;
+        QTest::newRow("mono after stereo") << "vbr_notag.mp3"
+                                           << "nogap-mp3/2 held.mp3" << false;
+        QTest::newRow("previous removed") << "nogap-mp3/1 held.mp3"
+                                          << "nogap-mp3/2 held.mp3" << true;
+    }
+    void aTrackNotCutFromTheOneBeforePlaysAsItIs()
+    {
+        QFETCH(QString, previous);
+        QFETCH(QString, next);
+        QFETCH(bool, removePrevious);
+        QTemporaryDir dir;
+        const QString previousPath = dir.filePath(QStringLiteral("previous.mp3"));
+        QVERIFY(QFile::copy(testData(qPrintable(previous)), previousPath));
+        Mp3Decoder before;
+        Mp3Decoder after;
+        Mp3Decoder alone;
+        QString error;
+        QVERIFY2(before.open(previousPath, &error), qPrintable(error));
+        if (removePrevious)
+            QVERIFY(QFile::remove(previousPath));
+        QVERIFY2(after.openAfter(testData(qPrintable(next)), before, &error), qPrintable(error));
+        QVERIFY2(alone.open(testData(qPrintable(next)), &error), qPrintable(error));
+        QCOMPARE(after.lengthFrames(), alone.lengthFrames());
+        QVERIFY(decodeRest(after) == decodeRest(alone));
+        after.seekFrame(1234);
+        alone.seekFrame(1234);
+        QVERIFY(decodeRest(after) == decodeRest(alone));
+    }
+
     // Whatever its format, a file the user may not read says so.
     void unreadableFileFails_data()
     {

@@ -290,14 +290,21 @@ private slots:
     // One held tone cut into two tracks plays as the one tone: on the sink's
     // monitor no silence where they meet and no step between two samples
     // beyond the tone's own, and the second track is the one shown.
+    void twoTracksCutFromOneTonePlayAsOne_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("FLAC") << QStringLiteral("nogap");
+        QTest::newRow("MP3 from lame --nogap") << QStringLiteral("nogap-mp3");
+    }
     void twoTracksCutFromOneTonePlayAsOne()
     {
+        QFETCH(QString, folder);
         PrivateServer server(kSink);
         QVERIFY(server.start());
         qputenv("PULSE_SERVER", server.address().toUtf8());
         Player player(std::make_unique<PulseAudioOutput>());
         QSignalSpy tracks(&player, &Player::trackChanged);
-        player.scanFolder(testData("nogap"));
+        player.scanFolder(testData(qPrintable(folder)));
         QElapsedTimer clock;
         clock.start();
         HeardSound heard(500); // no shorter than the player's buffer

@@ -115,3 +115,10 @@ sox "$tmp/held.wav" "$tmp/held_a.wav" trim 0s 61000s
 sox "$tmp/held.wav" "$tmp/held_b.wav" trim 61000s
 flac --silent --force "$tmp/held_a.wav" -o "$out/nogap/1 held.flac"
 flac --silent --force "$tmp/held_b.wav" -o "$out/nogap/2 held.flac"
+
+# The same tone as MP3 from `lame --nogap`: no LAME tag, and the second file
+# leans on the last frames of the first.
+mkdir -p "$out/nogap-mp3"
+(cd "$tmp" && lame --quiet --nogap held_a.wav held_b.wav 2>/dev/null)
+mv "$tmp/held_a.mp3" "$out/nogap-mp3/1 held.mp3"
+mv "$tmp/held_b.mp3" "$out/nogap-mp3/2 held.mp3"

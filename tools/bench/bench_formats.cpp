@@ -1,7 +1,9 @@
 // FLAC, Ogg Vorbis and Opus: the CPU time to decode 60 s of each against the
 // format's own command-line decoder on the same file in the same run, and
 // whether the length is the sample count the encoder wrote. Then the cost of
-// a track change without a gap in a folder of 2,000 tracks against one of 20.
+// opening an MP3 track cut from the same encoding as the one before it, and
+// of a track change without a gap in a folder of 2,000 tracks against one
+// of 20.
 #include "BenchTools.h"
 #include "playback/AudioFile.h"
 #include "playback/NullAudioOutput.h"
@@ -146,6 +148,49 @@ int main(int argc, char** argv)
                     frames == format.expectedFrames ? "exact" : "WRONG", qint64(frames));
     }
     QFile::remove(folder + QStringLiteral("/out.wav"));
+
+    // Two 5-minute MP3 tracks from `lame --nogap`: the second opened to
+    // follow the first (the first's last frames read ahead of it) and on
+    // its own, on the window's thread when the next track is queued.
+    const QString first = folder + QStringLiteral("/side_a.mp3");
+    const QString second = folder + QStringLiteral("/side_b.mp3");
+    if (!QFileInfo::exists(second)) {
+        std::puts("making two 5-minute MP3 tracks with lame --nogap (once)...");
+        const QString wavA = folder + QStringLiteral("/side_a.wav");
+        const QString wavB = folder + QStringLiteral("/side_b.wav");
+        for (const QString& wavFile : {wavA, wavB})
+            if (!run(QStringLiteral("sox"),
+                     {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
+                      QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-b"),
+                      QStringLiteral("16"), wavFile, QStringLiteral("synth"), QStringLiteral("300"),
+                      QStringLiteral("pinknoise"), QStringLiteral("vol"), QStringLiteral("0.3")}))
+                return 1;
+        if (!run(QStringLiteral("lame"),
+                 {QStringLiteral("--quiet"), QStringLiteral("--nogap"), wavA, wavB}))
+            return 1;
+        QFile::remove(wavA);
+        QFile::remove(wavB);
+    }
+    QString error;
+    const std::unique_ptr<AudioDecoder> previous = openAudioFile(first, &error);
+    if (!previous) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    std::vector<double> after;
+    std::vector<double> alone;
+    for (int i = 0; i < kRuns; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        openAudioFile(second, &error, previous.get());
+        after.push_back(double(timer.nsecsElapsed()) / 1e6);
+        timer.restart();
+        openAudioFile(second, &error);
+        alone.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::printf("opening a 5-minute MP3 track (untagged, %.1f MB) to follow the one cut before "
+                "it: %.1f ms; on its own %.1f ms (median of %d)\n",
+                double(QFileInfo(second).size()) / 1e6, median(after), median(alone), kRuns);
 
     const QString track = QStringLiteral(ORVEL_TEST_DATA "/one_second.flac");
     for (int tracks : {20, 2000}) {

@@ -1,9 +1,12 @@
-// Opening and playing any bytes as an MP3 with the media player.
+// Opening and playing any bytes as an MP3 with the media player, and as an
+// MP3 track that follows itself without a gap (its last frames read ahead).
 #include "InputFile.h"
 #include "playback/MediaPlayer.h"
+#include "playback/Mp3Decoder.h"
 #include "playback/NullAudioOutput.h"
 
 #include <cstdint>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -28,6 +31,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (player.position() < 0 || player.position() > length)
             __builtin_trap();
     } catch (const MediaDeviceError&) {
+    }
+
+    // Either way the decoder gives no more than the length it states.
+    const auto decodesWithinLength = [](Mp3Decoder& decoder) {
+        std::vector<char> chunk(size_t(4096 * decoder.format().bytesPerFrame()));
+        qint64 read = 0;
+        for (qint64 frames = 1; frames > 0 && read <= decoder.lengthFrames(); read += frames)
+            frames = decoder.readFrames(chunk.data(), 4096);
+        return read <= decoder.lengthFrames();
+    };
+    Mp3Decoder before;
+    Mp3Decoder after;
+    QString error;
+    if (before.open(path, &error)) {
+        if (!decodesWithinLength(before))
+            __builtin_trap();
+        if (after.openAfter(path, before, &error)) {
+            if (!decodesWithinLength(after))
+                __builtin_trap();
+            after.seekFrame(after.lengthFrames() / 2);
+            if (!decodesWithinLength(after))
+                __builtin_trap();
+        }
     }
     return 0;
 }

@@ -1,0 +1,149 @@
+#include "Mp3LeadIn.h"
+
+#include "base/LocalPath.h"
+
+#include <QtEndian>
+
+#include <mpg123.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include <unistd.h>
+
+namespace
+{
+struct HandleDeleter {
+    void operator()(mpg123_handle* handle) const
+    {
+        mpg123_close(handle);
+        mpg123_delete(handle);
+    }
+};
+
+// The bytes behind the last frame that are tags, not sound: ID3v1 and an
+// APEv2 footer (with its header when it has one), in either order.
+qint64 tagBytesAtEnd(QFile& file, qint64 end)
+{
+    qint64 tags = 0;
+    for (bool found = true; found;) {
+        found = false;
+        const qint64 at = end - tags;
+        if (at >= 128 && file.seek(at - 128) && file.peek(3) == "TAG") {
+            tags += 128;
+            found = true;
+            continue;
+        }
+        if (at < 32 || !file.seek(at - 32))
+            break;
+        const QByteArray footer = file.read(32);
+        if (footer.size() == 32 && footer.startsWith("APETAGEX")) {
+            quint32 size = 0;
+            quint32 flags = 0;
+            std::memcpy(&size, footer.constData() + 12, 4); // little-endian on disk
+            std::memcpy(&flags, footer.constData() + 20, 4);
+            const qint64 whole = qint64(qFromLittleEndian(size)) +
+                                 ((qFromLittleEndian(flags) & 0x80000000u) ? 32 : 0);
+            if (whole >= 32 && whole <= at) {
+                tags += whole;
+                found = true;
+            }
+        }
+    }
+    return tags;
+}
+} // namespace
+
+Mp3LeadIn readMp3LeadIn(const QString& path)
+{
+    int err = MPG123_OK;
+    std::unique_ptr<mpg123_handle, HandleDeleter> handle(mpg123_new(nullptr, &err));
+    if (!handle)
+        return {};
+    mpg123_param(handle.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+    // The scan fills the index: the byte offset of every step-th frame.
+    if (mpg123_open(handle.get(), pathBytes(path).constData()) != MPG123_OK ||
+        mpg123_scan(handle.get()) != MPG123_OK)
+        return {};
+    const off_t frames = mpg123_framelength(handle.get());
+    const long samplesPerFrame = mpg123_spf(handle.get());
+    off_t* offsets = nullptr;
+    off_t step = 0;
+    size_t fill = 0;
+    if (frames <= 0 || samplesPerFrame <= 0 ||
+        mpg123_index(handle.get(), &offsets, &step, &fill) != MPG123_OK || fill == 0 || step <= 0)
+        return {};
+    size_t entry = 0;
+    while (entry + 1 < fill && off_t(entry + 1) * step <= frames - kMp3LeadInFrames)
+        ++entry;
+
+    QFile file;
+    if (!openForReading(file, path))
+        return {};
+    const qint64 end = file.size() - tagBytesAtEnd(file, file.size());
+    const qint64 from = offsets[entry];
+    if (from < 0 || from >= end || !file.seek(from))
+        return {};
+    Mp3LeadIn leadIn;
+    leadIn.bytes = file.read(end - from);
+    if (leadIn.bytes.size() != end - from)
+        return {};
+    leadIn.frames = frames - off_t(entry) * step;
+    leadIn.samplesPerFrame = samplesPerFrame;
+    return leadIn;
+}
+
+bool JoinedMp3Stream::open(const QString& path, QString* reason)
+{
+    if (!openForReading(file_, path, reason))
+        return false;
+    fileBytes_ = file_.size();
+    at_ = 0;
+    return true;
+}
+
+ssize_t JoinedMp3Stream::read(void* handle, void* buffer, size_t bytes)
+{
+    auto* stream = static_cast<JoinedMp3Stream*>(handle);
+    auto* out = static_cast<char*>(buffer);
+    const qint64 leadBytes = stream->leadIn_.size();
+    size_t done = 0;
+    if (stream->at_ < leadBytes) {
+        done = size_t(qMin<qint64>(qint64(bytes), leadBytes - stream->at_));
+        std::memcpy(out, stream->leadIn_.constData() + stream->at_, done);
+        stream->at_ += qint64(done);
+    }
+    while (done < bytes && stream->at_ < leadBytes + stream->fileBytes_) {
+        const ssize_t got =
+            ::pread(stream->file_.handle(), out + done, bytes - done, stream->at_ - leadBytes);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return done > 0 ? ssize_t(done) : -1;
+        if (got == 0)
+            break;
+        done += size_t(got);
+        stream->at_ += got;
+    }
+    return ssize_t(done);
+}
+
+off_t JoinedMp3Stream::seek(void* handle, off_t offset, int whence)
+{
+    auto* stream = static_cast<JoinedMp3Stream*>(handle);
+    const qint64 size = stream->leadIn_.size() + stream->fileBytes_;
+    qint64 to = -1;
+    if (whence == SEEK_SET)
+        to = offset;
+    else if (whence == SEEK_CUR)
+        to = stream->at_ + offset;
+    else if (whence == SEEK_END)
+        to = size + offset;
+    if (to < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    stream->at_ = to;
+    return off_t(to);
+}
