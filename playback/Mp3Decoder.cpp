@@ -102,6 +102,13 @@ bool Mp3Decoder::openFile(const QString& path, const Mp3Decoder* previous, QStri
                 return false;
         }
     }
+    // Its last frames, for a track cut from the same encoding to follow.
+    if (!tagTrusted) {
+        tail_ = findMp3Tail(handle_);
+        tail_.offset -= joined_ ? joined_->leadInBytes() : 0;
+        if (tail_.offset < 0)
+            tail_ = {};
+    }
     path_ = path;
     tagTrusted_ = tagTrusted;
     samplesPerFrame_ = shape.samplesPerFrame;
@@ -159,10 +166,12 @@ bool Mp3Decoder::openHandle(const QString& path, const Mp3Decoder* previous, QSt
 
 bool Mp3Decoder::openJoined(const QString& path, const Mp3Decoder& previous)
 {
-    Mp3LeadIn leadIn = readMp3LeadIn(previous.path_);
-    if (leadIn.isEmpty() || leadIn.samplesPerFrame != previous.samplesPerFrame_)
+    if (previous.tail_.isEmpty())
         return false;
-    auto stream = std::make_unique<JoinedMp3Stream>(std::move(leadIn.bytes));
+    QByteArray leadIn = readMp3Tail(previous.path_, previous.tail_.offset);
+    if (leadIn.isEmpty())
+        return false;
+    auto stream = std::make_unique<JoinedMp3Stream>(std::move(leadIn));
     QString reason;
     if (!stream->open(path, &reason)) // the file's own open tells why
         return false;
@@ -174,7 +183,7 @@ bool Mp3Decoder::openJoined(const QString& path, const Mp3Decoder& previous)
         return false;
     }
     joined_ = std::move(stream);
-    leadInFrames_ = leadIn.frames * leadIn.samplesPerFrame;
+    leadInFrames_ = previous.tail_.frames * previous.samplesPerFrame_;
     return true;
 }
 
@@ -192,6 +201,7 @@ void Mp3Decoder::close()
     closeStream();
     path_.clear();
     tagTrusted_ = false;
+    tail_ = {};
     samplesPerFrame_ = 0;
     if (!open_)
         return;

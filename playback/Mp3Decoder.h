@@ -1,10 +1,9 @@
 #pragma once
 
 #include "AudioDecoder.h"
+#include "Mp3LeadIn.h"
 
 #include <memory>
-
-class JoinedMp3Stream;
 
 struct mpg123_handle_struct;
 
@@ -55,6 +54,7 @@ private:
     QString path_;
     bool tagTrusted_ = false;
     long samplesPerFrame_ = 0;
+    Mp3Tail tail_; // where the last frames start, when untagged
     // Frames of the track before decoded ahead of this one's first.
     qint64 leadInFrames_ = 0;
     long defaultPreframes_ = 4;

@@ -8,20 +8,11 @@
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
 
 #include <unistd.h>
 
 namespace
 {
-struct HandleDeleter {
-    void operator()(mpg123_handle* handle) const
-    {
-        mpg123_close(handle);
-        mpg123_delete(handle);
-    }
-};
-
 // The bytes behind the last frame that are tags, not sound: ID3v1 and an
 // APEv2 footer (with its header when it has one), in either order.
 qint64 tagBytesAtEnd(QFile& file, qint64 end)
@@ -55,43 +46,34 @@ qint64 tagBytesAtEnd(QFile& file, qint64 end)
 }
 } // namespace
 
-Mp3LeadIn readMp3LeadIn(const QString& path)
+Mp3Tail findMp3Tail(mpg123_handle* scanned)
 {
-    int err = MPG123_OK;
-    std::unique_ptr<mpg123_handle, HandleDeleter> handle(mpg123_new(nullptr, &err));
-    if (!handle)
-        return {};
-    mpg123_param(handle.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
-    // The scan fills the index: the byte offset of every step-th frame.
-    if (mpg123_open(handle.get(), pathBytes(path).constData()) != MPG123_OK ||
-        mpg123_scan(handle.get()) != MPG123_OK)
-        return {};
-    const off_t frames = mpg123_framelength(handle.get());
-    const long samplesPerFrame = mpg123_spf(handle.get());
+    const off_t frames = mpg123_framelength(scanned);
     off_t* offsets = nullptr;
     off_t step = 0;
     size_t fill = 0;
-    if (frames <= 0 || samplesPerFrame <= 0 ||
-        mpg123_index(handle.get(), &offsets, &step, &fill) != MPG123_OK || fill == 0 || step <= 0)
+    if (frames <= 0 || mpg123_index(scanned, &offsets, &step, &fill) != MPG123_OK || fill == 0 ||
+        step <= 0)
         return {};
+    // The index holds the byte offset of every step-th frame.
     size_t entry = 0;
     while (entry + 1 < fill && off_t(entry + 1) * step <= frames - kMp3LeadInFrames)
         ++entry;
+    if (offsets[entry] < 0 || off_t(entry) * step >= frames)
+        return {};
+    return {qint64(offsets[entry]), qint64(frames - off_t(entry) * step)};
+}
 
+QByteArray readMp3Tail(const QString& path, qint64 offset)
+{
     QFile file;
     if (!openForReading(file, path))
         return {};
     const qint64 end = file.size() - tagBytesAtEnd(file, file.size());
-    const qint64 from = offsets[entry];
-    if (from < 0 || from >= end || !file.seek(from))
+    if (offset < 0 || offset >= end || !file.seek(offset))
         return {};
-    Mp3LeadIn leadIn;
-    leadIn.bytes = file.read(end - from);
-    if (leadIn.bytes.size() != end - from)
-        return {};
-    leadIn.frames = frames - off_t(entry) * step;
-    leadIn.samplesPerFrame = samplesPerFrame;
-    return leadIn;
+    QByteArray bytes = file.read(end - offset);
+    return bytes.size() == end - offset ? bytes : QByteArray();
 }
 
 bool JoinedMp3Stream::open(const QString& path, QString* reason)

@@ -17,17 +17,22 @@
 // the overlap: at 8 kbit/s the reservoir reaches back more than four.
 constexpr int kMp3LeadInFrames = 10;
 
-// The last frames of an MP3 file, whole, with no tag behind them.
-struct Mp3LeadIn {
-    QByteArray bytes;
+struct mpg123_handle_struct;
+
+// Where a stream's last frames start (kMp3LeadInFrames of them or more, or
+// all), and how many there are.
+struct Mp3Tail {
+    qint64 offset = 0;
     qint64 frames = 0;
-    long samplesPerFrame = 0;
     bool isEmpty() const { return frames == 0; }
 };
 
-// At least kMp3LeadInFrames (or all) of the file's frames; empty when the
-// file cannot be read as MP3.
-Mp3LeadIn readMp3LeadIn(const QString& path);
+// From the index of a stream libmpg123 has scanned; empty when it has none.
+Mp3Tail findMp3Tail(mpg123_handle_struct* scanned);
+
+// The file's bytes from offset up to the tags behind its last frame; empty
+// when they cannot be read.
+QByteArray readMp3Tail(const QString& path, qint64 offset);
 
 // A lead-in followed by a file, read by libmpg123 as one stream.
 class JoinedMp3Stream
@@ -36,6 +41,7 @@ public:
     explicit JoinedMp3Stream(QByteArray leadIn) : leadIn_(std::move(leadIn)) {}
     // False with *reason in the system's words when the file cannot be read.
     bool open(const QString& path, QString* reason);
+    qint64 leadInBytes() const { return leadIn_.size(); }
 
     // libmpg123's reader callbacks; handle is the stream.
     static ssize_t read(void* handle, void* buffer, size_t bytes);

@@ -40,7 +40,9 @@ heard() {
     parec -d @DEFAULT_MONITOR@ --raw --format=s16le --rate=44100 --channels=1 \
         --latency-msec=500 >"$work/rec.raw" &
     local recorder=$!
-    sleep 0.5
+    # A null sink that was idle can hold a new stream back for a second or
+    # two: the recording runs before the player starts.
+    sleep 3
     "$@"
     sleep 1
     kill "$recorder"
