@@ -54,6 +54,8 @@ void NullAudioOutput::fillUpTo(qint64 frames)
         const qint64 got = source_->readFrames(scratch_.data(), qMin<qint64>(frames - read_, 4096));
         if (got == 0)
             sourceEnded_ = true;
+        if (tap_ && got > 0)
+            tap_(reinterpret_cast<const qint16*>(scratch_.data()), got);
         read_ += got;
     }
 }

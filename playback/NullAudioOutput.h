@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <functional>
 #include <vector>
 
 // An output without sound: it consumes samples as its clock advances. Tests
@@ -22,6 +23,9 @@ public:
     // Reads ms ahead of what is heard, as a real output's buffer does (0
     // by default: what is read is heard).
     void setBufferMs(qint64 ms) { bufferMs_ = ms; }
+    // Hands every frame read from the source to tap, as it is read.
+    using Tap = std::function<void(const qint16* samples, qint64 frames)>;
+    void setTap(Tap tap) { tap_ = std::move(tap); }
     // Makes the output report itself missing, like a machine without sound.
     void setUnavailableReason(const QString& reason) { unavailable_ = reason; }
     bool isRunning() const { return running_; }
@@ -53,6 +57,7 @@ private:
     qint64 bufferMs_ = 0;
     bool sourceEnded_ = false;
     std::vector<char> scratch_;
+    Tap tap_;
     QTimer timer_{this};
     QElapsedTimer wall_;
 };

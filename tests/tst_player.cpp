@@ -411,6 +411,54 @@ private slots:
         QCOMPARE(rig.errors.size() + rig.notices.size(), 0);
     }
 
+    // In track gain, each track of an album without a gap keeps its own
+    // gain, changed at the very sample where the next track starts.
+    void eachTrackKeepsItsGainAcrossTheJoint()
+    {
+        PlayerRig rig;
+        rig.output->setBufferMs(500);
+        std::vector<qint16> heard;
+        rig.output->setTap([&heard](const qint16* samples, qint64 frames) {
+            heard.insert(heard.end(), samples, samples + frames * 2);
+        });
+        QTemporaryDir dir;
+        QVERIFY(fill(dir, {{"gain.flac", "1 halved.flac"}}));
+        // The same tone, its track gain 0 dB: the comment keeps its length.
+        QFile fixture(testData("gain.flac"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        QByteArray even = fixture.readAll();
+        const QByteArray halved = "REPLAYGAIN_TRACK_GAIN=-6.02 dB";
+        QVERIFY(even.contains(halved));
+        even.replace(halved, "REPLAYGAIN_TRACK_GAIN=+0.00 dB");
+        QFile second(dir.filePath(QStringLiteral("2 as made.flac")));
+        QVERIFY(second.open(QIODevice::WriteOnly) && second.write(even) == even.size());
+        second.close();
+        rig.player.setReplayGain(ReplayGainMode::Track);
+        rig.player.scanFolder(dir.path());
+        rig.player.play();
+        const quint64 session = rig.output->session();
+        rig.listen(1500);
+        runLoop(5);
+        QCOMPARE(rig.playing(), QStringLiteral("2 as made"));
+        QCOMPARE(rig.output->session(), session);
+        QVERIFY(heard.size() >= 2 * 44100 * 2);
+
+        // The tone peaks at a quarter of full scale as made.
+        const auto peak = [&heard](qsizetype from, qsizetype to) {
+            int largest = 0;
+            for (qsizetype frame = from; frame < to; ++frame)
+                largest = qMax(largest, qAbs(int(heard[size_t(frame) * 2])));
+            return largest;
+        };
+        constexpr qsizetype kJoint = 44100;
+        constexpr qsizetype kWave = 441; // 10 ms: whole periods of the tone
+        QVERIFY2(qAbs(peak(0, kJoint) - 4096) < 100, qPrintable(QString::number(peak(0, kJoint))));
+        QVERIFY(qAbs(peak(kJoint - kWave, kJoint) - 4096) < 100);
+        QVERIFY(qAbs(peak(kJoint, kJoint + kWave) - 8192) < 200);
+        QVERIFY2(qAbs(peak(kJoint, 2 * kJoint) - 8192) < 200,
+                 qPrintable(QString::number(peak(kJoint, 2 * kJoint))));
+    }
+
     // Commands in the moment between the joint's decoding and its hearing
     // act on the track heard: a seek goes back into it (and the next one
     // follows again at its end), pause holds it, stop stops it.
