@@ -72,6 +72,7 @@ bench:
 	$(MAKE) build
 	./$(BUILD_DIR)/tools/bench/bench_decoder
 	./$(BUILD_DIR)/tools/bench/bench_formats
+	./$(BUILD_DIR)/tools/bench/bench_sndfile
 	./$(BUILD_DIR)/tools/bench/bench_lyricline
 	./$(BUILD_DIR)/tools/bench/bench_onlinelyrics
 	scripts/with-sound-server.sh ./$(BUILD_DIR)/tools/bench/bench_playlist

@@ -243,21 +243,17 @@ private slots:
     void otherFormatsSeekToTheSample_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::addColumn<int>("tolerance");
-        QTest::addColumn<qint64>("settle"); // frames after the seek not compared
         for (qint64 frame : {qint64(0), qint64(77), qint64(12345)}) {
-            QTest::addRow("flac at %lld", frame) << testData("one_second.flac") << 0 << qint64(0);
-            QTest::addRow("24-bit flac at %lld", frame) << testData("24bit.flac") << 0 << qint64(0);
-            QTest::addRow("vorbis at %lld", frame) << testData("one_second.ogg") << 0 << qint64(0);
-            QTest::addRow("opus at %lld", frame)
-                << testData("one_second.opus") << 64 << (frame == 0 ? qint64(0) : qint64(7200));
+            QTest::addRow("flac at %lld", frame) << testData("one_second.flac");
+            QTest::addRow("24-bit flac at %lld", frame) << testData("24bit.flac");
+            QTest::addRow("vorbis at %lld", frame) << testData("one_second.ogg");
+            QTest::addRow("opus at %lld", frame) << testData("one_second.opus");
         }
+        QTest::newRow("opus noise at 100000") << testData("noise.opus");
     }
     void otherFormatsSeekToTheSample()
     {
         QFETCH(QString, file);
-        QFETCH(int, tolerance);
-        QFETCH(qint64, settle);
         const qint64 frame =
             QString::fromLatin1(QTest::currentDataTag()).section(u' ', -1).toLongLong();
         QString error;
@@ -268,10 +264,7 @@ private slots:
         decoder->seekFrame(frame);
         const std::vector<qint16> rest = decodeRest(*decoder);
         QCOMPARE(qint64(rest.size()), (decoder->lengthFrames() - frame) * channels);
-        int worst = 0;
-        for (size_t i = size_t(settle * channels); i < rest.size(); ++i)
-            worst = qMax(worst, qAbs(int(rest[i]) - int(all[size_t(frame * channels) + i])));
-        QVERIFY2(worst <= tolerance, qPrintable(QString::number(worst)));
+        QVERIFY(std::equal(rest.begin(), rest.end(), all.begin() + frame * channels));
         // At the end, a seek there gives nothing more.
         decoder->seekFrame(decoder->lengthFrames());
         QVERIFY(decodeRest(*decoder).empty());

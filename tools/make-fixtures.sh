@@ -122,3 +122,8 @@ mkdir -p "$out/nogap-mp3"
 (cd "$tmp" && lame --quiet --nogap held_a.wav held_b.wav 2>/dev/null)
 mv "$tmp/held_a.mp3" "$out/nogap-mp3/1 held.mp3"
 mv "$tmp/held_b.mp3" "$out/nogap-mp3/2 held.mp3"
+
+# Three seconds of noise as Opus: a seek past the first second lands where
+# the decoder's state has a history that a short pre-roll does not rebuild.
+sox -n -r 48000 -c 2 -b 16 "$tmp/noise.wav" synth 3 pinknoise vol 0.3
+opusenc --quiet --bitrate 24 "$tmp/noise.wav" "$out/noise.opus"

@@ -90,25 +90,11 @@ int main(int argc, char** argv)
     const QString folder =
         QCoreApplication::applicationDirPath() + QStringLiteral("/bench-formats");
     QDir().mkpath(folder);
-    const QString wav = folder + QStringLiteral("/minute.wav");
     const QString flac = folder + QStringLiteral("/minute.flac");
     const QString ogg = folder + QStringLiteral("/minute.ogg");
     const QString opus = folder + QStringLiteral("/minute.opus");
-    if (!QFileInfo::exists(opus)) {
-        std::puts("making the 60 s test files (once)...");
-        if (!run(QStringLiteral("sox"),
-                 {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
-                  QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-b"),
-                  QStringLiteral("16"), wav, QStringLiteral("synth"), QStringLiteral("60"),
-                  QStringLiteral("pinknoise"), QStringLiteral("vol"), QStringLiteral("0.3")}) ||
-            !run(QStringLiteral("flac"),
-                 {QStringLiteral("-s"), QStringLiteral("-f"), wav, QStringLiteral("-o"), flac}) ||
-            !run(QStringLiteral("oggenc"),
-                 {QStringLiteral("-Q"), wav, QStringLiteral("-o"), ogg}) ||
-            !run(QStringLiteral("opusenc"), {QStringLiteral("--quiet"), wav, opus}))
-            return 1;
-        QFile::remove(wav);
-    }
+    if (!makeMinuteFiles(folder))
+        return 1;
     const QString sink = QStringLiteral("/dev/null");
     const std::vector<Format> formats = {
         {"FLAC",
