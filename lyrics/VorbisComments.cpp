@@ -7,33 +7,37 @@
 #include <taglib/vorbisfile.h>
 #include <taglib/xiphcomment.h>
 
-bool readVorbisComments(const QString& path, AudioContainer container,
+void readVorbisComments(const QString& path, AudioContainer container,
                         const std::function<void(const TagLib::Ogg::XiphComment&)>& read)
 {
     const QByteArray name = pathBytes(path);
     const auto hand = [&](const TagLib::Ogg::XiphComment* comment) {
         if (comment)
             read(*comment);
-        return comment != nullptr;
     };
     switch (container) {
     case AudioContainer::Flac: {
         TagLib::FLAC::File file(name.constData(), false);
-        return file.isValid() && file.hasXiphComment() && hand(file.xiphComment());
+        if (file.isValid() && file.hasXiphComment())
+            hand(file.xiphComment());
+        return;
     }
     case AudioContainer::OggVorbis: {
         TagLib::Ogg::Vorbis::File file(name.constData(), false);
-        return file.isValid() && hand(file.tag());
+        if (file.isValid())
+            hand(file.tag());
+        return;
     }
     case AudioContainer::OggOpus: {
         TagLib::Ogg::Opus::File file(name.constData(), false);
-        return file.isValid() && hand(file.tag());
+        if (file.isValid())
+            hand(file.tag());
+        return;
     }
     case AudioContainer::OggOther:
     case AudioContainer::Other:
-        break;
+        return;
     }
-    return false;
 }
 
 QString vorbisCommentField(const TagLib::Ogg::XiphComment& comment, const char* name)

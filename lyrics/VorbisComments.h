@@ -12,9 +12,9 @@ class XiphComment;
 }
 
 // Hands the Vorbis comments of a FLAC, Ogg Vorbis or Opus file to read. Only
-// the comment block at the start is read, no audio properties. False when
-// the container is none of these or the file has no comments.
-bool readVorbisComments(const QString& path, AudioContainer container,
+// the comment block at the start is read, no audio properties. Nothing is
+// handed when the container is none of these or the file has no comments.
+void readVorbisComments(const QString& path, AudioContainer container,
                         const std::function<void(const TagLib::Ogg::XiphComment&)>& read);
 
 // The text of a comment's first field of that name; empty when none.

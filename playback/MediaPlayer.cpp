@@ -24,7 +24,7 @@ public:
         if (!decoder_)
             return 0;
         qint64 frames = decoder_->readFrames(dst, maxFrames);
-        if (frames == 0 && queued_ && !joined_ && sameShape(*queued_, *decoder_)) {
+        if (frames == 0 && queued_ && !joined_ && queued_->format() == decoder_->format()) {
             joined_ = std::move(decoder_);
             decoder_ = std::move(queued_);
             joinedGain_ = gain_;
@@ -137,11 +137,6 @@ private:
     static qint32 fixedGain(double factor)
     {
         return qint32(qBound(0.0, factor, 64.0) * kUnity + 0.5);
-    }
-
-    static bool sameShape(const AudioDecoder& a, const AudioDecoder& b)
-    {
-        return a.format() == b.format();
     }
 
     // Fixed point, 16 bits after the point; what would pass full scale is

@@ -172,8 +172,7 @@ bool Mp3Decoder::openJoined(const QString& path, const Mp3Decoder& previous)
     if (leadIn.isEmpty())
         return false;
     auto stream = std::make_unique<JoinedMp3Stream>(std::move(leadIn));
-    QString reason;
-    if (!stream->open(path, &reason)) // the file's own open tells why
+    if (!stream->open(path))
         return false;
     mpg123_replace_reader_handle(handle_, JoinedMp3Stream::read, JoinedMp3Stream::seek, nullptr);
     // Every start and seek decodes that many frames before it.

@@ -76,9 +76,9 @@ QByteArray readMp3Tail(const QString& path, qint64 offset)
     return bytes.size() == end - offset ? bytes : QByteArray();
 }
 
-bool JoinedMp3Stream::open(const QString& path, QString* reason)
+bool JoinedMp3Stream::open(const QString& path)
 {
-    if (!openForReading(file_, path, reason))
+    if (!openForReading(file_, path))
         return false;
     fileBytes_ = file_.size();
     at_ = 0;

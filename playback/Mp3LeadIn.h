@@ -39,8 +39,8 @@ class JoinedMp3Stream
 {
 public:
     explicit JoinedMp3Stream(QByteArray leadIn) : leadIn_(std::move(leadIn)) {}
-    // False with *reason in the system's words when the file cannot be read.
-    bool open(const QString& path, QString* reason);
+    // False when the file cannot be read (its own open then tells why).
+    bool open(const QString& path);
     qint64 leadInBytes() const { return leadIn_.size(); }
 
     // libmpg123's reader callbacks; handle is the stream.
