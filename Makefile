@@ -83,7 +83,7 @@ bench:
 	@for server in pulseaudio pipewire; do \
 		echo "sound timing on $$server:"; \
 		ORVEL_SOUND_SERVER=$$server ./$(BUILD_DIR)/tests/tst_soundtiming | \
-			sed -n 's/.*() \(heard after .*\|worst position error .*\)/  \1/p'; \
+			sed -n 's/.*() \(heard after .*\|of a file.s first second.*\|worst position error .*\)/  \1/p'; \
 	done
 
 build:

@@ -67,8 +67,13 @@ constexpr int kRefillMs = 200;
 // Sound starts once this much is there.
 constexpr int kStartMs = 50;
 
-// How often the server is asked whether a new session plays yet.
-constexpr int kTimingAskMs = 10;
+// How often the server is asked where the sink is while a session that just
+// began or resumed settles: until it plays and a few of PipeWire's 43 ms
+// cycles more. Its first readings are the ones that tell a cycle ahead; the
+// last one that says nothing plays yet, and one taken late in a cycle, hold
+// the clock back.
+constexpr qint64 kTimingAskUsec = 5'000;
+constexpr qint64 kSettleUsec = 200'000;
 // The longest the window's thread waits for the sound server.
 constexpr int kAnswerTimeoutMs = 250;
 
@@ -132,6 +137,8 @@ bool await(pa_threaded_mainloop* loop, pa_operation* operation)
 PulseAudioOutput::PulseAudioOutput(QObject* parent) : AudioOutput(parent)
 {
     loop_ = pa_threaded_mainloop_new();
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+    settleTimer_ = api->time_new(api, nullptr, &PulseAudioOutput::onSettleTimer, this);
     pa_threaded_mainloop_start(loop_);
 }
 
@@ -139,6 +146,7 @@ PulseAudioOutput::~PulseAudioOutput()
 {
     {
         LoopLock lock(loop_);
+        pa_threaded_mainloop_get_api(loop_)->time_free(settleTimer_);
         dropStream();
         dropContext();
     }
@@ -254,6 +262,11 @@ bool PulseAudioOutput::start(const PcmFormat& format, PcmSource* source, QString
         return false;
     }
     sessionStart_ = timing->write_index / format_.bytesPerFrame() - framesWritten_;
+    // No frame of it is heard before it was handed over: a reading that says
+    // so, the first one to hold the clock back from a server that tells a
+    // cycle ahead (PipeWire, when it just took the session's first one).
+    heardClock_.addReading(freshAfterUsec_, sessionStart_);
+    startSettling();
     return true;
 }
 
@@ -287,6 +300,7 @@ bool PulseAudioOutput::openStream(const PcmFormat& format, QString* error)
     attributes.fragsize = uint32_t(-1);
     pa_stream_set_state_callback(stream_, &PulseAudioOutput::onStreamState, this);
     pa_stream_set_write_callback(stream_, &PulseAudioOutput::onWritable, this);
+    pa_stream_set_latency_update_callback(stream_, &PulseAudioOutput::onTimingUpdate, this);
     // Corked until a session starts; the sink takes the stream's latency
     // from now on, so the first sound is not held up behind what an idle
     // sink has laid out ahead. The position comes from the server's own
@@ -404,6 +418,14 @@ void PulseAudioOutput::resume()
         // where it is.
         heardClock_.reset(format_.sampleRate);
         freshAfterUsec_ = nowUsec();
+        // Asked before the stream goes on, the server tells where the paused
+        // stream stands (nothing past what it has read is heard before it
+        // goes on) without the window's thread waiting for the answer.
+        if (stream_) {
+            if (pa_operation* ask = pa_stream_update_timing_info(stream_, nullptr, nullptr))
+                pa_operation_unref(ask);
+            startSettling();
+        }
     }
     cork(false);
 }
@@ -414,6 +436,7 @@ void PulseAudioOutput::dropStream()
         return;
     pa_stream_set_write_callback(stream_, nullptr, nullptr);
     pa_stream_set_state_callback(stream_, nullptr, nullptr);
+    pa_stream_set_latency_update_callback(stream_, nullptr, nullptr);
     pa_stream_disconnect(stream_);
     pa_stream_unref(stream_);
     stream_ = nullptr;
@@ -441,6 +464,63 @@ void PulseAudioOutput::stop()
         pa_operation_unref(cork);
 }
 
+// Runs on libpulse's thread with the loop locked, on every reading the
+// server sends, asked for or not: a reading that says nothing plays yet
+// counts even when nobody asked for the position meanwhile.
+void PulseAudioOutput::onTimingUpdate(pa_stream* stream, void* self)
+{
+    auto* output = static_cast<PulseAudioOutput*>(self);
+    if (stream == output->stream_)
+        output->takeReading();
+}
+
+void PulseAudioOutput::takeReading()
+{
+    const pa_timing_info* timing = stream_ && pa_stream_get_state(stream_) == PA_STREAM_READY
+                                       ? pa_stream_get_timing_info(stream_)
+                                       : nullptr;
+    if (!source_ || !timing || timing->read_index_corrupt || pa_stream_is_corked(stream_))
+        return;
+    const qint64 takenUsec = qint64(pa_timeval_load(&timing->timestamp));
+    if (takenUsec <= freshAfterUsec_ || takenUsec == lastReadingUsec_)
+        return;
+    lastReadingUsec_ = takenUsec;
+    readingSaysPlaying_ = timing->playing;
+    const qint64 readFrame = timing->read_index / format_.bytesPerFrame();
+    if (timing->playing) {
+        const qint64 sinkFrames = qint64(timing->sink_usec) * format_.sampleRate / 1000000;
+        heardClock_.addReading(takenUsec, readFrame - sinkFrames);
+    } else {
+        heardClock_.addReading(takenUsec, readFrame); // nothing past what it read is heard
+    }
+}
+
+void PulseAudioOutput::startSettling()
+{
+    readingSaysPlaying_ = false;
+    timeval now{};
+    pa_gettimeofday(&now);
+    pa_threaded_mainloop_get_api(loop_)->time_restart(settleTimer_, &now);
+}
+
+// Runs on libpulse's thread with the loop locked.
+void PulseAudioOutput::onSettleTimer(pa_mainloop_api* api, pa_time_event* event, const timeval*,
+                                     void* self)
+{
+    auto* output = static_cast<PulseAudioOutput*>(self);
+    pa_stream* stream = output->stream_;
+    if (!stream || !output->source_ || pa_stream_get_state(stream) != PA_STREAM_READY ||
+        pa_stream_is_corked(stream) ||
+        (output->readingSaysPlaying_ && nowUsec() - output->freshAfterUsec_ >= kSettleUsec))
+        return;
+    if (pa_operation* ask = pa_stream_update_timing_info(stream, nullptr, nullptr))
+        pa_operation_unref(ask);
+    timeval next{};
+    pa_gettimeofday(&next);
+    pa_timeval_add(&next, kTimingAskUsec);
+    api->time_restart(event, &next);
+}
+
 qint64 PulseAudioOutput::playedFrames()
 {
     LoopLock lock(loop_);
@@ -455,23 +535,8 @@ qint64 PulseAudioOutput::playedFrames()
                                        : nullptr;
     if (!source_ || !timing || pa_stream_is_corked(stream_))
         return lastHeard_;
-    const qint64 takenUsec = qint64(pa_timeval_load(&timing->timestamp));
-    if (timing->playing && !timing->read_index_corrupt && takenUsec > freshAfterUsec_ &&
-        takenUsec != lastReadingUsec_) {
-        lastReadingUsec_ = takenUsec;
-        const qint64 sinkFrames = qint64(timing->sink_usec) * format_.sampleRate / 1000000;
-        heardClock_.addReading(takenUsec,
-                               timing->read_index / format_.bytesPerFrame() - sinkFrames);
-    }
-    if (!heardClock_.hasReading() &&
-        (!sinceTimingAsked_.isValid() || sinceTimingAsked_.hasExpired(kTimingAskMs))) {
-        // A session that just began or resumed: the server is asked again
-        // until it plays, not left to its next reading (up to 1.5 s away).
-        if (pa_operation* ask = pa_stream_update_timing_info(stream_, nullptr, nullptr))
-            pa_operation_unref(ask);
-        sinceTimingAsked_.start();
-    }
-    if (!timing->playing || !heardClock_.hasReading())
+    takeReading();
+    if (!readingSaysPlaying_ || !heardClock_.hasReading())
         return lastHeard_;
     const qint64 streamFrame = heardClock_.frameAt(nowUsec());
     // Never back within a session: an estimate that ran ahead waits here.

@@ -3,13 +3,14 @@
 #include "AudioOutput.h"
 #include "HeardClock.h"
 
-#include <QElapsedTimer>
-
 #include <atomic>
 
 struct pa_threaded_mainloop;
 struct pa_context;
 struct pa_stream;
+struct pa_time_event;
+struct pa_mainloop_api;
+struct timeval;
 
 // Real sound through the system's sound server (PulseAudio or PipeWire's
 // PulseAudio service), to its default output. libpulse's own thread pulls
@@ -37,6 +38,9 @@ private:
     static void onWritable(pa_stream* stream, size_t bytes, void* self);
     static void onDrained(pa_stream* stream, int success, void* self);
     static void onStreamState(pa_stream* stream, void* self);
+    static void onTimingUpdate(pa_stream* stream, void* self);
+    static void onSettleTimer(pa_mainloop_api* api, pa_time_event* event, const timeval* when,
+                              void* self);
     bool connect(QString* error); // with the main loop locked
     // The rest with the main loop locked too.
     bool hasStreamFor(const PcmFormat& format) const;
@@ -45,6 +49,8 @@ private:
     void dropContext(); // with the main loop locked
     void dropStream();  // with the main loop locked
     void cork(bool corked);
+    void takeReading();   // with the main loop locked
+    void startSettling(); // with the main loop locked
 
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
@@ -65,5 +71,6 @@ private:
     HeardClock heardClock_;
     qint64 freshAfterUsec_ = 0; // readings taken before this are stale
     qint64 lastReadingUsec_ = 0;
-    QElapsedTimer sinceTimingAsked_;
+    bool readingSaysPlaying_ = false;
+    pa_time_event* settleTimer_ = nullptr;
 };

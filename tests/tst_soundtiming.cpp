@@ -118,56 +118,57 @@ private slots:
               "%lld, next file %lld, stop %lld ms",
               playDelay, seekDelay, pauseDelay, resumeDelay, endDelay, nextDelay, stopDelay);
 
-        // The place heard at a moment: the last change before it whose place
-        // is known (a tone following the one before it, or what play, seek
-        // and the next file start with), and the time since.
-        const QList<QPair<qint64, qint64>> starts = {
-            {played, 0}, {sought, 6000}, {nearTheEnd, 10000}, {nextPlayed, 0}};
-        qint64 worst = 0;
-        QString worstAt;
-        int previousTone = -1;
-        QList<QPair<qint64, qint64>> anchors; // moment, place
-        for (const HeardSound::Change& change : changes) {
-            if (change.toneSecond >= 0 && change.toneSecond == previousTone + 1 &&
-                previousTone >= 0)
-                anchors.append({change.atMs, change.toneSecond * 1000});
-            else if (change.toneSecond >= 0) {
-                for (const auto& [command, place] : starts) {
-                    if (change.atMs >= command && change.atMs < command + 1000 &&
-                        change.toneSecond * 1000 == place)
-                        anchors.append({change.atMs, place});
-                }
+        // How much of a file's first second is heard after play and after the
+        // next file: what the server started playing, read from the recording
+        // (the second's tone until the next one's).
+        const auto firstSecondHeard = [&](qint64 command) {
+            for (qsizetype i = 0; i + 1 < changes.size(); ++i) {
+                if (changes[i].atMs >= command - 20 && changes[i].toneSecond == 0)
+                    return changes[i + 1].toneSecond == 1 ? changes[i + 1].atMs - changes[i].atMs
+                                                          : qint64(-1);
             }
-            previousTone = change.toneSecond;
-        }
+            return qint64(-1);
+        };
+        const qint64 playHeardMs = firstSecondHeard(played);
+        const qint64 nextHeardMs = firstSecondHeard(nextPlayed);
+        qInfo("of a file's first second, heard after play %lld ms, after the next file %lld ms",
+              playHeardMs, nextHeardMs);
+
         // From a command until it is heard the player shows the place it
         // goes to; how soon it is heard is measured above.
         const QList<QPair<qint64, qint64>> pending = {
             {played, playDelay},    {sought, seekDelay},    {paused, pauseDelay},
             {resumed, resumeDelay}, {nearTheEnd, endDelay}, {nextPlayed, nextDelay},
             {stopped, stopDelay}};
+        qint64 worst = 0;
+        QString worstAt;
         for (const Reading& reading : readings) {
             const bool waiting = std::any_of(pending.begin(), pending.end(), [&](const auto& p) {
                 return reading.atMs >= p.first && reading.atMs <= p.first + p.second + 5;
             });
             if (waiting)
                 continue;
-            // Only while sound plays.
-            const HeardSound::Change* last = nullptr;
-            for (const HeardSound::Change& change : changes) {
-                if (change.atMs <= reading.atMs)
-                    last = &change;
+            // Only while sound plays: the place heard is read from the
+            // recording alone, within one second's tone, from the change to
+            // it from the second before or from it to the second after (a
+            // tone heard after a command begins wherever the server began
+            // to play it).
+            qsizetype at = -1;
+            for (qsizetype i = 0; i < changes.size(); ++i) {
+                if (changes[i].atMs <= reading.atMs)
+                    at = i;
             }
-            if (!last || last->toneSecond < 0)
+            if (at < 0 || changes[at].toneSecond < 0)
                 continue;
-            const QPair<qint64, qint64>* anchor = nullptr;
-            for (const auto& candidate : anchors) {
-                if (candidate.first <= reading.atMs && candidate.first >= last->atMs)
-                    anchor = &candidate;
-            }
-            if (!anchor)
+            const HeardSound::Change& here = changes[at];
+            qint64 heardPlace = 0;
+            if (at > 0 && here.toneSecond > 0 && changes[at - 1].toneSecond == here.toneSecond - 1)
+                heardPlace = here.toneSecond * 1000 + reading.atMs - here.atMs;
+            else if (at + 1 < changes.size() && changes[at + 1].toneSecond == here.toneSecond + 1)
+                heardPlace =
+                    changes[at + 1].toneSecond * 1000 - (changes[at + 1].atMs - reading.atMs);
+            else
                 continue;
-            const qint64 heardPlace = anchor->second + reading.atMs - anchor->first;
             const qint64 error = reading.positionMs - heardPlace;
             if (qAbs(error) > qAbs(worst)) {
                 worst = error;
@@ -196,8 +197,17 @@ private slots:
              {playDelay, seekDelay, pauseDelay, resumeDelay, endDelay, nextDelay, stopDelay}) {
             QVERIFY2(delay >= 0 && delay <= heardWithin, qPrintable(told));
         }
-        const qint64 positionWithin = 75;
-        QVERIFY2(qAbs(worst) <= positionWithin, qPrintable(worstAt));
+        // Measured within 3 ms on PulseAudio and 9 on PipeWire; the target is
+        // 20, with 5 for a loaded machine.
+        QVERIFY2(qAbs(worst) <= 25, qPrintable(worstAt));
+        // Nothing of a file's start is lost on PipeWire (the tone's start is
+        // read about 5 ms late). PulseAudio's null sink takes back the silence
+        // it laid out ahead (up to its 50 ms) to play a new start at once, and
+        // its monitor keeps what it recorded before: the recording lacks up to
+        // that much of the start, never more.
+        const qint64 firstSecondAtLeast = pipeWire ? 985 : 940;
+        QVERIFY2(playHeardMs >= firstSecondAtLeast && nextHeardMs >= firstSecondAtLeast,
+                 qPrintable(told));
     }
 
 private:
