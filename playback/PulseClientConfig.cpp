@@ -19,8 +19,11 @@ QByteArray clientConfigWithoutSharedMemory(const QStringList& candidates)
             continue;
         config += file.read(1024 * 1024) + '\n';
         const QDir snippets(candidate + QStringLiteral(".d"));
-        for (const QString& name :
-             snippets.entryList({QStringLiteral("*.conf")}, QDir::Files, QDir::Name)) {
+        // Matched by hand: a name filter brings in the regular expression
+        // library, half a megabyte resident, for this one listing at start.
+        for (const QString& name : snippets.entryList(QDir::Files, QDir::Name)) {
+            if (!name.endsWith(QLatin1String(".conf")))
+                continue;
             QFile snippet(snippets.filePath(name));
             if (snippet.open(QIODevice::ReadOnly))
                 config += snippet.read(1024 * 1024) + '\n';

@@ -87,9 +87,9 @@ QString LyricLabel::shownText() const
     return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
 }
 
-void LyricLabel::setBackdrop(const QPixmap& parentPicture)
+void LyricLabel::setBackdrop(const QImage& parentPicture)
 {
-    backdrop_ = parentPicture;
+    backdrop_ = QPixmap::fromImage(parentPicture.copy(geometry()));
     setAttribute(Qt::WA_OpaquePaintEvent, !backdrop_.isNull());
     update();
 }
@@ -98,7 +98,7 @@ void LyricLabel::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     if (!backdrop_.isNull())
-        painter.drawPixmap(event->rect(), backdrop_, event->rect().translated(pos()));
+        painter.drawPixmap(event->rect(), backdrop_, event->rect());
     const QRect area = contentsRect();
     painter.setClipRect(area);
     painter.setFont(font());

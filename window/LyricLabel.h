@@ -29,8 +29,8 @@ public:
     void setBackground(const QColor& background) { background_ = background; }
     // The picture the label lies on, in its parent's coordinates, drawn by
     // the label itself: nothing behind it is painted again at each step of
-    // a moving line.
-    void setBackdrop(const QPixmap& parentPicture);
+    // a moving line. Only the part under the label where it lies now is kept.
+    void setBackdrop(const QImage& parentPicture);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

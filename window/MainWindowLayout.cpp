@@ -51,17 +51,18 @@ void MainWindow::buildControls()
     hotKeyPictures = keyPictures(true);
     restKeyPictures = keyPictures(false);
 
+    const QImage skinImage = skinPicture();
     skin = new ShapedWindow(this);
     skin->move(0, 0);
-    skin->setSkinPicture(skinPicture());
+    skin->setSkinPicture(skinImage);
     setFixedSize(skin->size());
 
     closeButton = makeGlyphButton({21, 16, 25, 20}, "glyph_close.png", tr("Close"));
     timeLabel = makeLabel(this, {84, 27, 49, 22}, 19, kAqua, QStringLiteral("00:00"));
     autoSize(timeLabel);
     lyricLabel = makeLabel<LyricLabel>(this, {66, 55, 301, 16}, 13, kWhite, QString());
-    lyricLabel->setBackground(skinPicture().pixelColor(lyricLabel->geometry().center()));
-    lyricLabel->setBackdrop(QPixmap::fromImage(skinPicture()));
+    lyricLabel->setBackground(skinImage.pixelColor(lyricLabel->geometry().center()));
+    lyricLabel->setBackdrop(skinImage);
     // One line of fixed size, cut at the right edge.
     lyricLabel->setWordWrap(false);
     lyricLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
