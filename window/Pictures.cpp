@@ -1,12 +1,22 @@
 #include "Pictures.h"
 
 #include <QBitmap>
+#include <QImageReader>
 
 namespace
 {
+// Read as PNG, the format they are in: left to guess, Qt first loads every
+// image format plugin it has to ask each (a fifth of a megabyte resident).
+QImage pngPicture(const QString& path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 template <size_t N> std::array<QPixmap, N> Slices(const QString& path, int width)
 {
-    const QPixmap strip(path);
+    const QPixmap strip = QPixmap::fromImage(pngPicture(path));
     std::array<QPixmap, N> pictures;
     for (size_t i = 0; i < N; ++i)
         pictures[i] = strip.copy(int(i) * width, 0, width, strip.height());
@@ -16,7 +26,7 @@ template <size_t N> std::array<QPixmap, N> Slices(const QString& path, int width
 
 QImage skinPicture()
 {
-    return QImage(QStringLiteral(":/skin.png")).convertToFormat(QImage::Format_RGB32);
+    return pngPicture(QStringLiteral(":/skin.png")).convertToFormat(QImage::Format_RGB32);
 }
 
 QPixmap withTransparentColor(const QImage& picture)
@@ -29,7 +39,7 @@ QPixmap withTransparentColor(const QImage& picture)
 
 QPixmap glyphPicture(const char* fileName)
 {
-    return withTransparentColor(QImage(QStringLiteral(":/") + QString::fromLatin1(fileName)));
+    return withTransparentColor(pngPicture(QStringLiteral(":/") + QString::fromLatin1(fileName)));
 }
 
 std::array<QPixmap, 8> keyPictures(bool hot)
@@ -46,7 +56,7 @@ std::array<QPixmap, 6> loadStatusPictures()
 QIcon programIcon()
 {
     QIcon icon;
-    icon.addFile(QStringLiteral(":/icon32.png"), QSize(32, 32));
-    icon.addFile(QStringLiteral(":/icon16.png"), QSize(16, 16));
+    icon.addPixmap(QPixmap::fromImage(pngPicture(QStringLiteral(":/icon32.png"))));
+    icon.addPixmap(QPixmap::fromImage(pngPicture(QStringLiteral(":/icon16.png"))));
     return icon;
 }
