@@ -1,9 +1,6 @@
 #include "LyricsLookup.h"
 
 #include <QDateTime>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QUrlQuery>
 
 namespace
@@ -51,11 +48,9 @@ quint64 LyricsLookup::find(const LyricsQuery& query)
 void LyricsLookup::cancelAll()
 {
     queue_.clear();
-    if (QNetworkReply* reply = std::exchange(inFlight_, nullptr)) {
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-    }
+    inFlight_ = false;
+    if (http_)
+        http_->abort();
 }
 
 void LyricsLookup::sendNext()
@@ -84,67 +79,61 @@ void LyricsLookup::sendNext()
     url.setPath(path +
                 (pending.searching ? QStringLiteral("/api/search") : QStringLiteral("/api/get")));
     url.setQuery(fields);
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(kUserAgent));
-    request.setTransferTimeout(kTimeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
     lastSentMs_ = now;
-    if (!network_) {
-        // Made at the first request: a player that never asks carries none
-        // of the request machinery (about 0.4 MB resident).
-        network_ = new QNetworkAccessManager(this);
-        connect(network_, &QNetworkAccessManager::finished, this, &LyricsLookup::onFinished);
+    if (!http_) {
+        // Loaded at the first request: a player that never asks carries none
+        // of the network library.
+        QString why;
+        http_ = loadHttpGet(&why);
+        if (!http_) {
+            qWarning("Orvel: the lyrics lookup could not be loaded: %s", qPrintable(why));
+            // Told as an answer is, after find() has returned the query's number.
+            inFlight_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    inFlight_ = false;
+                    if (queue_.empty())
+                        return;
+                    fail(tr("Looking up lyrics online is not installed with this copy of Orvel"));
+                    sendNext();
+                },
+                Qt::QueuedConnection);
+            return;
+        }
     }
-    inFlight_ = network_->get(request);
-    // A body larger than any lyrics is not waited for.
-    connect(inFlight_, &QNetworkReply::downloadProgress, this,
-            [reply = inFlight_](qint64 received, qint64 total) {
-                if (received > kLargestAnswer || total > kLargestAnswer) {
-                    reply->setProperty("tooLarge", true);
-                    reply->abort();
-                }
-            });
+    inFlight_ = true;
+    http_->get({url, QByteArray(kUserAgent), kTimeoutMs, kLargestAnswer},
+               [this](const HttpAnswer& answer) { onAnswer(answer); });
 }
 
-void LyricsLookup::onFinished(QNetworkReply* reply)
+void LyricsLookup::onAnswer(const HttpAnswer& answer)
 {
-    reply->deleteLater();
-    if (reply != inFlight_)
-        return; // cancelled
-    inFlight_ = nullptr;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body =
-        reply->bytesAvailable() <= kLargestAnswer ? reply->readAll() : QByteArray();
-    const bool tooLarge = reply->property("tooLarge").toBool();
+    inFlight_ = false;
+    const int status = answer.status;
     Pending& pending = queue_.front();
-    if (tooLarge) {
+    if (answer.tooLarge) {
         finish({});
     } else if (status == 503) {
-        const qint64 wait = retryAfterSeconds(reply->rawHeader("Retry-After"));
+        const qint64 wait = retryAfterSeconds(answer.retryAfter);
         notBeforeMs_ = clock_.elapsed() + qMax<qint64>(wait, 0) * 1000;
         if (wait < 0 || wait > kLongestRetryWaitS || ++pending.busyAnswers >= kBusyAnswers)
             fail(tr("The lyrics server is busy"));
     } else if (status == 0 || status >= 500) {
-        fail(reply->error() == QNetworkReply::OperationCanceledError ||
-                     reply->error() == QNetworkReply::TimeoutError
-                 ? tr("The lyrics server did not answer in time")
-                 : tr("The lyrics server cannot be reached: %1").arg(reply->errorString()));
+        fail(answer.timedOut ? tr("The lyrics server did not answer in time")
+                             : tr("The lyrics server cannot be reached: %1").arg(answer.error));
     } else if (status == 404 && !pending.searching) {
         pending.searching = true;
-    } else if (status != 200 ||
-               !reply->header(QNetworkRequest::ContentTypeHeader)
-                    .toString()
-                    .startsWith(QLatin1String("application/json"), Qt::CaseInsensitive)) {
+    } else if (status != 200 || !answer.contentType.toLower().startsWith("application/json")) {
         finish({});
     } else {
-        const std::optional<OnlineLyrics> answer =
-            pending.searching ? lyricsFromSearch(body, pending.query.durationSeconds)
-                              : lyricsFromRecord(body);
-        if (answer && answer->kind == OnlineLyrics::Kind::Missing && !pending.searching)
+        const std::optional<OnlineLyrics> found =
+            pending.searching ? lyricsFromSearch(answer.body, pending.query.durationSeconds)
+                              : lyricsFromRecord(answer.body);
+        if (found && found->kind == OnlineLyrics::Kind::Missing && !pending.searching)
             pending.searching = true; // a record without lyrics: others may have them
         else
-            finish(answer.value_or(OnlineLyrics{}));
+            finish(found.value_or(OnlineLyrics{}));
     }
     sendNext();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HttpGet.h"
 #include "OnlineLyrics.h"
 
 #include <QElapsedTimer>
@@ -8,9 +9,6 @@
 #include <QUrl>
 
 #include <deque>
-
-class QNetworkAccessManager;
-class QNetworkReply;
 
 // Asks an LRCLIB server for a track's lyrics without holding up the caller:
 // /api/get with the track's signature, then /api/search when that finds
@@ -47,14 +45,14 @@ private:
         int busyAnswers = 0;
     };
     void sendNext();
-    void onFinished(QNetworkReply* reply);
+    void onAnswer(const HttpAnswer& answer);
     void finish(const OnlineLyrics& lyrics);
     void fail(const QString& reason);
 
-    QNetworkAccessManager* network_ = nullptr;
+    std::unique_ptr<HttpGet> http_; // made at the first request
     QUrl server_;
     std::deque<Pending> queue_;
-    QNetworkReply* inFlight_ = nullptr;
+    bool inFlight_ = false;
     QTimer nextRequest_;      // spaces the requests
     QElapsedTimer clock_;     // monotonic: a clock set back holds nothing up
     qint64 lastSentMs_ = -1;  // on clock_

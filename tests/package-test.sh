@@ -12,7 +12,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
     { cat "$scratch/cpack.log"; fail "cpack"; }
 deb=$(ls "$scratch"/out/orvel_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libmpg123 libpulse0 libqt6widgets6 libqt6dbus6 libuchardet0 qt6-qpa-plugins; do
+for library in libmpg123 libpulse0 libqt6widgets6 libqt6dbus6 libqt6network6 libuchardet0 qt6-qpa-plugins; do
     grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 dpkg -x "$deb" "$scratch/root"
@@ -21,6 +21,12 @@ for file in usr/bin/orvel usr/share/applications/orvel.desktop \
     usr/share/metainfo/io.github.orvel.Orvel.metainfo.xml; do
     [ -f "$scratch/root/$file" ] || fail "$file is not in the package"
 done
+# The lyrics lookup's module, where the program looks for it from its own folder.
+module=$(cd "$scratch/root/usr/bin" && { ls ../lib/*/orvel/orvel-http.so ../lib/orvel/orvel-http.so 2>/dev/null || true; } | head -1)
+[ -n "$module" ] || fail "the lyrics lookup's module is not in the package"
+strings -el "$scratch/root/usr/bin/orvel" >"$scratch/strings.txt"
+grep -qx "/$(dirname "$module")" "$scratch/strings.txt" ||
+    fail "the program does not look for its module in $(dirname "$module")"
 for size in 16 32 48 128 256; do
     [ -f "$share/icons/hicolor/${size}x${size}/apps/orvel.png" ] || fail "no ${size}px icon"
 done

@@ -1,5 +1,6 @@
 #include "LyricsServer.h"
 #include "TestData.h"
+#include "lyrics/HttpGet.h"
 #include "lyrics/LyricsLookup.h"
 #include "lyrics/TrackLyrics.h"
 #include "lyrics/TrackTags.h"
@@ -78,6 +79,9 @@ class TestOnlineLyrics : public QObject
 {
     Q_OBJECT
 private slots:
+    // The lookup's module lies in the build folder, not beside the test.
+    void initTestCase() { setHttpModuleFolders({QStringLiteral(ORVEL_BUILD_DIR)}); }
+
     // Each row: what the server holds or answers, what the lookup makes of
     // it, and the requests it took.
     void serverAnswers_data()
@@ -364,6 +368,36 @@ private slots:
         lookup.find(kTrack);
         QVERIFY(failed.wait(5000));
         QVERIFY(clock.elapsed() < 3000);
+    }
+
+    // A copy of the program without the lookup's module: each query is
+    // told, after find() has given its number, that the lookup is not
+    // installed, and no request goes out. With the module, it asks.
+    void withoutItsModuleEachQueryFailsOnce()
+    {
+        LyricsServer server;
+        server.answerNext({404, "{}", "application/json", {}});
+        setHttpModuleFolders({QStringLiteral("/nonexistent")});
+        QString why;
+        QVERIFY(!loadHttpGet(&why));
+        QVERIFY2(why.contains(QStringLiteral("orvel-http")), qPrintable(why));
+        {
+            LyricsLookup lookup;
+            lookup.setServer(QUrl(server.address()));
+            QSignalSpy failed(&lookup, &LyricsLookup::failed);
+            const quint64 first = lookup.find(kTrack);
+            const quint64 second = lookup.find(kTrack);
+            QVERIFY(failed.isEmpty());
+            QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 2, 5000);
+            QCOMPARE(failed.at(0).at(0).toULongLong(), first);
+            QCOMPARE(failed.at(1).at(0).toULongLong(), second);
+            QCOMPARE(failed.at(0).at(1).toString(),
+                     QStringLiteral("Looking up lyrics online is not installed with this copy of "
+                                    "Orvel"));
+            QVERIFY(server.requests().isEmpty());
+        }
+        setHttpModuleFolders({QStringLiteral(ORVEL_BUILD_DIR)});
+        QVERIFY(loadHttpGet(&why));
     }
 
     // A server busy at every ask is given up on after three answers, and

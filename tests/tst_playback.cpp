@@ -1,4 +1,5 @@
 #include "WindowRig.h"
+#include "lyrics/HttpGet.h"
 #include "window/StatusPictures.h"
 
 #include <QElapsedTimer>
@@ -25,6 +26,9 @@ class TestPlayback : public QObject
 {
     Q_OBJECT
 private slots:
+    // The lookup's module lies in the build folder, not beside the test.
+    void initTestCase() { setHttpModuleFolders({QStringLiteral(ORVEL_BUILD_DIR)}); }
+
     void nothingHappensBeforeAFolderIsLoaded()
     {
         WindowRig rig;

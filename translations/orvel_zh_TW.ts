@@ -454,6 +454,10 @@ Orvel already runs, it is given the folder or file.
 <context>
     <name>LyricsLookup</name>
     <message>
+        <source>Looking up lyrics online is not installed with this copy of Orvel</source>
+        <translation>此份 Orvel 未安裝線上查詢歌詞的功能</translation>
+    </message>
+    <message>
         <source>The lyrics server is busy</source>
         <translation>歌詞伺服器忙碌中</translation>
     </message>

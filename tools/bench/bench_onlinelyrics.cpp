@@ -3,6 +3,7 @@
 // late the window's event loop ran meanwhile; and what keeping a fixed
 // timing costs on a 1 MB lyrics file.
 #include "LyricsServer.h"
+#include "lyrics/HttpGet.h"
 #include "lyrics/TrackLyrics.h"
 #include "playback/NullAudioOutput.h"
 #include "window/MainWindow.h"
@@ -144,6 +145,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    setHttpModuleFolders({QStringLiteral(ORVEL_BUILD_DIR)});
     QTemporaryDir folder;
     benchLookup(folder.path());
     benchKeepTiming(folder.path());

@@ -1,0 +1,7 @@
+#include "QtHttpGet.h"
+
+// What the program looks up when it loads the module.
+extern "C" Q_DECL_EXPORT HttpGet* orvelNewHttpGet()
+{
+    return new QtHttpGet;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+struct HttpRequest {
+    QUrl url;
+    QByteArray userAgent;
+    int timeoutMs = 10000;  // an answer that takes longer is none
+    qint64 largestBody = 0; // a longer body is dropped, not waited for
+};
+
+// What a GET brought back.
+struct HttpAnswer {
+    int status = 0;        // the HTTP status; 0 when there was no answer
+    bool timedOut = false; // no answer within the time allowed
+    bool tooLarge = false; // the body passed the size allowed
+    QString error;         // why there was no answer, for the user
+    QByteArray contentType;
+    QByteArray retryAfter;
+    QByteArray body;
+};
+
+// One GET at a time, answered once through the callback given, on the
+// caller's thread. A new GET, abort() or the end of the object drops the
+// one going on, unanswered.
+class HttpGet
+{
+public:
+    virtual ~HttpGet() = default;
+    virtual void get(const HttpRequest& request,
+                     std::function<void(const HttpAnswer&)> answered) = 0;
+    virtual void abort() = 0;
+};
+
+// Qt's network library, with Kerberos and the proxy library it brings, is
+// a megabyte resident: it lives in a module of its own, loaded at the first
+// request. The module is looked for beside the program, then where the
+// package installs it. Null, with the reason, when it cannot be loaded.
+std::unique_ptr<HttpGet> loadHttpGet(QString* error);
+// Where to look instead (a build folder, for the tests).
+void setHttpModuleFolders(const QStringList& folders);
