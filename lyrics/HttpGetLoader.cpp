@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QLibrary>
 
+#include <algorithm>
+
 namespace
 {
 QStringList& givenFolders()
@@ -25,13 +27,22 @@ std::unique_ptr<HttpGet> loadHttpGet(QString* error)
                                                 QCoreApplication::applicationDirPath() +
                                                     QStringLiteral("/" ORVEL_MODULE_FROM_PROGRAM)};
     QStringList reasons;
+    // A module that loaded stays loaded, and its QLibrary with it, for the
+    // program's life: what it made may outlive any one lookup, and Qt frees
+    // its record of a loaded library at exit only while a QLibrary holds it.
+    static auto* const kept = new QList<QLibrary*>;
     for (const QString& folder : folders) {
-        // Stays loaded: what it made may outlive any one QLibrary.
-        QLibrary module(folder + QStringLiteral("/orvel-http"));
+        auto module = std::make_unique<QLibrary>(folder + QStringLiteral("/orvel-http"));
         using Make = HttpGet* (*)();
-        if (const auto make = reinterpret_cast<Make>(module.resolve("orvelNewHttpGet")))
+        if (const auto make = reinterpret_cast<Make>(module->resolve("orvelNewHttpGet"))) {
+            const bool held = std::any_of(kept->begin(), kept->end(), [&](const QLibrary* lib) {
+                return lib->fileName() == module->fileName();
+            });
+            if (!held)
+                kept->append(module.release());
             return std::unique_ptr<HttpGet>(make());
-        reasons << module.errorString();
+        }
+        reasons << module->errorString();
     }
     *error = reasons.join(QStringLiteral("; "));
     return nullptr;
