@@ -89,8 +89,7 @@ struct WindowRig {
     void listen(qint64 ms)
     {
         output->advance(ms);
-        mainWindow->tick();
-        mainWindow->stepLyricLine();
+        mainWindow->tick(); // which also steps a moving lyric line
     }
 
     // Plays the current track to its end and lets the idle pass act.

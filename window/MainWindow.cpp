@@ -25,10 +25,7 @@ MainWindow::MainWindow(Platform platform, QWidget* parent)
     statusPictures = loadStatusPictures();
     noticeTimer_.setSingleShot(true);
     noticeTimer_.setInterval(4000);
-    // The sung part of a line moves 15 times a second: each step costs a
-    // quarter of a millisecond (the README's figures), and a line sung at a
-    // usual pace moves a few pixels a step.
-    lyricFrames_.setInterval(66);
+    noticeFrames_.setInterval(66);
 
     playAction = makeAction(tr("Play"), {});
     stopAction = makeAction(tr("Stop"), {});
@@ -117,7 +114,7 @@ void MainWindow::connectHandlers()
     bind(idleHook_, &IdleHook::idle, &MainWindow::onIdle);
     bind(repeatButton, &QToolButton::clicked, &MainWindow::toggleRepeat);
     bind(&noticeTimer_, &QTimer::timeout, &MainWindow::endNotice);
-    bind(&lyricFrames_, &QTimer::timeout, &MainWindow::animateLyric);
+    bind(&noticeFrames_, &QTimer::timeout, &MainWindow::scrollNotice);
     bind(volumeSlider, &QSlider::valueChanged, &MainWindow::applyVolume);
     bind(volumeUpButton, &QToolButton::clicked, &MainWindow::volumeUp);
     bind(volumeDownButton, &QToolButton::clicked, &MainWindow::volumeDown);

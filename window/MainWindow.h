@@ -136,8 +136,6 @@ public:
 
     // Position timer and seek bar.
     void tick();
-    // One step of a moving lyric line, as its own frames take it.
-    void stepLyricLine() { animateLyric(); }
     void seekBarPressed();
     void seekBarReleased();
 
@@ -253,8 +251,9 @@ private:
     QString lyricsServer_;
     QString notice_;
     QTimer noticeTimer_;
-    // Frames of the karaoke colour and of a long line's scroll, only while one moves.
-    QTimer lyricFrames_;
+    // Frames of a long notice's scroll. A playing line moves on the
+    // position's own tick instead (seekBarMoved).
+    QTimer noticeFrames_;
     // The line of the moment as laid out when it began (held, so that no
     // other line can take its place in memory unnoticed).
     struct LaidLine {

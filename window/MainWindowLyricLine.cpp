@@ -42,9 +42,11 @@ void MainWindow::seekBarMoved()
         lyricLabel->setText(shownLine(*words));
     else if (player_->hasLyrics())
         lyricLabel->setText(player_->currentTitle()); // before the first line, as at play
-    // A moving line moves on its own frames: one clock, not two.
-    if (!lyricFrames_.isActive())
-        animateLyric();
+    // The position's tick (11 a second) also steps the sung part and the
+    // scroll: one clock and one drawing for the bar, the time and the line.
+    // Its own frames at 15 a second cost a third more CPU for karaoke (the
+    // README's figures).
+    animateLyric();
 }
 
 void MainWindow::showLyricLine()
@@ -65,6 +67,7 @@ void MainWindow::animateLyric()
         scrollNotice();
         return;
     }
+    noticeFrames_.stop();
     const qint64 position = player_->position();
     qint64 next = -1;
     qint64 into = 0;
@@ -76,7 +79,6 @@ void MainWindow::animateLyric()
                               : nullptr;
     if (!row || QStringView(row->words()).left(kShownChars) != lyricLabel->text()) {
         lyricLabel->setProgress(-1, 0);
-        lyricFrames_.stop();
         return;
     }
     // Laid out once, when the line begins; each frame only looks up.
@@ -102,12 +104,6 @@ void MainWindow::animateLyric()
         }
     }
     lyricLabel->setProgress(sung, scroll);
-    if ((sung >= 0 || overflow > 0) && player_->isPlaying()) {
-        if (!lyricFrames_.isActive())
-            lyricFrames_.start();
-    } else {
-        lyricFrames_.stop();
-    }
 }
 
 void MainWindow::scrollNotice()
@@ -118,14 +114,14 @@ void MainWindow::scrollNotice()
                            lyricLabel->contentsRect().width();
     if (overflow <= 0) {
         lyricLabel->setProgress(-1, 0);
-        lyricFrames_.stop();
+        noticeFrames_.stop();
         return;
     }
     const qreal span = noticeTimer_.interval();
     const qreal into = span - qMax(0, noticeTimer_.remainingTime());
     lyricLabel->setProgress(-1, qBound<qreal>(0, (into - 0.2 * span) / (0.6 * span), 1) * overflow);
-    if (!lyricFrames_.isActive())
-        lyricFrames_.start();
+    if (!noticeFrames_.isActive())
+        noticeFrames_.start();
 }
 
 void MainWindow::setStateHint(const QString& text)
