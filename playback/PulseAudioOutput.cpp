@@ -74,6 +74,9 @@ constexpr int kStartMs = 50;
 // the clock back.
 constexpr qint64 kTimingAskUsec = 5'000;
 constexpr qint64 kSettleUsec = 200'000;
+// A sink that does not play within this (suspended, or a device gone) is
+// no longer asked 200 times a second; libpulse's own readings go on.
+constexpr qint64 kSettleLongestUsec = 5'000'000;
 // The longest the window's thread waits for the sound server.
 constexpr int kAnswerTimeoutMs = 250;
 
@@ -510,8 +513,10 @@ void PulseAudioOutput::onSettleTimer(pa_mainloop_api* api, pa_time_event* event,
     auto* output = static_cast<PulseAudioOutput*>(self);
     pa_stream* stream = output->stream_;
     if (!stream || !output->source_ || pa_stream_get_state(stream) != PA_STREAM_READY ||
-        pa_stream_is_corked(stream) ||
-        (output->readingSaysPlaying_ && nowUsec() - output->freshAfterUsec_ >= kSettleUsec))
+        pa_stream_is_corked(stream))
+        return;
+    const qint64 settled = nowUsec() - output->freshAfterUsec_;
+    if ((output->readingSaysPlaying_ && settled >= kSettleUsec) || settled >= kSettleLongestUsec)
         return;
     if (pa_operation* ask = pa_stream_update_timing_info(stream, nullptr, nullptr))
         pa_operation_unref(ask);

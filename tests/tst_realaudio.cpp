@@ -7,6 +7,7 @@
 #include "volume/PulseMixer.h"
 #include "volume/VolumeControl.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -18,7 +19,27 @@
 namespace
 {
 const QString kSink = QStringLiteral("module-null-sink sink_name=private channels=2");
+
+// How often libpulse's threads (the player's sound thread) have woken.
+qint64 soundThreadSwitches()
+{
+    qint64 total = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "threaded-ml")
+            continue;
+        QFile status(tasks.filePath(task + QStringLiteral("/status")));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.contains("ctxt_switches:"))
+                total += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+        }
+    }
+    return total;
 }
+} // namespace
 
 // Plays real files through the system's sound server (the private PulseAudio
 // daemon that `make test` starts).
@@ -205,6 +226,34 @@ private slots:
             5000);
         player.play();
         QTRY_VERIFY_WITH_TIMEOUT(player.position() >= 100, 5000);
+    }
+
+    // A sink that does not play (suspended here; for a user, a device gone
+    // or taken by another program) is asked where it is for a few seconds,
+    // not 200 times a second for as long as it stays so; resumed, it plays.
+    void aSinkThatDoesNotPlayIsNotAskedForever()
+    {
+        PrivateServer server(kSink);
+        QVERIFY(server.start());
+        qputenv("PULSE_SERVER", server.address().toUtf8());
+        server.pactl(
+            {QStringLiteral("suspend-sink"), QStringLiteral("private"), QStringLiteral("1")});
+        MediaPlayer player(std::make_unique<PulseAudioOutput>());
+        player.setFileName(testData("cbr.mp3"));
+        player.open();
+        player.play();
+        QTest::qWait(5500);
+        if (player.position() > 0)
+            QSKIP("this server plays on a suspended sink; nothing to measure");
+        const qint64 before = soundThreadSwitches();
+        QTest::qWait(1000);
+        const qint64 woke = soundThreadSwitches() - before;
+        // Asked every 5 ms it woke about 400 times; libpulse's own readings
+        // wake it a few times a second.
+        QVERIFY2(woke < 40, qPrintable(QString::number(woke)));
+        server.pactl(
+            {QStringLiteral("suspend-sink"), QStringLiteral("private"), QStringLiteral("0")});
+        QTRY_VERIFY_WITH_TIMEOUT(player.position() >= 300, 5000);
     }
 
     // The server is killed in the middle of a track. Restarted, as desktops
