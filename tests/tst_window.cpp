@@ -643,18 +643,24 @@ private slots:
                  qPrintable(QStringLiteral("%1 %2").arg(strip.left()).arg(strip.width())));
     }
 
-    // The lyric line is as tall as its font wants, within the skin's panel.
+    // The lyric line is as tall as its font wants, within the skin's panel,
+    // and draws the skin behind it wherever that puts it: with no words, what
+    // it draws is the skin there, pixel for pixel.
     void theLyricLineFollowsItsFont()
     {
         WindowRig rig;
         MainWindow& mainWindow = *rig.mainWindow;
+        LyricLabel* label = mainWindow.lyricLabel;
         FontDescription font = mainWindow.lyricFont();
         for (int size : {8, 10, 14, 18, 28}) {
             font.size = size;
             mainWindow.setLyricFont(font);
-            const QRect place = mainWindow.lyricLabel->geometry();
+            const QRect place = label->geometry();
             QVERIFY(place.top() >= 51 && place.bottom() <= 75);
-            QVERIFY(place.height() >= qMin(mainWindow.lyricLabel->fontMetrics().height(), 24));
+            QVERIFY(place.height() >= qMin(label->fontMetrics().height(), 24));
+            label->setText(QString());
+            const QImage drawn = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QVERIFY2(drawn == skinPicture().copy(place), qPrintable(QString::number(size)));
         }
     }
 };

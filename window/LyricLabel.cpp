@@ -87,15 +87,21 @@ QString LyricLabel::shownText() const
     return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
 }
 
-void LyricLabel::setBackdrop(const QImage& parentPicture)
+void LyricLabel::setBackdrop(std::function<QImage()> parentPicture)
 {
-    backdrop_ = QPixmap::fromImage(parentPicture.copy(geometry()));
-    setAttribute(Qt::WA_OpaquePaintEvent, !backdrop_.isNull());
+    parentPicture_ = std::move(parentPicture);
+    backdrop_ = QPixmap();
+    backdropPlace_ = QRect();
+    setAttribute(Qt::WA_OpaquePaintEvent, bool(parentPicture_));
     update();
 }
 
 void LyricLabel::paintEvent(QPaintEvent* event)
 {
+    if (parentPicture_ && backdropPlace_ != geometry()) {
+        backdrop_ = QPixmap::fromImage(parentPicture_().copy(geometry()));
+        backdropPlace_ = geometry();
+    }
     QPainter painter(this);
     if (!backdrop_.isNull())
         painter.drawPixmap(event->rect(), backdrop_, event->rect());

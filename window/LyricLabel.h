@@ -5,6 +5,8 @@
 #include <QPixmap>
 #include <QStaticText>
 
+#include <functional>
+
 // The lyric line. Its text stays the plain words for everything that reads
 // it (tooltips, accessibility); it is drawn on one line, the part already
 // sung in a second colour (karaoke), moved to the left while a line wider
@@ -29,8 +31,10 @@ public:
     void setBackground(const QColor& background) { background_ = background; }
     // The picture the label lies on, in its parent's coordinates, drawn by
     // the label itself: nothing behind it is painted again at each step of
-    // a moving line. Only the part under the label where it lies now is kept.
-    void setBackdrop(const QImage& parentPicture);
+    // a moving line. Only the part under the label is kept, cut again from
+    // the picture the function gives once the label has moved or changed
+    // size (a new font).
+    void setBackdrop(std::function<QImage()> parentPicture);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -42,7 +46,9 @@ private:
     qreal sung_ = -1;
     qreal scroll_ = 0;
     QColor background_{59, 115, 209};
+    std::function<QImage()> parentPicture_;
     QPixmap backdrop_;
+    QRect backdropPlace_; // where the label lay when the backdrop was cut
     // The text as last laid out for drawing, and the font it was laid out in.
     QStaticText laidText_;
     QFont laidFont_;

@@ -62,7 +62,7 @@ void MainWindow::buildControls()
     autoSize(timeLabel);
     lyricLabel = makeLabel<LyricLabel>(this, {66, 55, 301, 16}, 13, kWhite, QString());
     lyricLabel->setBackground(skinImage.pixelColor(lyricLabel->geometry().center()));
-    lyricLabel->setBackdrop(skinImage);
+    lyricLabel->setBackdrop(skinPicture);
     // One line of fixed size, cut at the right edge.
     lyricLabel->setWordWrap(false);
     lyricLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
