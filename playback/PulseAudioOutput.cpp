@@ -538,10 +538,9 @@ qint64 PulseAudioOutput::playedFrames()
     const pa_timing_info* timing = pa_stream_get_state(stream_) == PA_STREAM_READY
                                        ? pa_stream_get_timing_info(stream_)
                                        : nullptr;
-    if (!source_ || !timing || pa_stream_is_corked(stream_))
-        return lastHeard_;
-    takeReading();
-    if (!readingSaysPlaying_ || !heardClock_.hasReading())
+    // Every reading the server sent is taken as it came (onTimingUpdate).
+    if (!source_ || !timing || pa_stream_is_corked(stream_) || !readingSaysPlaying_ ||
+        !heardClock_.hasReading())
         return lastHeard_;
     const qint64 streamFrame = heardClock_.frameAt(nowUsec());
     // Never back within a session: an estimate that ran ahead waits here.
