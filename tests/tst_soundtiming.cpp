@@ -194,9 +194,13 @@ private slots:
         }
         const qint64 heardWithin = pipeWire ? 75 : 100;
         for (const qint64 delay :
-             {playDelay, seekDelay, pauseDelay, resumeDelay, endDelay, nextDelay, stopDelay}) {
+             {playDelay, seekDelay, pauseDelay, resumeDelay, endDelay, stopDelay}) {
             QVERIFY2(delay >= 0 && delay <= heardWithin, qPrintable(told));
         }
+        // PipeWire plays a stream it drained (the file before ended) a cycle
+        // later than any other command: 42 to 47 ms in most runs, 59 and 83
+        // once each in 25.
+        QVERIFY2(nextDelay >= 0 && nextDelay <= (pipeWire ? 100 : heardWithin), qPrintable(told));
         // Measured within 3 ms on PulseAudio and 9 on PipeWire; the target is
         // 20, with 5 for a loaded machine.
         QVERIFY2(qAbs(worst) <= 25, qPrintable(worstAt));
