@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <pulse/pulseaudio.h>
@@ -57,21 +58,23 @@ bool serverQueueIsFull()
 }
 
 // What the stream holds, measured with it alone on a null sink (the
-// README's figures): the server lays out about half of it, less two
-// refills, ahead in the sink, which is what a seek or a pause waits for
-// where the sink cannot take back what it laid out; each refill is a
-// wake-up of the player. 500 ms with 200 ms refills: 50 ms laid out,
-// commands heard within about 50 ms, five refills a second.
+// README's figures). With the latency adjusted, the server lays out half
+// of the buffer less two refills ahead in the sink, which is what a seek or
+// a pause waits for where the sink cannot take back what it laid out, and
+// PipeWire runs its cycle at that length (at 50 ms it ran its longest, 43
+// ms, and commands were heard up to 52 ms late there); each refill is a
+// wake-up of the player. 500 ms with 230 ms refills: 20 ms laid out,
+// commands heard within about 25 ms on both servers, four refills a second.
 constexpr int kBufferMs = 500;
-constexpr int kRefillMs = 200;
+constexpr int kRefillMs = 230;
 // Sound starts once this much is there.
 constexpr int kStartMs = 50;
 
 // How often the server is asked where the sink is while a session that just
-// began or resumed settles: until it plays and a few of PipeWire's 43 ms
-// cycles more. Its first readings are the ones that tell a cycle ahead; the
-// last one that says nothing plays yet, and one taken late in a cycle, hold
-// the clock back.
+// began or resumed settles: until it plays and a few of PipeWire's cycles
+// more. Its first readings are the ones that tell a cycle ahead; the last
+// one that says nothing plays yet, and one taken late in a cycle, hold the
+// clock back.
 constexpr qint64 kTimingAskUsec = 5'000;
 constexpr qint64 kSettleUsec = 200'000;
 // A sink that does not play within this (suspended, or a device gone) is
@@ -275,7 +278,12 @@ bool PulseAudioOutput::start(const PcmFormat& format, PcmSource* source, QString
 
 bool PulseAudioOutput::openStream(const PcmFormat& format, QString* error)
 {
-    dropStream();
+    // The stream of the format before stays on the sink, silent, until the
+    // new one is there: a sink left without a stream goes back to its
+    // longest latency, and one that cannot take back what it lays out then
+    // (PulseAudio's null sink) held a new format's first sound 1.6 s.
+    pa_stream* const previous = detachStream();
+    const auto dropPrevious = qScopeGuard([previous] { releaseStream(previous); });
     if (!connect(error))
         return false;
     const pa_sample_spec spec{PA_SAMPLE_S16LE, uint32_t(format.sampleRate),
@@ -433,17 +441,34 @@ void PulseAudioOutput::resume()
     cork(false);
 }
 
-void PulseAudioOutput::dropStream()
+pa_stream* PulseAudioOutput::detachStream()
 {
-    if (!stream_)
-        return;
-    pa_stream_set_write_callback(stream_, nullptr, nullptr);
-    pa_stream_set_state_callback(stream_, nullptr, nullptr);
-    pa_stream_set_latency_update_callback(stream_, nullptr, nullptr);
-    pa_stream_disconnect(stream_);
-    pa_stream_unref(stream_);
+    pa_stream* const stream = stream_;
     stream_ = nullptr;
     source_ = nullptr;
+    if (!stream)
+        return nullptr;
+    pa_stream_set_write_callback(stream, nullptr, nullptr);
+    pa_stream_set_state_callback(stream, nullptr, nullptr);
+    pa_stream_set_latency_update_callback(stream, nullptr, nullptr);
+    if (pa_stream_get_state(stream) == PA_STREAM_READY) {
+        if (pa_operation* cork = pa_stream_cork(stream, 1, nullptr, nullptr))
+            pa_operation_unref(cork);
+    }
+    return stream;
+}
+
+void PulseAudioOutput::releaseStream(pa_stream* stream)
+{
+    if (!stream)
+        return;
+    pa_stream_disconnect(stream);
+    pa_stream_unref(stream);
+}
+
+void PulseAudioOutput::dropStream()
+{
+    releaseStream(detachStream());
 }
 
 void PulseAudioOutput::release()

@@ -48,6 +48,10 @@ private:
     void fill(size_t bytes);
     void dropContext(); // with the main loop locked
     void dropStream();  // with the main loop locked
+    // The current stream, silenced and no longer fed or heard from, for
+    // releaseStream() to end; null when there is none. With the loop locked.
+    pa_stream* detachStream();
+    static void releaseStream(pa_stream* stream);
     void cork(bool corked);
     void takeReading();   // with the main loop locked
     void startSettling(); // with the main loop locked

@@ -19,8 +19,8 @@
 
 // What the default sink plays, recorded from its monitor, and where in
 // tests/data/steps.mp3 (a tone of its own for every second) each moment of it
-// is. The monitor is recorded at a latency no shorter than the player's
-// buffer, so that recording does not change how the sink runs; the recording
+// is. The monitor is recorded at the latency the player's stream gives the
+// sink, so that recording does not change how the sink runs; the recording
 // tells the place heard by its content, and its samples are tied to the
 // clock by when they arrive: none arrives before the sink rendered it, so the
 // earliest arrival less the samples before it is when recording began (late
@@ -32,6 +32,13 @@ public:
     static constexpr int kRate = 44100;
     static constexpr int kWindow = 441; // 10 ms: one reading of the tone
     static constexpr int kHop = 44;     // 1 ms between readings
+    // The latency the player's stream gives the sink (half its buffer less
+    // two refills), at which the monitor is recorded. A shorter one would
+    // set the sink's own; on PipeWire a longer one sets the cycle whenever
+    // the player's stream stands still, so the cycle changes at each play
+    // and pause, and each change drops some 60 ms from the recording, which
+    // then reads everything after it early.
+    static constexpr int kPlayersLatencyMs = 20;
 
     // The moments the recording changes: silence to sound, sound to silence,
     // one second's tone to another. toneSecond is -1 for silence.
@@ -40,7 +47,7 @@ public:
         int toneSecond; // what is heard from then on
     };
 
-    explicit HeardSound(int latencyMs) : latencyMs_(latencyMs) {}
+    HeardSound() = default;
     ~HeardSound() { stop(); }
 
     // Starts recording; clock is the test's own, for the moments returned.
@@ -50,9 +57,8 @@ public:
         int out[2];
         if (::pipe(out) != 0)
             return false;
-        // No shorter than the player's buffer: a monitor recorded at a
-        // shorter latency would set the sink's own.
-        const QByteArray latency = "--latency-msec=" + QByteArray::number(latencyMs_);
+        // A monitor recorded at a shorter latency would set the sink's own.
+        const QByteArray latency = "--latency-msec=" + QByteArray::number(kPlayersLatencyMs);
         pid_ = ::fork();
         if (pid_ == 0) {
             ::dup2(out[1], STDOUT_FILENO);
@@ -171,14 +177,25 @@ public:
     }
 
 private:
-    // When sample `at` was heard: when recording began (the earliest
-    // arrival less the samples before it), the samples before it, and what
-    // the sink lays out ahead of playing it.
+    // When sample `at` was heard: when the recording around it began (the
+    // earliest arrival less the samples before it, of the deliveries within
+    // a second of it), the samples before it, and what the sink lays out
+    // ahead of playing it. Only nearby deliveries count: the recording does
+    // not keep step with the sink everywhere (a null sink's monitor keeps the
+    // silence the sink took back to play a new start at once, and PipeWire's
+    // drops some when its cycle changes), so one alignment for all of it
+    // puts what lies far from its deliveries early or late.
     qint64 heardAtMs(qsizetype at) const
     {
-        qint64 began = std::numeric_limits<qint64>::max();
-        for (const auto& [arrivedMs, samples] : arrivals_)
-            began = qMin(began, arrivedMs - samples * 1000 / kRate);
+        qint64 nearby = std::numeric_limits<qint64>::max();
+        qint64 anywhere = nearby;
+        for (const auto& [arrivedMs, samples] : arrivals_) {
+            const qint64 began = arrivedMs - samples * 1000 / kRate;
+            anywhere = qMin(anywhere, began);
+            if (qAbs(samples - at) <= kRate)
+                nearby = qMin(nearby, began);
+        }
+        const qint64 began = nearby != std::numeric_limits<qint64>::max() ? nearby : anywhere;
         return began + at * 1000 / kRate + sinkAheadMs_;
     }
 
@@ -213,6 +230,12 @@ private:
                 return;
             const qint64 arrived = clock_.elapsed();
             std::lock_guard<std::mutex> lock(mutex_);
+            // A sink that renders nothing (PipeWire's, at times, while the
+            // player's stream stands still) gives its monitor nothing: that
+            // stretch was silence, and is kept as such.
+            const qint64 began = arrived - (qint64(samples_.size()) + got / 2) * 1000 / kRate;
+            if (!arrivals_.empty() && began - earliestBegan_ > kNothingRenderedMs)
+                samples_.resize(samples_.size() + size_t((began - earliestBegan_) * kRate / 1000));
             qsizetype i = 0;
             if (hasOdd) {
                 samples_.push_back(qint16(quint8(odd) | (quint8(block[0]) << 8)));
@@ -226,10 +249,10 @@ private:
                 hasOdd = true;
             }
             arrivals_.push_back({arrived, qsizetype(samples_.size())});
+            earliestBegan_ = qMin(earliestBegan_, arrived - qint64(samples_.size()) * 1000 / kRate);
         }
     }
 
-    int latencyMs_;
     int sinkAheadMs_ = 0;
     QElapsedTimer clock_;
     pid_t pid_ = -1;
@@ -238,4 +261,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<qint16> samples_;
     std::vector<std::pair<qint64, qsizetype>> arrivals_; // when, samples by then
+    qint64 earliestBegan_ = std::numeric_limits<qint64>::max();
+    // Longer than any delivery is late on a loaded machine.
+    static constexpr qint64 kNothingRenderedMs = 300;
 };

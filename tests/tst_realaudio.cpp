@@ -106,10 +106,39 @@ private slots:
         }
         qInfo("position minus wall clock, ms: %s", qPrintable(samples));
         // Measured alone on its sink: the position stays up to the start's
-        // latency (heard within 50 ms) behind the clock, or on PipeWire,
-        // whose first readings run a cycle ahead, up to 15 ms before it; and
-        // it does not drift. 10 ms more for a loaded machine.
-        QVERIFY2(qAbs(worst) <= 60, qPrintable(samples));
+        // latency (heard within about 25 ms) behind the clock, and it does
+        // not drift: within 2 ms on PulseAudio, 22 on PipeWire. Twice that
+        // for a loaded machine.
+        QVERIFY2(qAbs(worst) <= 45, qPrintable(samples));
+    }
+
+    // A file of another format takes a stream of its own, and the stream of
+    // the format before leaves the sink only once the new one is on it. A
+    // sink left without a stream goes back to its longest latency, and a
+    // null sink (which cannot take back what it lays out) then held the new
+    // format's first sound 1.6 s, the position standing meanwhile. Read from
+    // the position alone: a recording of the monitor would hold the sink's
+    // latency itself while no stream is there.
+    void aFileOfAnotherFormatIsHeardAtOnce()
+    {
+        MediaPlayer player(std::make_unique<PulseAudioOutput>());
+        player.setFileName(testData("cbr.mp3"));
+        player.open();
+        player.play();
+        QTRY_VERIFY_WITH_TIMEOUT(player.position() >= 500, 5000);
+        player.setFileName(testData("steps.opus"));
+        player.open();
+        QElapsedTimer clock;
+        clock.start();
+        player.play();
+        QTest::qWait(500);
+        const qint64 played = player.position();
+        const qint64 elapsed = clock.elapsed();
+        // Heard 8 to 65 ms after the command on the two servers, the bound
+        // leaving a loaded machine room; the position never runs ahead.
+        QVERIFY2(
+            played >= elapsed - 100 && played <= elapsed,
+            qPrintable(QStringLiteral("%1 ms played %2 ms after play").arg(played).arg(elapsed)));
     }
 
     void noSoundServerMeansNoAudioOutputDevice()
@@ -312,7 +341,7 @@ private slots:
         player.scanFolder(folder.path());
         QElapsedTimer clock;
         clock.start();
-        HeardSound heard(500); // no shorter than the player's buffer
+        HeardSound heard;
         QVERIFY(heard.start(clock));
         for (ReplayGainMode mode :
              {ReplayGainMode::Off, ReplayGainMode::Track, ReplayGainMode::Album}) {
@@ -323,7 +352,7 @@ private slots:
                                      5000);
             QTest::qWait(400); // silence between the plays
         }
-        QTest::qWait(800); // the recording's own latency
+        QTest::qWait(200); // what the sink and the recording still hold
         heard.stop();
         const QList<double> levels = heard.levelsOfEachSound();
         QCOMPARE(levels.size(), 3);
@@ -356,11 +385,11 @@ private slots:
         player.scanFolder(testData(qPrintable(folder)));
         QElapsedTimer clock;
         clock.start();
-        HeardSound heard(500); // no shorter than the player's buffer
+        HeardSound heard;
         QVERIFY(heard.start(clock));
         player.play();
         QTRY_VERIFY_WITH_TIMEOUT((player.idlePass(), player.state() == PlayState::Stopped), 8000);
-        QTest::qWait(800); // the recording's own latency
+        QTest::qWait(200); // what the sink and the recording still hold
         heard.stop();
         QCOMPARE(tracks.size(), 2);
         QCOMPARE(tracks[1].at(0).toString(), QStringLiteral("2 held"));

@@ -15,9 +15,6 @@ namespace
 // The player's stream alone on a sink of its own: nothing else plays or
 // records at a short latency there, as on a user's machine.
 const QString kSink = QStringLiteral("module-null-sink sink_name=alone rate=44100 channels=2");
-// Longer than anything the player buffers: the monitor's recording then
-// leaves the sink's latency to the player.
-constexpr int kMonitorLatencyMs = 500;
 
 struct Reading {
     qint64 atMs;
@@ -27,8 +24,8 @@ struct Reading {
 
 // When what the player does is heard, and whether the place it reports is
 // the place heard, with its stream alone on the sink: play, seek, pause,
-// resume and the end of a file, on PulseAudio's null sink (which cannot take
-// back what it already holds) and on PipeWire.
+// resume, the end of a file and a file of another format, on PulseAudio's
+// null sink (which cannot take back what it already holds) and on PipeWire.
 class TestSoundTiming : public QObject
 {
     Q_OBJECT
@@ -46,7 +43,7 @@ private slots:
         player.open();
         QElapsedTimer clock;
         clock.start();
-        HeardSound heard(kMonitorLatencyMs);
+        HeardSound heard;
         QVERIFY(heard.start(clock));
         QList<Reading> readings;
         const auto watch = [&](int ms) {
@@ -86,8 +83,16 @@ private slots:
         const qint64 endedAt = clock.elapsed();
         player.setFileName(testData("steps.mp3"));
         player.open();
-        player.play();
         const qint64 nextPlayed = clock.elapsed();
+        player.play();
+        watch(1500);
+        // A file of another format takes a stream of its own. (The recording
+        // holds the sink's latency while no stream is there, so what a sink
+        // left alone would do then is read in tst_realaudio instead.)
+        const qint64 otherFormat = clock.elapsed();
+        player.setFileName(testData("steps.opus"));
+        player.open();
+        player.play();
         watch(1500);
         const qint64 stopped = clock.elapsed();
         player.stop();
@@ -99,13 +104,14 @@ private slots:
               paused, resumed, endedAt, nextPlayed);
         qInfo("heard: %s", qPrintable(told));
 
-        // How long after a command what it asks for is first heard.
+        // How long after a command what it asks for is first heard; never
+        // heard reads as a second before it.
         const auto heardAfter = [&](qint64 command, auto wanted) {
             for (const HeardSound::Change& change : changes) {
                 if (change.atMs >= command - 20 && wanted(change.toneSecond))
                     return change.atMs - command;
             }
-            return qint64(-1);
+            return qint64(-1000);
         };
         const qint64 playDelay = heardAfter(played, [](int tone) { return tone == 0; });
         const qint64 seekDelay = heardAfter(sought, [](int tone) { return tone == 6; });
@@ -113,10 +119,12 @@ private slots:
         const qint64 resumeDelay = heardAfter(resumed, [](int tone) { return tone >= 0; });
         const qint64 nextDelay = heardAfter(nextPlayed, [](int tone) { return tone == 0; });
         const qint64 endDelay = heardAfter(nearTheEnd, [](int tone) { return tone == 10; });
+        const qint64 formatDelay = heardAfter(otherFormat, [](int tone) { return tone == 0; });
         const qint64 stopDelay = heardAfter(stopped, [](int tone) { return tone == -1; });
         qInfo("heard after play %lld, seek %lld, pause %lld, resume %lld, seek near the end "
-              "%lld, next file %lld, stop %lld ms",
-              playDelay, seekDelay, pauseDelay, resumeDelay, endDelay, nextDelay, stopDelay);
+              "%lld, next file %lld, another format %lld, stop %lld ms",
+              playDelay, seekDelay, pauseDelay, resumeDelay, endDelay, nextDelay, formatDelay,
+              stopDelay);
 
         // How much of a file's first second is heard after play and after the
         // next file: what the server started playing, read from the recording
@@ -137,9 +145,9 @@ private slots:
         // From a command until it is heard the player shows the place it
         // goes to; how soon it is heard is measured above.
         const QList<QPair<qint64, qint64>> pending = {
-            {played, playDelay},    {sought, seekDelay},    {paused, pauseDelay},
-            {resumed, resumeDelay}, {nearTheEnd, endDelay}, {nextPlayed, nextDelay},
-            {stopped, stopDelay}};
+            {played, playDelay},        {sought, seekDelay},    {paused, pauseDelay},
+            {resumed, resumeDelay},     {nearTheEnd, endDelay}, {nextPlayed, nextDelay},
+            {otherFormat, formatDelay}, {stopped, stopDelay}};
         qint64 worst = 0;
         QString worstAt;
         for (const Reading& reading : readings) {
@@ -181,9 +189,9 @@ private slots:
         qInfo("worst position error %lld ms %s", worst, qPrintable(worstAt));
 
         // PulseAudio's null sink plays out what it laid out ahead (half the
-        // buffer, less two refills) before anything new; PipeWire's takes
-        // the new sound at its next cycle. The bounds leave a loaded
-        // machine 25 ms over what was measured here.
+        // buffer, less two refills: 20 ms) before anything new; PipeWire's
+        // takes the new sound at its next cycle, as long. Measured within
+        // 25 ms on both; the bound leaves a loaded machine twice that.
         const bool pipeWire =
             qEnvironmentVariable("ORVEL_SOUND_SERVER") == QLatin1String("pipewire");
         // A seek replaces the sound where the sink reads: no silence between.
@@ -192,24 +200,26 @@ private slots:
                          change.toneSecond != -1,
                      qPrintable(told));
         }
-        const qint64 heardWithin = pipeWire ? 75 : 100;
+        // The recording places a change to within a few milliseconds
+        // either way: a change read up to 5 ms before its command is one
+        // heard at once.
         for (const qint64 delay :
-             {playDelay, seekDelay, pauseDelay, resumeDelay, endDelay, stopDelay}) {
-            QVERIFY2(delay >= 0 && delay <= heardWithin, qPrintable(told));
+             {playDelay, seekDelay, pauseDelay, resumeDelay, endDelay, nextDelay, stopDelay}) {
+            QVERIFY2(delay >= -5 && delay <= 50, qPrintable(told));
         }
-        // PipeWire plays a stream it drained (the file before ended) a cycle
-        // later than any other command: 42 to 47 ms in most runs, 59 and 83
-        // once each in 25.
-        QVERIFY2(nextDelay >= 0 && nextDelay <= (pipeWire ? 100 : heardWithin), qPrintable(told));
-        // Measured within 3 ms on PulseAudio and 9 on PipeWire; the target is
+        // PipeWire first links a new stream into its graph (about 17 ms of
+        // the open here): another format was heard after 30 to 37 ms there,
+        // once 65.
+        QVERIFY2(formatDelay >= -5 && formatDelay <= (pipeWire ? 100 : 50), qPrintable(told));
+        // Measured within 4 ms on PulseAudio and 7 on PipeWire; the target is
         // 20, with 5 for a loaded machine.
         QVERIFY2(qAbs(worst) <= 25, qPrintable(worstAt));
         // Nothing of a file's start is lost on PipeWire (the tone's start is
         // read about 5 ms late). PulseAudio's null sink takes back the silence
-        // it laid out ahead (up to its 50 ms) to play a new start at once, and
+        // it laid out ahead (up to its 20 ms) to play a new start at once, and
         // its monitor keeps what it recorded before: the recording lacks up to
         // that much of the start, never more.
-        const qint64 firstSecondAtLeast = pipeWire ? 985 : 940;
+        const qint64 firstSecondAtLeast = pipeWire ? 985 : 975;
         QVERIFY2(playHeardMs >= firstSecondAtLeast && nextHeardMs >= firstSecondAtLeast,
                  qPrintable(told));
     }

@@ -31,6 +31,9 @@ for k in $(seq 0 11); do
 done
 sox "${steps[@]}" "$tmp/steps.wav"
 lame --quiet -b 64 --resample 44.1 "$tmp/steps.wav" "$out/steps.mp3"
+# The same at 48 kHz, a format of its own for the sound server.
+sox "$tmp/steps.wav" -r 48000 "$tmp/steps48.wav"
+opusenc --quiet --bitrate 24 "$tmp/steps48.wav" "$out/steps.opus"
 
 # The tag still promises three seconds; only half the frames are there.
 head -c $(( $(stat -c %s "$out/cbr.mp3") / 2 )) "$out/cbr.mp3" > "$out/truncated.mp3"
