@@ -106,7 +106,17 @@ public:
         int current = -2;
         int candidate = -2;
         qsizetype candidateAt = 0;
+        qint64 previousMs = -1;
         for (qsizetype at = 0; at + kWindow <= qsizetype(samples_.size()); at += kHop) {
+            // A sink that rendered nothing for a while (PipeWire's, at times,
+            // while the player's stream stands still) gave its monitor
+            // nothing: silence was heard.
+            const qint64 atMs = heardAtMs(at);
+            if (previousMs >= 0 && atMs - previousMs > kNothingRenderedMs && current != -1) {
+                current = candidate = -1;
+                found.append({previousMs + kHop * 1000 / kRate, -1});
+            }
+            previousMs = atMs;
             const int tone = toneIn(at);
             if (tone == -2)
                 continue; // between two tones
@@ -177,14 +187,15 @@ public:
     }
 
 private:
-    // When sample `at` was heard: when the recording around it began (the
-    // earliest arrival less the samples before it, of the deliveries within
-    // a second of it), the samples before it, and what the sink lays out
-    // ahead of playing it. Only nearby deliveries count: the recording does
+    // When sample `at` was heard: when the recording from it on began (the
+    // earliest arrival less the samples before it, of the deliveries of the
+    // second from it on), the samples before it, and what the sink lays out
+    // ahead of playing it. Only those deliveries count: the recording does
     // not keep step with the sink everywhere (a null sink's monitor keeps the
-    // silence the sink took back to play a new start at once, and PipeWire's
-    // drops some when its cycle changes), so one alignment for all of it
-    // puts what lies far from its deliveries early or late.
+    // silence the sink took back to play a new start at once, PipeWire's
+    // drops some when its cycle changes, and a sink that renders nothing
+    // gives it nothing), so one alignment for all of it puts some early or
+    // late; and a second of deliveries holds some that came at once.
     qint64 heardAtMs(qsizetype at) const
     {
         qint64 nearby = std::numeric_limits<qint64>::max();
@@ -192,7 +203,7 @@ private:
         for (const auto& [arrivedMs, samples] : arrivals_) {
             const qint64 began = arrivedMs - samples * 1000 / kRate;
             anywhere = qMin(anywhere, began);
-            if (qAbs(samples - at) <= kRate)
+            if (samples > at && samples <= at + kRate)
                 nearby = qMin(nearby, began);
         }
         const qint64 began = nearby != std::numeric_limits<qint64>::max() ? nearby : anywhere;
@@ -230,12 +241,6 @@ private:
                 return;
             const qint64 arrived = clock_.elapsed();
             std::lock_guard<std::mutex> lock(mutex_);
-            // A sink that renders nothing (PipeWire's, at times, while the
-            // player's stream stands still) gives its monitor nothing: that
-            // stretch was silence, and is kept as such.
-            const qint64 began = arrived - (qint64(samples_.size()) + got / 2) * 1000 / kRate;
-            if (!arrivals_.empty() && began - earliestBegan_ > kNothingRenderedMs)
-                samples_.resize(samples_.size() + size_t((began - earliestBegan_) * kRate / 1000));
             qsizetype i = 0;
             if (hasOdd) {
                 samples_.push_back(qint16(quint8(odd) | (quint8(block[0]) << 8)));
@@ -249,7 +254,6 @@ private:
                 hasOdd = true;
             }
             arrivals_.push_back({arrived, qsizetype(samples_.size())});
-            earliestBegan_ = qMin(earliestBegan_, arrived - qint64(samples_.size()) * 1000 / kRate);
         }
     }
 
@@ -261,7 +265,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<qint16> samples_;
     std::vector<std::pair<qint64, qsizetype>> arrivals_; // when, samples by then
-    qint64 earliestBegan_ = std::numeric_limits<qint64>::max();
-    // Longer than any delivery is late on a loaded machine.
+    // A stretch of time the recording holds nothing for, longer than any
+    // delivery is late on a loaded machine.
     static constexpr qint64 kNothingRenderedMs = 300;
 };

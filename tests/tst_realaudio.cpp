@@ -134,6 +134,7 @@ private slots:
         QTest::qWait(500);
         const qint64 played = player.position();
         const qint64 elapsed = clock.elapsed();
+        qInfo("%lld ms played %lld ms after play", played, elapsed);
         // Heard 8 to 65 ms after the command on the two servers, the bound
         // leaving a loaded machine room; the position never runs ahead.
         QVERIFY2(
