@@ -64,7 +64,7 @@ bool serverQueueIsFull()
 // PipeWire runs its cycle at that length (at 50 ms it ran its longest, 43
 // ms, and commands were heard up to 52 ms late there); each refill is a
 // wake-up of the player. 500 ms with 230 ms refills: 20 ms laid out,
-// commands heard within about 25 ms on both servers, four refills a second.
+// commands heard within 35 ms on both servers, four refills a second.
 constexpr int kBufferMs = 500;
 constexpr int kRefillMs = 230;
 // Sound starts once this much is there.

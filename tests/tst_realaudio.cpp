@@ -106,7 +106,7 @@ private slots:
         }
         qInfo("position minus wall clock, ms: %s", qPrintable(samples));
         // Measured alone on its sink: the position stays up to the start's
-        // latency (heard within about 25 ms) behind the clock, and it does
+        // latency (heard within 35 ms) behind the clock, and it does
         // not drift: within 2 ms on PulseAudio, 22 on PipeWire. Twice that
         // for a loaded machine.
         QVERIFY2(qAbs(worst) <= 45, qPrintable(samples));
