@@ -57,7 +57,16 @@ public:
         int out[2];
         if (::pipe(out) != 0)
             return false;
-        // A monitor recorded at a shorter latency would set the sink's own.
+        // Kinder than a user's sink in one way, on purpose: the recording is
+        // the only way to hear what the sink plays, and it asks the sink for
+        // the player's own latency. While the player's stream is on the
+        // sink that changes nothing (a shorter one would set the sink's
+        // latency, a longer one PipeWire's cycle; tst_soundtiming checks
+        // that PulseAudio's sink keeps the player's 20 ms). While the player
+        // has no stream there, it holds the sink at 20 ms where a user's
+        // goes back to its longest latency: that case is read without a
+        // recording, from the position, in tst_realaudio
+        // aFileOfAnotherFormatIsHeardAtOnce.
         const QByteArray latency = "--latency-msec=" + QByteArray::number(kPlayersLatencyMs);
         pid_ = ::fork();
         if (pid_ == 0) {

@@ -66,6 +66,11 @@ private slots:
             QRegularExpression(QStringLiteral("configured (\\d+) usec")).match(sinks);
         qInfo("sink latency %s", qPrintable(latency.captured(0)));
         heard.setSinkLatencyMs(latency.captured(1).toInt() / 1000);
+        // The recording leaves the sink at the player's own latency, half its
+        // 500 ms buffer less two 230 ms refills (PipeWire's service tells
+        // none here).
+        if (qEnvironmentVariable("ORVEL_SOUND_SERVER") != QLatin1String("pipewire"))
+            QCOMPARE(latency.captured(1).toInt() / 1000, 20);
         watch(1500);
         const qint64 sought = clock.elapsed();
         player.seek(6000);
@@ -100,8 +105,9 @@ private slots:
         heard.stop();
         const QList<HeardSound::Change> changes = heard.changes();
         const QString told = HeardSound::describe(changes);
-        qInfo("play %lld seek %lld pause %lld resume %lld ended %lld next %lld", played, sought,
-              paused, resumed, endedAt, nextPlayed);
+        qInfo("play %lld seek %lld pause %lld resume %lld ended %lld next %lld another format "
+              "%lld",
+              played, sought, paused, resumed, endedAt, nextPlayed, otherFormat);
         qInfo("heard: %s", qPrintable(told));
 
         // How long after a command what it asks for is first heard; never
