@@ -50,35 +50,57 @@ int createBeside(const QByteArray& target, QByteArray* name)
     errno = EEXIST;
     return -1;
 }
-} // namespace
 
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* reason)
+FileStamp stampOf(const struct stat& info)
+{
+    return {quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
+            qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+// Renaming over a file needs no right to write it, and root passes every
+// check of that right: the file's own write bits decide as well.
+bool mayReplace(const QByteArray& target, const struct stat& info)
+{
+    if (::access(target.constData(), W_OK) != 0)
+        return false;
+    if (::geteuid() == 0 && (info.st_mode & 0222) == 0) {
+        errno = EACCES;
+        return false;
+    }
+    return true;
+}
+
+Replaced write(const QString& path, const QByteArray& bytes, QString* reason, Links links,
+               const FileStamp* expected)
 {
     QByteArray target = pathBytes(path);
-    // A link is followed: the file it names is the one replaced.
-    if (char* real = ::realpath(target.constData(), nullptr)) {
-        target = real;
-        std::free(real);
-    }
-    // Renaming over a file needs no right to write it: a file the user made
-    // read-only stays as it is.
-    if (::access(target.constData(), F_OK) == 0 && ::access(target.constData(), W_OK) != 0) {
+    const auto failed = [reason](int error) {
         if (reason)
-            *reason = systemWords(errno);
-        return false;
-    }
-    QByteArray pattern;
-    const int fd = createBeside(target, &pattern);
-    if (fd < 0) {
-        if (reason)
-            *reason = systemWords(errno);
-        return false;
-    }
+            *reason = systemWords(error);
+        return Replaced::Failed;
+    };
     struct stat old {
     };
+    bool replacing = false;
+    if (links == Links::Follow) {
+        if (char* real = ::realpath(target.constData(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+        replacing = ::stat(target.constData(), &old) == 0;
+    } else {
+        // A link is replaced like a file, its target never looked at.
+        replacing = ::lstat(target.constData(), &old) == 0 && !S_ISLNK(old.st_mode);
+    }
+    if (replacing && !mayReplace(target, old))
+        return failed(errno);
+    QByteArray pattern;
+    const int fd = createBeside(target, &pattern);
+    if (fd < 0)
+        return failed(errno);
     int error = 0;
     bool ok = writeAll(fd, bytes, &error);
-    if (ok && ::stat(target.constData(), &old) == 0 && ::fchmod(fd, old.st_mode & 07777) != 0)
+    if (ok && replacing && ::fchmod(fd, old.st_mode & 07777) != 0)
         error = errno, ok = false;
     // The data must be on the disk before the name points at it, or a crash
     // right after the rename leaves an empty file.
@@ -86,12 +108,37 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
         error = errno, ok = false;
     if (::close(fd) != 0 && ok)
         error = errno, ok = false;
-    if (ok && ::rename(pattern.constData(), target.constData()) != 0)
+    // Looked at last, so that a change made while the new file was written counts.
+    struct stat now {
+    };
+    const bool changed = ok && expected &&
+                         (::stat(target.constData(), &now) != 0 || stampOf(now) != *expected);
+    if (ok && !changed && ::rename(pattern.constData(), target.constData()) != 0)
         error = errno, ok = false;
-    if (!ok) {
+    if (!ok || changed)
         ::unlink(pattern.constData());
-        if (reason)
-            *reason = systemWords(error);
-    }
-    return ok;
+    if (changed)
+        return Replaced::Changed;
+    return ok ? Replaced::Yes : failed(error);
+}
+} // namespace
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* reason, Links links)
+{
+    return write(path, bytes, reason, links, nullptr) == Replaced::Yes;
+}
+
+std::optional<FileStamp> fileStamp(const QString& path)
+{
+    struct stat info {
+    };
+    if (::stat(pathBytes(path).constData(), &info) != 0)
+        return std::nullopt;
+    return stampOf(info);
+}
+
+Replaced replaceFileIfUnchanged(const QString& path, const QByteArray& bytes,
+                                const FileStamp& expected, QString* reason)
+{
+    return write(path, bytes, reason, Links::Follow, &expected);
 }

@@ -3,12 +3,14 @@
 #include "lyrics/HttpGet.h"
 
 #include <QObject>
+#include <QTimer>
 
 class QNetworkAccessManager;
 class QNetworkReply;
 
-// A GET through Qt's network library: redirects followed only where they
-// are no less safe, the body cut off past its size allowed.
+// A GET through Qt's network library. The body is taken as it arrives, a
+// little at a time, and the request ends the moment it passes its size
+// allowed or its time: what the server sends never piles up in memory.
 class QtHttpGet : public QObject, public HttpGet
 {
     Q_OBJECT
@@ -20,10 +22,17 @@ public:
     void abort() override;
 
 private:
+    void takeBody();
+    void stop(bool HttpAnswer::*why);
     void onFinished(QNetworkReply* reply);
 
     QNetworkAccessManager* network_;
     QNetworkReply* inFlight_ = nullptr;
+    QUrl asked_;
+    int redirects_ = 0;
+    quint64 requests_ = 0; // tells one request from the next
     qint64 largestBody_ = 0;
+    HttpAnswer answer_;
+    QTimer deadline_;
     std::function<void(const HttpAnswer&)> answered_;
 };

@@ -11,16 +11,17 @@
 struct HttpRequest {
     QUrl url;
     QByteArray userAgent;
-    int timeoutMs = 10000;  // an answer that takes longer is none
-    qint64 largestBody = 0; // a longer body is dropped, not waited for
+    int timeoutMs = 10000;  // from the request to the last byte of the answer
+    qint64 largestBody = 0; // a longer body is dropped as it comes, not waited for
 };
 
 // What a GET brought back.
 struct HttpAnswer {
-    int status = 0;        // the HTTP status; 0 when there was no answer
-    bool timedOut = false; // no answer within the time allowed
-    bool tooLarge = false; // the body passed the size allowed
-    QString error;         // why there was no answer, for the user
+    int status = 0;             // the HTTP status; 0 when there was no answer
+    bool timedOut = false;      // no whole answer within the time allowed
+    bool tooLarge = false;      // the body passed the size allowed
+    bool redirectedAway = false; // sent to another server or scheme: not followed
+    QString error;              // why the answer is not whole; empty when it is
     QByteArray contentType;
     QByteArray retryAfter;
     QByteArray body;
@@ -28,7 +29,8 @@ struct HttpAnswer {
 
 // One GET at a time, answered once through the callback given, on the
 // caller's thread. A new GET, abort() or the end of the object drops the
-// one going on, unanswered.
+// one going on, unanswered. Redirects are followed only to the same scheme,
+// host and port, three at most.
 class HttpGet
 {
 public:

@@ -72,7 +72,9 @@ bool LyricsCache::store(const QString& path, const QByteArray& bytes, QString* e
                          .arg(readablePath(folder_));
         return false;
     }
-    return writeFileAtomically(path, bytes, error);
+    // The cache is the player's own folder: a link found there is replaced,
+    // never written through.
+    return writeFileAtomically(path, bytes, error, Links::Replace);
 }
 
 bool LyricsCache::storeLyrics(const LyricsQuery& track, const QString& text, QString* error) const

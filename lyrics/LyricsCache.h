@@ -24,6 +24,11 @@ public:
     std::optional<QString> lyrics(const LyricsQuery& track) const;
     // Keeps text (UTF-8, written atomically); false with *error when it cannot.
     bool storeLyrics(const LyricsQuery& track, const QString& text, QString* error) const;
+    // Replaces the kept lyrics file with bytes as they are (a timing fixed).
+    bool rewriteLyrics(const LyricsQuery& track, const QByteArray& bytes, QString* error) const
+    {
+        return store(lyricsPath(track), bytes, error);
+    }
     // What the server said instead of timed lyrics: nothing, only plain
     // lyrics (both asked again after a week), or instrumental (kept).
     std::optional<OnlineLyrics::Kind> mark(const LyricsQuery& track) const;

@@ -1,27 +1,32 @@
 #include "LyricsLookup.h"
 
+#include "RetryAfter.h"
+
 #include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QUrlQuery>
 
 namespace
 {
 constexpr int kSpacingMs = 1000;  // at most one request a second
-constexpr int kTimeoutMs = 10000; // an answer that takes longer is none
+constexpr int kTimeoutMs = 10000; // from the request to the answer's last byte
 constexpr qint64 kLargestAnswer = 1 << 20;
-constexpr int kLongestRetryWaitS = 60; // a busy server asking more is given up on
-constexpr int kBusyAnswers = 3;        // and one busy this often
+constexpr qint64 kLongestRetryWaitS = 60; // a query waits this long for a busy server
+constexpr int kBusyAnswers = 3;           // and for one busy this often
 const char* const kUserAgent = "Orvel/" ORVEL_VERSION " (" ORVEL_HOMEPAGE ")";
 
-// Retry-After in seconds, or as an HTTP date; -1 when neither.
-qint64 retryAfterSeconds(const QByteArray& value)
+// LRCLIB's 404 for a track it does not know, as opposed to a path it does
+// not serve (another server, a proxy's page).
+bool saysTrackNotFound(const HttpAnswer& answer)
 {
-    bool number = false;
-    const qint64 seconds = value.trimmed().toLongLong(&number);
-    if (number)
-        return qMax<qint64>(0, seconds);
-    const QDateTime when =
-        QDateTime::fromString(QString::fromLatin1(value.trimmed()), Qt::RFC2822Date);
-    return when.isValid() ? qMax<qint64>(0, QDateTime::currentDateTimeUtc().secsTo(when)) : -1;
+    const QJsonObject body = QJsonDocument::fromJson(answer.body).object();
+    return body.value(QLatin1String("name")).toString() == QLatin1String("TrackNotFound");
+}
+
+bool isJson(const HttpAnswer& answer)
+{
+    return answer.contentType.toLower().startsWith("application/json");
 }
 } // namespace
 
@@ -35,6 +40,17 @@ LyricsLookup::LyricsLookup(QObject* parent) : QObject(parent), server_(defaultSe
 LyricsLookup::~LyricsLookup()
 {
     cancelAll();
+}
+
+QUrl LyricsLookup::serverNamed(const QString& setting)
+{
+    const QString text = setting.trimmed();
+    const QUrl url(text.contains(QLatin1String("://")) ? text : QStringLiteral("http://") + text,
+                   QUrl::StrictMode);
+    const bool usable =
+        url.isValid() && !url.host().isEmpty() &&
+        (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+    return usable ? url : QUrl();
 }
 
 quint64 LyricsLookup::find(const LyricsQuery& query)
@@ -53,11 +69,33 @@ void LyricsLookup::cancelAll()
         http_->abort();
 }
 
+void LyricsLookup::failAllLater(const QString& reason)
+{
+    inFlight_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, reason] {
+            inFlight_ = false;
+            while (!queue_.empty())
+                fail(reason);
+        },
+        Qt::QueuedConnection);
+}
+
 void LyricsLookup::sendNext()
 {
     if (inFlight_ || queue_.empty())
         return;
+    if (serverNamed(server_.toString()).isEmpty()) {
+        failAllLater(tr("No lyrics are looked up online: the lyrics server in the settings is "
+                        "no web address"));
+        return;
+    }
     const qint64 now = clock_.elapsed();
+    if (notBeforeMs_ - now > kLongestRetryWaitS * 1000) {
+        failAllLater(heldFor((notBeforeMs_ - now + 999) / 1000));
+        return;
+    }
     const qint64 allowed = qMax(lastSentMs_ < 0 ? now : lastSentMs_ + kSpacingMs, notBeforeMs_);
     if (allowed > now) {
         nextRequest_.start(int(allowed - now));
@@ -87,24 +125,18 @@ void LyricsLookup::sendNext()
         http_ = loadHttpGet(&why);
         if (!http_) {
             qWarning("Orvel: the lyrics lookup could not be loaded: %s", qPrintable(why));
-            // Told as an answer is, after find() has returned the query's number.
-            inFlight_ = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    inFlight_ = false;
-                    if (queue_.empty())
-                        return;
-                    fail(tr("Looking up lyrics online is not installed with this copy of Orvel"));
-                    sendNext();
-                },
-                Qt::QueuedConnection);
+            failAllLater(tr("Looking up lyrics online is not installed with this copy of Orvel"));
             return;
         }
     }
     inFlight_ = true;
     http_->get({url, QByteArray(kUserAgent), kTimeoutMs, kLargestAnswer},
-               [this](const HttpAnswer& answer) { onAnswer(answer); });
+               [this, url](const HttpAnswer& answer) {
+                   if (!answer.error.isEmpty()) // the address is for the log, not the line
+                       qWarning("Orvel: lyrics lookup %s: %s", url.toEncoded().constData(),
+                                qPrintable(answer.error));
+                   onAnswer(answer);
+               });
 }
 
 void LyricsLookup::onAnswer(const HttpAnswer& answer)
@@ -113,29 +145,62 @@ void LyricsLookup::onAnswer(const HttpAnswer& answer)
     const int status = answer.status;
     Pending& pending = queue_.front();
     if (answer.tooLarge) {
-        finish({});
-    } else if (status == 503) {
-        const qint64 wait = retryAfterSeconds(answer.retryAfter);
-        notBeforeMs_ = clock_.elapsed() + qMax<qint64>(wait, 0) * 1000;
-        if (wait < 0 || wait > kLongestRetryWaitS || ++pending.busyAnswers >= kBusyAnswers)
-            fail(tr("The lyrics server is busy"));
-    } else if (status == 0 || status >= 500) {
-        fail(answer.timedOut ? tr("The lyrics server did not answer in time")
-                             : tr("The lyrics server cannot be reached: %1").arg(answer.error));
-    } else if (status == 404 && !pending.searching) {
-        pending.searching = true;
-    } else if (status != 200 || !answer.contentType.toLower().startsWith("application/json")) {
-        finish({});
+        fail(tr("The lyrics server's answer is too large"));
+    } else if (answer.timedOut) {
+        fail(tr("The lyrics server did not answer in time"));
+    } else if (answer.redirectedAway || (status >= 300 && status < 400)) {
+        fail(tr("The lyrics server sent the request to another address, which is not followed"));
+    } else if (status == 0) {
+        fail(tr("The lyrics server cannot be reached"));
+    } else if (status == 429 || status == 503) {
+        onBusy(pending, answer.retryAfter);
+    } else if (status == 404 && saysTrackNotFound(answer)) {
+        if (pending.searching)
+            finish({});
+        else
+            pending.searching = true;
+    } else if (status != 200) {
+        fail(tr("The lyrics server answered with an error (%1)").arg(status));
+    } else if (!answer.error.isEmpty()) {
+        fail(tr("The lyrics server's answer was cut off"));
     } else {
         const std::optional<OnlineLyrics> found =
-            pending.searching ? lyricsFromSearch(answer.body, pending.query.durationSeconds)
-                              : lyricsFromRecord(answer.body);
-        if (found && found->kind == OnlineLyrics::Kind::Missing && !pending.searching)
+            !isJson(answer)     ? std::nullopt
+            : pending.searching ? lyricsFromSearch(answer.body, pending.query.durationSeconds)
+                                : lyricsFromRecord(answer.body);
+        if (!found)
+            fail(tr("The lyrics server's answer cannot be read"));
+        else if (found->kind == OnlineLyrics::Kind::Missing && !pending.searching)
             pending.searching = true; // a record without lyrics: others may have them
         else
-            finish(found.value_or(OnlineLyrics{}));
+            finish(*found);
     }
     sendNext();
+}
+
+void LyricsLookup::onBusy(Pending& pending, const QByteArray& retryAfter)
+{
+    const std::optional<qint64> asked =
+        retryAfterSeconds(retryAfter, QDateTime::currentDateTimeUtc());
+    if (!asked) {
+        fail(tr("The lyrics server is busy"));
+        return;
+    }
+    const qint64 hold = qMin(*asked, kLongestHoldSeconds);
+    notBeforeMs_ = clock_.elapsed() + hold * 1000;
+    if (hold > kLongestRetryWaitS) {
+        fail(heldFor(hold));
+    } else if (++pending.busyAnswers >= kBusyAnswers) {
+        fail(tr("The lyrics server is busy"));
+    }
+}
+
+QString LyricsLookup::heldFor(qint64 seconds)
+{
+    const qint64 minutes = (seconds + 59) / 60;
+    return minutes <= 1 ? tr("The lyrics server is busy: lyrics are looked up again in a minute")
+                        : tr("The lyrics server is busy: lyrics are looked up again in %1 minutes")
+                              .arg(minutes);
 }
 
 void LyricsLookup::finish(const OnlineLyrics& lyrics)

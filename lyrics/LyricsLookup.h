@@ -13,8 +13,8 @@
 // Asks an LRCLIB server for a track's lyrics without holding up the caller:
 // /api/get with the track's signature, then /api/search when that finds
 // nothing. At most one request a second; a server that says it is busy
-// (503 with Retry-After) is left alone for as long as it asks. Each query
-// ends in exactly one found() or failed().
+// (429 or 503 with Retry-After) is left alone for as long as it asks, ten
+// minutes at most. Each query ends in exactly one found() or failed().
 class LyricsLookup : public QObject
 {
     Q_OBJECT
@@ -23,18 +23,27 @@ public:
     ~LyricsLookup() override;
 
     static QString defaultServer() { return QStringLiteral("https://lrclib.net"); }
+    // The server a setting names: an http or https address with a host, or
+    // "host:port" (taken as http://host:port); empty when it names none.
+    static QUrl serverNamed(const QString& setting);
+    // A server that serverNamed() would not give asks nothing: each query
+    // fails saying so.
     void setServer(const QUrl& server) { server_ = server; }
     // Queues a query; its number comes back with the answer.
     quint64 find(const LyricsQuery& query);
     // Drops every query not answered yet: none of them is answered.
     void cancelAll();
 
+    // The longest a busy server is left alone.
+    static constexpr qint64 kLongestHoldSeconds = 600;
+
 signals:
-    // The server answered: lyrics, or what it has instead (nothing at all,
-    // and an answer that is not what the protocol says, are both Missing).
+    // The server answered what it has: lyrics, or that it has none (a 404
+    // that says the track is unknown, or records without lyrics).
     void found(quint64 query, const OnlineLyrics& lyrics);
-    // No answer to keep: the server could not be reached, timed out, or is
-    // busy for longer than is worth waiting. The reason is for the user.
+    // No answer to keep: the server could not be reached, timed out, is
+    // busy, answered with an error or with what the protocol does not say.
+    // The reason is for the user; nothing of it is to be remembered.
     void failed(quint64 query, const QString& reason);
 
 private:
@@ -46,8 +55,14 @@ private:
     };
     void sendNext();
     void onAnswer(const HttpAnswer& answer);
+    // A 429 or 503: waits as asked, or gives the query up.
+    void onBusy(Pending& pending, const QByteArray& retryAfter);
+    // What a query is told while the server is left alone that long.
+    static QString heldFor(qint64 seconds);
     void finish(const OnlineLyrics& lyrics);
     void fail(const QString& reason);
+    // Every query fails with the reason, after find() has returned its number.
+    void failAllLater(const QString& reason);
 
     std::unique_ptr<HttpGet> http_; // made at the first request
     QUrl server_;

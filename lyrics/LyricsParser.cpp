@@ -127,8 +127,13 @@ std::shared_ptr<const LyricLine> makeLine(QStringView rest, qint64 lineTime)
 
 std::vector<LyricRow> parseLyrics(const QString& fullText, qint64* offsetFound)
 {
-    const qsizetype nul = fullText.indexOf(QChar(0));
-    const QStringView text = QStringView(fullText).left(nul < 0 ? fullText.size() : nul);
+    // A NUL shows nothing: it is dropped, and the lines after it stay.
+    QString withoutNuls;
+    if (fullText.contains(QChar(0))) {
+        withoutNuls = fullText;
+        withoutNuls.remove(QChar(0));
+    }
+    const QStringView text = withoutNuls.isNull() ? QStringView(fullText) : withoutNuls;
 
     std::vector<LyricRow> rows;
     std::vector<qint64> times;

@@ -2,6 +2,8 @@
 
 #include "LyricsText.h"
 
+#include <optional>
+
 namespace
 {
 // The file as a row of code units: bytes, or UTF-16 units either way round.
@@ -87,16 +89,44 @@ bool isOffsetTag(const Units& units, qsizetype at, qsizetype end)
     }
     return true;
 }
-} // namespace
 
-QByteArray withOffsetLine(const QByteArray& bytes, qint64 offsetMs)
+// The value of an offset tag whose inside runs [from, to) after "offset:",
+// read as the reader reads it: blanks around an optional sign and 1 to 9 digits.
+std::optional<qint64> offsetValue(const Units& units, qsizetype from, qsizetype to)
 {
-    const Units units(bytes);
-    const QByteArray line = "[offset:" + QByteArray::number(offsetMs) + ']';
-    QByteArray lineEnd; // the file's first, "\n" when it has none
-    qsizetype afterHeaders = units.begin();
-    bool inHeaders = true;
+    while (from < to && isBlank(units.at(from)))
+        ++from;
+    while (to > from && isBlank(units.at(to - 1)))
+        --to;
+    bool negative = false;
+    if (from < to && (units.at(from) == u'+' || units.at(from) == u'-'))
+        negative = units.at(from++) == u'-';
+    if (from == to || to - from > 9)
+        return std::nullopt;
+    qint64 value = 0;
+    for (qsizetype i = from; i < to; ++i) {
+        if (units.at(i) < u'0' || units.at(i) > u'9')
+            return std::nullopt;
+        value = value * 10 + (units.at(i) - u'0');
+    }
+    return negative ? -value : value;
+}
+
+// What a lyrics file's lines say of its offset, as the reader sees them: the
+// last [offset:] among any line's leading tags is the one in force.
+struct OffsetScan {
+    qsizetype tagFrom = -1, tagTo = -1; // the last offset tag, brackets included
+    qint64 value = 0;                   // the last one that reads
+    qsizetype afterHeaders = 0;         // where a new offset line goes
     bool headerLineHasEnd = true;
+    QByteArray lineEnd; // the file's first, "\n" when it has none
+};
+
+OffsetScan scanOffset(const Units& units)
+{
+    OffsetScan scan;
+    scan.afterHeaders = units.begin();
+    bool inHeaders = true;
     for (qsizetype start = units.begin(); start < units.size();) {
         qsizetype end = start;
         while (end < units.size() && !isLineEnd(units.at(end)))
@@ -105,31 +135,58 @@ QByteArray withOffsetLine(const QByteArray& bytes, qint64 offsetMs)
         if (next < units.size()) {
             const bool crlf =
                 units.at(next) == u'\r' && next + 1 < units.size() && units.at(next + 1) == u'\n';
-            if (lineEnd.isEmpty())
-                lineEnd = crlf ? "\r\n" : units.at(next) == u'\r' ? "\r" : "\n";
+            if (scan.lineEnd.isEmpty())
+                scan.lineEnd = crlf ? "\r\n" : units.at(next) == u'\r' ? "\r" : "\n";
             next += crlf ? 2 : 1;
         }
-        qsizetype tag = start;
-        while (tag < end && isBlank(units.at(tag)))
-            ++tag;
-        if (isOffsetTag(units, tag, end)) {
-            qsizetype close = tag;
+        qsizetype first = start;
+        while (first < end && isBlank(units.at(first)))
+            ++first;
+        // The leading tags, blanks before and between them.
+        for (qsizetype tag = first; tag < end && units.at(tag) == u'[';) {
+            qsizetype close = tag + 1;
             while (close < end && units.at(close) != u']')
                 ++close;
-            return units.replaced(tag, close < end ? close + 1 : end, line);
+            if (close == end)
+                break;
+            if (isOffsetTag(units, tag, close)) {
+                scan.tagFrom = tag;
+                scan.tagTo = close + 1;
+                if (const auto value = offsetValue(units, tag + 8, close))
+                    scan.value = *value;
+            }
+            tag = close + 1;
+            while (tag < end && isBlank(units.at(tag)))
+                ++tag;
         }
-        const bool blank = tag == end;
-        if (inHeaders && isHeaderTag(units, tag, end)) {
-            afterHeaders = next;
-            headerLineHasEnd = next > end;
-        } else if (!blank) {
+        if (inHeaders && isHeaderTag(units, first, end)) {
+            scan.afterHeaders = next;
+            scan.headerLineHasEnd = next > end;
+        } else if (first != end) {
             inHeaders = false;
         }
         start = next;
     }
-    if (lineEnd.isEmpty())
-        lineEnd = "\n";
-    if (!headerLineHasEnd)
-        return units.replaced(afterHeaders, afterHeaders, lineEnd + line);
-    return units.replaced(afterHeaders, afterHeaders, line + lineEnd);
+    if (scan.lineEnd.isEmpty())
+        scan.lineEnd = "\n";
+    return scan;
 }
+} // namespace
+
+QByteArray withOffsetLine(const QByteArray& bytes, qint64 offsetMs)
+{
+    const Units units(bytes);
+    const QByteArray line = "[offset:" + QByteArray::number(offsetMs) + ']';
+    const OffsetScan scan = scanOffset(units);
+    if (scan.tagFrom >= 0)
+        return units.replaced(scan.tagFrom, scan.tagTo, line);
+    if (!scan.headerLineHasEnd)
+        return units.replaced(scan.afterHeaders, scan.afterHeaders, scan.lineEnd + line);
+    return units.replaced(scan.afterHeaders, scan.afterHeaders, line + scan.lineEnd);
+}
+
+qint64 offsetInLyricsFile(const QByteArray& bytes)
+{
+    return scanOffset(Units(bytes)).value;
+}
+

@@ -11,11 +11,21 @@ namespace
 // Search results further from the track's length are other recordings.
 constexpr double kLengthToleranceSeconds = 2.0;
 
+// NULs and the other control characters that show nothing are dropped;
+// the lines around them stay.
+QString visibleText(QString text)
+{
+    text.removeIf([](QChar c) {
+        return (c.unicode() < 0x20 && c != u'\n' && c != u'\r' && c != u'\t') || c == u'\x7f';
+    });
+    return text;
+}
+
 OnlineLyrics fromObject(const QJsonObject& record)
 {
     if (record.value(QLatin1String("instrumental")).toBool())
         return {OnlineLyrics::Kind::Instrumental, {}};
-    const QString timed = record.value(QLatin1String("syncedLyrics")).toString();
+    const QString timed = visibleText(record.value(QLatin1String("syncedLyrics")).toString());
     if (!timed.trimmed().isEmpty())
         return {OnlineLyrics::Kind::Timed, timed};
     const QString plain = record.value(QLatin1String("plainLyrics")).toString();

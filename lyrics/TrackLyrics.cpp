@@ -42,12 +42,19 @@ TrackLyrics::TrackLyrics(QObject* parent) : QObject(parent), server_(LyricsLooku
     reread_.setInterval(kRereadAfterMs);
     connect(&reread_, &QTimer::timeout, this, &TrackLyrics::rereadFile);
     connect(&watcher_, &QFileSystemWatcher::fileChanged, &reread_, qOverload<>(&QTimer::start));
+    connect(&timingWriter_, &TimingWriter::notice, this, &TrackLyrics::notice);
+}
+
+TrackLyrics::~TrackLyrics()
+{
+    keepTiming();
+    timingWriter_.finishAll();
 }
 
 void TrackLyrics::setOnline(bool on)
 {
     online_ = on;
-    if (on && !trackPath_.isEmpty() && source_ == Source::None && asked_ == 0 &&
+    if (on && !server_.isEmpty() && !trackPath_.isEmpty() && source_ == Source::None && asked_ == 0 &&
         !cache_.mark(query_))
         asked_ = lookup_.find(query_);
 }
@@ -85,6 +92,7 @@ void TrackLyrics::clear()
         watcher_.removePaths(watcher_.files());
     setRows({}, Source::None, 0);
     sourcePath_.clear();
+    fileStamp_.reset();
     trackPath_.clear();
     query_ = {};
     shownSooner_ = 0;
@@ -111,6 +119,7 @@ void TrackLyrics::load(const QString& trackPath, qint64 lengthMs, QString* error
     const QString file = lyricsFileFor(trackPath);
     if (pathExists(file)) {
         qint64 offset = 0;
+        fileStamp_ = fileStamp(file);
         std::vector<LyricRow> rows = readLyricsFile(file, error, &offset);
         setRows(std::move(rows), Source::File, offset);
         sourcePath_ = file;
@@ -141,7 +150,9 @@ void TrackLyrics::load(const QString& trackPath, qint64 lengthMs, QString* error
         return;
     }
     if (online_) {
-        asked_ = lookup_.find(query_);
+        // No server that can be asked: the settings said so when read.
+        if (!server_.isEmpty())
+            asked_ = lookup_.find(query_);
     } else if (!hintGiven_) {
         hintGiven_ = true;
         emit hint(tr("No lyrics for this song. Lyrics can be found online: right-click the "
@@ -216,10 +227,11 @@ void TrackLyrics::keepTiming()
     const qint64 total = ownOffset_ + shownSooner_;
     QString reason;
     if (source_ == Source::File) {
-        const std::optional<QByteArray> bytes = readBytes(sourcePath_, &reason);
-        if (bytes && writeFileAtomically(sourcePath_, withOffsetLine(*bytes, total), &reason)) {
-            cache_.dropOffset(query_);
-        } else {
+        const TimingWriter::Result kept = timingWriter_.keep(
+            sourcePath_, fileStamp_.value_or(FileStamp{}), shownSooner_, cache_, query_, &reason);
+        if (kept == TimingWriter::Result::Written)
+            fileStamp_ = fileStamp(sourcePath_);
+        if (kept == TimingWriter::Result::Failed) {
             if (!writeFailureTold_)
                 emit notice(tr("Cannot write the lyrics timing into \"%1\": %2. It is kept in "
                                "the cache.")
@@ -237,7 +249,7 @@ void TrackLyrics::keepTiming()
     } else {
         const std::optional<QByteArray> bytes = readBytes(sourcePath_, &reason);
         if (bytes)
-            writeFileAtomically(sourcePath_, withOffsetLine(*bytes, total), &reason);
+            cache_.rewriteLyrics(query_, withOffsetLine(*bytes, total), &reason);
     }
     // What is shown stays: the lines' own times are now the fixed ones.
     timeline_.moveSooner(shownSooner_);
@@ -286,6 +298,7 @@ bool TrackLyrics::saveBeside(bool replace, QString* error)
     shownSooner_ = 0;
     source_ = Source::File;
     sourcePath_ = path;
+    fileStamp_ = fileStamp(path);
     watch(path);
     return true;
 }
@@ -311,6 +324,7 @@ void TrackLyrics::rereadFile()
         return; // gone for now: what is shown stays
     QString error;
     qint64 offset = 0;
+    fileStamp_ = fileStamp(sourcePath_);
     std::vector<LyricRow> rows = readLyricsFile(sourcePath_, &error, &offset);
     if (!error.isEmpty()) {
         emit notice(error);

@@ -3,6 +3,7 @@
 #include "LyricTimeline.h"
 #include "LyricsCache.h"
 #include "LyricsLookup.h"
+#include "TimingWriter.h"
 
 #include <QFileSystemWatcher>
 #include <QObject>
@@ -18,11 +19,13 @@ class TrackLyrics : public QObject
     Q_OBJECT
 public:
     explicit TrackLyrics(QObject* parent = nullptr);
+    ~TrackLyrics() override;
 
     // Switched on while a track without lyrics plays, the server is asked
     // for it at once.
     void setOnline(bool on);
     bool isOnline() const { return online_; }
+    // An empty url: no server can be asked, and none is.
     void setServer(const QString& url);
     QString server() const { return server_; }
     void setCache(const LyricsCache& cache) { cache_ = cache; }
@@ -94,6 +97,8 @@ private:
     qint64 ownOffset_ = 0;   // what the lyrics' own [offset:] said
     qint64 shownSooner_ = 0; // fixed by the user since
     bool writeFailureTold_ = false;
+    std::optional<FileStamp> fileStamp_; // the lyrics file as it was read
+    TimingWriter timingWriter_;
     QFileSystemWatcher watcher_;
     QTimer reread_; // an editor saves in several steps
 };

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -38,7 +39,23 @@ public:
         QByteArray contentType;
         QList<QPair<QByteArray, QByteArray>> headers;
         bool silent; // takes the request and never answers
+        // A body sent as it goes, as a hostile server sends it: the status,
+        // type and headers above, then this.
+        enum class Stream {
+            None,
+            EndlessChunks,   // chunked, with no end (stopped at 256 MB)
+            HundredMegabytes, // 100 MB with a true Content-Length
+            OneBytePerSecond, // a 100-byte body, one byte a second
+            CutMidBody,       // 100 bytes of the 1000 announced, then the connection drops
+        };
+        Stream stream = Stream::None;
     };
+    static Answer streamed(Answer::Stream how)
+    {
+        Answer answer;
+        answer.stream = how;
+        return answer;
+    }
 
     LyricsServer()
     {
@@ -104,6 +121,10 @@ private:
         const Answer answer = overrides_.isEmpty() ? lrclib(request) : overrides_.takeFirst();
         if (answer.silent)
             return;
+        if (answer.stream != Answer::Stream::None) {
+            stream(socket, answer);
+            return;
+        }
         QByteArray reply = "HTTP/1.1 " + QByteArray::number(answer.status) + " " +
                            reason(answer.status) + "\r\nContent-Type: " + answer.contentType +
                            "\r\nContent-Length: " + QByteArray::number(answer.body.size()) +
@@ -112,6 +133,47 @@ private:
             reply += name + ": " + value + "\r\n";
         socket->write(reply + "\r\n" + answer.body);
         socket->disconnectFromHost();
+    }
+
+    // Writes as the client takes it, never more than 256 KB ahead: the
+    // server's own memory stays flat, and so what is measured is the client.
+    void stream(QTcpSocket* socket, const Answer& answer)
+    {
+        using Stream = Answer::Stream;
+        QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+        head += answer.stream == Stream::EndlessChunks      ? "Transfer-Encoding: chunked\r\n"
+                : answer.stream == Stream::HundredMegabytes ? "Content-Length: 104857600\r\n"
+                : answer.stream == Stream::OneBytePerSecond ? "Content-Length: 100\r\n"
+                                                            : "Content-Length: 1000\r\n";
+        socket->write(head + "Connection: close\r\n\r\n");
+        if (answer.stream == Stream::CutMidBody) {
+            socket->write(QByteArray(100, ' '));
+            socket->flush();
+            socket->abort();
+            return;
+        }
+        if (answer.stream == Stream::OneBytePerSecond) {
+            auto* tick = new QTimer(socket);
+            connect(tick, &QTimer::timeout, socket, [socket, tick, sent = 0]() mutable {
+                socket->write(" ");
+                if (++sent == 100)
+                    tick->stop();
+            });
+            tick->start(1000);
+            return;
+        }
+        const bool chunked = answer.stream == Stream::EndlessChunks;
+        const qint64 total = chunked ? 256LL << 20 : 100LL << 20;
+        const QByteArray block(16 * 1024, ' ');
+        auto feed = [socket, block, chunked, total, sent = qint64(0)]() mutable {
+            while (sent < total && socket->bytesToWrite() < 256 * 1024 &&
+                   socket->state() == QAbstractSocket::ConnectedState) {
+                socket->write(chunked ? "4000\r\n" + block + "\r\n" : block);
+                sent += block.size();
+            }
+        };
+        connect(socket, &QTcpSocket::bytesWritten, socket, feed);
+        feed();
     }
 
     static QByteArray reason(int status)

@@ -71,6 +71,12 @@ private slots:
         QTest::newRow("old Mac line ends, offset below the lines")
             << QByteArray("[ar:A]\r[00:01.00]x\r [OFFSET:-100]\r") << qint64(300)
             << QByteArray("[ar:A]\r[00:01.00]x\r [offset:300]\r");
+        QTest::newRow("two offset lines: the last, in force, is rewritten")
+            << QByteArray("[offset:100]\n[00:01.00]x\n[offset:500]\n") << qint64(200)
+            << QByteArray("[offset:100]\n[00:01.00]x\n[offset:200]\n");
+        QTest::newRow("an offset among a line's leading tags")
+            << QByteArray("[ar:A][offset:500]\n[00:01.00]x") << qint64(200)
+            << QByteArray("[ar:A][offset:200]\n[00:01.00]x");
         // "[" is a second byte in Big5 (0xA7 0x5B); only a line's start counts.
         QTest::newRow("Big5 bytes stay")
             << QByteArray("[ti:\xA7\x5B]\n[00:01.00]\xA7\x5B[offset:1]\n") << qint64(300)
@@ -101,6 +107,7 @@ private slots:
         qint64 read = 0;
         parseLyrics(decodeLyricsText(after), &read);
         QCOMPARE(read, offset);
+        QCOMPARE(offsetInLyricsFile(after), offset);
     }
 
     void lyricKey_data()
@@ -189,10 +196,13 @@ private slots:
         QTest::newRow("line endings")
             << "[00:01.00]a\r\n[00:02.00]b\r[00:03.00]c\n[00:04.00]d"
             << "00:01.0|a|1000\n00:02.0|b|2000\n00:03.0|c|3000\n00:04.0|d|4000";
-        QTest::newRow("NUL ends the text") << QStringLiteral("[00:01.00]a\n")
-                                                  .append(QChar(0))
-                                                  .append(QStringLiteral("[00:02.00]b"))
-                                           << "00:01.0|a|1000";
+        QTest::newRow("NULs dropped, the lines after them kept")
+            << QStringLiteral("[00:01.00]a\n")
+                   .append(QChar(0))
+                   .append(QStringLiteral("[00:02.00]b"))
+                   .append(QChar(0))
+                   .append(QStringLiteral("c"))
+            << "00:01.0|a|1000\n00:02.0|bc|2000";
         QTest::newRow("offset earlier") << "[00:01.00]a\n[offset:+500]\n[00:03.00]b"
                                         << "00:00.5|a|500\n00:02.5|b|2500";
         QTest::newRow("offset later") << "[offset:-250]\n[00:01.00]a"

@@ -102,9 +102,9 @@ private slots:
         QTest::newRow("plain lyrics only") << 4 << int(Kind::PlainOnly) << "" << QStringList{get};
         QTest::newRow("busy for a second, then found")
             << 5 << int(Kind::Timed) << "exact" << QStringList{get, get};
-        QTest::newRow("a 5 MB answer") << 6 << int(Kind::Missing) << "" << QStringList{get};
-        QTest::newRow("malformed JSON") << 7 << int(Kind::Missing) << "" << QStringList{get};
-        QTest::newRow("not JSON at all") << 8 << int(Kind::Missing) << "" << QStringList{get};
+        // Answers that are no answer: see the hostile server's test.
+        QTest::newRow("NULs in the lyrics dropped, the lines after them kept")
+            << 6 << int(Kind::Timed) << "[00:02.00]after" << QStringList{get};
     }
 
     void serverAnswers()
@@ -139,13 +139,8 @@ private slots:
             server.answerNext({503, "{}", "application/json", {{"Retry-After", "1"}}});
             break;
         case 6:
-            server.answerNext({200, "[" + QByteArray(5 << 20, ' ') + "]"});
-            break;
-        case 7:
-            server.answerNext({200, "{\"syncedLyrics\": \"[00:01.00]cut"});
-            break;
-        case 8:
-            server.answerNext({200, "{\"syncedLyrics\":\"[00:01.00]html\"}", "text/html"});
+            server.answerNext({200, "{\"syncedLyrics\":\"[00:01.00]be\\u0000fore\\n\\u0000[00:02."
+                                    "00]after\"}"});
             break;
         }
         LyricsLookup lookup;
@@ -161,6 +156,7 @@ private slots:
         const auto answer = found.at(0).at(1).value<OnlineLyrics>();
         QCOMPARE(int(answer.kind), kind);
         QVERIFY2(answer.text.contains(words), qPrintable(answer.text));
+        QVERIFY(!answer.text.contains(QChar(0)));
         QStringList asked;
         for (const LyricsServer::Request& request : server.requests())
             asked << request.path;

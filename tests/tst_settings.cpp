@@ -149,8 +149,9 @@ private slots:
         QCOMPARE(rig.mainWindow->volumeControl->volume(), shown);
     }
 
-    // [Lyrics]: the switch and the server are read and kept as written; a
-    // server that is no web address is said, and the usual one asked.
+    // [Lyrics]: the switch and the server are read and kept as written;
+    // "host:port" is an http server; a server that is no web address is
+    // said, and no other is asked in its place.
     void lyricsLookupSettings_data()
     {
         QTest::addColumn<QByteArray>("server");
@@ -159,11 +160,12 @@ private slots:
         QTest::newRow("a server of one's own")
             << QByteArray("http://127.0.0.1:8080/lrclib")
             << QStringLiteral("http://127.0.0.1:8080/lrclib") << false;
+        QTest::newRow("host and port")
+            << QByteArray("127.0.0.1:8765") << QStringLiteral("http://127.0.0.1:8765") << false;
         QTest::newRow("not set") << QByteArray() << QStringLiteral("https://lrclib.net") << false;
-        QTest::newRow("no web address")
-            << QByteArray("ftp://example.org") << QStringLiteral("https://lrclib.net") << true;
-        QTest::newRow("no host") << QByteArray("https://") << QStringLiteral("https://lrclib.net")
-                                 << true;
+        QTest::newRow("no web address") << QByteArray("ftp://example.org") << QString() << true;
+        QTest::newRow("a file") << QByteArray("file:///etc/passwd") << QString() << true;
+        QTest::newRow("no host") << QByteArray("https://") << QString() << true;
     }
 
     void lyricsLookupSettings()

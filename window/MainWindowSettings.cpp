@@ -28,13 +28,6 @@ const QString kServer = QStringLiteral("Server");
 const QString kPlayback = QStringLiteral("Playback");
 const QString kReplayGain = QStringLiteral("ReplayGain");
 
-// An http or https address with a host: anything else cannot be asked.
-bool isServerAddress(const QString& text)
-{
-    const QUrl url(text, QUrl::StrictMode);
-    return url.isValid() && !url.host().isEmpty() &&
-           (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
-}
 // The volume of a first start, and of a file without a level.
 constexpr int kDesignVolume = 20;
 
@@ -124,15 +117,14 @@ void MainWindow::loadSettings()
     lyricsServer_ = settingsFile->readString(kLyrics, kServer, QString()).trimmed();
     if (lyricsServer_.isEmpty()) // not set: the usual server, said as such
         lyricsServer_ = LyricsLookup::defaultServer();
-    if (isServerAddress(lyricsServer_)) {
-        lyrics.setServer(lyricsServer_);
-    } else {
-        // Kept as the user wrote it, for them to mend; the usual server meanwhile.
-        lyrics.setServer(LyricsLookup::defaultServer());
-        showNotice(tr("The lyrics server \"%1\" in the settings is no web address: %2 is asked "
-                      "instead")
-                       .arg(lyricsServer_, LyricsLookup::defaultServer()));
-    }
+    const QUrl server = LyricsLookup::serverNamed(lyricsServer_);
+    // Kept as the user wrote it, for them to mend. A server the user did not
+    // name is never asked in its place: no lookups until it is mended.
+    lyrics.setServer(server.toString());
+    if (server.isEmpty())
+        showNotice(tr("The lyrics server \"%1\" in the settings is no web address: no lyrics "
+                      "are looked up online")
+                       .arg(lyricsServer_));
 }
 
 void MainWindow::writeDefaultSettings()
