@@ -111,8 +111,8 @@ Replaced write(const QString& path, const QByteArray& bytes, QString* reason, Li
     // Looked at last, so that a change made while the new file was written counts.
     struct stat now {
     };
-    const bool changed = ok && expected &&
-                         (::stat(target.constData(), &now) != 0 || stampOf(now) != *expected);
+    const bool changed =
+        ok && expected && (::stat(target.constData(), &now) != 0 || stampOf(now) != *expected);
     if (ok && !changed && ::rename(pattern.constData(), target.constData()) != 0)
         error = errno, ok = false;
     if (!ok || changed)

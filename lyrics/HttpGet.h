@@ -17,11 +17,11 @@ struct HttpRequest {
 
 // What a GET brought back.
 struct HttpAnswer {
-    int status = 0;             // the HTTP status; 0 when there was no answer
-    bool timedOut = false;      // no whole answer within the time allowed
-    bool tooLarge = false;      // the body passed the size allowed
+    int status = 0;              // the HTTP status; 0 when there was no answer
+    bool timedOut = false;       // no whole answer within the time allowed
+    bool tooLarge = false;       // the body passed the size allowed
     bool redirectedAway = false; // sent to another server or scheme: not followed
-    QString error;              // why the answer is not whole; empty when it is
+    QString error;               // why the answer is not whole; empty when it is
     QByteArray contentType;
     QByteArray retryAfter;
     QByteArray body;

@@ -189,4 +189,3 @@ qint64 offsetInLyricsFile(const QByteArray& bytes)
 {
     return scanOffset(Units(bytes)).value;
 }
-

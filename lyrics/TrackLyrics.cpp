@@ -54,8 +54,8 @@ TrackLyrics::~TrackLyrics()
 void TrackLyrics::setOnline(bool on)
 {
     online_ = on;
-    if (on && !server_.isEmpty() && !trackPath_.isEmpty() && source_ == Source::None && asked_ == 0 &&
-        !cache_.mark(query_))
+    if (on && !server_.isEmpty() && !trackPath_.isEmpty() && source_ == Source::None &&
+        asked_ == 0 && !cache_.mark(query_))
         asked_ = lookup_.find(query_);
 }
 

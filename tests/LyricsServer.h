@@ -43,7 +43,7 @@ public:
         // type and headers above, then this.
         enum class Stream {
             None,
-            EndlessChunks,   // chunked, with no end (stopped at 256 MB)
+            EndlessChunks,    // chunked, with no end (stopped at 256 MB)
             HundredMegabytes, // 100 MB with a true Content-Length
             OneBytePerSecond, // a 100-byte body, one byte a second
             CutMidBody,       // 100 bytes of the 1000 announced, then the connection drops

@@ -130,7 +130,9 @@ private slots:
         QTest::newRow("429 without Retry-After")
             << QList<Answer>{{429, "{}"}} << QStringLiteral("busy") << 3;
         QTest::newRow("busy for a day: held ten minutes")
-            << QList<Answer>{{503, "{}", "application/json",
+            << QList<Answer>{{503,
+                              "{}",
+                              "application/json",
                               {{"Retry-After", "9223372036854775807"}}}}
             << QStringLiteral("10 minutes") << 3;
         QTest::newRow("500") << QList<Answer>{{500, "<html>oops</html>", "text/html"}}
@@ -174,7 +176,8 @@ private slots:
         const QString reason = failed.at(0).at(1).toString();
         QVERIFY2(reason.contains(told), qPrintable(reason));
         QVERIFY2(!reason.contains(QLatin1String("http")), qPrintable(reason));
-        QVERIFY2(clock.elapsed() < mostSeconds * 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < mostSeconds * 1000,
+                 qPrintable(QString::number(clock.elapsed())));
         const double grewMb = double(most - before) / (1 << 20);
         qInfo("%s: told \"%s\" after %lld ms; resident memory grew %.2f MB",
               QTest::currentDataTag(), qPrintable(reason), clock.elapsed(), grewMb);
@@ -207,9 +210,11 @@ private slots:
     {
         LyricsServer server;
         server.add(kTrack.title, kTrack.artist, kTrack.album, 200, QStringLiteral("[00:01.00]x"));
-        server.answerNext({503, "{}", "application/json",
-                           {{"Retry-After",
-                             httpDate(QDateTime::currentDateTimeUtc().addSecs(3))}}});
+        server.answerNext(
+            {503,
+             "{}",
+             "application/json",
+             {{"Retry-After", httpDate(QDateTime::currentDateTimeUtc().addSecs(3))}}});
         LyricsLookup lookup;
         lookup.setServer(QUrl(server.address()));
         QSignalSpy found(&lookup, &LyricsLookup::found);
@@ -220,8 +225,7 @@ private slots:
         // A date is to the second: three seconds from now is at least two.
         QVERIFY2(clock.elapsed() >= 2000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(server.requests().size(), 2);
-        QCOMPARE(int(found.at(0).at(1).value<OnlineLyrics>().kind),
-                 int(OnlineLyrics::Kind::Timed));
+        QCOMPARE(int(found.at(0).at(1).value<OnlineLyrics>().kind), int(OnlineLyrics::Kind::Timed));
     }
 
     // A failure keeps nothing: the track is asked again the next time it
