@@ -15,6 +15,10 @@ copy=$(mktemp -d)
 trap 'rm -rf "$copy"' EXIT
 chmod 755 "$copy"
 cp "$program" "$copy/"
+# The lyrics lookup's module, where the build puts it, goes beside the copy.
+if [ -e "$(dirname "$program")/../orvel-http.so" ]; then
+    cp "$(dirname "$program")/../orvel-http.so" "$copy/"
+fi
 cp -r "$data" "$copy/data"
 # A sanitizer's suppressions must be readable by that user too.
 if [[ "${LSAN_OPTIONS:-}" =~ suppressions=([^:]+) ]]; then

@@ -4,6 +4,7 @@
 #include "LyricsServer.h"
 #include "lyrics/HttpGet.h"
 #include "lyrics/LyricsLookup.h"
+#include "lyrics/RetryAfter.h"
 #include "lyrics/TrackLyrics.h"
 
 #include <QDateTime>
@@ -91,6 +92,35 @@ private slots:
         QSignalSpy found(&lookup, &LyricsLookup::found);
         lookup.find(kTrack);
         QVERIFY(found.wait(5000));
+    }
+
+    // Retry-After as servers write it, read against a clock a minute
+    // before the dates given.
+    void retryAfter_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<qint64>("seconds"); // -1: not read
+        const qint64 year = 366LL * 24 * 3600;
+        QTest::newRow("seconds") << QByteArray("120") << qint64(120);
+        QTest::newRow("blanks around") << QByteArray(" 7 ") << qint64(7);
+        QTest::newRow("the largest 64-bit number") << QByteArray("9223372036854775807") << year;
+        QTest::newRow("more digits than any number") << QByteArray(40, '9') << year;
+        QTest::newRow("negative") << QByteArray("-5") << qint64(-1);
+        QTest::newRow("fraction") << QByteArray("1.5") << qint64(-1);
+        QTest::newRow("empty") << QByteArray() << qint64(-1);
+        QTest::newRow("words") << QByteArray("soon") << qint64(-1);
+        QTest::newRow("IMF date") << QByteArray("Sun, 06 Nov 1994 08:49:37 GMT") << qint64(60);
+        QTest::newRow("RFC 850 date") << QByteArray("Sunday, 06-Nov-94 08:49:37 GMT") << qint64(60);
+        QTest::newRow("asctime date") << QByteArray("Sun Nov  6 08:49:37 1994") << qint64(60);
+        QTest::newRow("a date gone by") << QByteArray("Sat, 05 Nov 1994 08:49:37 GMT") << qint64(0);
+        QTest::newRow("a date years ahead") << QByteArray("Fri, 06 Nov 2099 08:49:37 GMT") << year;
+    }
+    void retryAfter()
+    {
+        QFETCH(const QByteArray, value);
+        QFETCH(const qint64, seconds);
+        const QDateTime now(QDate(1994, 11, 6), QTime(8, 48, 37), Qt::UTC);
+        QCOMPARE(retryAfterSeconds(value, now).value_or(-1), seconds);
     }
 
     // Each row: the answers the server gives, and the words of the failure

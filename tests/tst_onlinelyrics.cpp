@@ -5,12 +5,14 @@
 #include "lyrics/TrackLyrics.h"
 #include "lyrics/TrackTags.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <taglib/flacfile.h>
 #include <taglib/id3v2tag.h>
@@ -80,7 +82,12 @@ class TestOnlineLyrics : public QObject
     Q_OBJECT
 private slots:
     // The lookup's module lies in the build folder, not beside the test.
-    void initTestCase() { setHttpModuleFolders({QStringLiteral(ORVEL_BUILD_DIR)}); }
+    // (or beside the test, where a copy run as another user takes it).
+    void initTestCase()
+    {
+        setHttpModuleFolders(
+            {QCoreApplication::applicationDirPath(), QStringLiteral(ORVEL_BUILD_DIR)});
+    }
 
     // Each row: what the server holds or answers, what the lookup makes of
     // it, and the requests it took.
@@ -478,10 +485,10 @@ private slots:
 
     // A lyrics file that cannot be written: said once, and the timing is
     // kept in the cache, where the next play finds it.
+    // Root may write any file, but a file without a write bit was made
+    // read-only by its owner: it stays as it is for root too.
     void aReadOnlyLyricsFileKeepsTheTimingInTheCache()
     {
-        if (::geteuid() == 0)
-            QSKIP("root writes every file; the permission check cannot fail here");
         QTemporaryDir dir;
         const QString folder = dir.path() + QStringLiteral("/album");
         QDir().mkpath(folder);
@@ -522,6 +529,136 @@ private slots:
                                       3000);
         }
         QCOMPARE(changed.size(), 2);
+    }
+    // A link in the cache names a file the player must not write (here a
+    // stand-in for /etc/shadow): what is kept replaces the link with a file
+    // of the player's own, made before the start or while the track plays.
+    void aLinkInTheCacheIsReplacedNotWrittenThrough_data()
+    {
+        QTest::addColumn<bool>("beforeTheStart");
+        QTest::newRow("made before the start") << true;
+        QTest::newRow("made while the track plays") << false;
+    }
+    void aLinkInTheCacheIsReplacedNotWrittenThrough()
+    {
+        QFETCH(const bool, beforeTheStart);
+        LyricsServer server;
+        QTemporaryDir dir;
+        server.add(QStringLiteral("Song"), QStringLiteral("Band"), QStringLiteral("Live"), 3,
+                   QStringLiteral("[00:00.50]first"));
+        const QString track = taggedTrack(dir.path(), QStringLiteral("a.mp3"),
+                                          QStringLiteral("Band"), QStringLiteral("Song"));
+        const QString secret = dir.filePath(QStringLiteral("shadow"));
+        write(secret, "root:secret:19000::::::\n");
+        QFile(secret).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        TrackLyrics lyrics;
+        lyrics.setCache(LyricsCache(dir.filePath(QStringLiteral("cache"))));
+        lyrics.setServer(server.address());
+        lyrics.setOnline(true);
+        const LyricsQuery query = lyricsQueryFor(track, 3);
+        const auto makeLinks = [&] {
+            QDir().mkpath(lyrics.cache().folder());
+            const QString base = lyrics.cache().lyricsPath(query).chopped(4);
+            for (const char* suffix : {".lrc", ".offset"})
+                QVERIFY(QFile::link(secret, base + QLatin1String(suffix)));
+        };
+        if (beforeTheStart)
+            makeLinks();
+        QSignalSpy changed(&lyrics, &TrackLyrics::changed);
+        QString error;
+        lyrics.load(track, 3000, &error);
+        if (!beforeTheStart)
+            makeLinks();
+        QVERIFY(changed.wait(5000));
+        QCOMPARE(lyrics.timeline().wordsAt(600), QStringLiteral("first"));
+        // The timing fixed, kept in the cached copy.
+        lyrics.showSooner(100);
+        lyrics.load(track, 3000, &error);
+        QCOMPARE(read(secret), QByteArray("root:secret:19000::::::\n"));
+        const QFileInfo kept(lyrics.cache().lyricsPath(query));
+        QVERIFY(!kept.isSymLink());
+        QCOMPARE(read(kept.filePath()), QByteArray("[offset:100]\n[00:00.50]first"));
+    }
+
+    // Another program writes the lyrics file in place (truncates it, then
+    // writes it in two parts) just as the track changes: the timing goes
+    // into the file once it is whole, and no line of it is lost.
+    void aFileWrittenInPlaceMeanwhileLosesNoLine()
+    {
+        QTemporaryDir dir;
+        QByteArray lines;
+        for (int i = 0; i < 20; ++i)
+            lines +=
+                "[00:" + QByteArray::number(10 + i) + ".00]line " + QByteArray::number(i) + "\n";
+        const QString track = trackWithLyrics(dir.path(), "a", lines);
+        const QString other = trackWithLyrics(dir.path(), "b", "[00:01.00]b\n");
+        TrackLyrics lyrics;
+        lyrics.setCache(LyricsCache(dir.filePath(QStringLiteral("cache"))));
+        QString error;
+        lyrics.load(track, 3000, &error);
+        for (int press = 0; press < 3; ++press)
+            lyrics.showSooner(-100); // ]
+        QFile editor(dir.filePath(QStringLiteral("a.lrc")));
+        QVERIFY(editor.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        editor.write(lines.left(lines.size() / 2));
+        editor.flush();
+        lyrics.load(other, 3000, &error); // the track changes
+        QTest::qWait(100);
+        editor.write(lines.mid(lines.size() / 2));
+        editor.close();
+        QTRY_COMPARE_WITH_TIMEOUT(read(editor.fileName()), "[offset:-300]\n" + lines, 5000);
+        QVERIFY(!QFile::exists(lyrics.cache().lyricsPath(lyrics.track()).chopped(4) +
+                               QStringLiteral(".offset")));
+    }
+
+    // One that keeps changing is left to the program writing it: the
+    // timing goes to the cache, and the user is told.
+    void aFileThatKeepsChangingKeepsTheTimingInTheCache()
+    {
+        QTemporaryDir dir;
+        const QString track = trackWithLyrics(dir.path(), "a", "[00:01.00]one\n");
+        const QString lrc = dir.filePath(QStringLiteral("a.lrc"));
+        TrackLyrics lyrics;
+        lyrics.setCache(LyricsCache(dir.filePath(QStringLiteral("cache"))));
+        QSignalSpy notices(&lyrics, &TrackLyrics::notice);
+        QString error;
+        lyrics.load(track, 3000, &error);
+        const LyricsQuery query = lyrics.track();
+        lyrics.showSooner(200);
+        int edits = 0;
+        QTimer editor;
+        connect(&editor, &QTimer::timeout,
+                [&] { write(lrc, "[00:01.00]one, edit " + QByteArray::number(++edits) + "\n"); });
+        editor.start(100);
+        write(lrc, "[00:01.00]one, edit 0\n");
+        lyrics.clear();
+        QVERIFY(notices.wait(TimingWriter::kLookApartMs * (TimingWriter::kMostLooks + 2)));
+        editor.stop();
+        QVERIFY2(notices.at(0).at(0).toString().contains(QStringLiteral("keeps changing")),
+                 qPrintable(notices.at(0).at(0).toString()));
+        QVERIFY(!read(lrc).contains("offset"));
+        QCOMPARE(lyrics.cache().offset(query), qint64(200));
+    }
+
+    // Of two [offset:] lines the reader takes the last: the fix goes there,
+    // and reads back as the user pressed it.
+    void twoOffsetLinesTheOneReadIsTheOneWritten()
+    {
+        QTemporaryDir dir;
+        const QString track =
+            trackWithLyrics(dir.path(), "a", "[offset:100]\n[00:02.00]two\n[offset:500]\n");
+        TrackLyrics lyrics;
+        lyrics.setCache(LyricsCache(dir.filePath(QStringLiteral("cache"))));
+        QString error;
+        lyrics.load(track, 3000, &error);
+        QCOMPARE(lyrics.timeline().wordsAt(1500), QStringLiteral("two"));
+        for (int press = 0; press < 3; ++press)
+            lyrics.showSooner(-100); // ]
+        lyrics.load(track, 3000, &error);
+        QCOMPARE(read(dir.filePath(QStringLiteral("a.lrc"))),
+                 QByteArray("[offset:100]\n[00:02.00]two\n[offset:200]\n"));
+        QVERIFY(!lyrics.timeline().wordsAt(1799));
+        QCOMPARE(lyrics.timeline().wordsAt(1800), QStringLiteral("two"));
     }
 };
 
