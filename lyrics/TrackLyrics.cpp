@@ -10,6 +10,9 @@
 #include "base/PathText.h"
 
 #include <QFile>
+#include <QFutureWatcher>
+#include <QPromise>
+#include <QThreadPool>
 
 #include <unistd.h>
 
@@ -23,6 +26,51 @@ constexpr qint64 kLargestLyricsFile = 16 * 1024 * 1024;
 QString seconds(qint64 ms)
 {
     return QString::number(double(qAbs(ms)) / 1000.0, 'f', ms % 100 == 0 ? 1 : 2);
+}
+
+// Lyrics this large are read and laid out on Qt's thread pool, so that the
+// window's loop never waits for them (100,000 lines held it 250 ms).
+constexpr qint64 kLargeLyricsBytes = 64 * 1024;
+
+struct ParsedLyrics {
+    bool found = false; // there was text to read
+    LyricTimeline timeline;
+    qint64 offset = 0;
+    QString error;
+    bool stored = false; // kept in the cache
+    QString storeError;
+};
+
+// Runs work at once for small lyrics; for large ones on the thread pool,
+// done then called on context's thread, later (never once context is gone).
+void parseThen(QObject* context, qint64 bytes, std::function<ParsedLyrics()> work,
+               std::function<void(ParsedLyrics, bool later)> done)
+{
+    if (bytes <= kLargeLyricsBytes) {
+        done(work(), false);
+        return;
+    }
+    auto promise = std::make_shared<QPromise<ParsedLyrics>>();
+    auto* watcher = new QFutureWatcher<ParsedLyrics>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done] {
+        watcher->deleteLater();
+        if (watcher->future().resultCount() > 0)
+            done(watcher->future().takeResult(), true);
+    });
+    watcher->setFuture(promise->future());
+    QThreadPool::globalInstance()->start([promise, work] {
+        promise->start();
+        promise->addResult(work());
+        promise->finish();
+    });
+}
+
+ParsedLyrics parsedFile(const QString& path)
+{
+    ParsedLyrics parsed;
+    parsed.timeline = LyricTimeline(readLyricsFile(path, &parsed.error, &parsed.offset));
+    parsed.found = true;
+    return parsed;
 }
 
 std::optional<QByteArray> readBytes(const QString& path, QString* reason)
@@ -67,7 +115,12 @@ void TrackLyrics::setServer(const QString& url)
 
 void TrackLyrics::setRows(std::vector<LyricRow> rows, Source source, qint64 ownOffset)
 {
-    timeline_ = LyricTimeline(std::move(rows));
+    setTimeline(LyricTimeline(std::move(rows)), source, ownOffset);
+}
+
+void TrackLyrics::setTimeline(LyricTimeline timeline, Source source, qint64 ownOffset)
+{
+    timeline_ = std::move(timeline);
     source_ = source;
     ownOffset_ = ownOffset;
 }
@@ -85,6 +138,7 @@ void TrackLyrics::say(const QString& line)
 void TrackLyrics::clear()
 {
     keepTiming();
+    ++loadSerial_; // what is still being read is for another track
     lookup_.cancelAll();
     asked_ = 0;
     reread_.stop();
@@ -116,37 +170,66 @@ void TrackLyrics::load(const QString& trackPath, qint64 lengthMs, QString* error
     clear();
     trackPath_ = trackPath;
     query_ = lyricsQueryFor(trackPath, int((lengthMs + 500) / 1000));
+    const quint64 serial = loadSerial_;
     const QString file = lyricsFileFor(trackPath);
     if (pathExists(file)) {
-        qint64 offset = 0;
         fileStamp_ = fileStamp(file);
-        std::vector<LyricRow> rows = readLyricsFile(file, error, &offset);
-        setRows(std::move(rows), Source::File, offset);
         sourcePath_ = file;
-        // A timing this file could not take the last time.
-        if (const std::optional<qint64> kept = cache_.offset(query_))
-            shownSooner_ = *kept - offset;
         watch(file);
+        parseThen(
+            this, fileSize(file), [file] { return parsedFile(file); },
+            [this, serial, error](ParsedLyrics parsed, bool later) {
+                if (serial != loadSerial_)
+                    return;
+                setTimeline(std::move(parsed.timeline), Source::File, parsed.offset);
+                // A timing this file could not take the last time.
+                if (const std::optional<qint64> kept = cache_.offset(query_))
+                    shownSooner_ = *kept - parsed.offset;
+                if (!later) {
+                    if (error)
+                        *error = parsed.error;
+                    return;
+                }
+                if (!parsed.error.isEmpty())
+                    emit notice(parsed.error);
+                emit changed();
+            });
         return;
     }
+    // A copy kept before (found online, or the tag's lyrics with their
+    // timing fixed) comes before the tag.
     std::vector<LyricRow> tagRows = readTagLyrics(trackPath);
-    const std::optional<QString> kept = cache_.lyrics(query_);
-    if (!tagRows.empty() && !kept) {
-        setRows(std::move(tagRows), Source::Tag, 0);
-        return;
-    }
-    // A copy kept before: found online, or the tag's lyrics with their timing fixed.
-    if (kept) {
-        qint64 offset = 0;
-        std::vector<LyricRow> rows = parseLyrics(*kept, &offset);
-        if (!rows.empty()) {
-            setRows(std::move(rows), Source::Cache, offset);
-            sourcePath_ = cache_.lyricsPath(query_);
-            return;
-        }
-    }
+    parseThen(
+        this, fileSize(cache_.lyricsPath(query_)),
+        [cache = cache_, query = query_] {
+            ParsedLyrics parsed;
+            if (const std::optional<QString> kept = cache.lyrics(query)) {
+                parsed.found = true;
+                parsed.timeline = LyricTimeline(parseLyrics(*kept, &parsed.offset));
+            }
+            return parsed;
+        },
+        [this, serial, tagRows = std::move(tagRows)](ParsedLyrics parsed, bool later) mutable {
+            if (serial != loadSerial_)
+                return;
+            if (!parsed.found && !tagRows.empty()) {
+                setRows(std::move(tagRows), Source::Tag, 0);
+            } else if (!parsed.timeline.isEmpty()) {
+                setTimeline(std::move(parsed.timeline), Source::Cache, parsed.offset);
+                sourcePath_ = cache_.lyricsPath(query_);
+            } else {
+                askOrSay();
+                return;
+            }
+            if (later)
+                emit changed();
+        });
+}
+
+void TrackLyrics::askOrSay()
+{
     if (const std::optional<OnlineLyrics::Kind> mark = cache_.mark(query_)) {
-        show({*mark, {}});
+        say(mark.value());
         return;
     }
     if (online_) {
@@ -160,31 +243,12 @@ void TrackLyrics::load(const QString& trackPath, qint64 lengthMs, QString* error
     }
 }
 
-void TrackLyrics::show(const OnlineLyrics& lyrics)
+void TrackLyrics::say(OnlineLyrics::Kind kind)
 {
-    switch (lyrics.kind) {
-    case OnlineLyrics::Kind::Timed:
-        break;
-    case OnlineLyrics::Kind::Instrumental:
+    if (kind == OnlineLyrics::Kind::Instrumental)
         say(tr("Instrumental"));
-        return;
-    case OnlineLyrics::Kind::PlainOnly:
+    else if (kind == OnlineLyrics::Kind::PlainOnly)
         say(tr("Only unsynchronized lyrics exist for this song"));
-        return;
-    case OnlineLyrics::Kind::Missing:
-        return;
-    }
-    qint64 offset = 0;
-    std::vector<LyricRow> rows = parseLyrics(lyrics.text, &offset);
-    if (rows.empty())
-        return;
-    setRows(std::move(rows), Source::Cache, offset);
-    QString reason;
-    if (cache_.storeLyrics(query_, lyrics.text, &reason))
-        sourcePath_ = cache_.lyricsPath(query_);
-    else
-        emit notice(tr("Cannot keep the lyrics found in \"%1\": %2")
-                        .arg(readablePath(cache_.folder()), reason));
 }
 
 void TrackLyrics::onFound(quint64 query, const OnlineLyrics& lyrics)
@@ -192,12 +256,37 @@ void TrackLyrics::onFound(quint64 query, const OnlineLyrics& lyrics)
     if (query != asked_)
         return;
     asked_ = 0;
-    if (lyrics.kind == OnlineLyrics::Kind::Timed && parseLyrics(lyrics.text).empty())
-        cache_.storeMark(query_, OnlineLyrics::Kind::Missing); // timed in name only
-    else if (lyrics.kind != OnlineLyrics::Kind::Timed)
+    if (lyrics.kind != OnlineLyrics::Kind::Timed) {
         cache_.storeMark(query_, lyrics.kind);
-    show(lyrics);
-    emit changed();
+        say(lyrics.kind);
+        emit changed();
+        return;
+    }
+    const quint64 serial = loadSerial_;
+    parseThen(
+        this, lyrics.text.size() * qsizetype(sizeof(QChar)),
+        [text = lyrics.text, cache = cache_, query = query_] {
+            ParsedLyrics parsed;
+            parsed.timeline = LyricTimeline(parseLyrics(text, &parsed.offset));
+            if (!parsed.timeline.isEmpty())
+                parsed.stored = cache.storeLyrics(query, text, &parsed.storeError);
+            return parsed;
+        },
+        [this, serial](ParsedLyrics parsed, bool) {
+            if (serial != loadSerial_)
+                return;
+            if (parsed.timeline.isEmpty()) {
+                cache_.storeMark(query_, OnlineLyrics::Kind::Missing); // timed in name only
+            } else {
+                setTimeline(std::move(parsed.timeline), Source::Cache, parsed.offset);
+                if (parsed.stored)
+                    sourcePath_ = cache_.lyricsPath(query_);
+                else
+                    emit notice(tr("Cannot keep the lyrics found in \"%1\": %2")
+                                    .arg(readablePath(cache_.folder()), parsed.storeError));
+            }
+            emit changed();
+        });
 }
 
 void TrackLyrics::onFailed(quint64 query, const QString& reason)
@@ -322,14 +411,18 @@ void TrackLyrics::rereadFile()
         watcher_.addPath(sourcePath_);
     if (!pathExists(sourcePath_))
         return; // gone for now: what is shown stays
-    QString error;
-    qint64 offset = 0;
     fileStamp_ = fileStamp(sourcePath_);
-    std::vector<LyricRow> rows = readLyricsFile(sourcePath_, &error, &offset);
-    if (!error.isEmpty()) {
-        emit notice(error);
-        return;
-    }
-    setRows(std::move(rows), Source::File, offset);
-    emit changed();
+    const quint64 serial = loadSerial_;
+    parseThen(
+        this, fileSize(sourcePath_), [path = sourcePath_] { return parsedFile(path); },
+        [this, serial](ParsedLyrics parsed, bool) {
+            if (serial != loadSerial_ || source_ != Source::File)
+                return;
+            if (!parsed.error.isEmpty()) {
+                emit notice(parsed.error);
+                return;
+            }
+            setTimeline(std::move(parsed.timeline), Source::File, parsed.offset);
+            emit changed();
+        });
 }

@@ -74,10 +74,13 @@ signals:
 private:
     enum class Source { None, File, Tag, Cache, Said };
     void setRows(std::vector<LyricRow> rows, Source source, qint64 ownOffset);
+    void setTimeline(LyricTimeline timeline, Source source, qint64 ownOffset);
     // A line of our own in place of lyrics (instrumental, plain only, hint).
     void say(const QString& line);
-    // What the server said (or the cache kept of it), shown.
-    void show(const OnlineLyrics& lyrics);
+    // What the server said instead of lyrics (or the cache kept of it), shown.
+    void say(OnlineLyrics::Kind kind);
+    // No lyrics at hand: what the server said before, or ask it, or a hint.
+    void askOrSay();
     void onFound(quint64 query, const OnlineLyrics& lyrics);
     void onFailed(quint64 query, const QString& reason);
     void watch(const QString& path);
@@ -90,7 +93,8 @@ private:
     bool hintGiven_ = false;
     QString trackPath_;
     LyricsQuery query_;
-    quint64 asked_ = 0; // the query whose answer is awaited
+    quint64 asked_ = 0;      // the query whose answer is awaited
+    quint64 loadSerial_ = 0; // counts the tracks loaded: a late reading of another is dropped
     LyricTimeline timeline_;
     Source source_ = Source::None;
     QString sourcePath_;     // the lyrics file or the cached copy

@@ -109,6 +109,81 @@ void benchLookup(const QString& folder)
                 largest(loopLate), kRuns);
 }
 
+// The window's loop while a 100,000-line record (900 KB) comes as an
+// answer, and while its cached copy is read at a track's start: the longest
+// the loop waited, against a timer due every 5 ms.
+void benchLargeLyrics(const QString& folder)
+{
+    QString synced;
+    for (int i = 0; i < 100000; ++i)
+        synced += QStringLiteral("[%1:%2]%3\n")
+                      .arg(i / 60 % 10)
+                      .arg(i % 60, 2, 10, QLatin1Char('0'))
+                      .arg(i % 10);
+    LyricsServer server;
+    server.add(QStringLiteral("Long"), QStringLiteral("Band"), QString(), 3, synced);
+    const QString track = folder + QStringLiteral("/Band - Long.mp3");
+    QFile::copy(QStringLiteral(ORVEL_TEST_DATA "/cbr.mp3"), track);
+    std::vector<double> answerStall, cacheStall, asTextMs;
+    for (int run = 0; run < kRuns; ++run) {
+        TrackLyrics lyrics;
+        lyrics.setCache(LyricsCache(folder + QStringLiteral("/large-cache%1").arg(run)));
+        lyrics.setServer(server.address());
+        lyrics.setOnline(true);
+        QElapsedTimer clock;
+        QTimer beat;
+        beat.setTimerType(Qt::PreciseTimer);
+        beat.setInterval(5);
+        qint64 lastBeat = 0;
+        double late = 0;
+        QObject::connect(&beat, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            late = std::max(late, double(now - lastBeat) / 1e6 - 5);
+            lastBeat = now;
+        });
+        bool shown = false;
+        QObject::connect(&lyrics, &TrackLyrics::changed, [&] { shown = true; });
+        const auto measure = [&](const auto& start) {
+            shown = false;
+            late = 0;
+            clock.start();
+            lastBeat = 0;
+            beat.start();
+            start();
+            // What start() took counts as a wait of the loop too.
+            late = std::max(late, double(clock.nsecsElapsed() - lastBeat) / 1e6 - 5);
+            while (!lyrics.timeline().wordsAt(1000) && clock.elapsed() < 10000)
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            // The beat after the lines came says how long their coming held the loop.
+            const qint64 until = clock.elapsed() + 100;
+            while (clock.elapsed() < until)
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            beat.stop();
+            return lyrics.timeline().wordsAt(1000) ? late : -1.0;
+        };
+        QString error;
+        answerStall.push_back(measure([&] { lyrics.load(track, 3000, &error); }));
+        QElapsedTimer asText;
+        asText.start();
+        const qsizetype textSize = lyrics.timedText().size();
+        asTextMs.push_back(double(asText.nsecsElapsed()) / 1e6 + 0 * double(textSize));
+        lyrics.clear();
+        cacheStall.push_back(measure([&] { lyrics.load(track, 3000, &error); }));
+        if (answerStall.back() < 0 || cacheStall.back() < 0) {
+            std::printf("100,000 lines: run %d showed no line\n", run);
+            return;
+        }
+    }
+    std::printf("100,000 lines (900 KB): the window's loop waited at most %.1f ms while the "
+                "answer came (%.1f median), %.1f ms while the cached copy was read at a track's "
+                "start (%.1f median); target 50, %d runs\n",
+                largest(answerStall), medianOf(answerStall), largest(cacheStall),
+                medianOf(cacheStall), kRuns);
+    std::printf("100,000 lines as one timed text (MPRIS xesam:asText): %.1f ms median, %.1f at "
+                "most\n",
+                medianOf(asTextMs), largest(asTextMs));
+}
+
 void benchKeepTiming(const QString& folder)
 {
     const QString track = folder + QStringLiteral("/big.mp3");
@@ -130,6 +205,11 @@ void benchKeepTiming(const QString& folder)
     for (int run = 0; run < kRuns; ++run) {
         QString error;
         lyrics.load(track, 3000, &error);
+        // A file this large is read off the window's thread.
+        QElapsedTimer wait;
+        wait.start();
+        while (lyrics.timeline().isEmpty() && wait.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         lyrics.showSooner(run % 2 ? 100 : -100);
         QElapsedTimer clock;
         clock.start();
@@ -148,6 +228,7 @@ int main(int argc, char** argv)
     setHttpModuleFolders({QStringLiteral(ORVEL_BUILD_DIR)});
     QTemporaryDir folder;
     benchLookup(folder.path());
+    benchLargeLyrics(folder.path());
     benchKeepTiming(folder.path());
     return 0;
 }
