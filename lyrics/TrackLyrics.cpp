@@ -1,13 +1,13 @@
 #include "TrackLyrics.h"
 
 #include "LyricsFiles.h"
-#include "LyricsText.h"
 #include "OffsetLine.h"
 #include "TagLyrics.h"
 #include "TrackTags.h"
 #include "base/AtomicFile.h"
 #include "base/LocalPath.h"
 #include "base/PathText.h"
+#include "base/TextFile.h"
 
 #include <QFile>
 #include <QFutureWatcher>
@@ -63,6 +63,14 @@ void parseThen(QObject* context, qint64 bytes, std::function<ParsedLyrics()> wor
         promise->addResult(work());
         promise->finish();
     });
+}
+
+// What reading a lyrics file costs: one over the reader's limit is refused
+// at once, unread.
+qint64 readingCost(const QString& path)
+{
+    const qint64 size = fileSize(path);
+    return size > kLargestLyricsFile ? 0 : size;
 }
 
 ParsedLyrics parsedFile(const QString& path)
@@ -177,7 +185,7 @@ void TrackLyrics::load(const QString& trackPath, qint64 lengthMs, QString* error
         sourcePath_ = file;
         watch(file);
         parseThen(
-            this, fileSize(file), [file] { return parsedFile(file); },
+            this, readingCost(file), [file] { return parsedFile(file); },
             [this, serial, error](ParsedLyrics parsed, bool later) {
                 if (serial != loadSerial_)
                     return;
@@ -414,7 +422,7 @@ void TrackLyrics::rereadFile()
     fileStamp_ = fileStamp(sourcePath_);
     const quint64 serial = loadSerial_;
     parseThen(
-        this, fileSize(sourcePath_), [path = sourcePath_] { return parsedFile(path); },
+        this, readingCost(sourcePath_), [path = sourcePath_] { return parsedFile(path); },
         [this, serial](ParsedLyrics parsed, bool) {
             if (serial != loadSerial_ || source_ != Source::File)
                 return;
