@@ -32,6 +32,8 @@ AudioContainer audioContainerOf(const QString& path)
     }
     if (head.startsWith("fLaC"))
         return AudioContainer::Flac;
+    if (head.startsWith("RIFF") && head.mid(8, 4) == "WAVE")
+        return AudioContainer::Wav;
     if (!head.startsWith("OggS") || head.size() < 28)
         return AudioContainer::Other;
     // The first page holds the first packet whole: it names the codec.
@@ -46,7 +48,7 @@ AudioContainer audioContainerOf(const QString& path)
 
 bool hasAudioFileName(const QString& name)
 {
-    for (const char* suffix : {".mp3", ".flac", ".ogg", ".oga", ".opus"}) {
+    for (const char* suffix : {".mp3", ".flac", ".ogg", ".oga", ".opus", ".wav"}) {
         if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
             return true;
     }

@@ -8,6 +8,7 @@ enum class AudioContainer {
     OggVorbis, // an Ogg stream whose first packet is a Vorbis header
     OggOpus,   // an Ogg stream whose first packet is an Opus header
     OggOther,  // an Ogg stream of something else (Speex, Theora, FLAC in Ogg)
+    Wav,       // a RIFF WAVE file
     Other,     // anything else: MPEG audio, or no sound at all
 };
 
@@ -15,6 +16,6 @@ enum class AudioContainer {
 // A file that cannot be read is Other: opening it tells why.
 AudioContainer audioContainerOf(const QString& path);
 
-// The file names the folder scan lists: ".mp3", ".flac", ".ogg", ".oga" and
-// ".opus" in any letter case.
+// The file names the folder scan lists: ".mp3", ".flac", ".ogg", ".oga",
+// ".opus" and ".wav" in any letter case.
 bool hasAudioFileName(const QString& name);

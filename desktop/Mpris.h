@@ -85,9 +85,9 @@ public:
     QStringList SupportedUriSchemes() const { return {QStringLiteral("file")}; }
     QStringList SupportedMimeTypes() const
     {
-        return {QStringLiteral("audio/mpeg"), QStringLiteral("audio/flac"),
-                QStringLiteral("audio/ogg"), QStringLiteral("audio/x-vorbis+ogg"),
-                QStringLiteral("audio/x-opus+ogg")};
+        return {QStringLiteral("audio/mpeg"),       QStringLiteral("audio/flac"),
+                QStringLiteral("audio/ogg"),        QStringLiteral("audio/x-vorbis+ogg"),
+                QStringLiteral("audio/x-opus+ogg"), QStringLiteral("audio/x-wav")};
     }
 
 public slots:

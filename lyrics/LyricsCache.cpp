@@ -1,8 +1,8 @@
 #include "LyricsCache.h"
 
-#include "LyricsText.h"
 #include "base/AtomicFile.h"
 #include "base/LocalPath.h"
+#include "base/TextFile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -61,7 +61,7 @@ std::optional<QString> LyricsCache::lyrics(const LyricsQuery& track) const
     const QString path = lyricsPath(track);
     if (fileSize(path) > kLargestKept || !openForReading(file, path))
         return std::nullopt;
-    return decodeLyricsText(file.readAll());
+    return decodeTextFile(file.readAll());
 }
 
 bool LyricsCache::store(const QString& path, const QByteArray& bytes, QString* error) const

@@ -1,9 +1,9 @@
 #include "LyricsFiles.h"
 
-#include "LyricsText.h"
 #include "TagLyrics.h"
 #include "base/LocalPath.h"
 #include "base/PathText.h"
+#include "base/TextFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -72,5 +72,5 @@ std::vector<LyricRow> readLyricsFile(const QString& path, QString* error, qint64
                      .arg(readablePath(path), reason);
         return {};
     }
-    return parseLyrics(decodeLyricsText(file.readAll()), offset);
+    return parseLyrics(decodeTextFile(file.readAll()), offset);
 }

@@ -1,6 +1,6 @@
 #include "OffsetLine.h"
 
-#include "LyricsText.h"
+#include "base/TextFile.h"
 
 #include <optional>
 

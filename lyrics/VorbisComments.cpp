@@ -35,6 +35,7 @@ void readVorbisComments(const QString& path, AudioContainer container,
         return;
     }
     case AudioContainer::OggOther:
+    case AudioContainer::Wav:
     case AudioContainer::Other:
         return;
     }

@@ -4,6 +4,7 @@
 #include "Mp3Decoder.h"
 #include "OpusDecoder.h"
 #include "VorbisDecoder.h"
+#include "WavDecoder.h"
 #include "base/LocalPath.h"
 
 #include <QCoreApplication>
@@ -40,12 +41,16 @@ QString notAStreamOf(const QString& path, AudioContainer container)
         return QCoreApplication::translate("AudioFile",
                                            "The file \"%1\" is not an Opus audio stream")
             .arg(readablePath(path));
+    case AudioContainer::Wav:
+        return QCoreApplication::translate("AudioFile", "The file \"%1\" is not a WAV audio stream")
+            .arg(readablePath(path));
     case AudioContainer::OggOther:
     case AudioContainer::Other:
         break;
     }
     return QCoreApplication::translate(
-               "AudioFile", "The file \"%1\" is not an MP3, FLAC, Ogg Vorbis or Opus audio stream")
+               "AudioFile",
+               "The file \"%1\" is not an MP3, FLAC, Ogg Vorbis, Opus or WAV audio stream")
         .arg(readablePath(path));
 }
 
@@ -99,6 +104,9 @@ std::unique_ptr<AudioDecoder> openAudioFile(const QString& path, QString* error,
         break;
     case AudioContainer::OggOpus:
         decoder = std::make_unique<OpusDecoder>();
+        break;
+    case AudioContainer::Wav:
+        decoder = std::make_unique<WavDecoder>();
         break;
     case AudioContainer::OggOther:
     case AudioContainer::Other:

@@ -35,7 +35,7 @@ appstreamcli validate --no-net "$share/metainfo/io.github.orvel.Orvel.metainfo.x
     fail "AppStream data"
 grep -q '^Exec=orvel %F$' "$share/applications/orvel.desktop" || fail "Exec"
 # Folders are opened by file managers, not by a music player.
-grep -q '^MimeType=audio/mpeg;audio/flac;audio/ogg;audio/x-vorbis+ogg;audio/x-opus+ogg;$' "$share/applications/orvel.desktop" || fail "MimeType"
+grep -q '^MimeType=audio/mpeg;audio/flac;audio/ogg;audio/x-vorbis+ogg;audio/x-opus+ogg;audio/x-wav;$' "$share/applications/orvel.desktop" || fail "MimeType"
 grep -q '^Comment\[zh_TW\]=' "$share/applications/orvel.desktop" || fail "no Traditional Chinese comment"
 grep -q 'xml:lang="zh-TW"' "$share/metainfo/io.github.orvel.Orvel.metainfo.xml" ||
     fail "no Traditional Chinese AppStream text"

@@ -3,8 +3,10 @@
 #include "playback/Mp3Decoder.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <unistd.h>
 
@@ -58,6 +60,43 @@ QByteArray withStreamInfo(QByteArray flac, quint64 rate, quint64 frames)
     for (int i = 0; i < 8; ++i)
         at[i] = uchar(packed >> (56 - 8 * i));
     return flac;
+}
+// Runs sox with arguments; its standard output.
+QByteArray sox(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("sox"), arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        qWarning("sox %s: %s", qPrintable(arguments.join(u' ')),
+                 process.readAllStandardError().constData());
+    return process.readAllStandardOutput();
+}
+
+// A second of a tone as a WAV file of the kind given, made by sox.
+QString wavMadeBySox(const QTemporaryDir& dir, const QStringList& kind)
+{
+    const QString path = dir.filePath(QStringLiteral("tone.wav"));
+    sox(QStringList{QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100")} + kind +
+        QStringList{path, QStringLiteral("synth"), QStringLiteral("1"), QStringLiteral("sine"),
+                    QStringLiteral("300-3000"), QStringLiteral("gain"), QStringLiteral("-1")});
+    return path;
+}
+
+// The samples sox reads from a file, as 16-bit samples without dither.
+std::vector<qint16> soxSamples(const QString& path)
+{
+    const QByteArray raw =
+        sox({QStringLiteral("-D"), path, QStringLiteral("-t"), QStringLiteral("raw"),
+             QStringLiteral("-b"), QStringLiteral("16"), QStringLiteral("-e"),
+             QStringLiteral("signed"), QStringLiteral("-")});
+    const auto* data = reinterpret_cast<const qint16*>(raw.constData());
+    return std::vector<qint16>(data, data + raw.size() / 2);
+}
+
+// The offset of a WAV file's "data" chunk header.
+qsizetype dataChunk(const QByteArray& wav)
+{
+    return wav.indexOf("data", 12);
 }
 } // namespace
 
@@ -281,7 +320,7 @@ private slots:
         QTest::newRow("flac named .mp3") << testData("one_second.flac") << "a.mp3" << 22050;
         QTest::newRow("mp3 named .flac") << testData("one_second.mp3") << "a.flac" << 22050;
         QTest::newRow("opus named .ogg") << testData("one_second.opus") << "a.ogg" << 48000;
-        QTest::newRow("wav named .flac") << testData("wav_renamed.mp3") << "a.flac" << 0;
+        QTest::newRow("wav named .flac") << testData("wav_renamed.mp3") << "a.flac" << 22050;
         QTest::newRow("random named .opus") << testData("random.mp3") << "a.opus" << 0;
     }
     void theContentChoosesTheDecoder()
@@ -295,7 +334,7 @@ private slots:
         const std::unique_ptr<AudioDecoder> decoder = openAudioFile(path, &error);
         if (rate == 0) {
             QVERIFY(!decoder);
-            QVERIFY2(error.contains(QStringLiteral("is not an MP3, FLAC, Ogg Vorbis or Opus")),
+            QVERIFY2(error.contains(QStringLiteral("is not an MP3, FLAC, Ogg Vorbis, Opus or WAV")),
                      qPrintable(error));
             return;
         }
@@ -365,6 +404,101 @@ private slots:
         QVERIFY(decoded <= decoder->lengthFrames());
         decoder->seekFrame(decoder->lengthFrames() / 2);
         QVERIFY(qint64(decodeRest(*decoder).size()) <= decoded * decoder->format().channels);
+    }
+
+    // WAV files as sox writes them: every sample as sox reads it (the top
+    // 16 bits of wider ones: sox rounds where the decoder cuts, one step
+    // apart at most), the exact length, and a seek to the sample.
+    void wavFiles_data()
+    {
+        QTest::addColumn<QStringList>("kind");
+        QTest::addColumn<int>("step"); // how far from sox's sample one may lie
+        QTest::addColumn<quint16>("formatTag");
+        const auto kind = [](const char* words) { return QString::fromLatin1(words).split(u' '); };
+        QTest::newRow("16-bit stereo") << kind("-c 2 -b 16 -e signed") << 0 << quint16(1);
+        QTest::newRow("16-bit mono") << kind("-c 1 -b 16 -e signed") << 0 << quint16(1);
+        QTest::newRow("8-bit") << kind("-c 2 -b 8 -e unsigned") << 0 << quint16(1);
+        QTest::newRow("24-bit, extensible") << kind("-c 2 -b 24 -e signed") << 1 << quint16(0xFFFE);
+        QTest::newRow("24-bit, plain") << kind("-c 2 -b 24 -e signed -t wavpcm") << 1 << quint16(1);
+        QTest::newRow("32-bit") << kind("-c 2 -b 32 -e signed") << 1 << quint16(0xFFFE);
+        QTest::newRow("32-bit float") << kind("-c 2 -b 32 -e floating-point") << 1 << quint16(3);
+    }
+    void wavFiles()
+    {
+        QFETCH(const QStringList, kind);
+        QFETCH(const int, step);
+        QFETCH(const quint16, formatTag);
+        QTemporaryDir dir;
+        const QString path = wavMadeBySox(dir, kind);
+        QCOMPARE(qFromLittleEndian<quint16>(readAll(path).constData() + 20), formatTag);
+        const std::vector<qint16> expected = soxSamples(path);
+        QVERIFY(!expected.empty());
+        QString error;
+        const std::unique_ptr<AudioDecoder> decoder = openAudioFile(path, &error);
+        QVERIFY2(decoder, qPrintable(error));
+        const int channels = decoder->format().channels;
+        QCOMPARE(decoder->lengthFrames(), qint64(44100));
+        const auto matches = [&](const std::vector<qint16>& got, qint64 fromFrame) {
+            if (qint64(got.size()) != qint64(expected.size()) - fromFrame * channels)
+                return false;
+            for (size_t i = 0; i < got.size(); ++i) {
+                if (std::abs(got[i] - expected[size_t(fromFrame * channels) + i]) > step)
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(matches(decodeRest(*decoder), 0));
+        decoder->seekFrame(12345);
+        QVERIFY(matches(decodeRest(*decoder), 12345));
+    }
+
+    // A data size an unfinished recording leaves (0 or 0xFFFFFFFF), or one
+    // past the file's end, plays to the end of the file; chunks that lie
+    // are refused with a reason.
+    void wavFilesThatLie_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("frames"); // -1: refused
+        QTemporaryDir dir;
+        const QByteArray wav =
+            readAll(wavMadeBySox(dir, QString::fromLatin1("-c 2 -b 16 -e signed").split(u' ')));
+        const qsizetype data = dataChunk(wav);
+        const auto withDataSize = [&](quint32 size) {
+            QByteArray bytes = wav;
+            qToLittleEndian(size, bytes.data() + data + 4);
+            return bytes;
+        };
+        QTest::newRow("data size 0") << withDataSize(0) << qint64(44100);
+        QTest::newRow("data size 0xFFFFFFFF") << withDataSize(0xFFFFFFFF) << qint64(44100);
+        QTest::newRow("data past the end, the file cut")
+            << wav.left(wav.size() / 2) << qint64((wav.size() / 2 - data - 8) / 4);
+        QByteArray hugeChunk = wav;
+        hugeChunk.insert(12, QByteArray("LIST\xff\xff\xff\x7f", 8) + QByteArray(16, 'x'));
+        QTest::newRow("a chunk past the end before the data") << hugeChunk << qint64(-1);
+        QTest::newRow("header only") << wav.left(30) << qint64(-1);
+        QByteArray noFormat = wav;
+        noFormat.replace(12, 4, "junk");
+        QTest::newRow("data before any format") << noFormat << qint64(-1);
+        QByteArray oddBits = wav;
+        qToLittleEndian(quint16(12), oddBits.data() + 34);
+        QTest::newRow("12 bits a sample") << oddBits << qint64(-1);
+    }
+    void wavFilesThatLie()
+    {
+        QFETCH(const QByteArray, bytes);
+        QFETCH(const qint64, frames);
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, "track.wav", bytes);
+        QString error;
+        const std::unique_ptr<AudioDecoder> decoder = openAudioFile(path, &error);
+        if (frames < 0) {
+            QVERIFY(!decoder);
+            QVERIFY2(error.contains(QStringLiteral("not a WAV")), qPrintable(error));
+            return;
+        }
+        QVERIFY2(decoder, qPrintable(error));
+        QCOMPARE(decoder->lengthFrames(), frames);
+        QCOMPARE(qint64(decodeRest(*decoder).size()), frames * 2);
     }
 
     // Two MP3 files cut from one encoding (`lame --nogap`): the second,

@@ -1,9 +1,9 @@
 #include "TestData.h"
+#include "base/TextFile.h"
 #include "lyrics/LyricKey.h"
 #include "lyrics/LyricTimeline.h"
 #include "lyrics/LyricsFiles.h"
 #include "lyrics/LyricsParser.h"
-#include "lyrics/LyricsText.h"
 #include "lyrics/OffsetLine.h"
 #include "lyrics/TagLyrics.h"
 
@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(withOffsetLine(before, offset), after);
         // And the reader takes it.
         qint64 read = 0;
-        parseLyrics(decodeLyricsText(after), &read);
+        parseLyrics(decodeTextFile(after), &read);
         QCOMPARE(read, offset);
         QCOMPARE(offsetInLyricsFile(after), offset);
     }
@@ -279,14 +279,14 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
-        QCOMPARE(decodeLyricsText(bytes), text);
+        QCOMPARE(decodeTextFile(bytes), text);
     }
 
     void encodings()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
-        QCOMPARE(decodeLyricsText(bytes), text);
+        QCOMPARE(decodeTextFile(bytes), text);
     }
 
     // Song.mp3 finds its lyrics in any letter case: an exact-case .lrc
@@ -389,11 +389,11 @@ private slots:
         QByteArray noise;
         for (int i = 0; i < 4096; ++i)
             noise.append(char((i * 7919 + 13) % 256));
-        const QString text = decodeLyricsText(noise);
+        const QString text = decodeTextFile(noise);
         QVERIFY(!text.isEmpty());
         parseLyrics(text); // whatever it finds, it must come back
         const QString cut =
-            decodeLyricsText(encode(kVerse, "BIG5").left(7)); // a character cut in half
+            decodeTextFile(encode(kVerse, "BIG5").left(7)); // a character cut in half
         QVERIFY(cut.startsWith(QStringLiteral("[00:00.")));
     }
 

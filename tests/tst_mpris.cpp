@@ -301,7 +301,7 @@ private slots:
         QCOMPARE(root.property("SupportedMimeTypes").toStringList(),
                  (QStringList{QStringLiteral("audio/mpeg"), QStringLiteral("audio/flac"),
                               QStringLiteral("audio/ogg"), QStringLiteral("audio/x-vorbis+ogg"),
-                              QStringLiteral("audio/x-opus+ogg")}));
+                              QStringLiteral("audio/x-opus+ogg"), QStringLiteral("audio/x-wav")}));
         root.call(QStringLiteral("Raise"));
         root.call(QStringLiteral("Quit"));
         QCOMPARE(rig.raised, 1);

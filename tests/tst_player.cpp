@@ -361,7 +361,7 @@ private slots:
         QVERIFY(QFile::copy(testData("random.mp3"), noise));
         QString reason;
         QVERIFY(!rig.player.open(noise, &reason));
-        QVERIFY2(reason.contains(QStringLiteral("not an MP3, FLAC, Ogg Vorbis or Opus")),
+        QVERIFY2(reason.contains(QStringLiteral("not an MP3, FLAC, Ogg Vorbis, Opus or WAV")),
                  qPrintable(reason));
         QCOMPARE(rig.playing(), QStringLiteral("04 Tide")); // what plays goes on
     }
@@ -622,8 +622,10 @@ private slots:
             told << notice.at(0).toString().section(QLatin1Char('/'), -1).left(40);
         qInfo("played: %s; skipped: %s", qPrintable(played.join(u'|')),
               qPrintable(told.join(u'|')));
-        QVERIFY2(!played.isEmpty() && played.first() == QStringLiteral("h song"),
+        // A WAV file named .mp3 plays as the WAV file it is.
+        QVERIFY2(!played.isEmpty() && played.first() == QStringLiteral("c wav"),
                  qPrintable(played.join(u'|')));
+        QVERIFY2(played.contains(QStringLiteral("h song")), qPrintable(played.join(u'|')));
         QVERIFY2(played.contains(QStringLiteral("mxxxxxxx")), qPrintable(played.join(u'|')));
         QVERIFY2(played.contains(QStringLiteral("l ÿþ")), qPrintable(played.join(u'|')));
         QVERIFY2(played.contains(QStringLiteral("r vorbis")), qPrintable(played.join(u'|')));

@@ -24,8 +24,12 @@
         <translation>檔案「%1」不是 Opus 音訊</translation>
     </message>
     <message>
-        <source>The file &quot;%1&quot; is not an MP3, FLAC, Ogg Vorbis or Opus audio stream</source>
-        <translation>檔案「%1」不是 MP3、FLAC、Ogg Vorbis 或 Opus 音訊</translation>
+        <source>The file &quot;%1&quot; is not a WAV audio stream</source>
+        <translation>檔案「%1」不是 WAV 音訊</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; is not an MP3, FLAC, Ogg Vorbis, Opus or WAV audio stream</source>
+        <translation>檔案「%1」不是 MP3、FLAC、Ogg Vorbis、Opus 或 WAV 音訊</translation>
     </message>
     <message>
         <source>The file &quot;%1&quot; changes its sample rate or channels midway</source>
@@ -95,8 +99,8 @@
         <translation>「%1」已經存在。要取代它嗎？</translation>
     </message>
     <message>
-        <source>The lyrics server &quot;%1&quot; in the settings is no web address: %2 is asked instead</source>
-        <translation>設定中的歌詞伺服器「%1」不是網址：改為詢問 %2</translation>
+        <source>The lyrics server &quot;%1&quot; in the settings is no web address: no lyrics are looked up online</source>
+        <translation>設定中的歌詞伺服器「%1」不是網址：不會在線上查詢歌詞</translation>
     </message>
     <message>
         <source>Close</source>
@@ -466,8 +470,40 @@ Orvel already runs, it is given the folder or file.
         <translation>歌詞伺服器沒有及時回應</translation>
     </message>
     <message>
-        <source>The lyrics server cannot be reached: %1</source>
-        <translation>無法連線到歌詞伺服器：%1</translation>
+        <source>The lyrics server cannot be reached</source>
+        <translation>無法連線到歌詞伺服器</translation>
+    </message>
+    <message>
+        <source>The lyrics server's answer is too large</source>
+        <translation>歌詞伺服器的回應太大</translation>
+    </message>
+    <message>
+        <source>The lyrics server sent the request to another address, which is not followed</source>
+        <translation>歌詞伺服器把請求轉到別的位址，不予跟隨</translation>
+    </message>
+    <message>
+        <source>The lyrics server answered with an error (%1)</source>
+        <translation>歌詞伺服器回應錯誤（%1）</translation>
+    </message>
+    <message>
+        <source>The lyrics server's answer was cut off</source>
+        <translation>歌詞伺服器的回應中斷了</translation>
+    </message>
+    <message>
+        <source>The lyrics server's answer cannot be read</source>
+        <translation>無法讀取歌詞伺服器的回應</translation>
+    </message>
+    <message>
+        <source>The lyrics server is busy: lyrics are looked up again in a minute</source>
+        <translation>歌詞伺服器忙碌中：一分鐘後再查詢歌詞</translation>
+    </message>
+    <message>
+        <source>The lyrics server is busy: lyrics are looked up again in %1 minutes</source>
+        <translation>歌詞伺服器忙碌中：%1 分鐘後再查詢歌詞</translation>
+    </message>
+    <message>
+        <source>No lyrics are looked up online: the lyrics server in the settings is no web address</source>
+        <translation>不會在線上查詢歌詞：設定中的歌詞伺服器不是網址</translation>
     </message>
 </context>
 <context>
@@ -475,6 +511,21 @@ Orvel already runs, it is given the folder or file.
     <message>
         <source>Cannot make the folder &quot;%1&quot;</source>
         <translation>無法建立資料夾「%1」</translation>
+    </message>
+</context>
+<context>
+    <name>TimingWriter</name>
+    <message>
+        <source>the file is gone</source>
+        <translation>檔案已不存在</translation>
+    </message>
+    <message>
+        <source>Cannot write the lyrics timing into &quot;%1&quot;: %2. It is kept in the cache.</source>
+        <translation>無法把歌詞時間寫入「%1」：%2。已保存在快取中。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; keeps changing: the lyrics timing is kept in the cache.</source>
+        <translation>「%1」一直在變動：歌詞時間已保存在快取中。</translation>
     </message>
 </context>
 </TS>

@@ -1,9 +1,9 @@
 // The word-by-word layout of any lyrics, with lines up to the reader's
 // limit: word places never go back or past the line, and the sung part
 // stays on the line at any moment of its time.
+#include "base/TextFile.h"
 #include "lyrics/LineLayout.h"
 #include "lyrics/LyricsParser.h"
-#include "lyrics/LyricsText.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ensureApplication();
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const QFont font(QStringLiteral("Liberation Sans"), 13);
-    for (const LyricRow& row : parseLyrics(decodeLyricsText(bytes))) {
+    for (const LyricRow& row : parseLyrics(decodeTextFile(bytes))) {
         const LineLayout laid = LineLayout::of(*row.line, font, 2000);
         if (!std::isfinite(laid.width) || laid.width < 0 ||
             laid.wordX.size() != row.line->starts.size())

@@ -1,7 +1,7 @@
 // The lyrics reader and the time lookup, on any bytes.
+#include "base/TextFile.h"
 #include "lyrics/LyricTimeline.h"
 #include "lyrics/LyricsParser.h"
-#include "lyrics/LyricsText.h"
 
 #include <QByteArray>
 
@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    const std::vector<LyricRow> rows = parseLyrics(decodeLyricsText(bytes));
+    const std::vector<LyricRow> rows = parseLyrics(decodeTextFile(bytes));
     for (const LyricRow& row : rows) {
         if (row.time < 0 || !row.line)
             std::abort();

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/../.."
 seconds=${1:-600}
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DORVEL_FUZZ=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-targets=(${FUZZ_TARGETS:-lyrics inifile fonttext integer decoder taglyrics paths linelayout})
+targets=(${FUZZ_TARGETS:-lyrics inifile fonttext integer decoder taglyrics paths linelayout cuesheet})
 cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 export ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
 run() {

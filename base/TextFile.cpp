@@ -1,6 +1,6 @@
-#include "LyricsText.h"
+#include "TextFile.h"
 
-#include "base/LegacyText.h"
+#include "LegacyText.h"
 
 #include <QStringDecoder>
 
@@ -30,7 +30,7 @@ std::optional<QStringDecoder::Encoding> utf16WithoutMark(const QByteArray& bytes
 }
 } // namespace
 
-QString decodeLyricsText(const QByteArray& raw)
+QString decodeTextFile(const QByteArray& raw)
 {
     // Notepad's "Unicode" files carry a UTF-16 byte-order mark.
     if (raw.startsWith("\xFF\xFE"))
