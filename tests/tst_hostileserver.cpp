@@ -211,7 +211,15 @@ private slots:
         const double grewMb = double(most - before) / (1 << 20);
         qInfo("%s: told \"%s\" after %lld ms; resident memory grew %.2f MB",
               QTest::currentDataTag(), qPrintable(reason), clock.elapsed(), grewMb);
-        QVERIFY2(grewMb <= 3, qPrintable(QString::number(grewMb)));
+#if defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer holds freed memory in quarantine and adds its
+        // shadow: what is resident measures it more than the player. The
+        // unbounded growth of an endless body still shows.
+        constexpr double kMostMb = 32;
+#else
+        constexpr double kMostMb = 3;
+#endif
+        QVERIFY2(grewMb <= kMostMb, qPrintable(QString::number(grewMb)));
     }
 
     // A long hold is told to every query while it lasts, and none of them is
