@@ -75,6 +75,9 @@ bench:
 	./$(BUILD_DIR)/tools/bench/bench_sndfile
 	./$(BUILD_DIR)/tools/bench/bench_lyricline
 	./$(BUILD_DIR)/tools/bench/bench_onlinelyrics
+	@echo "what a hostile lyrics server's answers cost in resident memory (target 3 MB):"
+	@QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/tests/tst_hostileserver failures 2>&1 | \
+		sed -n 's/^QINFO.*failures([^)]*) \(.*grew.*\)/  \1/p'
 	scripts/with-sound-server.sh ./$(BUILD_DIR)/tools/bench/bench_playlist
 	scripts/with-sound-server.sh tools/bench/whole-player.sh $(BUILD_DIR)
 	@echo "two tracks cut from one held tone:"

@@ -25,6 +25,7 @@ QtHttpGet::QtHttpGet() : network_(new QNetworkAccessManager(this))
 {
     connect(network_, &QNetworkAccessManager::finished, this, &QtHttpGet::onFinished);
     deadline_.setSingleShot(true);
+    deadline_.setTimerType(Qt::PreciseTimer); // a coarse one may end 5 % early
     connect(&deadline_, &QTimer::timeout, this, [this] { stop(&HttpAnswer::timedOut); });
 }
 
