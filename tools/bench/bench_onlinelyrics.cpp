@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace
@@ -36,6 +37,47 @@ double largest(const std::vector<double>& values)
 {
     return *std::max_element(values.begin(), values.end());
 }
+
+// How late the event loop runs: a timer due every 5 ms, and the longest
+// it came past that.
+class LoopLateness
+{
+public:
+    LoopLateness()
+    {
+        beat_.setTimerType(Qt::PreciseTimer);
+        beat_.setInterval(5);
+        QObject::connect(&beat_, &QTimer::timeout, [this] {
+            mark();
+            if (onBeat)
+                onBeat(lastBeat_);
+        });
+    }
+    void start()
+    {
+        late_ = 0;
+        lastBeat_ = 0;
+        clock_.start();
+        beat_.start();
+    }
+    void stop() { beat_.stop(); }
+    // A stretch the loop could not run counts as a beat come late.
+    void mark()
+    {
+        const qint64 now = clock_.nsecsElapsed();
+        late_ = std::max(late_, double(now - lastBeat_) / 1e6 - 5);
+        lastBeat_ = now;
+    }
+    double lateMs() const { return late_; }
+    qint64 elapsedNs() const { return clock_.nsecsElapsed(); }
+    std::function<void(qint64 nowNs)> onBeat;
+
+private:
+    QTimer beat_;
+    QElapsedTimer clock_;
+    qint64 lastBeat_ = 0;
+    double late_ = 0;
+};
 
 void benchLookup(const QString& folder)
 {
@@ -70,29 +112,19 @@ void benchLookup(const QString& folder)
         lyrics.setOnline(true);
         mainWindow.show();
         mainWindow.scanFolder(album);
-        QElapsedTimer clock;
+        LoopLateness loop;
         qint64 answered = -1;
         qint64 shown = -1;
-        QObject::connect(&lyrics, &TrackLyrics::changed, [&] { answered = clock.nsecsElapsed(); });
-        // The event loop's lateness: a timer due every 5 ms.
-        QTimer beat;
-        beat.setTimerType(Qt::PreciseTimer);
-        beat.setInterval(5);
-        qint64 lastBeat = 0;
-        double late = 0;
-        QObject::connect(&beat, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            late = std::max(late, double(now - lastBeat) / 1e6 - 5);
-            lastBeat = now;
+        QObject::connect(&lyrics, &TrackLyrics::changed, [&] { answered = loop.elapsedNs(); });
+        loop.onBeat = [&](qint64 now) {
             if (shown < 0 && mainWindow.lyricLabel->text() == QLatin1String("first line"))
                 shown = now;
-        });
-        clock.start();
-        beat.start();
+        };
+        loop.start();
         mainWindow.play();
-        while (shown < 0 && clock.elapsed() < 5000)
+        while (shown < 0 && loop.elapsedNs() < 5'000'000'000)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        beat.stop();
+        loop.stop();
         mainWindow.stop();
         if (shown < 0 || answered < 0) {
             std::printf("Lyrics from the server: run %d showed no line\n", run);
@@ -100,7 +132,7 @@ void benchLookup(const QString& folder)
         }
         toLine.push_back(double(shown) / 1e6);
         afterAnswer.push_back(double(shown - answered) / 1e6);
-        loopLate.push_back(late);
+        loopLate.push_back(loop.lateMs());
     }
     std::printf("Lyrics from a local server: play to the line on screen %.1f ms median (%.1f "
                 "at most); after the answer %.1f ms median (%.1f at most; target 300); "
@@ -130,46 +162,29 @@ void benchLargeLyrics(const QString& folder)
         lyrics.setCache(LyricsCache(folder + QStringLiteral("/large-cache%1").arg(run)));
         lyrics.setServer(server.address());
         lyrics.setOnline(true);
-        QElapsedTimer clock;
-        QTimer beat;
-        beat.setTimerType(Qt::PreciseTimer);
-        beat.setInterval(5);
-        qint64 lastBeat = 0;
-        double late = 0;
-        QObject::connect(&beat, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            late = std::max(late, double(now - lastBeat) / 1e6 - 5);
-            lastBeat = now;
-        });
-        bool shown = false;
-        QObject::connect(&lyrics, &TrackLyrics::changed, [&] { shown = true; });
+        LoopLateness loop;
         const auto measure = [&](const auto& start) {
-            shown = false;
-            late = 0;
-            clock.start();
-            lastBeat = 0;
-            beat.start();
+            loop.start();
             start();
-            // What start() took counts as a wait of the loop too.
-            late = std::max(late, double(clock.nsecsElapsed() - lastBeat) / 1e6 - 5);
-            while (!lyrics.timeline().wordsAt(1000) && clock.elapsed() < 10000)
+            loop.mark(); // what start() took counts as a wait of the loop too
+            while (!lyrics.timeline().wordsAt(1000) && loop.elapsedNs() < 10'000'000'000)
                 QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
             // The beat after the lines came says how long their coming held the loop.
-            const qint64 until = clock.elapsed() + 100;
-            while (clock.elapsed() < until)
+            const qint64 until = loop.elapsedNs() + 100'000'000;
+            while (loop.elapsedNs() < until)
                 QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-            beat.stop();
-            return lyrics.timeline().wordsAt(1000) ? late : -1.0;
+            loop.stop();
+            return lyrics.timeline().wordsAt(1000) ? loop.lateMs() : -1.0;
         };
         QString error;
         answerStall.push_back(measure([&] { lyrics.load(track, 3000, &error); }));
         QElapsedTimer asText;
         asText.start();
-        const qsizetype textSize = lyrics.timedText().size();
-        asTextMs.push_back(double(asText.nsecsElapsed()) / 1e6 + 0 * double(textSize));
+        const bool written = !lyrics.timedText().isEmpty();
+        asTextMs.push_back(double(asText.nsecsElapsed()) / 1e6);
         lyrics.clear();
         cacheStall.push_back(measure([&] { lyrics.load(track, 3000, &error); }));
-        if (answerStall.back() < 0 || cacheStall.back() < 0) {
+        if (answerStall.back() < 0 || cacheStall.back() < 0 || !written) {
             std::printf("100,000 lines: run %d showed no line\n", run);
             return;
         }
