@@ -60,8 +60,9 @@ void QtHttpGet::get(const HttpRequest& request, std::function<void(const HttpAns
     reply->setReadBufferSize(kReadAhead);
     deadline_.start(request.timeoutMs);
     connect(reply, &QNetworkReply::readyRead, this, &QtHttpGet::takeBody);
-    // A body Qt fails to inflate (a compression bomb) sends an error and no
-    // finished(): what is pending is answered once the error is out.
+    // A reply that fails inside Qt (seen with a compression bomb when Qt
+    // inflated bodies) may send an error and no finished(): what is pending
+    // is answered once the error is out.
     connect(reply, &QNetworkReply::errorOccurred, this, [this, reply, serial = ++requests_] {
         QTimer::singleShot(0, this, [this, reply, serial] {
             if (requests_ == serial && inFlight_ == reply)

@@ -404,10 +404,9 @@ private slots:
         QVERIFY(QFileInfo(path + QStringLiteral("/keep")).isDir());
     }
 
+    // Root may write any file, but one without a write bit stays as it is.
     void aReadOnlyFileIsReportedAndKept()
     {
-        if (geteuid() == 0)
-            QSKIP("root writes read-only files; the folder-in-place case covers the failure here");
         QTemporaryDir settings;
         const QString path = settings.filePath(QStringLiteral("Orvel.ini"));
         write(path, "[Options]\r\nVolume=33\r\n");
