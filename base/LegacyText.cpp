@@ -111,6 +111,11 @@ QByteArray chooseEncoding(const QByteArray& bytes)
         if (const auto text = strictly(bytes, candidate); text && plausibility(*text) >= kPlausible)
             return candidate;
     }
+    // Cyrillic letters read as Windows-1252 are letters too ("Ãðóïïà"): the
+    // detector tells them apart even in a short text (a cue sheet's titles).
+    if (detected.startsWith("WINDOWS-1251") || detected.startsWith("KOI8") ||
+        detected.startsWith("ISO-8859-5") || detected.startsWith("IBM866"))
+        return detected;
     return "WINDOWS-1252";
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -136,6 +137,59 @@ private slots:
         for (const SampleRange& range : trackRanges(parseCueSheet(text), 0, imageFrames, rate))
             got << QStringLiteral("%1-%2").arg(range.first).arg(range.end);
         QCOMPARE(got.join(u' '), ranges);
+    }
+
+    // Sheets as rippers write them in each script's legacy encoding (made
+    // by iconv), read by the same detection as lyrics files.
+    void encodings_data()
+    {
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QStringList>("titles");
+        const auto titles = [](const char* text) { return QString::fromUtf8(text).split(u'|'); };
+        QTest::newRow("GBK") << QStringLiteral("GBK")
+                             << titles("以父之名|懦夫|晴天|三年二班|东风破|你听得到|同一种调调");
+        QTest::newRow("Big5") << QStringLiteral("BIG5")
+                              << titles("以父之名|懦夫|晴天|三年二班|東風破|你聽得到|同一種調調");
+        QTest::newRow("Shift-JIS") << QStringLiteral("SHIFT-JIS")
+                                   << titles("さくらんぼ|ハナミズキ|涙そうそう|桜坂|天体観測|"
+                                             "夜空ノムコウ|世界に一つだけの花");
+        QTest::newRow("EUC-KR") << QStringLiteral("EUC-KR")
+                                << titles(
+                                       "사랑했지만|거위의 꿈|보고 싶다|벚꽃 엔딩|밤편지|좋은 날");
+        QTest::newRow("Windows-1251")
+            << QStringLiteral("CP1251")
+            << titles("Группа крови|Звезда по имени Солнце|Кукушка|Перемен|Пачка сигарет");
+        QTest::newRow("UTF-16 with a mark")
+            << QStringLiteral("UTF-16") << titles("以父之名|Группа крови|さくらんぼ");
+    }
+    void encodings()
+    {
+        QFETCH(const QString, encoding);
+        QFETCH(const QStringList, titles);
+        QString text = QStringLiteral("REM GENRE Pop\r\nPERFORMER \"") + titles.first() +
+                       QStringLiteral("\"\r\nFILE \"CDImage.wav\" WAVE\r\n");
+        for (int i = 0; i < titles.size(); ++i)
+            text +=
+                QStringLiteral("  TRACK %1 AUDIO\r\n    TITLE \"%2\"\r\n    INDEX 01 %3:00:00\r\n")
+                    .arg(i + 1, 2, 10, QLatin1Char('0'))
+                    .arg(titles[i])
+                    .arg(i * 4, 2, 10, QLatin1Char('0'));
+        QTemporaryDir dir;
+        const QString sheetPath = dir.filePath(QStringLiteral("Album.cue"));
+        QProcess iconv;
+        iconv.setStandardOutputFile(sheetPath);
+        iconv.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                                              QStringLiteral("-t"), encoding});
+        iconv.write(text.toUtf8());
+        iconv.closeWriteChannel();
+        QVERIFY(iconv.waitForFinished(10000));
+        QCOMPARE(iconv.exitCode(), 0);
+        const std::optional<CueSheet> sheet = readCueSheet(sheetPath);
+        QVERIFY(sheet);
+        QCOMPARE(sheet->performer, titles.first());
+        QCOMPARE(int(sheet->tracks.size()), titles.size());
+        for (int i = 0; i < titles.size(); ++i)
+            QCOMPARE(sheet->tracks[size_t(i)].title, titles[i]);
     }
 
     // Which file a FILE line opens.
