@@ -34,8 +34,12 @@ TimingWriter::Attempt TimingWriter::attempt(Job& job, QString* reason)
         job.lastSeen = *now;
         return Attempt::Changing;
     }
+    if (now->size > kLargestLyricsFile) {
+        *reason = tr("it is larger than 16 MB");
+        return Attempt::Failed;
+    }
     QFile file;
-    if (now->size > kLargestLyricsFile || !openForReading(file, job.path, reason))
+    if (!openForReading(file, job.path, reason))
         return Attempt::Failed;
     const QByteArray bytes = file.readAll();
     file.close();

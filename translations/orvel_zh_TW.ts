@@ -520,6 +520,10 @@ Orvel already runs, it is given the folder or file.
         <translation>檔案已不存在</translation>
     </message>
     <message>
+        <source>it is larger than 16 MB</source>
+        <translation>檔案大於 16 MB</translation>
+    </message>
+    <message>
         <source>Cannot write the lyrics timing into &quot;%1&quot;: %2. It is kept in the cache.</source>
         <translation>無法把歌詞時間寫入「%1」：%2。已保存在快取中。</translation>
     </message>
