@@ -60,15 +60,6 @@ void QtHttpGet::get(const HttpRequest& request, std::function<void(const HttpAns
     reply->setReadBufferSize(kReadAhead);
     deadline_.start(request.timeoutMs);
     connect(reply, &QNetworkReply::readyRead, this, &QtHttpGet::takeBody);
-    // A reply that fails inside Qt (seen with a compression bomb when Qt
-    // inflated bodies) may send an error and no finished(): what is pending
-    // is answered once the error is out.
-    connect(reply, &QNetworkReply::errorOccurred, this, [this, reply, serial = ++requests_] {
-        QTimer::singleShot(0, this, [this, reply, serial] {
-            if (requests_ == serial && inFlight_ == reply)
-                onFinished(reply);
-        });
-    });
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > largestBody_)

@@ -30,7 +30,6 @@ private:
     QNetworkReply* inFlight_ = nullptr;
     QUrl asked_;
     int redirects_ = 0;
-    quint64 requests_ = 0; // tells one request from the next
     qint64 largestBody_ = 0;
     HttpAnswer answer_;
     QTimer deadline_;

@@ -77,6 +77,12 @@ TimingWriter::Result TimingWriter::keep(const QString& path, const FileStamp& as
     return Result::Waiting;
 }
 
+QString TimingWriter::cannotWrite(const QString& path, const QString& reason)
+{
+    return tr("Cannot write the lyrics timing into \"%1\": %2. It is kept in the cache.")
+        .arg(readablePath(path), reason);
+}
+
 void TimingWriter::keepInCache(const Job& job, const QString& message)
 {
     // Kept as the total a failed write keeps: the file's offset now, moved.
@@ -99,9 +105,7 @@ void TimingWriter::lookAgain()
         case Attempt::Done:
             break;
         case Attempt::Failed:
-            keepInCache(job, tr("Cannot write the lyrics timing into \"%1\": %2. It is kept in "
-                                "the cache.")
-                                 .arg(readablePath(job.path), reason));
+            keepInCache(job, cannotWrite(job.path, reason));
             break;
         case Attempt::Changing:
             if (++job.looks < kMostLooks)

@@ -31,7 +31,8 @@ public:
                 const LyricsCache& cache, const LyricsQuery& track, QString* reason);
     // Whatever waits is written now if it can, or kept in the cache.
     void finishAll();
-    bool isWaiting() const { return !waiting_.empty(); }
+    // What the user is told when the timing cannot go into the file.
+    static QString cannotWrite(const QString& path, const QString& reason);
 
     static constexpr int kLookApartMs = 300;
     static constexpr int kMostLooks = 10;

@@ -330,9 +330,7 @@ void TrackLyrics::keepTiming()
             fileStamp_ = fileStamp(sourcePath_);
         if (kept == TimingWriter::Result::Failed) {
             if (!writeFailureTold_)
-                emit notice(tr("Cannot write the lyrics timing into \"%1\": %2. It is kept in "
-                               "the cache.")
-                                .arg(readablePath(sourcePath_), reason));
+                emit notice(TimingWriter::cannotWrite(sourcePath_, reason));
             writeFailureTold_ = true;
             cache_.storeOffset(query_, total);
         }

@@ -640,6 +640,32 @@ private slots:
         QCOMPARE(lyrics.cache().offset(query), qint64(200));
     }
 
+    // Lyrics over 64 KB are read off the window's thread: they show when
+    // read, said by changed(); a track changed meanwhile keeps its own.
+    void largeLyricsShowWhenReadAndNeverOnTheNextTrack()
+    {
+        QTemporaryDir dir;
+        QByteArray large;
+        for (int i = 0; large.size() < 200 * 1024; ++i)
+            large += "[" + QByteArray::number(i / 60 % 60).rightJustified(2, '0') + ":" +
+                     QByteArray::number(i % 60).rightJustified(2, '0') + ".00]large " +
+                     QByteArray::number(i) + "\n";
+        const QString big = trackWithLyrics(dir.path(), "big", large);
+        const QString small = trackWithLyrics(dir.path(), "small", "[00:01.00]small\n");
+        TrackLyrics lyrics;
+        lyrics.setCache(LyricsCache(dir.filePath(QStringLiteral("cache"))));
+        QSignalSpy changed(&lyrics, &TrackLyrics::changed);
+        QString error;
+        lyrics.load(big, 3000, &error);
+        QVERIFY(lyrics.timeline().isEmpty()); // not yet read
+        QVERIFY(changed.wait(5000));
+        QCOMPARE(lyrics.timeline().wordsAt(1000), QStringLiteral("large 1"));
+        lyrics.load(big, 3000, &error);
+        lyrics.load(small, 3000, &error); // before the large one is read
+        QTest::qWait(500);
+        QCOMPARE(lyrics.timeline().wordsAt(1000), QStringLiteral("small"));
+    }
+
     // Of two [offset:] lines the reader takes the last: the fix goes there,
     // and reads back as the user pressed it.
     void twoOffsetLinesTheOneReadIsTheOneWritten()

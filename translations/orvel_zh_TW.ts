@@ -443,10 +443,6 @@ Orvel already runs, it is given the folder or file.
         <translation>歌詞按原本的時間</translation>
     </message>
     <message>
-        <source>Cannot write the lyrics timing into &quot;%1&quot;: %2. It is kept in the cache.</source>
-        <translation>無法把歌詞時間寫入「%1」：%2。已保存在快取中。</translation>
-    </message>
-    <message>
         <source>&quot;%1&quot; already exists</source>
         <translation>「%1」已經存在</translation>
     </message>
