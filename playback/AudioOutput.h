@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PcmFormat.h"
+#include "decoders/PcmFormat.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "MediaPlayer.h"
 
-#include "AudioFile.h"
+#include "decoders/AudioFile.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>

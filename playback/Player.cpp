@@ -1,6 +1,6 @@
 #include "Player.h"
 
-#include "AudioFile.h"
+#include "decoders/AudioFile.h"
 #include "base/AudioContainer.h"
 #include "base/LocalPath.h"
 #include "base/PathText.h"

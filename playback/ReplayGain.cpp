@@ -1,6 +1,6 @@
 #include "ReplayGain.h"
 
-#include "XingTag.h"
+#include "decoders/XingTag.h"
 #include "base/AudioContainer.h"
 #include "base/LocalPath.h"
 #include "lyrics/VorbisComments.h"

@@ -1,6 +1,6 @@
 #include "TestData.h"
-#include "playback/AudioFile.h"
-#include "playback/Mp3Decoder.h"
+#include "decoders/AudioFile.h"
+#include "decoders/Mp3Decoder.h"
 
 #include <QFile>
 #include <QProcess>

@@ -2,7 +2,7 @@
 // tag, and the CPU time to decode 60 s of it against the mpg123 program on
 // the same file in the same run.
 #include "BenchTools.h"
-#include "playback/Mp3Decoder.h"
+#include "decoders/Mp3Decoder.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,7 +5,7 @@
 // of a track change without a gap in a folder of 2,000 tracks against one
 // of 20.
 #include "BenchTools.h"
-#include "playback/AudioFile.h"
+#include "decoders/AudioFile.h"
 #include "playback/NullAudioOutput.h"
 #include "playback/Player.h"
 

@@ -8,7 +8,7 @@
 //   bench_sndfile               all of it
 //   bench_sndfile --peak-memory ours|sndfile|none FILE   (run by itself)
 #include "BenchTools.h"
-#include "playback/AudioFile.h"
+#include "decoders/AudioFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

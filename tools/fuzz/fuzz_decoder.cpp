@@ -2,7 +2,7 @@
 // MP3 track that follows itself without a gap (its last frames read ahead).
 #include "InputFile.h"
 #include "playback/MediaPlayer.h"
-#include "playback/Mp3Decoder.h"
+#include "decoders/Mp3Decoder.h"
 #include "playback/NullAudioOutput.h"
 
 #include <cstdint>

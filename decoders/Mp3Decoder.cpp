@@ -14,7 +14,7 @@
 #include <cstring>
 #include <mutex>
 
-Q_LOGGING_CATEGORY(lcDecoder, "orvel.playback.decoder", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcDecoder, "orvel.decoders", QtWarningMsg)
 
 namespace
 {
