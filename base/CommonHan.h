@@ -24,3 +24,12 @@ inline constexpr char16_t kCommonHan[] =
     u"陽阳"
     u"星辰宇宙永恆恒瞬間间刻秒分鐘钟點点滴眼神手心嘴唇臉脸頰颊髮发聽听說说看見见感覺觉觸触摸聞闻"
     u"舞跳跑追隨随飄飘揚扬轉转身旋律節节奏琴弦鼓歌詞词曲唱和聲声響响靜静默安寧宁平凡單单純纯簡简";
+
+// Hangul syllables that Korean text uses most: a Chinese or Japanese text
+// read as Korean gives syllables, but rarely these.
+inline constexpr char16_t kCommonHangul[] =
+    u"이다는의에가을를고하지한서기도로사게수아리나자시어스대주일그우정보해인상요전부여내만라것제마"
+    u"들장오경원있없습니까너랑네개거세소속손신실심안알야약양언얼엄연열영예온올와왜외용운울위유은음"
+    u"익임입잎작잔잘잠재저적절점조좀종좋죽준중즈직진질집짓짜째쪽차참창책처천철첫청체초촌최추출춤충"
+    u"치친칠침카커코크키타태터토통투트특파판팔편평포표품프피필학할함합항했행향허현형호혼화확환활황"
+    u"회후훈휘흐흔희히힘";

@@ -18,6 +18,8 @@ namespace
 constexpr int kFewForTheDetector = 400;
 // The share of a decoding's characters that must look like text.
 constexpr double kPlausible = 0.5;
+// The same for a few names, when no other encoding comes near.
+constexpr double kPlausibleName = 0.25;
 
 QByteArray detectEncoding(const QByteArray& bytes)
 {
@@ -59,7 +61,8 @@ QList<QByteArray> localeEncodings()
 // Han characters, full-width kana, Hangul syllables, CJK punctuation.
 double plausibility(const QString& text)
 {
-    static const QString common = QString::fromUtf16(kCommonHan);
+    static const QString common =
+        QString::fromUtf16(kCommonHan) + QString::fromUtf16(kCommonHangul);
     int wide = 0;
     int likely = 0;
     for (QChar c : text) {
@@ -67,8 +70,8 @@ double plausibility(const QString& text)
         if (u < 0x80)
             continue;
         ++wide;
-        if ((u >= 0x3040 && u <= 0x30FF) || (u >= 0xAC00 && u <= 0xD7A3) ||
-            (u >= 0x3000 && u <= 0x303F) || (u >= 0xFF01 && u <= 0xFF5E) || common.contains(c))
+        if ((u >= 0x3040 && u <= 0x30FF) || (u >= 0x3000 && u <= 0x303F) ||
+            (u >= 0xFF01 && u <= 0xFF5E) || common.contains(c))
             ++likely;
     }
     return wide == 0 ? 0.0 : double(likely) / wide;
@@ -94,9 +97,11 @@ std::optional<QString> strictly(const QByteArray& bytes, const QByteArray& encod
 }
 
 // The encoding of a text that is no UTF-8. A short text gives the detector
-// too little to go on: then the locale's encodings, then the CJK ones, each
-// only when it decodes every byte into something that looks like text; and
-// Windows-1252, the usual encoding of Western lyrics, when none does.
+// too little to go on: then of the locale's encodings and the CJK ones,
+// each that decodes every byte, the one whose text looks most like text
+// (the first on a tie): when it looks so by half, or, as names of singers
+// and songs use rarer characters, by a quarter and twice as much as any
+// other; and Windows-1252, the usual encoding of Western lyrics, when none does.
 QByteArray chooseEncoding(const QByteArray& bytes)
 {
     const QByteArray detected = detectEncoding(bytes);
@@ -107,10 +112,24 @@ QByteArray chooseEncoding(const QByteArray& bytes)
         if (!candidates.contains(cjk))
             candidates << cjk;
     }
+    QByteArray best;
+    double bestScore = 0.0;
+    double runnerUp = 0.0;
     for (const QByteArray& candidate : candidates) {
-        if (const auto text = strictly(bytes, candidate); text && plausibility(*text) >= kPlausible)
-            return candidate;
+        const auto text = strictly(bytes, candidate);
+        if (!text)
+            continue;
+        const double score = plausibility(*text);
+        if (score > bestScore) {
+            runnerUp = bestScore;
+            bestScore = score;
+            best = candidate;
+        } else {
+            runnerUp = qMax(runnerUp, score);
+        }
     }
+    if (bestScore >= kPlausible || (bestScore >= kPlausibleName && bestScore >= 2 * runnerUp))
+        return best;
     // Cyrillic letters read as Windows-1252 are letters too ("Ãðóïïà"): the
     // detector tells them apart even in a short text (a cue sheet's titles).
     if (detected.startsWith("WINDOWS-1251") || detected.startsWith("KOI8") ||

@@ -3,6 +3,7 @@
 #include "FlacDecoder.h"
 #include "Mp3Decoder.h"
 #include "OpusDecoder.h"
+#include "SpanDecoder.h"
 #include "VorbisDecoder.h"
 #include "WavDecoder.h"
 #include "base/LocalPath.h"
@@ -127,4 +128,26 @@ std::unique_ptr<AudioDecoder> openAudioFile(const QString& path, QString* error,
         return nullptr;
     }
     return decoder;
+}
+
+std::unique_ptr<AudioDecoder> openAudioSpan(const FileSpan& span, QString* error,
+                                            const AudioDecoder* previous)
+{
+    // Only a whole file follows another one's encoding.
+    if (span.isWholeFile())
+        return openAudioFile(span.path, error, previous);
+    std::unique_ptr<AudioDecoder> file = openAudioFile(span.path, error);
+    if (!file)
+        return nullptr;
+    qint64 first = span.firstFrame;
+    qint64 end = span.endFrame;
+    if (span.unitsPerSecond > 0) {
+        // Exact for every rate the unit divides (CD frames: 44.1 and 48 kHz);
+        // the factors stay far below overflow for any time a sheet can state.
+        const qint64 rate = file->format().sampleRate;
+        first = qMin<qint64>(first, qint64(1) << 40) * rate / span.unitsPerSecond;
+        if (end >= 0)
+            end = qMin<qint64>(end, qint64(1) << 40) * rate / span.unitsPerSecond;
+    }
+    return std::make_unique<SpanDecoder>(std::move(file), first, end);
 }

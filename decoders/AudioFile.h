@@ -2,6 +2,7 @@
 
 #include "AudioDecoder.h"
 #include "base/AudioContainer.h"
+#include "base/Track.h"
 
 #include <memory>
 
@@ -10,6 +11,10 @@
 // previous: the track it is to follow without a gap, if any (an MP3 track
 // cut from the same encoding starts where that one ends).
 std::unique_ptr<AudioDecoder> openAudioFile(const QString& path, QString* error,
+                                            const AudioDecoder* previous = nullptr);
+// The same for a track that may be a stretch of its file (a cue sheet's):
+// frame 0, the length and seeking count within the span.
+std::unique_ptr<AudioDecoder> openAudioSpan(const FileSpan& span, QString* error,
                                             const AudioDecoder* previous = nullptr);
 
 // The decoders' words for what is wrong with a file.

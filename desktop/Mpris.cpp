@@ -86,15 +86,17 @@ QVariantMap MprisService::metadata() const
 {
     // What plays, or else what play would start.
     const bool started = player_.state() != PlayState::Stopped && !player_.currentFile().isEmpty();
-    const QString path = started ? player_.currentFile()
-                                 : (player_.device() ? player_.device()->fileName() : QString());
+    const Track& track = started ? player_.currentTrack() : player_.trackToPlay();
+    const QString path = track.span.path;
     if (path.isEmpty())
         return {{QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(kNoTrack))}};
     QVariantMap metadata{
         {QStringLiteral("mpris:trackid"), QVariant::fromValue(trackId())},
-        {QStringLiteral("xesam:title"), trackTitle(path)},
+        {QStringLiteral("xesam:title"), track.title},
         {QStringLiteral("xesam:url"), fileUrlFor(path)},
     };
+    if (track.number > 0)
+        metadata.insert(QStringLiteral("xesam:trackNumber"), track.number);
     if (started && player_.length() > 0)
         metadata.insert(QStringLiteral("mpris:length"), micro(player_.length()));
     if (!started)

@@ -14,16 +14,33 @@ namespace
 constexpr qint64 kLargestLyricsFile = 16 * 1024 * 1024;
 } // namespace
 
-std::vector<LyricRow> readTrackLyrics(const QString& trackPath, bool* hasSource, QString* error)
+std::vector<LyricRow> readTrackLyrics(const Track& track, bool* hasSource, QString* error)
 {
-    const QString file = lyricsFileFor(trackPath);
+    const QString file = lyricsFileForTrack(track);
     if (pathExists(file)) {
         *hasSource = true;
         return readLyricsFile(file, error);
     }
-    std::vector<LyricRow> rows = readTagLyrics(trackPath);
+    if (track.isCueTrack()) {
+        *hasSource = false;
+        return {};
+    }
+    std::vector<LyricRow> rows = readTagLyrics(track.span.path);
     *hasSource = !rows.empty();
     return rows;
+}
+
+QString lyricsFileForTrack(const Track& track)
+{
+    if (track.lyricsFiles.isEmpty())
+        return track.isCueTrack() ? QString() : lyricsFileFor(track.span.path);
+    for (const QString& base : track.lyricsFiles) {
+        // lyricsFileFor takes a track's path and drops its extension.
+        const QString file = lyricsFileFor(base + QStringLiteral(".cue"));
+        if (pathExists(file))
+            return file;
+    }
+    return {};
 }
 
 QString lyricsFileFor(const QString& trackPath)

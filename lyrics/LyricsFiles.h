@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LyricsParser.h"
+#include "base/Track.h"
 
 #include <QString>
 
@@ -11,6 +12,11 @@
 // ".txt" (the exact case first; the result may not exist either).
 QString lyricsFileFor(const QString& trackPath);
 
+// A track's lyrics file: for a whole file as lyricsFileFor finds it; for a
+// cue sheet's track the first of its own names that exists beside the image
+// (empty when none does).
+QString lyricsFileForTrack(const Track& track);
+
 // The rows of a lyrics file; none when it does not exist. A file that exists
 // but cannot be read, or is over 16 MB, gives none and the reason in *error.
 // *offset (when given) receives its [offset:] header's value.
@@ -19,4 +25,5 @@ std::vector<LyricRow> readLyricsFile(const QString& path, QString* error, qint64
 // A track's lyrics: from its lyrics file when one exists, else from the
 // track's own tag. hasSource tells whether either held any (a file that
 // exists counts, even when unreadable: *error then says why).
-std::vector<LyricRow> readTrackLyrics(const QString& trackPath, bool* hasSource, QString* error);
+// A cue sheet's track has no tag of its own: the image's is the album's.
+std::vector<LyricRow> readTrackLyrics(const Track& track, bool* hasSource, QString* error);

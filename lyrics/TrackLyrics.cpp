@@ -156,16 +156,17 @@ void TrackLyrics::clear()
     sourcePath_.clear();
     fileStamp_.reset();
     trackPath_.clear();
+    besidePath_.clear();
     query_ = {};
     shownSooner_ = 0;
     writeFailureTold_ = false;
 }
 
-bool TrackLyrics::preview(const QString& trackPath)
+bool TrackLyrics::preview(const Track& track)
 {
     bool found = false;
     QString ignored; // told when the track plays
-    std::vector<LyricRow> rows = readTrackLyrics(trackPath, &found, &ignored);
+    std::vector<LyricRow> rows = readTrackLyrics(track, &found, &ignored);
     if (found) {
         clear();
         setRows(std::move(rows), Source::None, 0);
@@ -173,13 +174,17 @@ bool TrackLyrics::preview(const QString& trackPath)
     return found;
 }
 
-void TrackLyrics::load(const QString& trackPath, qint64 lengthMs, QString* error)
+void TrackLyrics::load(const Track& track, qint64 lengthMs, QString* error)
 {
     clear();
+    const QString trackPath = track.span.path;
     trackPath_ = trackPath;
-    query_ = lyricsQueryFor(trackPath, int((lengthMs + 500) / 1000));
+    besidePath_ =
+        (track.lyricsFiles.isEmpty() ? stripExtension(trackPath) : track.lyricsFiles.first()) +
+        QStringLiteral(".lrc");
+    query_ = lyricsQueryFor(track, int((lengthMs + 500) / 1000));
     const quint64 serial = loadSerial_;
-    const QString file = lyricsFileFor(trackPath);
+    const QString file = lyricsFileForTrack(track);
     if (pathExists(file)) {
         fileStamp_ = fileStamp(file);
         sourcePath_ = file;
@@ -206,7 +211,9 @@ void TrackLyrics::load(const QString& trackPath, qint64 lengthMs, QString* error
     }
     // A copy kept before (found online, or the tag's lyrics with their
     // timing fixed) comes before the tag.
-    std::vector<LyricRow> tagRows = readTagLyrics(trackPath);
+    // A cue sheet's track: the image's tag is the whole album's.
+    std::vector<LyricRow> tagRows =
+        track.isCueTrack() ? std::vector<LyricRow>{} : readTagLyrics(trackPath);
     parseThen(
         this, fileSize(cache_.lyricsPath(query_)),
         [cache = cache_, query = query_] {
@@ -359,7 +366,7 @@ bool TrackLyrics::canSaveBeside() const
 
 QString TrackLyrics::besidePath() const
 {
-    return stripExtension(trackPath_) + QStringLiteral(".lrc");
+    return besidePath_;
 }
 
 bool TrackLyrics::saveBeside(bool replace, QString* error)

@@ -4,6 +4,7 @@
 #include "LyricsCache.h"
 #include "LyricsLookup.h"
 #include "TimingWriter.h"
+#include "base/Track.h"
 
 #include <QFileSystemWatcher>
 #include <QObject>
@@ -35,10 +36,16 @@ public:
     // asked when none is and lookup is on. The timing fixed for the track
     // before is kept first. *error says why a lyrics file that exists could
     // not be read.
-    void load(const QString& trackPath, qint64 lengthMs, QString* error);
+    void load(const Track& track, qint64 lengthMs, QString* error);
+    void load(const QString& trackPath, qint64 lengthMs, QString* error)
+    {
+        Track track;
+        track.span.path = trackPath;
+        load(track, lengthMs, error);
+    }
     // The lyrics of a track that does not play yet, for a look ahead: the
     // file beside it or its tag only. False when it has neither.
-    bool preview(const QString& trackPath);
+    bool preview(const Track& track);
     // Nothing plays: the timing fixed is kept, the lyrics dropped.
     void clear();
 
@@ -92,6 +99,7 @@ private:
     bool online_ = false;
     bool hintGiven_ = false;
     QString trackPath_;
+    QString besidePath_; // where a save beside the track writes
     LyricsQuery query_;
     quint64 asked_ = 0;      // the query whose answer is awaited
     quint64 loadSerial_ = 0; // counts the tracks loaded: a late reading of another is dropped

@@ -81,3 +81,16 @@ LyricsQuery lyricsQueryFor(const QString& trackPath, int durationSeconds)
     }
     return query;
 }
+
+LyricsQuery lyricsQueryFor(const Track& track, int durationSeconds)
+{
+    if (!track.isCueTrack())
+        return lyricsQueryFor(track.span.path, durationSeconds);
+    LyricsQuery query;
+    query.durationSeconds = durationSeconds;
+    query.artist = track.artist;
+    query.title = track.title;
+    query.album = track.album;
+    query.fromTag = !query.artist.isEmpty() && !query.title.isEmpty();
+    return query;
+}

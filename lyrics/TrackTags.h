@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OnlineLyrics.h"
+#include "base/Track.h"
 
 #include <QString>
 
@@ -10,3 +11,7 @@
 // track number before the artist (the title alone when the name has no
 // " - "). The duration is the caller's, from the decoder.
 LyricsQuery lyricsQueryFor(const QString& trackPath, int durationSeconds);
+
+// The same for a track of the playlist: a cue sheet's track is asked by the
+// names the sheet gives it, a whole file as above.
+LyricsQuery lyricsQueryFor(const Track& track, int durationSeconds);

@@ -44,11 +44,11 @@ public:
         QMutexLocker lock(&mutex_);
         gain_ = fixedGain(factor);
     }
-    bool open(const QString& path, QString* error)
+    bool open(const FileSpan& span, QString* error)
     {
         // Opened before the lock is taken: the output may still read the
         // one before until it is swapped.
-        std::unique_ptr<AudioDecoder> opened = openAudioFile(path, error);
+        std::unique_ptr<AudioDecoder> opened = openAudioSpan(span, error);
         if (!opened)
             return false;
         QMutexLocker lock(&mutex_);
@@ -58,7 +58,7 @@ public:
         return true;
     }
     // The track to follow the current one; its format and length.
-    bool queue(const QString& path, double gain, QString* error, PcmFormat* format,
+    bool queue(const FileSpan& span, double gain, QString* error, PcmFormat* format,
                qint64* lengthFrames)
     {
         const AudioDecoder* current = nullptr;
@@ -66,7 +66,7 @@ public:
             QMutexLocker lock(&mutex_);
             current = decoder_.get(); // only this thread lets a decoder go
         }
-        std::unique_ptr<AudioDecoder> opened = openAudioFile(path, error, current);
+        std::unique_ptr<AudioDecoder> opened = openAudioSpan(span, error, current);
         if (!opened)
             return false;
         *format = opened->format();
@@ -202,7 +202,7 @@ void MediaPlayer::open()
     if (!reason.isEmpty())
         throw AudioOutputError(reason);
     QString error;
-    if (!decoder_->open(fileName_, &error))
+    if (!decoder_->open(source_, &error))
         throw MediaDeviceError(error);
     format_ = decoder_->format();
     lengthFrames_ = decoder_->lengthFrames();
@@ -212,17 +212,17 @@ void MediaPlayer::open()
     mode_ = MediaMode::Stopped;
 }
 
-bool MediaPlayer::queueNext(const QString& path, double gain, QString* error)
+bool MediaPlayer::queueNext(const FileSpan& span, double gain, QString* error)
 {
     if (mode_ == MediaMode::NotReady || pendingJoint_)
         return false;
     PcmFormat format;
     qint64 length = 0;
-    if (!decoder_->queue(path, gain, error, &format, &length)) {
-        queuedFile_.clear();
+    if (!decoder_->queue(span, gain, error, &format, &length)) {
+        queued_ = {};
         return false;
     }
-    queuedFile_ = path;
+    queued_ = span;
     queuedFormat_ = format;
     queuedLength_ = length;
     return true;
@@ -233,7 +233,7 @@ void MediaPlayer::dropQueued()
     if (pendingJoint_)
         return; // already under way: it is heard, or undone by a seek
     decoder_->dropQueued();
-    queuedFile_.clear();
+    queued_ = {};
 }
 
 void MediaPlayer::undoJoint()
@@ -280,10 +280,10 @@ void MediaPlayer::announceJointWhenHeard()
     sessionBase_ = *pendingJoint_;
     pendingJoint_.reset();
     startFrame_ = 0;
-    fileName_ = queuedFile_;
+    source_ = queued_;
     format_ = queuedFormat_;
     lengthFrames_ = queuedLength_;
-    queuedFile_.clear();
+    queued_ = {};
     decoder_->forgetJoined();
     emit joined();
 }
@@ -398,7 +398,7 @@ void MediaPlayer::close()
     heldWithoutSession_ = false;
     jointTimer_.stop();
     pendingJoint_.reset();
-    queuedFile_.clear();
+    queued_ = {};
     sessionBase_ = 0;
     if (mode_ == MediaMode::NotReady)
         return;

@@ -2,6 +2,7 @@
 
 #include "AudioOutput.h"
 #include "base/AppError.h"
+#include "base/Track.h"
 
 #include <QMutex>
 #include <QObject>
@@ -46,10 +47,13 @@ public:
     explicit MediaPlayer(std::unique_ptr<AudioOutput> output, QObject* parent = nullptr);
     ~MediaPlayer() override;
 
-    QString fileName() const { return fileName_; }
-    void setFileName(const QString& path) { fileName_ = path; }
+    // What Open opens: a file, or the stretch of one that is a track.
+    FileSpan source() const { return source_; }
+    void setSource(const FileSpan& span) { source_ = span; }
+    QString fileName() const { return source_.path; }
+    void setFileName(const QString& path) { source_ = FileSpan{path}; }
 
-    // Closes what is open, then opens fileName at position 0.
+    // Closes what is open, then opens the source at position 0.
     void open();
     // Starts from the From position when one is set, else from the current one.
     void play();
@@ -71,8 +75,13 @@ public:
     // sound stream (where both have the same rate and channels), and
     // Joined tells when it is heard. gain is its ReplayGain factor. False
     // with *error when path cannot be played; nothing is queued then.
-    bool queueNext(const QString& path, double gain, QString* error);
-    QString queuedFile() const { return queuedFile_; }
+    bool queueNext(const FileSpan& span, double gain, QString* error);
+    bool queueNext(const QString& path, double gain, QString* error)
+    {
+        return queueNext(FileSpan{path}, gain, error);
+    }
+    QString queuedFile() const { return queued_.path; }
+    FileSpan queued() const { return queued_; }
     // Forgets the queued file, unless its joint is already under way.
     void dropQueued();
 
@@ -94,7 +103,7 @@ signals:
     // The sound output went away in the middle of the file.
     void outputLost();
     // The queued file's first sample is heard: it is the open file now
-    // (fileName, length and position are its own) and plays on.
+    // (source, length and position are its own) and plays on.
     void joined();
 
 private:
@@ -111,7 +120,7 @@ private:
 
     std::unique_ptr<AudioOutput> output_;
     std::unique_ptr<LockedDecoder> decoder_;
-    QString fileName_;
+    FileSpan source_;
     MediaMode mode_ = MediaMode::NotReady;
     std::optional<qint64> from_;
     // Where the running session started; the position is this plus what the
@@ -127,7 +136,7 @@ private:
     qint64 lengthFrames_ = 0;
     // The queued file, and the session's frame where it begins once its
     // joint has been decoded.
-    QString queuedFile_;
+    FileSpan queued_;
     PcmFormat queuedFormat_;
     qint64 queuedLength_ = 0;
     std::optional<qint64> pendingJoint_;

@@ -1,9 +1,9 @@
 #include "Player.h"
 
-#include "decoders/AudioFile.h"
 #include "base/AudioContainer.h"
 #include "base/LocalPath.h"
 #include "base/PathText.h"
+#include "decoders/AudioFile.h"
 #include "playlist/FolderScan.h"
 #include "playlist/PlaylistTable.h"
 
@@ -61,8 +61,18 @@ void Player::scanFolder(const QString& folder)
     playlist_.close();
     playlist_.open();
     playlist_.holdScrollNotices();
-    for (const QString& path : audioFilesIn(folder))
-        addTrack(path);
+    tracks_.clear();
+    FolderTracks found = tracksIn(folder);
+    for (size_t i = 0; i < found.tracks.size(); ++i) {
+        Track& track = found.tracks[i];
+        playlist_.append();
+        playlist_.field(PlaylistField::Order).setAsString(found.sortKeys[qsizetype(i)]);
+        playlist_.field(PlaylistField::Title).setAsString(track.title);
+        playlist_.field(PlaylistField::Path).setAsString(track.key);
+        playlist_.post();
+        const QString key = track.key;
+        tracks_.insert(key, std::move(track));
+    }
     playlist_.releaseScrollNotices();
     fileCount_ = playlist_.rowCount();
     loading_ = false;
@@ -75,12 +85,16 @@ void Player::scanFolder(const QString& folder)
         emit rowChanged(0, 0);
 }
 
-void Player::addTrack(const QString& path)
+const Track& Player::trackFor(const QString& key) const
 {
-    playlist_.append();
-    playlist_.field(PlaylistField::Title).setAsString(trackTitle(path));
-    playlist_.field(PlaylistField::Path).setAsString(path);
-    playlist_.post();
+    static const Track none;
+    const auto found = tracks_.constFind(key);
+    return found == tracks_.constEnd() ? none : *found;
+}
+
+bool Player::locateTrack(const QString& key)
+{
+    return !key.isEmpty() && playlist_.locate(PlaylistField::Path, key);
 }
 
 void Player::openFolder(const QString& folder)
@@ -114,19 +128,21 @@ void Player::onCursorMoved()
 {
     if (fileCount_ == 0)
         return;
-    selectedFile_ = playlist_.value(PlaylistField::Path);
+    selectedKey_ = playlist_.value(PlaylistField::Path);
     if (loading_)
         return;
     emit rowChanged(cursorRow(), fileCount_);
-    if (!pathExists(selectedFile_) || !device_)
+    const Track& track = trackFor(selectedKey_);
+    if (!pathExists(track.span.path) || !device_)
         return;
     emit selectionChanged(cursorTitle());
-    device_->setFileName(selectedFile_);
+    device_->setSource(track.span);
+    deviceKey_ = selectedKey_;
     if (isPlaying())
         return; // a playing track keeps its lyrics; play loads the next one's
     // Only a look ahead: a file that cannot be read is reported when it
     // plays. A track with no lyrics at hand leaves the rows as they are.
-    lyrics_.preview(selectedFile_);
+    lyrics_.preview(track);
 }
 
 void Player::play()
@@ -134,37 +150,39 @@ void Player::play()
     cancelRepeatWait();
     if (!device_)
         return;
-    const QString file = device_->fileName();
-    if (!pathExists(file))
+    if (!pathExists(device_->fileName()))
         return;
     QString error;
-    if (!startTrack(file, &error)) {
+    if (!startTrack(deviceKey_, &error)) {
         showStopped();
         reportFailure(error);
     }
 }
 
-double Player::gainFor(const QString& file) const
+double Player::gainFor(const Track& track) const
 {
-    // Off reads no tag at all.
-    return replayGain_ == ReplayGainMode::Off
-               ? 1.0
-               : replayGainFactor(readLoudnessTags(file), replayGain_);
+    // Off reads no tag at all; a cue sheet's track has the sheet's gains.
+    if (replayGain_ == ReplayGainMode::Off)
+        return 1.0;
+    return replayGainFactor(track.isCueTrack() ? track.loudness : readLoudnessTags(track.span.path),
+                            replayGain_);
 }
 
-bool Player::startTrack(const QString& file, QString* error, bool* outputFault)
+bool Player::startTrack(const QString& key, QString* error, bool* outputFault)
 {
     recovery_.stop();
     lyrics_.clear();
     clearLyricLine();
-    currentTitle_ = trackTitle(file);
-    currentFile_ = file;
+    const Track& track = trackFor(key);
+    currentTitle_ = track.title;
+    currentKey_ = key;
     nextLookedFor_ = false;
-    nextFile_.clear();
+    nextKey_.clear();
     skippedAhead_.clear();
     try {
+        device_->setSource(track.span);
         device_->open();
-        device_->setGain(gainFor(file));
+        device_->setGain(gainFor(track));
     } catch (const AppError& failure) {
         if (outputFault)
             *outputFault = dynamic_cast<const AudioOutputError*>(&failure) != nullptr;
@@ -173,11 +191,11 @@ bool Player::startTrack(const QString& file, QString* error, bool* outputFault)
         *error = failure.message();
         positionTimer_.stop();
         length_ = -1;
-        emit trackChanged(currentTitle_, file, length_);
+        emit trackChanged(currentTitle_, track.span.path, length_);
         return false;
     }
     device_->play();
-    const QString lyricsError = showTrackBegun(file);
+    const QString lyricsError = showTrackBegun(key);
     holding_ = false;
     positionTimer_.start();
     setState(PlayState::Playing);
@@ -188,14 +206,15 @@ bool Player::startTrack(const QString& file, QString* error, bool* outputFault)
     return true;
 }
 
-QString Player::showTrackBegun(const QString& file)
+QString Player::showTrackBegun(const QString& key)
 {
-    currentTitle_ = trackTitle(file);
-    currentFile_ = file;
+    const Track& track = trackFor(key);
+    currentTitle_ = track.title;
+    currentKey_ = key;
     length_ = device_->length();
     QString lyricsError;
-    lyrics_.load(file, length_, &lyricsError);
-    emit trackChanged(currentTitle_, file, length_);
+    lyrics_.load(track, length_, &lyricsError);
+    emit trackChanged(currentTitle_, track.span.path, length_);
     return lyricsError;
 }
 
@@ -211,20 +230,21 @@ void Player::queueNextWhenNear(qint64 position)
 void Player::queueNextTrack()
 {
     nextLookedFor_ = true;
-    nextFile_.clear();
+    nextKey_.clear();
     skippedAhead_.clear();
     int row = -1;
     for (int at = 0; at < playlist_.rowCount() && row < 0; ++at) {
-        if (playlist_.valueAt(at, PlaylistField::Path) == currentFile_)
+        if (playlist_.valueAt(at, PlaylistField::Path) == currentKey_)
             row = at;
     }
     if (row < 0)
         return;
     for (int at = row + 1; at < playlist_.rowCount(); ++at) {
-        const QString path = playlist_.valueAt(at, PlaylistField::Path);
+        const QString key = playlist_.valueAt(at, PlaylistField::Path);
+        const Track& track = trackFor(key);
         QString error;
-        if (device_->queueNext(path, gainFor(path), &error)) {
-            nextFile_ = path;
+        if (device_->queueNext(track.span, gainFor(track), &error)) {
+            nextKey_ = key;
             return;
         }
         if (error.isEmpty())
@@ -244,13 +264,12 @@ void Player::onTrackJoined()
 {
     tellSkippedAhead();
     nextLookedFor_ = false;
-    nextFile_.clear();
-    const QString file = device_->fileName();
+    const QString key = std::exchange(nextKey_, {});
     // The cursor follows, as a step of next would move it.
-    playlist_.locate(PlaylistField::Path, file);
+    locateTrack(key);
     lyrics_.clear();
     clearLyricLine();
-    const QString lyricsError = showTrackBegun(file);
+    const QString lyricsError = showTrackBegun(key);
     // The position went from the end of one track to the start of the
     // next without a start: clients that carry it on are told.
     const qint64 at = position();
@@ -265,11 +284,11 @@ void Player::onTrackJoined()
 bool Player::playOnward(int step)
 {
     for (;;) {
-        const QString path = playlist_.value(PlaylistField::Path);
-        device_->setFileName(path);
+        const QString key = playlist_.value(PlaylistField::Path);
+        deviceKey_ = key;
         QString error;
         bool outputFault = false;
-        if (startTrack(path, &error, &outputFault))
+        if (startTrack(key, &error, &outputFault))
             return true;
         emit notice(error);
         if (outputFault)
@@ -351,7 +370,7 @@ void Player::stepAndPlay(int step)
     // on the first row, which is what next plays; otherwise the step starts
     // from the track that played last.
     if (!(waited && step > 0)) {
-        playlist_.locate(PlaylistField::Path, currentFile_);
+        locateTrack(currentKey_);
         step > 0 ? playlist_.next() : playlist_.previous();
     }
     if (!playOnward(step))
@@ -375,7 +394,7 @@ void Player::seekTo(qint64 ms)
     if (state_ == PlayState::Stopped || !device_ || device_->mode() == MediaMode::NotReady)
         return;
     if (waited) // back to the track that is still open
-        playlist_.locate(PlaylistField::Path, currentFile_);
+        locateTrack(currentKey_);
     device_->seek(qBound<qint64>(0, ms, length_));
     if (isPlaying())
         positionTimer_.start();
@@ -408,9 +427,19 @@ bool Player::openFile(const QString& path, QString* reason)
         return false;
     }
     openFolder(file.absolutePath());
-    // The scan names each file as its folder, "/" and its name.
-    if (!playlist_.locate(PlaylistField::Path, file.absoluteFilePath()))
-        return false;
+    // The scan names each file as its folder, "/" and its name; an album
+    // image a cue sheet lists plays from its first track.
+    const QString named = file.absoluteFilePath();
+    if (!locateTrack(wholeFileKey(named))) {
+        QString first;
+        for (int at = 0; at < playlist_.rowCount() && first.isEmpty(); ++at) {
+            const QString key = playlist_.valueAt(at, PlaylistField::Path);
+            if (trackFor(key).span.path == named)
+                first = key;
+        }
+        if (!locateTrack(first))
+            return false;
+    }
     play();
     return true;
 }
@@ -421,7 +450,7 @@ void Player::setReplayGain(ReplayGainMode mode)
         return;
     replayGain_ = mode;
     if (device_ && device_->mode() != MediaMode::NotReady) {
-        device_->setGain(gainFor(currentFile_));
+        device_->setGain(gainFor(currentTrack()));
         // Queued with the gain it had: looked for again at the next tick.
         device_->dropQueued();
         if (device_->queuedFile().isEmpty())
@@ -485,11 +514,10 @@ void Player::advanceAfterEnd()
         // The files before the one found are skipped now; a track of
         // another rate or channels starts a stream of its own.
         tellSkippedAhead();
-        if (!nextFile_.isEmpty() && playlist_.locate(PlaylistField::Path, nextFile_) &&
-            playOnward(+1))
+        if (locateTrack(nextKey_) && playOnward(+1))
             return;
     } else {
-        playlist_.locate(PlaylistField::Path, currentFile_);
+        locateTrack(currentKey_);
         if (hasNext()) {
             playlist_.next();
             if (playOnward(+1))

@@ -5,6 +5,7 @@
 #include "lyrics/TrackLyrics.h"
 #include "playlist/SortedTable.h"
 
+#include <QHash>
 #include <QObject>
 #include <QTimer>
 
@@ -113,12 +114,17 @@ public:
     // Moving this cursor selects a track, as next and previous do.
     SortedTable& playlist() { return playlist_; }
     // The path of the row under the cursor (set on every move, also onto a missing file).
-    QString selectedFile() const { return selectedFile_; }
+    QString selectedFile() const { return trackFor(selectedKey_).span.path; }
+    // The track of a row's key (PlaylistField::Path); an empty one for none.
+    const Track& trackFor(const QString& key) const;
     // The title of the row under the cursor.
     QString cursorTitle() const;
     // The track play last started (or failed to open).
     QString currentTitle() const { return currentTitle_; }
-    QString currentFile() const { return currentFile_; }
+    QString currentFile() const { return trackFor(currentKey_).span.path; }
+    const Track& currentTrack() const { return trackFor(currentKey_); }
+    // The track play would start: the cursor's, where its file exists.
+    const Track& trackToPlay() const { return trackFor(deviceKey_); }
     // The length of the track last started, in ms.
     qint64 length() const { return length_; }
     qint64 position() const;
@@ -179,9 +185,8 @@ private:
     void onCursorMoved();
     // A command failed: the error box for the user's own, a notice for the desktop's.
     void reportFailure(const QString& message);
-    void addTrack(const QString& path);
-    // Opens and starts file; false with *error when it cannot be opened.
-    bool startTrack(const QString& file, QString* error, bool* outputFault = nullptr);
+    // Opens and starts the track; false with *error when it cannot be opened.
+    bool startTrack(const QString& key, QString* error, bool* outputFault = nullptr);
     // Starts the cursor's track, or the first one after it in the direction
     // of step that plays; each one skipped gives a notice.
     bool playOnward(int step);
@@ -195,8 +200,10 @@ private:
     void onTrackJoined();
     // What a track that begins shows: title, length, lyrics; why its lyrics
     // cannot be read, if they cannot.
-    QString showTrackBegun(const QString& file);
-    double gainFor(const QString& file) const;
+    QString showTrackBegun(const QString& key);
+    double gainFor(const Track& track) const;
+    // Moves the cursor onto the row of key; false when none has it.
+    bool locateTrack(const QString& key);
     void onRepeatWaitOver();
     // Cancels the pause before the folder starts again; true when one was pending.
     bool cancelRepeatWait();
@@ -216,9 +223,12 @@ private:
     TrackLyrics lyrics_;
     QString lyricLine_;
     QString currentDir_;
-    QString selectedFile_;
+    // The folder's tracks by key; the table's rows name them.
+    QHash<QString, Track> tracks_;
+    QString selectedKey_; // the cursor's row
+    QString deviceKey_;   // what play starts: the last row moved onto whose file exists
     QString currentTitle_;
-    QString currentFile_;
+    QString currentKey_;
     qint64 length_ = 0;
     int fileCount_ = 0;
     bool loading_ = false;
@@ -226,7 +236,7 @@ private:
     ReplayGainMode replayGain_ = ReplayGainMode::Off;
     // The next track was looked for (the file found, or none that plays).
     bool nextLookedFor_ = false;
-    QString nextFile_;
+    QString nextKey_;
     // Why the files before it cannot be played: told when they are passed.
     QStringList skippedAhead_;
     bool holding_ = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Track.h"
+
 #include <QString>
 
 #include <optional>
@@ -13,15 +15,6 @@ enum class ReplayGainMode { Off, Track, Album };
 // other text.
 QString replayGainModeName(ReplayGainMode mode);
 std::optional<ReplayGainMode> replayGainModeNamed(const QString& name);
-
-// A track's loudness as its tags state it: gains in dB to the ReplayGain
-// level, peaks as a share of full scale.
-struct LoudnessTags {
-    std::optional<double> trackGain;
-    std::optional<double> trackPeak;
-    std::optional<double> albumGain;
-    std::optional<double> albumPeak;
-};
 
 // From the tag: ID3v2 TXXX frames REPLAYGAIN_TRACK_GAIN and the rest, else
 // the LAME frame's values (MP3); the Vorbis comments REPLAYGAIN_* (FLAC, Ogg

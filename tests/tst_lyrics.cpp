@@ -368,8 +368,9 @@ private slots:
     void aLyricsFileBesideTheTrackComesFirst()
     {
         QTemporaryDir dir;
-        const QString track = dir.filePath(QStringLiteral("Song.mp3"));
-        QVERIFY(QFile::copy(testData("sylt.mp3"), track));
+        Track track;
+        track.span.path = dir.filePath(QStringLiteral("Song.mp3"));
+        QVERIFY(QFile::copy(testData("sylt.mp3"), track.span.path));
         bool found = false;
         QString error;
         QCOMPARE(describe(readTrackLyrics(track, &found, &error)).section(u'\n', 0, 0),

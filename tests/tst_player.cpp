@@ -1,7 +1,9 @@
 #include "PlayerRig.h"
 #include "base/LocalPath.h"
+#include "decoders/AudioFile.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -23,6 +25,50 @@ bool fill(const QTemporaryDir& dir,
             return false;
     }
     return true;
+}
+
+// Runs a tool of the test packages (sox, iconv); false when it fails.
+bool run(const QString& program, const QStringList& arguments, const QByteArray& input = {},
+         QByteArray* output = nullptr)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+        qWarning("%s: %s", qPrintable(program), process.readAllStandardError().constData());
+        return false;
+    }
+    if (output)
+        *output = process.readAllStandardOutput();
+    return true;
+}
+
+// Writes text to path in the given encoding, as iconv makes it.
+bool writeIn(const QString& path, const char* encoding, const QString& text)
+{
+    QByteArray bytes;
+    if (!run(QStringLiteral("iconv"),
+             {QStringLiteral("-f"), QStringLiteral("UTF-8"), QStringLiteral("-t"),
+              QString::fromLatin1(encoding)},
+             text.toUtf8(), &bytes))
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Every frame of a file (or of one track of it), as the decoders give them.
+std::vector<qint16> samplesOf(const FileSpan& span)
+{
+    QString error;
+    std::unique_ptr<AudioDecoder> decoder = openAudioSpan(span, &error);
+    std::vector<qint16> samples;
+    if (!decoder)
+        return samples;
+    std::vector<qint16> block(4096 * 2);
+    while (const qint64 frames = decoder->readFrames(reinterpret_cast<char*>(block.data()), 4096))
+        samples.insert(samples.end(), block.begin(), block.begin() + frames * 2);
+    return samples;
 }
 } // namespace
 
@@ -409,6 +455,149 @@ private slots:
         rig.playToEnd();
         QCOMPARE(rig.player.state(), PlayState::Stopped);
         QCOMPARE(rig.errors.size() + rig.notices.size(), 0);
+    }
+
+    // An album image with its cue sheet (in GBK, naming the image by another
+    // extension, as sheets made for an APE rip do) lists the sheet's tracks
+    // where the image's title sorts, hides the image, and plays them as one
+    // stream: every sample of the image heard once, in order, the position,
+    // length and lyrics counting within each track.
+    void anAlbumImageWithACueSheetPlaysAsItsTracks()
+    {
+        PlayerRig rig;
+        rig.output->setBufferMs(300);
+        std::vector<qint16> heard;
+        rig.output->setTap([&heard](const qint16* samples, qint64 frames) {
+            heard.insert(heard.end(), samples, samples + frames * 2);
+        });
+        QTemporaryDir dir;
+        const QString image = dir.filePath(QStringLiteral("CDImage.wav"));
+        QVERIFY(run(QStringLiteral("sox"),
+                    {QStringLiteral("-R"), QStringLiteral("-n"), QStringLiteral("-r"),
+                     QStringLiteral("44100"), QStringLiteral("-c"), QStringLiteral("2"),
+                     QStringLiteral("-b"), QStringLiteral("16"), image, QStringLiteral("synth"),
+                     QStringLiteral("3"), QStringLiteral("whitenoise"), QStringLiteral("vol"),
+                     QStringLiteral("0.3")}));
+        QVERIFY(fill(dir, {{"one_second.mp3", "A first.mp3"}, {"one_second.mp3", "Z last.mp3"}}));
+        QVERIFY(writeIn(dir.filePath(QStringLiteral("CDImage.cue")), "GBK",
+                        QStringLiteral("PERFORMER \"周杰伦\"\r\nTITLE \"叶惠美\"\r\n"
+                                       "FILE \"CDImage.ape\" WAVE\r\n"
+                                       "  TRACK 01 AUDIO\r\n    TITLE \"晴天\"\r\n"
+                                       "    INDEX 01 00:00:00\r\n"
+                                       "  TRACK 02 AUDIO\r\n    TITLE \"东风破\"\r\n"
+                                       "    INDEX 00 00:00:70\r\n    INDEX 01 00:01:00\r\n"
+                                       "  TRACK 03 AUDIO\r\n    TITLE \"以父之名\"\r\n"
+                                       "    PERFORMER \"周杰伦 & 客人\"\r\n"
+                                       "    INDEX 01 00:02:00\r\n")));
+        QFile lyrics(dir.filePath(QStringLiteral("周杰伦 - 东风破.lrc")));
+        QVERIFY(lyrics.open(QIODevice::WriteOnly));
+        lyrics.write("[00:00.40]\xe4\xb8\x80\xe7\x9b\x8f\n");
+        lyrics.close();
+        QSignalSpy tracks(&rig.player, &Player::trackChanged);
+        QSignalSpy rows(&rig.player, &Player::rowChanged);
+        rig.player.scanFolder(dir.path());
+        QStringList titles;
+        for (int row = 0; row < rig.player.playlist().rowCount(); ++row)
+            titles << rig.player.playlist().valueAt(row, PlaylistField::Title);
+        QCOMPARE(titles, (QStringList{QStringLiteral("A first"), QStringLiteral("晴天"),
+                                      QStringLiteral("东风破"), QStringLiteral("以父之名"),
+                                      QStringLiteral("Z last")}));
+        QCOMPARE(rig.player.fileCount(), 5); // the counter counts tracks
+
+        rig.player.playlist().next();
+        rig.player.play();
+        QCOMPARE(rig.playing(), QStringLiteral("晴天"));
+        QCOMPARE(rig.player.length(), qint64(1000)); // its pregap is the next one's
+        const quint64 session = rig.output->session();
+        for (int ms = 0; ms < 1300; ms += 50) {
+            rig.listen(50);
+            runLoop(1);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(rig.playing(), QStringLiteral("东风破"), 1000);
+        QCOMPARE(rig.output->session(), session); // the joint lies inside one stream
+        QCOMPARE(rig.player.length(), qint64(1000));
+        QCOMPARE(rows.last(), (QVariantList{3, 5}));
+        QVERIFY(qAbs(rig.player.position() - 300) <= 50);
+        QCOMPARE(rig.player.lyricLine(), QString());
+        rig.listen(150);
+        QCOMPARE(rig.player.lyricLine(), QStringLiteral("一盏")); // at 0.4 s into the track
+        const LyricsQuery& asked = rig.player.lyrics().track();
+        QCOMPARE(asked.artist, QStringLiteral("周杰伦"));
+        QCOMPARE(asked.album, QStringLiteral("叶惠美"));
+        QCOMPARE(asked.durationSeconds, 1);
+        for (int ms = 0; ms < 1000; ms += 50) {
+            rig.listen(50);
+            runLoop(1);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(rig.playing(), QStringLiteral("以父之名"), 1000);
+        QCOMPARE(rig.player.lyrics().track().artist, QStringLiteral("周杰伦 & 客人"));
+        rig.playToEnd(); // a mono MP3 next: a stream of its own
+        QCOMPARE(rig.playing(), QStringLiteral("Z last"));
+        QCOMPARE(tracks.size(), 4);
+        QCOMPARE(tracks[2].at(0).toString(), QStringLiteral("以父之名"));
+        QCOMPARE(tracks[2].at(1).toString(), image);
+
+        // The image's three seconds, each sample once and in order.
+        const std::vector<qint16> whole = samplesOf(FileSpan{image});
+        QCOMPARE(whole.size(), size_t(3 * 44100 * 2));
+        QVERIFY(heard.size() >= whole.size());
+        QVERIFY(std::equal(whole.begin(), whole.end(), heard.begin()));
+
+        // Previous steps back a track; a seek counts within it.
+        rig.player.previous();
+        QCOMPARE(rig.playing(), QStringLiteral("以父之名"));
+        heard.clear();
+        rig.player.seekTo(500);
+        QCOMPARE(rig.player.position(), qint64(500));
+        rig.listen(100);
+        QVERIFY(heard.size() >= 2000);
+        QVERIFY(std::equal(heard.begin(), heard.begin() + 2000,
+                           whole.begin() + (2 * 44100 + 22050) * 2));
+        QCOMPARE(rig.errors.size() + rig.notices.size(), 0);
+    }
+
+    // A sheet that names no image there, or one outside its folder, or a
+    // sheet as its image, is passed over: the files stay as they are. A
+    // broken one plays what it can.
+    void aCueSheetWithoutItsImageChangesNothing_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QString>("title"); // the one row listed
+        const QString song = QStringLiteral("Song");
+        QTest::newRow("missing") << QStringLiteral("FILE \"gone.wav\" WAVE\n") << song;
+        QTest::newRow("outside") << QStringLiteral("FILE \"../Album.wav\" WAVE\n") << song;
+        QTest::newRow("absolute") << QStringLiteral("FILE \"/etc/passwd\" WAVE\n") << song;
+        QTest::newRow("itself") << QStringLiteral("FILE \"Album.cue\" WAVE\n") << song;
+        QTest::newRow("no tracks") << QStringLiteral("FILE \"Song.mp3\" MP3\n") << song;
+        // The quote runs to the line's end, and the name still finds the
+        // file; a track with no time starts the image, and one left with
+        // nothing to play (the next starts there too) is no row.
+        QTest::newRow("broken quoting")
+            << QStringLiteral("FILE \"Song.mp3 MP3\nTRACK 01 AUDIO\nINDEX 01 -1:99:99\n")
+            << QStringLiteral("One");
+    }
+
+    void aCueSheetWithoutItsImageChangesNothing()
+    {
+        QFETCH(QString, sheet);
+        QFETCH(QString, title);
+        PlayerRig rig;
+        QTemporaryDir dir;
+        QVERIFY(fill(dir, {{"one_second.mp3", "Song.mp3"}}));
+        QFile file(dir.filePath(QStringLiteral("Album.cue")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(sheet.toUtf8() + "TRACK 01 AUDIO\nTITLE \"One\"\nINDEX 01 00:00:00\n");
+        file.close();
+        if (QTest::currentDataTag() == QByteArrayLiteral("no tracks")) {
+            // Song.mp3 is named and there: a sheet of one track takes it.
+            QFile::remove(file.fileName());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(sheet.toUtf8());
+            file.close();
+        }
+        rig.player.scanFolder(dir.path());
+        QCOMPARE(rig.player.fileCount(), 1);
+        QCOMPARE(rig.player.cursorTitle(), title);
     }
 
     // In track gain, each track of an album without a gap keeps its own
