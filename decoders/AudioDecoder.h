@@ -4,8 +4,15 @@
 
 #include <QString>
 
-// One sound file decoded to 16-bit PCM, with its exact length and
-// sample-exact seeking. A decoder is made for one format (see AudioFile.h).
+// The order in which a file's channels come (for files of more than two).
+enum class ChannelOrder {
+    Wave,   // WAV's: FL FR FC LFE BL BR SL SR (also FLAC's, WavPack's, FFmpeg's)
+    Vorbis, // Vorbis's: FL FC FR, then the surrounds, the LFE last
+};
+
+// One sound file decoded to PCM in the sample type it holds (see PcmFormat),
+// with its exact length and sample-exact seeking. A decoder is made for one
+// format (see AudioFile.h).
 class AudioDecoder
 {
 public:
@@ -18,6 +25,7 @@ public:
     virtual bool isOpen() const = 0;
 
     virtual PcmFormat format() const = 0;
+    virtual ChannelOrder channelOrder() const { return ChannelOrder::Wave; }
     virtual qint64 lengthFrames() const = 0;
 
     // Moves the read position to frame (clamped to the length).

@@ -1,5 +1,7 @@
 #include "AudioFile.h"
 
+#include "Downmix.h"
+
 #include "FlacDecoder.h"
 #include "Mp3Decoder.h"
 #include "OpusDecoder.h"
@@ -77,9 +79,9 @@ QString lengthNotStated(const QString& path)
 
 QString unplayableFormat(const QString& path, const PcmFormat& format)
 {
-    if (format.channels < 1 || format.channels > 2)
+    if (format.channels < 1 || format.channels > 8)
         return QCoreApplication::translate(
-                   "AudioFile", "The file \"%1\" has %2 channels: Orvel plays mono and stereo")
+                   "AudioFile", "The file \"%1\" has %2 channels: Orvel plays from one to eight")
             .arg(readablePath(path))
             .arg(format.channels);
     if (format.sampleRate < 1 || format.sampleRate > maxSampleRate)
@@ -127,6 +129,9 @@ std::unique_ptr<AudioDecoder> openAudioFile(const QString& path, QString* error,
             *error = notAStreamOf(path, container);
         return nullptr;
     }
+    // Outputs play mono and stereo: more channels are mixed down.
+    if (Downmix::mixes(decoder->format().channels))
+        return std::make_unique<Downmix>(std::move(decoder));
     return decoder;
 }
 

@@ -54,13 +54,20 @@ bool FlacDecoder::takeBlock(const int* const* channels, unsigned frames, unsigne
     if (int(channelCount) != format_.channels || bits != info_.bits || bits < 4 || bits > 32)
         return false;
     const size_t start = pending_.size();
-    pending_.resize(start + size_t(frames) * channelCount);
-    qint16* out = pending_.data() + start;
-    for (unsigned i = 0; i < frames; ++i) {
-        for (unsigned c = 0; c < channelCount; ++c) {
-            const int sample = channels[c][i];
-            *out++ = qint16(bits >= 16 ? sample >> (bits - 16) : sample << (16 - bits));
+    pending_.resize(start + size_t(frames) * size_t(format_.bytesPerFrame()));
+    if (format_.sample == SampleType::S32) {
+        // Every bit the file holds, at the top of 32.
+        auto* out = reinterpret_cast<qint32*>(pending_.data() + start);
+        for (unsigned i = 0; i < frames; ++i) {
+            for (unsigned c = 0; c < channelCount; ++c)
+                *out++ = qint32(quint32(channels[c][i]) << (32 - bits));
         }
+        return true;
+    }
+    auto* out = reinterpret_cast<qint16*>(pending_.data() + start);
+    for (unsigned i = 0; i < frames; ++i) {
+        for (unsigned c = 0; c < channelCount; ++c)
+            *out++ = qint16(channels[c][i] << (16 - bits));
     }
     return true;
 }
@@ -81,7 +88,8 @@ bool FlacDecoder::open(const QString& path, QString* error)
         *error = notAStreamOf(path, AudioContainer::Flac);
         return false;
     }
-    format_ = PcmFormat{int(info_.rate), int(info_.channels)};
+    format_ = PcmFormat{int(info_.rate), int(info_.channels),
+                        info_.bits > 16 ? SampleType::S32 : SampleType::S16};
     if (const QString why = unplayableFormat(path, format_); !why.isEmpty()) {
         FLAC__stream_decoder_finish(decoder_);
         format_ = {};
@@ -114,7 +122,7 @@ qint64 FlacDecoder::countFrames()
     // Only a stream whose header leaves its length out is read through.
     qint64 frames = 0;
     while (FLAC__stream_decoder_process_single(decoder_)) {
-        frames += qint64(pending_.size()) / format_.channels;
+        frames += qint64(pending_.size()) / format_.bytesPerFrame();
         pending_.clear();
         const FLAC__StreamDecoderState state = FLAC__stream_decoder_get_state(decoder_);
         if (state == FLAC__STREAM_DECODER_END_OF_STREAM || state == FLAC__STREAM_DECODER_ABORTED)
@@ -163,7 +171,6 @@ qint64 FlacDecoder::readFrames(char* dst, qint64 maxFrames)
 {
     if (!open_ || maxFrames <= 0)
         return 0;
-    const int channels = format_.channels;
     qint64 done = 0;
     maxFrames = qMin(maxFrames, lengthFrames_ - readFrame_);
     while (done < maxFrames) {
@@ -180,11 +187,12 @@ qint64 FlacDecoder::readFrames(char* dst, qint64 maxFrames)
                 ended_ = true;
             continue;
         }
+        const qint64 frameBytes = format_.bytesPerFrame();
         const qint64 frames =
-            qMin(maxFrames - done, qint64(pending_.size() - pendingAt_) / channels);
-        const size_t bytes = size_t(frames) * size_t(format_.bytesPerFrame());
-        std::memcpy(dst + done * format_.bytesPerFrame(), pending_.data() + pendingAt_, bytes);
-        pendingAt_ += size_t(frames * channels);
+            qMin(maxFrames - done, qint64(pending_.size() - pendingAt_) / frameBytes);
+        const size_t bytes = size_t(frames * frameBytes);
+        std::memcpy(dst + done * frameBytes, pending_.data() + pendingAt_, bytes);
+        pendingAt_ += bytes;
         done += frames;
     }
     readFrame_ += done;

@@ -48,7 +48,8 @@ private:
     PcmFormat format_;
     qint64 lengthFrames_ = 0;
     qint64 readFrame_ = 0; // the next frame readFrames hands out
-    // Decoded and not yet handed out: libFLAC decodes a block at a time.
-    std::vector<qint16> pending_;
+    // Decoded and not yet handed out, in the format's sample type: libFLAC
+    // decodes a block at a time.
+    std::vector<char> pending_;
     size_t pendingAt_ = 0;
 };

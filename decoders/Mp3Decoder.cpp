@@ -42,12 +42,20 @@ Mp3Decoder::Mp3Decoder()
         qFatal("libmpg123: %s", mpg123_plain_strerror(err));
     mpg123_param(handle_, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0.0);
     mpg123_getparam(handle_, MPG123_PREFRAMES, &defaultPreframes_, nullptr);
+    allowEveryFormat();
+}
+
+void Mp3Decoder::allowEveryFormat()
+{
+    // Every stream is decoded as stereo, a mono frame on both sides: one
+    // that turns from mono to stereo midway (or back) goes on through the
+    // change in one shape, its stereo frames whole.
     mpg123_format_none(handle_);
     const long* rates = nullptr;
     size_t count = 0;
     mpg123_rates(&rates, &count);
     for (size_t i = 0; i < count; ++i)
-        mpg123_format(handle_, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+        mpg123_format(handle_, rates[i], MPG123_STEREO, MPG123_ENC_SIGNED_16);
 }
 
 Mp3Decoder::~Mp3Decoder()
@@ -92,7 +100,8 @@ bool Mp3Decoder::openFile(const QString& path, const Mp3Decoder* previous, QStri
     // another format or frame size, or one whose frames do not add up the
     // same behind the lead-in, was not cut from the same encoding.
     if (!tagTrusted && previous && previous->open_ && !previous->tagTrusted_ &&
-        previous->format_ == alone.format && previous->samplesPerFrame_ == alone.samplesPerFrame) {
+        previous->format_ == alone.format && previous->samplesPerFrame_ == alone.samplesPerFrame &&
+        previous->mono_ == alone.mono) {
         closeStream();
         Shape joined;
         if (!openStream(path, previous, tagTrusted, bytes, &joined, error) ||
@@ -112,6 +121,7 @@ bool Mp3Decoder::openFile(const QString& path, const Mp3Decoder* previous, QStri
     path_ = path;
     tagTrusted_ = tagTrusted;
     samplesPerFrame_ = shape.samplesPerFrame;
+    mono_ = shape.mono;
     format_ = shape.format;
     lengthFrames_ = shape.lengthFrames;
     open_ = true;
@@ -123,6 +133,7 @@ bool Mp3Decoder::openFile(const QString& path, const Mp3Decoder* previous, QStri
 bool Mp3Decoder::openStream(const QString& path, const Mp3Decoder* previous, bool tagTrusted,
                             qint64 fileBytes, Shape* shape, QString* error)
 {
+    allowEveryFormat();
     if (!openHandle(path, previous, error))
         return false;
     const auto fail = [&] {
@@ -136,6 +147,9 @@ bool Mp3Decoder::openStream(const QString& path, const Mp3Decoder* previous, boo
     // Reading the format decodes the first frame: files without MPEG audio fail here.
     if (mpg123_getformat(handle_, &rate, &channels, &encoding) != MPG123_OK || rate <= 0)
         return fail();
+    // The rest of the stream keeps its first frame's rate.
+    mpg123_format_none(handle_);
+    mpg123_format(handle_, rate, MPG123_STEREO, MPG123_ENC_SIGNED_16);
     // Untagged lengths are guesses and a cut file breaks its tag's promise:
     // then only a scan of every frame gives the true length.
     if (!tagTrusted && mpg123_scan(handle_) != MPG123_OK)
@@ -148,7 +162,9 @@ bool Mp3Decoder::openStream(const QString& path, const Mp3Decoder* previous, boo
         length = mpg123_length(handle_) - off_t(leadInFrames_);
     if (length <= 0)
         return fail();
-    *shape = Shape{PcmFormat{int(rate), channels}, qint64(length), mpg123_spf(handle_)};
+    mpg123_frameinfo info{};
+    const bool mono = mpg123_info(handle_, &info) == MPG123_OK && info.mode == MPG123_M_MONO;
+    *shape = Shape{PcmFormat{int(rate), channels}, qint64(length), mpg123_spf(handle_), mono};
     return true;
 }
 

@@ -37,7 +37,10 @@ private:
         PcmFormat format;
         qint64 lengthFrames = 0;
         long samplesPerFrame = 0;
+        bool mono = false; // the first frame's own channels (it plays as stereo)
     };
+    // Lets libmpg123 decode at any rate (a new file's own), always as stereo.
+    void allowEveryFormat();
     bool openFile(const QString& path, const Mp3Decoder* previous, QString* error);
     // Opens the handle (see openHandle) and reads the stream's shape; false
     // with *error and the handle closed when it holds no MPEG audio.
@@ -54,6 +57,7 @@ private:
     QString path_;
     bool tagTrusted_ = false;
     long samplesPerFrame_ = 0;
+    bool mono_ = false;
     Mp3Tail tail_; // where the last frames start, when untagged
     // Frames of the track before decoded ahead of this one's first.
     qint64 leadInFrames_ = 0;

@@ -22,6 +22,7 @@ public:
     bool isOpen() const override { return open_; }
 
     PcmFormat format() const override { return format_; }
+    ChannelOrder channelOrder() const override { return ChannelOrder::Vorbis; }
     qint64 lengthFrames() const override { return lengthFrames_; }
 
     void seekFrame(qint64 frame) override;

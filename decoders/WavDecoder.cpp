@@ -26,11 +26,12 @@ quint16 le16(const char* at)
     return qFromLittleEndian<quint16>(at);
 }
 
-qint16 fromFloat(double value)
+// What the sink is handed: a NaN or an infinity would be noise at full scale.
+float fromFloat(double value)
 {
-    if (!(value == value)) // NaN
-        return 0;
-    return qint16(qBound(-32768.0, std::floor(value * 32768.0), 32767.0));
+    if (!std::isfinite(value))
+        return 0.0f;
+    return float(qBound(-1.0, value, 1.0));
 }
 } // namespace
 
@@ -94,7 +95,12 @@ bool WavDecoder::open(const QString& path, QString* error)
                 (tag == kFloat && (bits == 32 || bits == 64));
             if (!known || channels < 1 || blockAlign != channels * bytesPerSample_)
                 return refuse();
-            format_ = PcmFormat{rate, channels};
+            // What the file holds, unchanged: 8 bits widen to 16, 24 and 32
+            // to S32, float samples stay float.
+            format_ = PcmFormat{rate, channels,
+                                tag == kFloat ? SampleType::Float
+                                : bits > 16   ? SampleType::S32
+                                              : SampleType::S16};
             if (const QString why = unplayableFormat(path, format_); !why.isEmpty()) {
                 close();
                 *error = why;
@@ -137,35 +143,33 @@ qint64 WavDecoder::readFrames(char* dst, qint64 maxFrames)
     const qint64 whole = got <= 0 ? 0 : got / blockAlign;
     const qint64 samples = whole * format_.channels;
     const char* in = buffer_.constData();
-    auto* out = reinterpret_cast<qint16*>(dst);
-    for (qint64 i = 0; i < samples; ++i, in += bytesPerSample_) {
-        if (encoding_ == Encoding::Float) {
+    if (encoding_ == Encoding::Float) {
+        auto* out = reinterpret_cast<float*>(dst);
+        for (qint64 i = 0; i < samples; ++i, in += bytesPerSample_) {
             if (bytesPerSample_ == 4) {
                 float value;
                 std::memcpy(&value, in, 4);
-                value = qFromLittleEndian(value);
-                out[i] = fromFloat(value);
+                out[i] = fromFloat(qFromLittleEndian(value));
             } else {
                 double value;
                 std::memcpy(&value, in, 8);
-                value = qFromLittleEndian(value);
-                out[i] = fromFloat(value);
+                out[i] = fromFloat(qFromLittleEndian(value));
             }
-            continue;
         }
-        // The top 16 bits of each sample, as the FLAC decoder hands them on.
-        switch (bytesPerSample_) {
-        case 1:
-            out[i] = qint16((quint8(in[0]) - 128) << 8);
-            break;
-        case 2:
-            out[i] = qFromLittleEndian<qint16>(in);
-            break;
-        default:
-            out[i] = qint16(quint16(quint8(in[bytesPerSample_ - 2])) |
-                            quint16(quint8(in[bytesPerSample_ - 1])) << 8);
-            break;
+    } else if (format_.sample == SampleType::S32) {
+        // 24 bits at the top of 32, as the FLAC decoder hands them on.
+        auto* out = reinterpret_cast<qint32*>(dst);
+        for (qint64 i = 0; i < samples; ++i, in += bytesPerSample_) {
+            quint32 value = 0;
+            for (int b = 0; b < bytesPerSample_; ++b)
+                value |= quint32(quint8(in[b])) << (8 * (4 - bytesPerSample_ + b));
+            out[i] = qint32(value);
         }
+    } else {
+        auto* out = reinterpret_cast<qint16*>(dst);
+        for (qint64 i = 0; i < samples; ++i, in += bytesPerSample_)
+            out[i] = bytesPerSample_ == 1 ? qint16((quint8(in[0]) - 128) << 8)
+                                          : qFromLittleEndian<qint16>(in);
     }
     // A file cut short ends the stream where it ends: the next read gives nothing.
     readFrame_ += whole;

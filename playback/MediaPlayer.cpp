@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 Q_LOGGING_CATEGORY(lcPlayer, "orvel.playback.player", QtWarningMsg)
 
@@ -34,7 +35,7 @@ public:
             frames = decoder_->readFrames(dst, maxFrames);
         }
         if (gain_ != kUnity)
-            scale(reinterpret_cast<qint16*>(dst), frames * decoder_->format().channels);
+            scale(dst, frames, decoder_->format());
         handedOut_ += frames;
         return frames;
     }
@@ -141,11 +142,33 @@ private:
 
     // Fixed point, 16 bits after the point; what would pass full scale is
     // held at it.
-    void scale(qint16* samples, qint64 count) const
+    template <typename Sample> void scaleInteger(Sample* samples, qint64 count) const
     {
+        constexpr qint64 lowest = std::numeric_limits<Sample>::min();
+        constexpr qint64 highest = std::numeric_limits<Sample>::max();
         for (qint64 i = 0; i < count; ++i) {
+            // 32-bit samples times a gain below 64 stay inside 64 bits.
             const qint64 scaled = (qint64(samples[i]) * gain_ + kUnity / 2) >> 16;
-            samples[i] = qint16(std::clamp<qint64>(scaled, -32768, 32767));
+            samples[i] = Sample(std::clamp<qint64>(scaled, lowest, highest));
+        }
+    }
+    void scale(char* bytes, qint64 frames, const PcmFormat& format) const
+    {
+        const qint64 count = frames * format.channels;
+        switch (format.sample) {
+        case SampleType::S16:
+            scaleInteger(reinterpret_cast<qint16*>(bytes), count);
+            break;
+        case SampleType::S32:
+            scaleInteger(reinterpret_cast<qint32*>(bytes), count);
+            break;
+        case SampleType::Float: {
+            auto* samples = reinterpret_cast<float*>(bytes);
+            const float factor = float(gain_) / float(kUnity);
+            for (qint64 i = 0; i < count; ++i)
+                samples[i] = std::clamp(samples[i] * factor, -1.0f, 1.0f);
+            break;
+        }
         }
     }
 

@@ -54,8 +54,10 @@ void NullAudioOutput::fillUpTo(qint64 frames)
         const qint64 got = source_->readFrames(scratch_.data(), qMin<qint64>(frames - read_, 4096));
         if (got == 0)
             sourceEnded_ = true;
-        if (tap_ && got > 0)
+        if (tap_ && got > 0 && format_.sample == SampleType::S16)
             tap_(reinterpret_cast<const qint16*>(scratch_.data()), got);
+        if (rawTap_ && got > 0)
+            rawTap_(scratch_.data(), got, format_);
         read_ += got;
     }
 }

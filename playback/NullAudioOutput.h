@@ -26,6 +26,9 @@ public:
     // Hands every frame read from the source to tap, as it is read.
     using Tap = std::function<void(const qint16* samples, qint64 frames)>;
     void setTap(Tap tap) { tap_ = std::move(tap); }
+    // The same for every sample type (the tap above sees 16-bit streams only).
+    using RawTap = std::function<void(const char* bytes, qint64 frames, const PcmFormat& format)>;
+    void setRawTap(RawTap tap) { rawTap_ = std::move(tap); }
     // Makes the output report itself missing, like a machine without sound.
     void setUnavailableReason(const QString& reason) { unavailable_ = reason; }
     bool isRunning() const { return running_; }
@@ -58,6 +61,7 @@ private:
     bool sourceEnded_ = false;
     std::vector<char> scratch_;
     Tap tap_;
+    RawTap rawTap_;
     QTimer timer_{this};
     QElapsedTimer wall_;
 };

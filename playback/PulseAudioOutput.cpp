@@ -286,8 +286,10 @@ bool PulseAudioOutput::openStream(const PcmFormat& format, QString* error)
     const auto dropPrevious = qScopeGuard([previous] { releaseStream(previous); });
     if (!connect(error))
         return false;
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, uint32_t(format.sampleRate),
-                              uint8_t(format.channels)};
+    const pa_sample_format_t sample = format.sample == SampleType::S32     ? PA_SAMPLE_S32NE
+                                      : format.sample == SampleType::Float ? PA_SAMPLE_FLOAT32NE
+                                                                           : PA_SAMPLE_S16NE;
+    const pa_sample_spec spec{sample, uint32_t(format.sampleRate), uint8_t(format.channels)};
     stream_ = pa_stream_new(context_, "Orvel", &spec, nullptr);
     if (!stream_) {
         *error = tr("The audio output refused the format: %1 Hz, %2 channels")

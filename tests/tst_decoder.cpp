@@ -17,17 +17,44 @@
 
 namespace
 {
-// Every frame the decoder gives from the current place to the end.
-std::vector<qint16> decodeRest(AudioDecoder& decoder)
+// Every frame the decoder gives from the current place to the end, as it
+// hands them on.
+QByteArray decodeRestBytes(AudioDecoder& decoder)
 {
-    std::vector<qint16> samples;
+    QByteArray bytes;
     std::vector<char> chunk(size_t(1000 * decoder.format().bytesPerFrame()));
     for (;;) {
         const qint64 frames = decoder.readFrames(chunk.data(), 1000);
         if (frames == 0)
             break;
-        const auto* data = reinterpret_cast<const qint16*>(chunk.data());
-        samples.insert(samples.end(), data, data + frames * decoder.format().channels);
+        bytes.append(chunk.data(), frames * decoder.format().bytesPerFrame());
+    }
+    return bytes;
+}
+
+// The same as 16-bit samples: the top 16 bits of wider ones.
+std::vector<qint16> decodeRest(AudioDecoder& decoder)
+{
+    const QByteArray bytes = decodeRestBytes(decoder);
+    std::vector<qint16> samples;
+    switch (decoder.format().sample) {
+    case SampleType::S16: {
+        const auto* data = reinterpret_cast<const qint16*>(bytes.constData());
+        samples.assign(data, data + bytes.size() / 2);
+        break;
+    }
+    case SampleType::S32: {
+        const auto* data = reinterpret_cast<const qint32*>(bytes.constData());
+        for (qsizetype i = 0; i < bytes.size() / 4; ++i)
+            samples.push_back(qint16(data[i] >> 16));
+        break;
+    }
+    case SampleType::Float: {
+        const auto* data = reinterpret_cast<const float*>(bytes.constData());
+        for (qsizetype i = 0; i < bytes.size() / 4; ++i)
+            samples.push_back(qint16(qBound(-32768.0f, data[i] * 32768.0f, 32767.0f)));
+        break;
+    }
     }
     return samples;
 }
@@ -82,15 +109,13 @@ QString wavMadeBySox(const QTemporaryDir& dir, const QStringList& kind)
     return path;
 }
 
-// The samples sox reads from a file, as 16-bit samples without dither.
-std::vector<qint16> soxSamples(const QString& path)
+// The samples sox reads from a file, without dither, written as the
+// arguments say ("-b 32 -e signed").
+QByteArray soxSamples(const QString& path, const QStringList& as)
 {
-    const QByteArray raw =
-        sox({QStringLiteral("-D"), path, QStringLiteral("-t"), QStringLiteral("raw"),
-             QStringLiteral("-b"), QStringLiteral("16"), QStringLiteral("-e"),
-             QStringLiteral("signed"), QStringLiteral("-")});
-    const auto* data = reinterpret_cast<const qint16*>(raw.constData());
-    return std::vector<qint16>(data, data + raw.size() / 2);
+    return sox(
+        QStringList{QStringLiteral("-D"), path, QStringLiteral("-t"), QStringLiteral("raw")} + as +
+        QStringList{QStringLiteral("-")});
 }
 
 // The offset of a WAV file's "data" chunk header.
@@ -115,8 +140,9 @@ private slots:
         QTest::newRow("cbr") << testData("cbr.mp3") << 44100 << 2 << qint64(3 * 44100);
         QTest::newRow("vbr with tag") << testData("vbr_tag.mp3") << 44100 << 2 << qint64(3 * 44100);
         QTest::newRow("vbr without tag") << testData("vbr_notag.mp3") << 44100 << 2 << qint64(-1);
+        // Every MP3 plays as stereo (see aStreamThatTurnsStereoMidwayPlaysThrough).
         QTest::newRow("one second mono")
-            << testData("one_second.mp3") << 22050 << 1 << qint64(22050);
+            << testData("one_second.mp3") << 22050 << 2 << qint64(22050);
         QTest::newRow("truncated") << testData("truncated.mp3") << 44100 << 2 << qint64(-1);
     }
     void lengthIsExact()
@@ -268,8 +294,7 @@ private slots:
         QCOMPARE(decoder->lengthFrames(), frames);
         const std::vector<qint16> all = decodeRest(*decoder);
         QCOMPARE(qint64(all.size()) / channels, frames);
-        // The tone is there, at the level it was made (half of full scale;
-        // 24 bits cut to 16 keep it).
+        // The tone is there, at the level it was made (half of full scale).
         const auto peak = *std::max_element(all.begin(), all.end());
         QVERIFY2(peak > 14000 && peak < 18500, qPrintable(QString::number(peak)));
     }
@@ -299,11 +324,13 @@ private slots:
         const std::unique_ptr<AudioDecoder> decoder = openAudioFile(file, &error);
         QVERIFY2(decoder, qPrintable(error));
         const int channels = decoder->format().channels;
-        const std::vector<qint16> all = decodeRest(*decoder);
+        const qint64 frameBytes = decoder->format().bytesPerFrame();
+        const QByteArray all = decodeRestBytes(*decoder);
         decoder->seekFrame(frame);
-        const std::vector<qint16> rest = decodeRest(*decoder);
-        QCOMPARE(qint64(rest.size()), (decoder->lengthFrames() - frame) * channels);
-        QVERIFY(std::equal(rest.begin(), rest.end(), all.begin() + frame * channels));
+        const QByteArray rest = decodeRestBytes(*decoder);
+        QCOMPARE(qint64(rest.size()), (decoder->lengthFrames() - frame) * frameBytes);
+        QCOMPARE(rest, all.mid(frame * frameBytes));
+        Q_UNUSED(channels);
         // At the end, a seek there gives nothing more.
         decoder->seekFrame(decoder->lengthFrames());
         QVERIFY(decodeRest(*decoder).empty());
@@ -406,50 +433,157 @@ private slots:
         QVERIFY(qint64(decodeRest(*decoder).size()) <= decoded * decoder->format().channels);
     }
 
-    // WAV files as sox writes them: every sample as sox reads it (the top
-    // 16 bits of wider ones: sox rounds where the decoder cuts, one step
-    // apart at most), the exact length, and a seek to the sample.
+    // The conformance stream that turns from mono to stereo and back plays
+    // through to its end, every sample as libmpg123's own player gives it
+    // as stereo (`mpg123 --stereo`).
+    void aStreamThatTurnsStereoMidwayPlaysThrough()
+    {
+        const QString path = QStringLiteral(ORVEL_SHARED_TEST_DATA) +
+                             QStringLiteral("/mpeg-audio-vectors/vectors/l3-he_mode.bit");
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+        QString error;
+        const std::unique_ptr<AudioDecoder> decoder = openAudioFile(path, &error);
+        QVERIFY2(decoder, qPrintable(error));
+        QCOMPARE(decoder->format(), (PcmFormat{44100, 2}));
+        QCOMPARE(decoder->lengthFrames(), qint64(128 * 1152)); // 10 mono, 100 stereo, 18 mono
+        const QByteArray decoded = decodeRestBytes(*decoder);
+        QProcess mpg123;
+        mpg123.start(QStringLiteral("mpg123"), {QStringLiteral("-q"), QStringLiteral("-s"),
+                                                QStringLiteral("--stereo"), path});
+        QVERIFY(mpg123.waitForFinished(30000));
+        const QByteArray reference = mpg123.readAllStandardOutput();
+        QCOMPARE(reference.size(), 128 * 1152 * 4);
+        QVERIFY(decoded == reference);
+        // Its middle is stereo indeed: the two sides differ there.
+        const auto* samples = reinterpret_cast<const qint16*>(decoded.constData());
+        int apart = 0;
+        for (int frame = 11 * 1152; frame < 100 * 1152; ++frame)
+            apart += samples[2 * frame] != samples[2 * frame + 1];
+        QVERIFY(apart > 10000);
+    }
+
+    // A 24-bit FLAC file reaches the output with every bit it holds, as
+    // sox (libFLAC's reference decoding) reads it.
+    void wideFlacKeepsEveryBit()
+    {
+        QString error;
+        const std::unique_ptr<AudioDecoder> decoder = openAudioFile(testData("24bit.flac"), &error);
+        QVERIFY2(decoder, qPrintable(error));
+        QCOMPARE(decoder->format().sample, SampleType::S32);
+        const QByteArray bytes = decodeRestBytes(*decoder);
+        QCOMPARE(bytes, soxSamples(testData("24bit.flac"),
+                                   {QStringLiteral("-b"), QStringLiteral("32"),
+                                    QStringLiteral("-e"), QStringLiteral("signed")}));
+        // The low 8 bits of the 24 are there: cut to 16, they would all be 0.
+        const auto* samples = reinterpret_cast<const qint32*>(bytes.constData());
+        QVERIFY(std::any_of(samples, samples + bytes.size() / 4,
+                            [](qint32 sample) { return (sample & 0xff00) != 0; }));
+    }
+
+    // Files of more than two channels play mixed down to stereo: each
+    // speaker lands where it stands (centre in both at -3 dB, the LFE
+    // nowhere), scaled so that all channels at full scale cannot clip.
+    void moreChannelsAreMixedDown_data()
+    {
+        QTest::addColumn<QString>("remix"); // a one-channel tone to the file's channels
+        QTest::addColumn<double>("left");   // the tone's share in each output
+        QTest::addColumn<double>("right");
+        const double six = 1.0 / (1.0 + 2 * 0.70710678); // FL, FC, BL into the left
+        QTest::newRow("5.1 front left") << QStringLiteral("1 0 0 0 0 0") << six << 0.0;
+        QTest::newRow("5.1 centre")
+            << QStringLiteral("0 0 1 0 0 0") << 0.70710678 * six << 0.70710678 * six;
+        QTest::newRow("5.1 LFE") << QStringLiteral("0 0 0 1 0 0") << 0.0 << 0.0;
+        QTest::newRow("5.1 back right") << QStringLiteral("0 0 0 0 0 1") << 0.0 << 0.70710678 * six;
+        const double quad = 1.0 / (1.0 + 0.70710678);
+        QTest::newRow("quad front right") << QStringLiteral("0 1 0 0") << 0.0 << quad;
+        const double seven = 1.0 / (1.0 + 3 * 0.70710678); // FL, FC, BL, SL
+        QTest::newRow("7.1 side left")
+            << QStringLiteral("0 0 0 0 0 0 1 0") << 0.70710678 * seven << 0.0;
+    }
+    void moreChannelsAreMixedDown()
+    {
+        QFETCH(QString, remix);
+        QFETCH(double, left);
+        QFETCH(double, right);
+        QTemporaryDir dir;
+        const QString tone = wavMadeBySox(dir, {QStringLiteral("-c"), QStringLiteral("1")});
+        const QString path = dir.filePath(QStringLiteral("surround.flac"));
+        sox(QStringList{tone, path, QStringLiteral("remix")} + remix.split(u' '));
+        QString error;
+        const std::unique_ptr<AudioDecoder> decoder = openAudioFile(path, &error);
+        QVERIFY2(decoder, qPrintable(error));
+        QCOMPARE(decoder->format(), (PcmFormat{44100, 2, SampleType::Float}));
+        QCOMPARE(decoder->lengthFrames(), qint64(44100));
+        const QByteArray mixed = decodeRestBytes(*decoder);
+        QCOMPARE(mixed.size(), 44100 * 2 * 4);
+        const QByteArray source =
+            soxSamples(tone, {QStringLiteral("-b"), QStringLiteral("16"), QStringLiteral("-e"),
+                              QStringLiteral("signed")});
+        const auto* in = reinterpret_cast<const qint16*>(source.constData());
+        const auto* out = reinterpret_cast<const float*>(mixed.constData());
+        for (int frame = 0; frame < 44100; ++frame) {
+            const double sample = in[frame] / 32768.0;
+            QVERIFY2(qAbs(out[frame * 2] - sample * left) < 1e-5 &&
+                         qAbs(out[frame * 2 + 1] - sample * right) < 1e-5,
+                     qPrintable(QStringLiteral("frame %1: %2 %3 of %4")
+                                    .arg(frame)
+                                    .arg(out[frame * 2])
+                                    .arg(out[frame * 2 + 1])
+                                    .arg(sample)));
+        }
+        // A seek lands on the same mix.
+        decoder->seekFrame(1000);
+        QCOMPARE(decodeRestBytes(*decoder), mixed.mid(1000 * 8));
+    }
+
+    // WAV files as sox writes them: every sample as sox reads it, in the
+    // file's own width (24 and 32 bits as 32, float as float, 8 bits as 16),
+    // the exact length, and a seek to the sample.
     void wavFiles_data()
     {
         QTest::addColumn<QStringList>("kind");
-        QTest::addColumn<int>("step"); // how far from sox's sample one may lie
+        QTest::addColumn<QStringList>("as"); // how sox writes the samples to compare
+        QTest::addColumn<SampleType>("sample");
         QTest::addColumn<quint16>("formatTag");
-        const auto kind = [](const char* words) { return QString::fromLatin1(words).split(u' '); };
-        QTest::newRow("16-bit stereo") << kind("-c 2 -b 16 -e signed") << 0 << quint16(1);
-        QTest::newRow("16-bit mono") << kind("-c 1 -b 16 -e signed") << 0 << quint16(1);
-        QTest::newRow("8-bit") << kind("-c 2 -b 8 -e unsigned") << 0 << quint16(1);
-        QTest::newRow("24-bit, extensible") << kind("-c 2 -b 24 -e signed") << 1 << quint16(0xFFFE);
-        QTest::newRow("24-bit, plain") << kind("-c 2 -b 24 -e signed -t wavpcm") << 1 << quint16(1);
-        QTest::newRow("32-bit") << kind("-c 2 -b 32 -e signed") << 1 << quint16(0xFFFE);
-        QTest::newRow("32-bit float") << kind("-c 2 -b 32 -e floating-point") << 1 << quint16(3);
+        const auto words = [](const char* text) { return QString::fromLatin1(text).split(u' '); };
+        const QStringList s16 = words("-b 16 -e signed");
+        const QStringList s32 = words("-b 32 -e signed");
+        const QStringList f32 = words("-b 32 -e floating-point");
+        QTest::newRow("16-bit stereo")
+            << words("-c 2 -b 16 -e signed") << s16 << SampleType::S16 << quint16(1);
+        QTest::newRow("16-bit mono")
+            << words("-c 1 -b 16 -e signed") << s16 << SampleType::S16 << quint16(1);
+        QTest::newRow("8-bit") << words("-c 2 -b 8 -e unsigned") << s16 << SampleType::S16
+                               << quint16(1);
+        QTest::newRow("24-bit, extensible")
+            << words("-c 2 -b 24 -e signed") << s32 << SampleType::S32 << quint16(0xFFFE);
+        QTest::newRow("24-bit, plain")
+            << words("-c 2 -b 24 -e signed -t wavpcm") << s32 << SampleType::S32 << quint16(1);
+        QTest::newRow("32-bit") << words("-c 2 -b 32 -e signed") << s32 << SampleType::S32
+                                << quint16(0xFFFE);
+        QTest::newRow("32-bit float")
+            << words("-c 2 -b 32 -e floating-point") << f32 << SampleType::Float << quint16(3);
     }
     void wavFiles()
     {
         QFETCH(const QStringList, kind);
-        QFETCH(const int, step);
+        QFETCH(const QStringList, as);
+        QFETCH(const SampleType, sample);
         QFETCH(const quint16, formatTag);
         QTemporaryDir dir;
         const QString path = wavMadeBySox(dir, kind);
         QCOMPARE(qFromLittleEndian<quint16>(readAll(path).constData() + 20), formatTag);
-        const std::vector<qint16> expected = soxSamples(path);
-        QVERIFY(!expected.empty());
+        const QByteArray expected = soxSamples(path, as);
+        QVERIFY(!expected.isEmpty());
         QString error;
         const std::unique_ptr<AudioDecoder> decoder = openAudioFile(path, &error);
         QVERIFY2(decoder, qPrintable(error));
-        const int channels = decoder->format().channels;
+        QCOMPARE(decoder->format().sample, sample);
         QCOMPARE(decoder->lengthFrames(), qint64(44100));
-        const auto matches = [&](const std::vector<qint16>& got, qint64 fromFrame) {
-            if (qint64(got.size()) != qint64(expected.size()) - fromFrame * channels)
-                return false;
-            for (size_t i = 0; i < got.size(); ++i) {
-                if (std::abs(got[i] - expected[size_t(fromFrame * channels) + i]) > step)
-                    return false;
-            }
-            return true;
-        };
-        QVERIFY(matches(decodeRest(*decoder), 0));
+        QCOMPARE(decodeRestBytes(*decoder), expected);
         decoder->seekFrame(12345);
-        QVERIFY(matches(decodeRest(*decoder), 12345));
+        QCOMPARE(decodeRestBytes(*decoder),
+                 expected.mid(12345 * decoder->format().bytesPerFrame()));
     }
 
     // A data size an unfinished recording leaves (0 or 0xFFFFFFFF), or one
@@ -534,15 +668,16 @@ private slots:
         QVERIFY2(second.openAfter(secondPath, first, &error), qPrintable(error));
         QVERIFY2(alone.open(secondPath, &error), qPrintable(error));
         const std::vector<qint16> whole = decodeRest(both);
-        const qint64 cut = first.lengthFrames(); // mono
+        const qint64 cut = first.lengthFrames();
+        const int channels = both.format().channels; // a mono encoding, played as stereo
         QCOMPARE(cut + second.lengthFrames(), both.lengthFrames());
         QCOMPARE(second.lengthFrames(), alone.lengthFrames());
 
         const auto differenceFrom = [&](const std::vector<qint16>& samples, qint64 at) {
+            const qint64 from = (cut + at) * channels;
             int largest = 0;
-            for (size_t i = 0; i < samples.size() && cut + at + qint64(i) < qint64(whole.size());
-                 ++i)
-                largest = qMax(largest, qAbs(samples[i] - whole[size_t(cut + at) + i]));
+            for (size_t i = 0; i < samples.size() && from + qint64(i) < qint64(whole.size()); ++i)
+                largest = qMax(largest, qAbs(samples[i] - whole[size_t(from) + i]));
             return largest;
         };
         QVERIFY(differenceFrom(decodeRest(alone), 0) > 5000); // the click this mends
@@ -550,7 +685,7 @@ private slots:
         for (const qint64 at : {qint64(0), qint64(1), qint64(20000), second.lengthFrames() - 5}) {
             second.seekFrame(at);
             const std::vector<qint16> rest = decodeRest(second);
-            QCOMPARE(qint64(rest.size()), second.lengthFrames() - at);
+            QCOMPARE(qint64(rest.size()), (second.lengthFrames() - at) * channels);
             // A seek rebuilds the filters from a few frames back: a step of
             // rounding off a decode that ran from the start, as a seek in
             // the one stream gives too.

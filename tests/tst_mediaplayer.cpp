@@ -1,4 +1,5 @@
 #include "TestData.h"
+#include "decoders/AudioFile.h"
 #include "playback/MediaPlayer.h"
 #include "playback/NullAudioOutput.h"
 
@@ -166,6 +167,58 @@ private slots:
         QTest::qWait(20);
         QCOMPARE(notices.size(), 0);
         QCOMPARE(rig.player.mode(), MediaMode::Playing);
+    }
+
+    // ReplayGain works on every sample type, and what the file holds
+    // reaches the output at its own width: a 24-bit file's samples as S32,
+    // halved with rounding (a float one, times the factor).
+    void theGainKeepsTheSampleType_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<SampleType>("sample");
+        QTest::newRow("24-bit flac") << testData("24bit.flac") << SampleType::S32;
+        QTest::newRow("16-bit flac") << testData("gain.flac") << SampleType::S16;
+    }
+    void theGainKeepsTheSampleType()
+    {
+        QFETCH(QString, file);
+        QFETCH(SampleType, sample);
+        Rig rig;
+        QByteArray heard;
+        PcmFormat heardFormat;
+        rig.output->setRawTap([&](const char* bytes, qint64 frames, const PcmFormat& format) {
+            heard.append(bytes, frames * format.bytesPerFrame());
+            heardFormat = format;
+        });
+        rig.player.setFileName(file);
+        rig.player.open();
+        rig.player.setGain(0.5);
+        rig.player.play();
+        rig.output->advance(200);
+        QCOMPARE(heardFormat.sample, sample);
+        QString error;
+        const auto decoder = openAudioFile(file, &error);
+        QVERIFY(decoder);
+        QByteArray made(heard.size(), Qt::Uninitialized);
+        QCOMPARE(decoder->readFrames(made.data(), heard.size() / heardFormat.bytesPerFrame()) *
+                     heardFormat.bytesPerFrame(),
+                 qint64(heard.size()));
+        const auto halved = [](qint64 value) { return (value * 32768 + 32768) >> 16; };
+        int loud = 0;
+        for (qsizetype i = 0; i < heard.size(); i += heardFormat.bytesPerSample()) {
+            qint64 in = 0;
+            qint64 out = 0;
+            if (sample == SampleType::S32) {
+                in = *reinterpret_cast<const qint32*>(made.constData() + i);
+                out = *reinterpret_cast<const qint32*>(heard.constData() + i);
+            } else {
+                in = *reinterpret_cast<const qint16*>(made.constData() + i);
+                out = *reinterpret_cast<const qint16*>(heard.constData() + i);
+            }
+            QCOMPARE(out, halved(in));
+            loud += qAbs(in) > 1000;
+        }
+        QVERIFY(loud > 1000); // a tone, not silence
     }
 
     void openFailures_data()

@@ -40,8 +40,8 @@
         <translation>檔案「%1」未標明長度，且太大而無法計算</translation>
     </message>
     <message>
-        <source>The file &quot;%1&quot; has %2 channels: Orvel plays mono and stereo</source>
-        <translation>檔案「%1」有 %2 個聲道：Orvel 只撥放單聲道與立體聲</translation>
+        <source>The file &quot;%1&quot; has %2 channels: Orvel plays from one to eight</source>
+        <translation>檔案「%1」有 %2 個聲道：Orvel 撥放一到八個聲道</translation>
     </message>
     <message>
         <source>The file &quot;%1&quot; has a sample rate of %2 Hz, which no sound output plays</source>
