@@ -34,6 +34,18 @@ AudioContainer audioContainerOf(const QString& path)
         return AudioContainer::Flac;
     if (head.startsWith("RIFF") && head.mid(8, 4) == "WAVE")
         return AudioContainer::Wav;
+    if (head.startsWith("wvpk"))
+        return AudioContainer::WavPack;
+    if (head.startsWith("MAC "))
+        return AudioContainer::Ape;
+    // An MP4 box's type follows its size; a streamed file may start with
+    // its data or free space before the rest.
+    const QByteArray box = head.mid(4, 4);
+    if (head.size() >= 8 && (box == "ftyp" || box == "moov" || box == "mdat" || box == "wide"))
+        return AudioContainer::Mp4;
+    // ADTS: twelve sync bits, then the layer, always 0 (MPEG audio's is not).
+    if (head.size() >= 7 && quint8(head[0]) == 0xff && (quint8(head[1]) & 0xf6) == 0xf0)
+        return AudioContainer::Adts;
     if (!head.startsWith("OggS") || head.size() < 28)
         return AudioContainer::Other;
     // The first page holds the first packet whole: it names the codec.
@@ -48,7 +60,8 @@ AudioContainer audioContainerOf(const QString& path)
 
 bool hasAudioFileName(const QString& name)
 {
-    for (const char* suffix : {".mp3", ".flac", ".ogg", ".oga", ".opus", ".wav"}) {
+    for (const char* suffix : {".mp3", ".flac", ".ogg", ".oga", ".opus", ".wav", ".wv", ".m4a",
+                               ".m4b", ".mp4", ".aac", ".ape"}) {
         if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
             return true;
     }

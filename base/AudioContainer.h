@@ -9,6 +9,10 @@ enum class AudioContainer {
     OggOpus,   // an Ogg stream whose first packet is an Opus header
     OggOther,  // an Ogg stream of something else (Speex, Theora, FLAC in Ogg)
     Wav,       // a RIFF WAVE file
+    WavPack,   // a WavPack file ("wvpk")
+    Mp4,       // an MP4/M4A file ("ftyp", or the boxes a streamed one starts with)
+    Ape,       // Monkey's Audio ("MAC ")
+    Adts,      // raw AAC in ADTS frames
     Other,     // anything else: MPEG audio, or no sound at all
 };
 
@@ -17,5 +21,6 @@ enum class AudioContainer {
 AudioContainer audioContainerOf(const QString& path);
 
 // The file names the folder scan lists: ".mp3", ".flac", ".ogg", ".oga",
-// ".opus" and ".wav" in any letter case.
+// ".opus", ".wav", ".wv", ".m4a", ".m4b", ".mp4", ".aac" and ".ape" in any
+// letter case (a WavPack correction file, ".wvc", is no track).
 bool hasAudioFileName(const QString& name);

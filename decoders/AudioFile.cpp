@@ -2,12 +2,14 @@
 
 #include "Downmix.h"
 
+#include "FfmpegLoader.h"
 #include "FlacDecoder.h"
 #include "Mp3Decoder.h"
 #include "OpusDecoder.h"
 #include "SpanDecoder.h"
 #include "VorbisDecoder.h"
 #include "WavDecoder.h"
+#include "WavPackDecoder.h"
 #include "base/LocalPath.h"
 
 #include <QCoreApplication>
@@ -47,14 +49,38 @@ QString notAStreamOf(const QString& path, AudioContainer container)
     case AudioContainer::Wav:
         return QCoreApplication::translate("AudioFile", "The file \"%1\" is not a WAV audio stream")
             .arg(readablePath(path));
+    case AudioContainer::WavPack:
+        return QCoreApplication::translate("AudioFile",
+                                           "The file \"%1\" is not a WavPack audio stream")
+            .arg(readablePath(path));
+    case AudioContainer::Mp4:
+        return QCoreApplication::translate("AudioFile",
+                                           "The file \"%1\" is not an M4A audio stream")
+            .arg(readablePath(path));
+    case AudioContainer::Ape:
+        return QCoreApplication::translate("AudioFile",
+                                           "The file \"%1\" is not a Monkey's Audio stream")
+            .arg(readablePath(path));
+    case AudioContainer::Adts:
+        return QCoreApplication::translate("AudioFile",
+                                           "The file \"%1\" is not an AAC audio stream")
+            .arg(readablePath(path));
     case AudioContainer::OggOther:
     case AudioContainer::Other:
         break;
     }
-    return QCoreApplication::translate(
-               "AudioFile",
-               "The file \"%1\" is not an MP3, FLAC, Ogg Vorbis, Opus or WAV audio stream")
+    return QCoreApplication::translate("AudioFile",
+                                       "The file \"%1\" is not an MP3, FLAC, Ogg Vorbis, Opus, "
+                                       "WAV, WavPack, M4A, AAC or Monkey's Audio stream")
         .arg(readablePath(path));
+}
+
+QString cannotDecodeWithoutModule(const QString& path, const QString& reason)
+{
+    return QCoreApplication::translate(
+               "AudioFile", "The file \"%1\" cannot be played: Orvel's decoder module is "
+                            "missing (%2)")
+        .arg(readablePath(path), reason);
 }
 
 QString notAnMp3Stream(const QString& path)
@@ -111,6 +137,20 @@ std::unique_ptr<AudioDecoder> openAudioFile(const QString& path, QString* error,
     case AudioContainer::Wav:
         decoder = std::make_unique<WavDecoder>();
         break;
+    case AudioContainer::WavPack:
+        decoder = std::make_unique<WavPackDecoder>();
+        break;
+    case AudioContainer::Mp4:
+    case AudioContainer::Ape:
+    case AudioContainer::Adts:
+        // FFmpeg's libraries are loaded at the first file that needs them.
+        decoder = loadFfmpegDecoder(
+            container, container == AudioContainer::Mp4 ? readMp4Trim(path) : Mp4Trim{}, error);
+        if (!decoder) {
+            *error = cannotDecodeWithoutModule(path, *error);
+            return nullptr;
+        }
+        break;
     case AudioContainer::OggOther:
     case AudioContainer::Other:
         decoder = std::make_unique<Mp3Decoder>();
@@ -122,6 +162,12 @@ std::unique_ptr<AudioDecoder> openAudioFile(const QString& path, QString* error,
     const auto* previousMp3 = dynamic_cast<const Mp3Decoder*>(previous);
     const bool opened =
         mp3 && previousMp3 ? mp3->openAfter(path, *previousMp3, error) : decoder->open(path, error);
+    if (!opened && (container == AudioContainer::Mp4 || container == AudioContainer::Ape ||
+                    container == AudioContainer::Adts)) {
+        // FFmpeg's words say what is wrong with it, after ours.
+        *error = notAStreamOf(path, container) + QStringLiteral(": ") + *error;
+        return nullptr;
+    }
     if (!opened) {
         const bool mp3Named = path.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive);
         if (container == AudioContainer::OggOther ||

@@ -21,6 +21,7 @@ std::unique_ptr<AudioDecoder> openAudioSpan(const FileSpan& span, QString* error
 QString cannotOpenFile(const QString& path);
 QString notAStreamOf(const QString& path, AudioContainer container);
 QString notAnMp3Stream(const QString& path);
+QString cannotDecodeWithoutModule(const QString& path, const QString& reason);
 QString formatChangesMidway(const QString& path);
 QString lengthNotStated(const QString& path);
 // Empty when an output can play format; else why not.

@@ -36,6 +36,10 @@ void readVorbisComments(const QString& path, AudioContainer container,
     }
     case AudioContainer::OggOther:
     case AudioContainer::Wav:
+    case AudioContainer::WavPack:
+    case AudioContainer::Mp4:
+    case AudioContainer::Ape:
+    case AudioContainer::Adts:
     case AudioContainer::Other:
         return;
     }

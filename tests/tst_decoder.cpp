@@ -361,8 +361,10 @@ private slots:
         const std::unique_ptr<AudioDecoder> decoder = openAudioFile(path, &error);
         if (rate == 0) {
             QVERIFY(!decoder);
-            QVERIFY2(error.contains(QStringLiteral("is not an MP3, FLAC, Ogg Vorbis, Opus or WAV")),
-                     qPrintable(error));
+            QVERIFY2(
+                error.contains(QStringLiteral(
+                    "is not an MP3, FLAC, Ogg Vorbis, Opus, WAV, WavPack, M4A, AAC or Monkey")),
+                qPrintable(error));
             return;
         }
         QVERIFY2(decoder, qPrintable(error));

@@ -407,7 +407,8 @@ private slots:
         QVERIFY(QFile::copy(testData("random.mp3"), noise));
         QString reason;
         QVERIFY(!rig.player.open(noise, &reason));
-        QVERIFY2(reason.contains(QStringLiteral("not an MP3, FLAC, Ogg Vorbis, Opus or WAV")),
+        QVERIFY2(reason.contains(QStringLiteral(
+                     "not an MP3, FLAC, Ogg Vorbis, Opus, WAV, WavPack, M4A, AAC or Monkey")),
                  qPrintable(reason));
         QCOMPARE(rig.playing(), QStringLiteral("04 Tide")); // what plays goes on
     }

@@ -28,8 +28,28 @@
         <translation>檔案「%1」不是 WAV 音訊</translation>
     </message>
     <message>
-        <source>The file &quot;%1&quot; is not an MP3, FLAC, Ogg Vorbis, Opus or WAV audio stream</source>
-        <translation>檔案「%1」不是 MP3、FLAC、Ogg Vorbis、Opus 或 WAV 音訊</translation>
+        <source>The file &quot;%1&quot; is not a WavPack audio stream</source>
+        <translation>檔案「%1」不是 WavPack 音訊</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; is not an M4A audio stream</source>
+        <translation>檔案「%1」不是 M4A 音訊</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; is not a Monkey&apos;s Audio stream</source>
+        <translation>檔案「%1」不是 Monkey&apos;s Audio 音訊</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; is not an AAC audio stream</source>
+        <translation>檔案「%1」不是 AAC 音訊</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; is not an MP3, FLAC, Ogg Vorbis, Opus, WAV, WavPack, M4A, AAC or Monkey&apos;s Audio stream</source>
+        <translation>檔案「%1」不是 MP3、FLAC、Ogg Vorbis、Opus、WAV、WavPack、M4A、AAC 或 Monkey&apos;s Audio 音訊</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; cannot be played: Orvel&apos;s decoder module is missing (%2)</source>
+        <translation>檔案「%1」無法撥放：找不到 Orvel 的解碼模組（%2）</translation>
     </message>
     <message>
         <source>The file &quot;%1&quot; changes its sample rate or channels midway</source>
