@@ -87,7 +87,10 @@ public:
     {
         return {QStringLiteral("audio/mpeg"),       QStringLiteral("audio/flac"),
                 QStringLiteral("audio/ogg"),        QStringLiteral("audio/x-vorbis+ogg"),
-                QStringLiteral("audio/x-opus+ogg"), QStringLiteral("audio/x-wav")};
+                QStringLiteral("audio/x-opus+ogg"), QStringLiteral("audio/x-wav"),
+                QStringLiteral("audio/mp4"),        QStringLiteral("audio/x-m4a"),
+                QStringLiteral("audio/aac"),        QStringLiteral("audio/x-wavpack"),
+                QStringLiteral("audio/x-ape")};
     }
 
 public slots:

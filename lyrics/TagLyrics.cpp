@@ -1,5 +1,6 @@
 #include "TagLyrics.h"
 
+#include "OtherTags.h"
 #include "VorbisComments.h"
 
 #include "base/AudioContainer.h"
@@ -64,11 +65,28 @@ std::vector<LyricRow> commentRows(const TagLib::Ogg::XiphComment& comment)
     }
     return {};
 }
+
+// LYRICS, else UNSYNCEDLYRICS, of the other formats' tags, read as a lyrics file.
+std::vector<LyricRow> otherTagRows(const QString& path)
+{
+    const TagFields fields = readOtherTags(path);
+    for (const char* key : {"LYRICS", "UNSYNCEDLYRICS"}) {
+        for (const QString& text : fields.value(QString::fromLatin1(key))) {
+            std::vector<LyricRow> rows = parseLyrics(text);
+            if (!rows.empty())
+                return rows;
+        }
+    }
+    return {};
+}
 } // namespace
 
 std::vector<LyricRow> readTagLyrics(const QString& path)
 {
     const AudioContainer container = audioContainerOf(path);
+    if (container == AudioContainer::Wav || container == AudioContainer::WavPack ||
+        container == AudioContainer::Mp4 || container == AudioContainer::Ape)
+        return otherTagRows(path);
     if (container != AudioContainer::Other) {
         std::vector<LyricRow> rows;
         readVorbisComments(path, container, [&](const TagLib::Ogg::XiphComment& comment) {
@@ -82,7 +100,7 @@ std::vector<LyricRow> readTagLyrics(const QString& path)
     // (A pipe put in its place would block the open: regular files only.)
     QFile probe;
     if (!openForReading(probe, path) || probe.read(3) != "ID3")
-        return {};
+        return otherTagRows(path); // an APEv2 tag behind the frames
     probe.close();
     const QByteArray name = pathBytes(path);
     // No audio properties: finding the first frame can mean reading the
@@ -109,5 +127,5 @@ std::vector<LyricRow> readTagLyrics(const QString& path)
             }
         }
     }
-    return {};
+    return otherTagRows(path);
 }

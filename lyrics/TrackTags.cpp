@@ -1,5 +1,6 @@
 #include "TrackTags.h"
 
+#include "OtherTags.h"
 #include "VorbisComments.h"
 
 #include "base/AudioContainer.h"
@@ -36,6 +37,14 @@ void readNames(const QString& path, LyricsQuery& query)
 {
     const QByteArray name = pathBytes(path);
     const AudioContainer container = audioContainerOf(path);
+    if (container == AudioContainer::Wav || container == AudioContainer::WavPack ||
+        container == AudioContainer::Mp4 || container == AudioContainer::Ape) {
+        const TagFields fields = readOtherTags(path);
+        query.artist = tagField(fields, "ARTIST");
+        query.title = tagField(fields, "TITLE");
+        query.album = tagField(fields, "ALBUM");
+        return;
+    }
     if (container != AudioContainer::Other) {
         readVorbisComments(path, container, [&](const TagLib::Ogg::XiphComment& comment) {
             takeNames(&comment, query);

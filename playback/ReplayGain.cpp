@@ -1,8 +1,9 @@
 #include "ReplayGain.h"
 
-#include "decoders/XingTag.h"
 #include "base/AudioContainer.h"
 #include "base/LocalPath.h"
+#include "decoders/XingTag.h"
+#include "lyrics/OtherTags.h"
 #include "lyrics/VorbisComments.h"
 
 #include <QFile>
@@ -57,6 +58,12 @@ LoudnessTags fromComment(const TagLib::Ogg::XiphComment& comment, bool opus)
     return tags;
 }
 
+LoudnessTags fromOtherTags(const QString& path)
+{
+    const TagFields fields = readOtherTags(path);
+    return loudnessFrom([&](const char* key) { return tagField(fields, key); });
+}
+
 LoudnessTags fromMp3(const QString& path)
 {
     LoudnessTags tags;
@@ -81,6 +88,10 @@ LoudnessTags fromMp3(const QString& path)
             });
         }
     }
+    if (tags.trackGain || tags.albumGain)
+        return tags;
+    // An APEv2 tag behind the frames (mp3gain writes one).
+    tags = fromOtherTags(path);
     if (tags.trackGain || tags.albumGain)
         return tags;
     const LameReplayGain lame = lameReplayGain(path);
@@ -144,6 +155,9 @@ std::optional<double> peakFromText(const QString& text)
 LoudnessTags readLoudnessTags(const QString& path)
 {
     const AudioContainer container = audioContainerOf(path);
+    if (container == AudioContainer::Wav || container == AudioContainer::WavPack ||
+        container == AudioContainer::Mp4 || container == AudioContainer::Ape)
+        return fromOtherTags(path);
     if (container == AudioContainer::Other)
         return fromMp3(path);
     LoudnessTags tags;

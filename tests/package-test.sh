@@ -24,6 +24,13 @@ done
 # The lyrics lookup's module, where the program looks for it from its own folder.
 module=$(cd "$scratch/root/usr/bin" && { ls ../lib/*/orvel/orvel-http.so ../lib/orvel/orvel-http.so 2>/dev/null || true; } | head -1)
 [ -n "$module" ] || fail "the lyrics lookup's module is not in the package"
+# The decoder module (M4A, AAC, Monkey's Audio) beside it, with FFmpeg's
+# libraries among the package's dependencies.
+[ -f "$scratch/root/usr/bin/$(dirname "$module")/orvel-decoders.so" ] ||
+    fail "the decoder module is not in the package"
+for library in libavformat libavcodec libwavpack; do
+    grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
+done
 strings -el "$scratch/root/usr/bin/orvel" >"$scratch/strings.txt"
 grep -qx "/$(dirname "$module")" "$scratch/strings.txt" ||
     fail "the program does not look for its module in $(dirname "$module")"
@@ -35,7 +42,7 @@ appstreamcli validate --no-net "$share/metainfo/io.github.orvel.Orvel.metainfo.x
     fail "AppStream data"
 grep -q '^Exec=orvel %F$' "$share/applications/orvel.desktop" || fail "Exec"
 # Folders are opened by file managers, not by a music player.
-grep -q '^MimeType=audio/mpeg;audio/flac;audio/ogg;audio/x-vorbis+ogg;audio/x-opus+ogg;audio/x-wav;$' "$share/applications/orvel.desktop" || fail "MimeType"
+grep -q '^MimeType=audio/mpeg;audio/flac;audio/ogg;audio/x-vorbis+ogg;audio/x-opus+ogg;audio/x-wav;audio/mp4;audio/x-m4a;audio/aac;audio/x-wavpack;audio/x-ape;$' "$share/applications/orvel.desktop" || fail "MimeType"
 grep -q '^Comment\[zh_TW\]=' "$share/applications/orvel.desktop" || fail "no Traditional Chinese comment"
 grep -q 'xml:lang="zh-TW"' "$share/metainfo/io.github.orvel.Orvel.metainfo.xml" ||
     fail "no Traditional Chinese AppStream text"

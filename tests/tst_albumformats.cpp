@@ -2,6 +2,19 @@
 #include "decoders/AudioFile.h"
 #include "decoders/Mp4Trim.h"
 #include "decoders/WavPackDecoder.h"
+#include "lyrics/TagLyrics.h"
+#include "lyrics/TrackTags.h"
+#include "playback/ReplayGain.h"
+
+#include <taglib/apetag.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mp4file.h>
+#include <taglib/mp4tag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/textidentificationframe.h>
+#include <taglib/unsynchronizedlyricsframe.h>
+#include <taglib/wavfile.h>
+#include <taglib/wavpackfile.h>
 
 #include <QFile>
 #include <QProcess>
@@ -287,6 +300,105 @@ private slots:
         const Mp4Trim tagged = mp4TrimOf(bytes);
         QCOMPARE(tagged.delay, qint64(0x840));
         QCOMPARE(tagged.length, qint64(0x3F31F6));
+    }
+
+    // Names, lyrics and gains come from each format's own tag: an M4A's
+    // items (its ReplayGain as iTunes freeform items), APEv2 in WavPack and
+    // behind an MP3's frames, ID3v2 in WAV.
+    void eachFormatsTagIsRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("m4a") << QStringLiteral("m4a");
+        QTest::newRow("wavpack") << QStringLiteral("wv");
+        QTest::newRow("wav") << QStringLiteral("wav");
+        QTest::newRow("mp3 with an APEv2 tag") << QStringLiteral("mp3");
+    }
+    void eachFormatsTagIsRead()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const auto text = [](const char* utf8) {
+            return TagLib::String(utf8, TagLib::String::UTF8);
+        };
+        const char* lyrics = "[00:00.50]\xe6\x99\xb4\xe5\xa4\xa9\n[00:01.00]two";
+        QString path;
+        if (kind == u"m4a") {
+            path = encoded(dir, QStringLiteral("ffmpeg -v error -y -i IN -c:a alac OUT"), "t.m4a");
+            TagLib::MP4::File file(QFile::encodeName(path).constData());
+            TagLib::MP4::Tag* tag = file.tag();
+            tag->setItem("\xa9nam", TagLib::StringList(text("\xe6\x99\xb4\xe5\xa4\xa9")));
+            tag->setItem("\xa9"
+                         "ART",
+                         TagLib::StringList(text("Jay")));
+            tag->setItem("\xa9"
+                         "alb",
+                         TagLib::StringList(text("Ye Hui Mei")));
+            tag->setItem("\xa9lyr", TagLib::StringList(text(lyrics)));
+            tag->setItem("----:com.apple.iTunes:replaygain_track_gain",
+                         TagLib::StringList(text("-6.02 dB")));
+            tag->setItem("----:com.apple.iTunes:REPLAYGAIN_TRACK_PEAK",
+                         TagLib::StringList(text("0.25")));
+            QVERIFY(file.save());
+        } else if (kind == u"wv") {
+            path = encoded(dir, QStringLiteral("wavpack -q IN -o OUT"), "t.wv");
+            TagLib::WavPack::File file(QFile::encodeName(path).constData());
+            TagLib::APE::Tag* tag = file.APETag(true);
+            tag->addValue("Title", text("\xe6\x99\xb4\xe5\xa4\xa9"));
+            tag->addValue("Artist", text("Jay"));
+            tag->addValue("Album", text("Ye Hui Mei"));
+            tag->addValue("Lyrics", text(lyrics));
+            tag->addValue("REPLAYGAIN_TRACK_GAIN", text("-6.02 dB"));
+            tag->addValue("replaygain_track_peak", text("0.25"));
+            QVERIFY(file.save());
+        } else if (kind == u"wav") {
+            path = dir.filePath(QStringLiteral("t.wav"));
+            QVERIFY(QFile::copy(sourceWav(dir), path));
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+            TagLib::RIFF::WAV::File file(QFile::encodeName(path).constData());
+            TagLib::ID3v2::Tag* tag = file.ID3v2Tag();
+            tag->setTitle(text("\xe6\x99\xb4\xe5\xa4\xa9"));
+            tag->setArtist(text("Jay"));
+            tag->setAlbum(text("Ye Hui Mei"));
+            auto* uslt = new TagLib::ID3v2::UnsynchronizedLyricsFrame(TagLib::String::UTF8);
+            uslt->setText(text(lyrics));
+            tag->addFrame(uslt);
+            for (const auto& [name, value] : {std::pair{"REPLAYGAIN_TRACK_GAIN", "-6.02 dB"},
+                                              std::pair{"REPLAYGAIN_TRACK_PEAK", "0.25"}}) {
+                auto* frame = new TagLib::ID3v2::UserTextIdentificationFrame(TagLib::String::UTF8);
+                frame->setDescription(text(name));
+                frame->setText(text(value));
+                tag->addFrame(frame);
+            }
+            QVERIFY(file.save());
+        } else {
+            path = dir.filePath(QStringLiteral("t.mp3"));
+            QVERIFY(QFile::copy(testData("cbr.mp3"), path));
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+            TagLib::MPEG::File file(QFile::encodeName(path).constData());
+            TagLib::APE::Tag* tag = file.APETag(true);
+            tag->addValue("Lyrics", text(lyrics));
+            tag->addValue("REPLAYGAIN_TRACK_GAIN", text("-6.02 dB"));
+            tag->addValue("REPLAYGAIN_TRACK_PEAK", text("0.25"));
+            QVERIFY(file.save(TagLib::MPEG::File::APE, TagLib::File::StripNone));
+        }
+        QVERIFY(!path.isEmpty());
+        if (kind != u"mp3") {
+            const LyricsQuery query = lyricsQueryFor(path, 3);
+            QCOMPARE(query.title, QStringLiteral("晴天"));
+            QCOMPARE(query.artist, QStringLiteral("Jay"));
+            QCOMPARE(query.album, QStringLiteral("Ye Hui Mei"));
+            QVERIFY(query.fromTag);
+        }
+        const LoudnessTags loudness = readLoudnessTags(path);
+        QCOMPARE(loudness.trackGain, std::optional<double>(-6.02));
+        QCOMPARE(loudness.trackPeak, std::optional<double>(0.25));
+        const std::vector<LyricRow> rows = readTagLyrics(path);
+        QCOMPARE(rows.size(), size_t(2));
+        QCOMPARE(rows[0].time, qint64(500));
+        QCOMPARE(rows[0].line->words, QStringLiteral("晴天"));
+        // The file still plays, its tag passed over.
+        QString error;
+        QVERIFY2(openAudioFile(path, &error), qPrintable(error));
     }
 
     // Files that lie are refused with the format's name and FFmpeg's (or

@@ -301,7 +301,10 @@ private slots:
         QCOMPARE(root.property("SupportedMimeTypes").toStringList(),
                  (QStringList{QStringLiteral("audio/mpeg"), QStringLiteral("audio/flac"),
                               QStringLiteral("audio/ogg"), QStringLiteral("audio/x-vorbis+ogg"),
-                              QStringLiteral("audio/x-opus+ogg"), QStringLiteral("audio/x-wav")}));
+                              QStringLiteral("audio/x-opus+ogg"), QStringLiteral("audio/x-wav"),
+                              QStringLiteral("audio/mp4"), QStringLiteral("audio/x-m4a"),
+                              QStringLiteral("audio/aac"), QStringLiteral("audio/x-wavpack"),
+                              QStringLiteral("audio/x-ape")}));
         root.call(QStringLiteral("Raise"));
         root.call(QStringLiteral("Quit"));
         QCOMPARE(rig.raised, 1);
