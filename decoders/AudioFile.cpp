@@ -200,5 +200,13 @@ std::unique_ptr<AudioDecoder> openAudioSpan(const FileSpan& span, QString* error
         if (end >= 0)
             end = qMin<qint64>(end, qint64(1) << 40) * rate / span.unitsPerSecond;
     }
-    return std::make_unique<SpanDecoder>(std::move(file), first, end);
+    auto track = std::make_unique<SpanDecoder>(std::move(file), first, end);
+    if (track->lengthFrames() <= 0) {
+        // A sheet's times past the image's end leave it nothing to play.
+        *error = QCoreApplication::translate("AudioFile",
+                                             "A cue sheet's track lies past the end of \"%1\"")
+                     .arg(readablePath(span.path));
+        return nullptr;
+    }
+    return track;
 }

@@ -792,6 +792,30 @@ private slots:
             QVERIFY(sparse.resize(qint64(2) * 1024 * 1024 * 1024));
         }
         QVERIFY(QFile::copy(testData("one_second.ogg"), at("r vorbis.OGG")));
+        // The album formats' lies: an M4A without its moov box, Monkey's
+        // Audio that is a header only, WavPack without its header block, a
+        // WAV whose chunk runs past the end.
+        write("s no moov.m4a", QByteArray("\0\0\0\x14"
+                                          "ftypM4A \0\0\0\0M4A ",
+                                          20) +
+                                   QByteArray("\0\0\x10\0mdat", 8) + QByteArray(4088, '\x33'));
+        write("t header only.ape", QByteArray("MAC \x96\x0f\0\0", 8) + QByteArray(44, '\0'));
+        write("u headless.wv", "wvpk" + QByteArray(4096, '\x44'));
+        write("v lying.wav", QByteArray("RIFF\xff\xff\xff\x7f"
+                                        "WAVEfmt \xff\xff\xff\x7f",
+                                        20) +
+                                 QByteArray(64, '\x01'));
+        // Cue sheets that loop, lead out of the folder, run 100 KB a line or
+        // state times before the start and far past the end: what plays of
+        // the image they name plays, the rest is passed over.
+        QVERIFY(QFile::copy(testData("one_second.mp3"), at("x image.mp3")));
+        write("x image.cue", "FILE \"x image.cue\" WAVE\nFILE \"../x image.mp3\" MP3\n"
+                             "REM " +
+                                 QByteArray(100000, 'r') +
+                                 "\nFILE \"x image.mp3\" MP3\n"
+                                 "TRACK 01 AUDIO\nTITLE \"x one\nINDEX 01 00:00:00\n"
+                                 "TRACK 02 AUDIO\nTITLE \"x two\"\nINDEX 01 -5:00:00\n"
+                                 "TRACK 03 AUDIO\nTITLE \"x past\"\nINDEX 01 99999999:59:74\n");
         QVERIFY(QFile::copy(testData("one_second.mp3"), at("z good.mp3")));
 
         QElapsedTimer clock;
@@ -819,6 +843,20 @@ private slots:
         QVERIFY2(played.contains(QStringLiteral("mxxxxxxx")), qPrintable(played.join(u'|')));
         QVERIFY2(played.contains(QStringLiteral("l ÿþ")), qPrintable(played.join(u'|')));
         QVERIFY2(played.contains(QStringLiteral("r vorbis")), qPrintable(played.join(u'|')));
+        // A time before the start is held at the one before: the second
+        // track takes the whole image, the first none of it.
+        QVERIFY2(played.contains(QStringLiteral("x two")), qPrintable(played.join(u'|')));
+        QVERIFY2(!played.contains(QStringLiteral("x past")), qPrintable(played.join(u'|')));
+        for (const char* reason :
+             {"s no moov.m4a\" is not an M4A audio stream: ",
+              "t header only.ape\" is not a Monkey's Audio stream: ",
+              "u headless.wv\" is not a WavPack audio stream",
+              "v lying.wav\" is not a WAV audio stream", "past the end of \""}) {
+            bool found = false;
+            for (const QList<QVariant>& notice : rig.notices)
+                found = found || notice.at(0).toString().contains(QString::fromUtf8(reason));
+            QVERIFY2(found, reason);
+        }
         QCOMPARE(played.last(), QStringLiteral("z good"));
         QVERIFY(rig.notices.size() >= 5); // the rest, each skipped with its reason
         QCOMPARE(rig.errors.size(), 1);

@@ -28,6 +28,10 @@
         <translation>檔案「%1」不是 WAV 音訊</translation>
     </message>
     <message>
+        <source>A cue sheet&apos;s track lies past the end of &quot;%1&quot;</source>
+        <translation>cue 表的音軌超出「%1」的結尾</translation>
+    </message>
+    <message>
         <source>The file &quot;%1&quot; is not a WavPack audio stream</source>
         <translation>檔案「%1」不是 WavPack 音訊</translation>
     </message>

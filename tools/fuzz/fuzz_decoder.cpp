@@ -1,12 +1,22 @@
-// Opening and playing any bytes as an MP3 with the media player, and as an
-// MP3 track that follows itself without a gap (its last frames read ahead).
+// Opening and playing any bytes with the media player (the content chooses
+// the decoder: MP3, FLAC, Ogg, WAV, WavPack, M4A, AAC, Monkey's Audio), and
+// as an MP3 track that follows itself without a gap (its last frames read ahead).
 #include "InputFile.h"
-#include "playback/MediaPlayer.h"
+#include "decoders/FfmpegLoader.h"
 #include "decoders/Mp3Decoder.h"
+#include "playback/MediaPlayer.h"
 #include "playback/NullAudioOutput.h"
 
 #include <cstdint>
 #include <vector>
+
+namespace
+{
+const bool kModuleFolderGiven = [] {
+    setDecoderModuleFolders({QStringLiteral(ORVEL_DECODER_MODULE_DIR)});
+    return true;
+}();
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
