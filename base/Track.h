@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 // The part of a sound file that is one track: the whole file, or a cue
 // sheet's stretch of an album image. Frames are counted in the file.
@@ -61,3 +62,10 @@ inline QString cueTrackKey(const QString& path, int place)
 {
     return path + QChar(0) + QString::number(place);
 }
+
+// A cue sheet an album image carries inside: the text of its CUESHEET tag,
+// else (a FLAC file's CUESHEET block) each track's first sample, no names.
+struct EmbeddedCueSheet {
+    QString text;                    // empty when the samples say it
+    std::vector<qint64> trackStarts; // each track's INDEX 01, in the file's samples
+};

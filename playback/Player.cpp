@@ -4,6 +4,7 @@
 #include "base/LocalPath.h"
 #include "base/PathText.h"
 #include "decoders/AudioFile.h"
+#include "lyrics/EmbeddedCue.h"
 #include "playlist/FolderScan.h"
 #include "playlist/PlaylistTable.h"
 
@@ -62,7 +63,7 @@ void Player::scanFolder(const QString& folder)
     playlist_.open();
     playlist_.holdScrollNotices();
     tracks_.clear();
-    FolderTracks found = tracksIn(folder);
+    FolderTracks found = tracksIn(folder, &readEmbeddedCue);
     for (size_t i = 0; i < found.tracks.size(); ++i) {
         Track& track = found.tracks[i];
         playlist_.append();

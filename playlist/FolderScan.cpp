@@ -45,10 +45,45 @@ QStringList cueLyricsBases(const QString& folder, const CueTrack& track)
     return bases;
 }
 
+// "CDImage 03": a track the sheet gives no title.
+QString numberedTitle(const QString& image, int number)
+{
+    return trackTitle(image) + QStringLiteral(" %1").arg(number, 2, 10, QLatin1Char('0'));
+}
+
 struct SheetTracks {
     QString imagePath;
     std::vector<Track> tracks;
 };
+
+// The tracks of one FILE of a sheet, in the image at path.
+std::vector<Track> tracksOfSheet(const CueSheet& sheet, int file, const QString& image)
+{
+    std::vector<Track> tracks;
+    // In CD frames; the last track runs to the image's end, whatever it is.
+    constexpr qint64 kToTheEnd = qint64(1) << 40;
+    const std::vector<SampleRange> ranges = trackRanges(sheet, file, kToTheEnd, 75);
+    const QString folder = image.left(image.size() - fileNamePart(image).size());
+    size_t at = 0;
+    for (const CueTrack& cue : sheet.tracks) {
+        if (cue.file != file)
+            continue;
+        const SampleRange& range = ranges[at++];
+        if (range.end <= range.first)
+            continue; // the next track starts where it does: nothing to play
+        Track track;
+        track.span = FileSpan{image, range.first, range.end >= kToTheEnd ? -1 : range.end, 75};
+        track.number = qMax(1, cue.number);
+        track.key = cueTrackKey(image, int(at));
+        track.title = cue.title.isEmpty() ? numberedTitle(image, track.number) : cue.title;
+        track.artist = cue.performer;
+        track.album = sheet.title;
+        track.loudness = {cue.gainDb, cue.peak, sheet.albumGainDb, sheet.albumPeak};
+        track.lyricsFiles = cueLyricsBases(folder, cue);
+        tracks.push_back(std::move(track));
+    }
+    return tracks;
+}
 
 // The tracks a sheet gives its images, one entry per image found.
 std::vector<SheetTracks> sheetTracks(const QString& sheetPath)
@@ -63,36 +98,44 @@ std::vector<SheetTracks> sheetTracks(const QString& sheetPath)
         // another sheet names nothing that plays.
         if (image.isEmpty() || !hasAudioFileName(fileNamePart(image)))
             continue;
-        // In CD frames; the last track runs to the image's end, whatever it is.
-        constexpr qint64 kToTheEnd = qint64(1) << 40;
-        const std::vector<SampleRange> ranges = trackRanges(*sheet, file, kToTheEnd, 75);
-        SheetTracks entry{image, {}};
-        const QString folder = image.left(image.size() - fileNamePart(image).size());
-        size_t at = 0;
-        for (const CueTrack& cue : sheet->tracks) {
-            if (cue.file != file)
-                continue;
-            const SampleRange& range = ranges[at++];
-            if (range.end <= range.first)
-                continue; // the next track starts where it does: nothing to play
-            Track track;
-            track.span = FileSpan{image, range.first, range.end >= kToTheEnd ? -1 : range.end, 75};
-            track.number = qMax(1, cue.number);
-            track.key = cueTrackKey(image, int(at));
-            track.title = cue.title.isEmpty()
-                              ? trackTitle(image) +
-                                    QStringLiteral(" %1").arg(track.number, 2, 10, QLatin1Char('0'))
-                              : cue.title;
-            track.artist = cue.performer;
-            track.album = sheet->title;
-            track.loudness = {cue.gainDb, cue.peak, sheet->albumGainDb, sheet->albumPeak};
-            track.lyricsFiles = cueLyricsBases(folder, cue);
-            entry.tracks.push_back(std::move(track));
-        }
+        SheetTracks entry{image, tracksOfSheet(*sheet, file, image)};
         if (!entry.tracks.empty())
             found.push_back(std::move(entry));
     }
     return found;
+}
+
+// The tracks of the sheet an image carries inside; none when it holds
+// fewer than two (one track is the file as it is).
+std::vector<Track> embeddedTracks(const QString& image, const EmbeddedCueSheet& embedded)
+{
+    std::vector<Track> tracks;
+    if (!embedded.text.isEmpty()) {
+        // Its FILE line names the image as it was called once: it is this one.
+        CueSheet sheet =
+            parseCueSheet(embedded.text.contains(QLatin1String("FILE"), Qt::CaseInsensitive)
+                              ? embedded.text
+                              : QStringLiteral("FILE \"image\" WAVE\n") + embedded.text);
+        for (CueTrack& track : sheet.tracks)
+            track.file = 0;
+        tracks = tracksOfSheet(sheet, 0, image);
+    } else {
+        const std::vector<qint64>& starts = embedded.trackStarts;
+        for (size_t i = 0; i < starts.size(); ++i) {
+            Track track;
+            const qint64 end = i + 1 < starts.size() ? starts[i + 1] : -1;
+            if (end >= 0 && end <= starts[i])
+                continue;
+            track.span = FileSpan{image, starts[i], end};
+            track.number = int(i + 1);
+            track.key = cueTrackKey(image, int(i + 1));
+            track.title = numberedTitle(image, track.number);
+            tracks.push_back(std::move(track));
+        }
+    }
+    if (tracks.size() < 2)
+        tracks.clear();
+    return tracks;
 }
 } // namespace
 
@@ -108,7 +151,7 @@ QStringList audioFilesIn(const QString& folder)
     return paths;
 }
 
-FolderTracks tracksIn(const QString& folder)
+FolderTracks tracksIn(const QString& folder, const EmbeddedSheetReader& embedded)
 {
     const QString prefix = withSlash(folder);
     QStringList files;
@@ -136,6 +179,15 @@ FolderTracks tracksIn(const QString& folder)
     for (const QString& path : files) {
         if (images.contains(path))
             continue;
+        if (embedded) {
+            if (const std::optional<EmbeddedCueSheet> sheet = embedded(path)) {
+                std::vector<Track> inside = embeddedTracks(path, *sheet);
+                if (!inside.empty()) {
+                    albums.push_back(SheetTracks{path, std::move(inside)});
+                    continue;
+                }
+            }
+        }
         Track track;
         track.span = FileSpan{path};
         track.key = wholeFileKey(path);

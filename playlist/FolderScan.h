@@ -4,6 +4,9 @@
 
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 #include <vector>
 
 // The paths of the sound files in folder (regular files named as MP3, FLAC,
@@ -22,4 +25,7 @@ struct FolderTracks {
     // image's own title (so a sheet's tracks sort where the image would).
     QStringList sortKeys;
 };
-FolderTracks tracksIn(const QString& folder);
+// embedded: the cue sheet an image carries inside, when it carries one; the
+// scan asks it of each sound file that no sheet beside it names.
+using EmbeddedSheetReader = std::function<std::optional<EmbeddedCueSheet>(const QString& path)>;
+FolderTracks tracksIn(const QString& folder, const EmbeddedSheetReader& embedded = {});

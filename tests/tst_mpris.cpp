@@ -11,6 +11,7 @@
 #include <QDBusReply>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -204,6 +205,46 @@ private slots:
         playerctl({QStringLiteral("stop")});
         QCOMPARE(rig.player.state(), PlayState::Stopped);
         QCOMPARE(playerctl({QStringLiteral("status")}), QStringLiteral("Stopped"));
+        QCOMPARE(rig.errors.size() + rig.notices.size(), 0);
+    }
+
+    // A cue sheet's track is a track of its own to MPRIS clients: its
+    // title, number, artist, album and length, its position counted from
+    // its own start, a seek within it.
+    void aCueSheetsTrackIsATrack()
+    {
+        BusRig rig;
+        QTemporaryDir dir;
+        QProcess sox;
+        sox.start(QStringLiteral("sox"),
+                  {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
+                   QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-b"),
+                   QStringLiteral("16"), dir.filePath(QStringLiteral("album.wav")),
+                   QStringLiteral("synth"), QStringLiteral("4"), QStringLiteral("sine"),
+                   QStringLiteral("440")});
+        QVERIFY(sox.waitForFinished(30000) && sox.exitCode() == 0);
+        QFile sheet(dir.filePath(QStringLiteral("album.cue")));
+        QVERIFY(sheet.open(QIODevice::WriteOnly));
+        sheet.write("PERFORMER \"Orvel Band\"\nTITLE \"Dawn\"\nFILE \"album.wav\" WAVE\n"
+                    "TRACK 01 AUDIO\nTITLE \"First\"\nINDEX 01 00:00:00\n"
+                    "TRACK 02 AUDIO\nTITLE \"Second\"\nINDEX 01 00:01:00\n");
+        sheet.close();
+        rig.player.scanFolder(dir.path());
+        rig.player.playlist().next();
+        playerctl({QStringLiteral("play")});
+        QCOMPARE(rig.playing(), QStringLiteral("Second"));
+        QCOMPARE(playerctl({QStringLiteral("metadata"), QStringLiteral("--format"),
+                            QStringLiteral("{{title}}|{{xesam:trackNumber}}|{{artist}}|{{album}}|"
+                                           "{{mpris:length}}|{{mpris:trackid}}")}),
+                 QStringLiteral("Second|2|Orvel Band|Dawn|3000000|'/org/orvel/Orvel/Track/2'"));
+        rig.output->advance(500);
+        QVERIFY(qAbs(playerctl({QStringLiteral("position")}).toDouble() - 0.5) < 0.05);
+        playerctl({QStringLiteral("position"), QStringLiteral("2.5")});
+        QCOMPARE(rig.player.position(), qint64(2500));
+        playerctl({QStringLiteral("previous")});
+        QCOMPARE(playerctl({QStringLiteral("metadata"), QStringLiteral("--format"),
+                            QStringLiteral("{{title}}|{{mpris:length}}|{{mpris:trackid}}")}),
+                 QStringLiteral("First|1000000|'/org/orvel/Orvel/Track/1'"));
         QCOMPARE(rig.errors.size() + rig.notices.size(), 0);
     }
 

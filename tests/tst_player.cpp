@@ -557,6 +557,78 @@ private slots:
         QCOMPARE(rig.errors.size() + rig.notices.size(), 0);
     }
 
+    // An image that carries its sheet inside: a FLAC's CUESHEET block
+    // (places without names, as `flac --cuesheet` writes it) or its
+    // CUESHEET tag (the sheet's text, titles and all) lists its tracks.
+    void anImageWithItsSheetInside_data()
+    {
+        QTest::addColumn<bool>("asTag");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("CUESHEET block")
+            << false
+            << QStringList{QStringLiteral("album 01"), QStringLiteral("album 02"),
+                           QStringLiteral("album 03")};
+        QTest::newRow("CUESHEET tag")
+            << true
+            << QStringList{QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三")};
+    }
+    void anImageWithItsSheetInside()
+    {
+        QFETCH(bool, asTag);
+        QFETCH(QStringList, titles);
+        PlayerRig rig;
+        std::vector<qint16> heard;
+        rig.output->setTap([&heard](const qint16* samples, qint64 frames) {
+            heard.insert(heard.end(), samples, samples + frames * 2);
+        });
+        QTemporaryDir dir;
+        const QString wav = dir.filePath(QStringLiteral("source.wav"));
+        const QString image = dir.filePath(QStringLiteral("album.flac"));
+        const QString sheet = dir.filePath(QStringLiteral("sheet.txt"));
+        QVERIFY(run(QStringLiteral("sox"),
+                    {QStringLiteral("-R"), QStringLiteral("-n"), QStringLiteral("-r"),
+                     QStringLiteral("44100"), QStringLiteral("-c"), QStringLiteral("2"),
+                     QStringLiteral("-b"), QStringLiteral("16"), wav, QStringLiteral("synth"),
+                     QStringLiteral("3"), QStringLiteral("whitenoise"), QStringLiteral("vol"),
+                     QStringLiteral("0.3")}));
+        QFile text(sheet);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("FILE \"source.wav\" WAVE\n"
+                   "  TRACK 01 AUDIO\n    TITLE \"\xe4\xb8\x80\"\n    INDEX 01 00:00:00\n"
+                   "  TRACK 02 AUDIO\n    TITLE \"\xe4\xba\x8c\"\n    INDEX 01 00:01:00\n"
+                   "  TRACK 03 AUDIO\n    TITLE \"\xe4\xb8\x89\"\n    INDEX 01 00:02:30\n");
+        text.close();
+        if (asTag) {
+            QVERIFY(run(QStringLiteral("flac"),
+                        {QStringLiteral("-s"), QStringLiteral("-o"), image, wav}));
+            QVERIFY(run(QStringLiteral("metaflac"),
+                        {QStringLiteral("--set-tag-from-file=CUESHEET=") + sheet, image}));
+        } else {
+            QVERIFY(run(QStringLiteral("flac"),
+                        {QStringLiteral("-s"), QStringLiteral("--cuesheet=") + sheet,
+                         QStringLiteral("-o"), image, wav}));
+        }
+        QVERIFY(QFile::remove(wav));
+        QVERIFY(QFile::remove(sheet));
+        rig.player.scanFolder(dir.path());
+        QStringList listed;
+        for (int row = 0; row < rig.player.playlist().rowCount(); ++row)
+            listed << rig.player.playlist().valueAt(row, PlaylistField::Title);
+        QCOMPARE(listed, titles);
+        rig.player.play();
+        QCOMPARE(rig.player.length(), qint64(1000));
+        rig.player.next();
+        QCOMPARE(rig.playing(), titles[1]);
+        QCOMPARE(rig.player.length(), qint64(1400)); // 00:01:00 to 00:02:30 (2.4 s)
+        heard.clear();
+        rig.listen(100);
+        const std::vector<qint16> whole = samplesOf(FileSpan{image});
+        QVERIFY(heard.size() >= 2000);
+        QVERIFY(std::equal(heard.begin(), heard.begin() + 2000, whole.begin() + 44100 * 2));
+        rig.player.next();
+        QCOMPARE(rig.player.length(), qint64(600)); // to the image's end
+    }
+
     // A sheet that names no image there, or one outside its folder, or a
     // sheet as its image, is passed over: the files stay as they are. A
     // broken one plays what it can.
