@@ -602,7 +602,8 @@ private slots:
             QVERIFY(run(QStringLiteral("flac"),
                         {QStringLiteral("-s"), QStringLiteral("-o"), image, wav}));
             QVERIFY(run(QStringLiteral("metaflac"),
-                        {QStringLiteral("--set-tag-from-file=CUESHEET=") + sheet, image}));
+                        {QStringLiteral("--no-utf8-convert"), // the sheet is UTF-8 already
+                         QStringLiteral("--set-tag-from-file=CUESHEET=") + sheet, image}));
         } else {
             QVERIFY(run(QStringLiteral("flac"),
                         {QStringLiteral("-s"), QStringLiteral("--cuesheet=") + sheet,
