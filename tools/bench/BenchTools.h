@@ -41,6 +41,51 @@ inline double median(std::vector<double> values)
 
 // 60 s of pink noise, 44.1 kHz stereo, as minute.flac, .ogg, .opus and .mp3
 // (LAME-tagged) in folder; made once, kept for the next run.
+// The same minute in the album formats: AAC and ALAC in M4A, raw AAC,
+// WavPack, and FLAC of 24 bits.
+inline bool makeAlbumMinuteFiles(const QString& folder)
+{
+    const QString wav = folder + QStringLiteral("/minute-album.wav");
+    const QString wav24 = folder + QStringLiteral("/minute-album24.wav");
+    const auto file = [&folder](const char* name) { return folder + QLatin1String(name); };
+    if (QFileInfo::exists(file("/minute24.flac")))
+        return true;
+    std::puts("making the 60 s files of the album formats (once)...");
+    const QStringList noise = {QStringLiteral("synth"), QStringLiteral("60"),
+                               QStringLiteral("pinknoise"), QStringLiteral("vol"),
+                               QStringLiteral("0.3")};
+    const QString ffmpeg = QStringLiteral("ffmpeg");
+    const QStringList quiet = {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                               QStringLiteral("-i"), wav};
+    const bool made =
+        run(QStringLiteral("sox"), QStringList{QStringLiteral("-n"), QStringLiteral("-r"),
+                                               QStringLiteral("44100"), QStringLiteral("-c"),
+                                               QStringLiteral("2"), QStringLiteral("-b"),
+                                               QStringLiteral("16"), wav} +
+                                       noise) &&
+        run(QStringLiteral("sox"), QStringList{QStringLiteral("-n"), QStringLiteral("-r"),
+                                               QStringLiteral("48000"), QStringLiteral("-c"),
+                                               QStringLiteral("2"), QStringLiteral("-b"),
+                                               QStringLiteral("24"), wav24} +
+                                       noise) &&
+        run(ffmpeg, quiet + QStringList{QStringLiteral("-c:a"), QStringLiteral("aac"),
+                                        QStringLiteral("-b:a"), QStringLiteral("192k"),
+                                        file("/minute.m4a")}) &&
+        run(ffmpeg, quiet + QStringList{QStringLiteral("-c:a"), QStringLiteral("alac"),
+                                        file("/minute-alac.m4a")}) &&
+        run(ffmpeg, quiet + QStringList{QStringLiteral("-c:a"), QStringLiteral("aac"),
+                                        QStringLiteral("-b:a"), QStringLiteral("192k"),
+                                        QStringLiteral("-f"), QStringLiteral("adts"),
+                                        file("/minute.aac")}) &&
+        run(QStringLiteral("wavpack"), {QStringLiteral("-q"), QStringLiteral("-y"), wav,
+                                        QStringLiteral("-o"), file("/minute.wv")}) &&
+        run(QStringLiteral("flac"), {QStringLiteral("-s"), QStringLiteral("-f"), wav24,
+                                     QStringLiteral("-o"), file("/minute24.flac")});
+    QFile::remove(wav);
+    QFile::remove(wav24);
+    return made;
+}
+
 inline bool makeMinuteFiles(const QString& folder)
 {
     const QString wav = folder + QStringLiteral("/minute.wav");

@@ -1,11 +1,14 @@
-// FLAC, Ogg Vorbis and Opus: the CPU time to decode 60 s of each against the
-// format's own command-line decoder on the same file in the same run, and
-// whether the length is the sample count the encoder wrote. Then the cost of
+// FLAC (16 and 24 bits), Ogg Vorbis, Opus, M4A (AAC, ALAC), raw AAC and
+// WavPack: the CPU time to decode 60 s of each against the format's own
+// command-line decoder (FFmpeg's for M4A and AAC, and faad2's for AAC) on
+// the same file in the same run, whether the length is the sample count the
+// encoder wrote, and whether a seek lands on the sample. Then the cost of
 // opening an MP3 track cut from the same encoding as the one before it, and
 // of a track change without a gap in a folder of 2,000 tracks against one
 // of 20.
 #include "BenchTools.h"
 #include "decoders/AudioFile.h"
+#include "decoders/FfmpegLoader.h"
 #include "playback/NullAudioOutput.h"
 #include "playback/Player.h"
 
@@ -16,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -87,6 +91,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    setDecoderModuleFolders({QStringLiteral(ORVEL_BUILD_DIR)});
     const QString folder =
         QCoreApplication::applicationDirPath() + QStringLiteral("/bench-formats");
     QDir().mkpath(folder);
@@ -95,7 +100,19 @@ int main(int argc, char** argv)
     const QString opus = folder + QStringLiteral("/minute.opus");
     if (!makeMinuteFiles(folder))
         return 1;
+    if (!makeAlbumMinuteFiles(folder))
+        return 1;
+    const QString m4a = folder + QStringLiteral("/minute.m4a");
+    const QString alac = folder + QStringLiteral("/minute-alac.m4a");
+    const QString adts = folder + QStringLiteral("/minute.aac");
+    const QString wv = folder + QStringLiteral("/minute.wv");
+    const QString flac24 = folder + QStringLiteral("/minute24.flac");
     const QString sink = QStringLiteral("/dev/null");
+    // FFmpeg's own program decoding to nothing, as its null muxer does.
+    const auto ffmpegNull = [](const QString& file) {
+        return QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
+                           file, QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")};
+    };
     const std::vector<Format> formats = {
         {"FLAC",
          flac,
@@ -113,6 +130,20 @@ int main(int argc, char** argv)
          60 * 48000,
          QStringLiteral("opusdec"),
          {QStringLiteral("--quiet"), opus, sink}},
+        {"FLAC 24", flac24, 60 * 48000, QStringLiteral("flac"),
+         {QStringLiteral("-s"), QStringLiteral("-d"), QStringLiteral("-f"), QStringLiteral("-o"),
+          folder + QStringLiteral("/out.wav"), flac24}},
+        {"M4A AAC", m4a, 60 * 44100, QStringLiteral("ffmpeg"), ffmpegNull(m4a)},
+        {"M4A AAC", m4a, 60 * 44100, QStringLiteral("faad"),
+         {QStringLiteral("-q"), QStringLiteral("-o"), sink, m4a}},
+        {"M4A ALAC", alac, 60 * 44100, QStringLiteral("ffmpeg"), ffmpegNull(alac)},
+        // Raw AAC plays whole: a packet of delay, and padding to the last
+        // whole packet, are sound to it (2,585 packets of 1,024).
+        {"ADTS AAC", adts, (60 * 44100 + 1023) / 1024 * 1024 + 1024, QStringLiteral("ffmpeg"),
+         ffmpegNull(adts)},
+        {"WavPack", wv, 60 * 44100, QStringLiteral("wvunpack"),
+         {QStringLiteral("-q"), QStringLiteral("-y"), wv, QStringLiteral("-o"),
+          folder + QStringLiteral("/out.wav")}},
     };
     std::puts("decoding 60 s (CPU seconds, median of 5; the format's own decoder beside it):");
     for (const Format& format : formats) {
@@ -134,6 +165,49 @@ int main(int argc, char** argv)
                     frames == format.expectedFrames ? "exact" : "WRONG", qint64(frames));
     }
     QFile::remove(folder + QStringLiteral("/out.wav"));
+
+    // A seek to 30 s against the decode from the start: the very samples for
+    // the lossless formats; for AAC, how far below the sound it lies (its
+    // decoder makes up noise for noisy bands at random).
+    std::puts("a seek to 30 s against the decode from the start:");
+    for (const QString& file : {flac24, m4a, alac, adts, wv}) {
+        QString why;
+        const std::unique_ptr<AudioDecoder> whole = openAudioFile(file, &why);
+        const std::unique_ptr<AudioDecoder> sought = openAudioFile(file, &why);
+        if (!whole || !sought) {
+            std::fprintf(stderr, "%s\n", qPrintable(why));
+            return 1;
+        }
+        const PcmFormat shape = whole->format();
+        const qint64 at = 30 * qint64(shape.sampleRate);
+        std::vector<char> skip(size_t(4096 * shape.bytesPerFrame()));
+        for (qint64 done = 0; done < at;)
+            done += whole->readFrames(skip.data(), qMin<qint64>(4096, at - done));
+        sought->seekFrame(at);
+        const qint64 frames = 10 * shape.sampleRate;
+        std::vector<char> a(size_t(frames * shape.bytesPerFrame()));
+        std::vector<char> b(a.size());
+        qint64 gotA = 0;
+        qint64 gotB = 0;
+        while (gotA < frames)
+            gotA += whole->readFrames(a.data() + gotA * shape.bytesPerFrame(), frames - gotA);
+        while (gotB < frames)
+            gotB += sought->readFrames(b.data() + gotB * shape.bytesPerFrame(), frames - gotB);
+        if (a == b) {
+            std::printf("  %-18s the same samples\n", qPrintable(QFileInfo(file).fileName()));
+            continue;
+        }
+        double signal = 0;
+        double noise = 0;
+        const auto* fa = reinterpret_cast<const float*>(a.data());
+        const auto* fb = reinterpret_cast<const float*>(b.data());
+        for (size_t i = 0; i < a.size() / 4; ++i) {
+            signal += double(fa[i]) * fa[i];
+            noise += double(fa[i] - fb[i]) * (fa[i] - fb[i]);
+        }
+        std::printf("  %-18s %.1f dB below the sound\n", qPrintable(QFileInfo(file).fileName()),
+                    10 * std::log10(signal / qMax(noise, 1e-20)));
+    }
 
     // Two 5-minute MP3 tracks from `lame --nogap`: the second opened to
     // follow the first (the first's last frames read ahead of it) and on
