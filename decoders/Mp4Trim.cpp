@@ -165,13 +165,25 @@ Mp4Trim trimIn(const QByteArray& moovBytes)
     if (!readSoundTrack(moovBytes, *moov, movieTimescale, edits))
         return trim;
     trim = edits;
-    if (trim.length < 0) {
-        Mp4Trim tag;
-        readItunesTag(moovBytes, *moov, tag);
-        if (tag.length > 0) {
-            trim.delay = tag.delay;
-            trim.length = tag.length;
-        }
+    // iTunes' tag counts in samples: exact where it is written.
+    Mp4Trim tag;
+    readItunesTag(moovBytes, *moov, tag);
+    if (tag.length > 0) {
+        trim.delay = tag.delay;
+        trim.length = tag.length;
+        return trim;
+    }
+    // An edit counts in the movie's timescale (FFmpeg writes 1,000 a
+    // second), coarser than the sound's: 61,000 samples become 1,383 ms,
+    // 60,990 samples again. A track whose last packet lasts only as long as
+    // its sound (FFmpeg's) states its true length in the header: taken
+    // where it lies within the edit's rounding.
+    if (trim.length > 0 && movieTimescale > 0 && movieTimescale < trim.timescale &&
+        trim.duration > trim.delay) {
+        const qint64 tick = (trim.timescale + movieTimescale - 1) / movieTimescale;
+        const qint64 stated = trim.duration - trim.delay;
+        if (qAbs(stated - trim.length) <= tick)
+            trim.length = stated;
     }
     return trim;
 }

@@ -4,8 +4,8 @@
 #include <QtGlobal>
 
 // What an MP4/M4A file says of its encoder's delay and padding, counted in
-// its audio track's own timescale: from the edit list (elst) of its first
-// sound track, else from iTunes' iTunSMPB tag. An AAC encoder puts
+// its audio track's own timescale: from iTunes' iTunSMPB tag, else from the
+// edit list (elst) of its first sound track. An AAC encoder puts
 // silence it needs before the first sample (the delay) and after the last
 // (padding); a player that keeps them puts a gap between tracks.
 struct Mp4Trim {

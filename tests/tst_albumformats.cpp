@@ -204,6 +204,33 @@ private slots:
         }
     }
 
+    // A length that is no whole millisecond: FFmpeg's edit list counts in
+    // milliseconds (61,000 samples are 1,383 ms there), its header in
+    // samples; and FFmpeg's own decoding keeps 440 samples of padding.
+    void anAacTrackOfAnyLengthIsExact()
+    {
+        QTemporaryDir dir;
+        const QString cut = dir.filePath(QStringLiteral("cut.wav"));
+        QVERIFY(run(QStringLiteral("sox"), {sourceWav(dir), cut, QStringLiteral("trim"),
+                                            QStringLiteral("0s"), QStringLiteral("61000s")}));
+        const QString path = dir.filePath(QStringLiteral("cut.m4a"));
+        QVERIFY(run(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"),
+                                               QStringLiteral("-i"), cut, QStringLiteral("-c:a"),
+                                               QStringLiteral("aac"), QStringLiteral("-b:a"),
+                                               QStringLiteral("192k"), path}));
+        QString error;
+        const std::unique_ptr<AudioDecoder> decoder = openAudioFile(path, &error);
+        QVERIFY2(decoder, qPrintable(error));
+        QCOMPARE(decoder->lengthFrames(), qint64(61000));
+        const std::vector<float> decoded = decodeRest(*decoder);
+        QCOMPARE(decoded.size(), size_t(61000 * 2));
+        // In time with the source (the cut's edge costs AAC some of its SNR).
+        const std::vector<float> source = decodeAll(cut);
+        const double inTime = snr(source, decoded);
+        QVERIFY2(inTime > 20, qPrintable(QString::number(inTime)));
+        QVERIFY(snr(source, decoded, 2) < inTime - 6 && snr(source, decoded, -2) < inTime - 6);
+    }
+
     // Hybrid WavPack without its correction file plays lossy, at the same
     // length; with it, whole (above).
     void hybridWavPackWithoutItsCorrectionFile()

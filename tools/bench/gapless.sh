@@ -6,7 +6,9 @@
 # run and the largest step between two samples, against the tone's own:
 #   tools/bench/gapless.sh BUILD_FOLDER
 # Pairs: FLAC; MP3 encoded one by one (LAME tag: delay and padding known);
-# MP3 from `lame --nogap` (no tag: the second leans on the first's bits).
+# MP3 from `lame --nogap` (no tag: the second leans on the first's bits);
+# M4A (AAC, each with its edit list); and one WAV image with a cue sheet,
+# its two tracks joined at 1.4 s.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 work=$(mktemp -d)
@@ -23,8 +25,14 @@ lame --quiet "$work/a.wav" "$work/tagged/1 a.mp3"
 lame --quiet "$work/b.wav" "$work/tagged/2 b.mp3"
 (cd "$work" && lame --quiet --nogap a.wav b.wav 2>/dev/null && mv a.mp3 "nogap/1 a.mp3" &&
     mv b.mp3 "nogap/2 b.mp3")
+mkdir -p "$work/m4a" "$work/cue"
+ffmpeg -v error -i "$work/a.wav" -c:a aac -b:a 192k "$work/m4a/1 a.m4a"
+ffmpeg -v error -i "$work/b.wav" -c:a aac -b:a 192k "$work/m4a/2 b.m4a"
+cp "$work/held.wav" "$work/cue/album.wav"
+printf 'FILE "album.wav" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 01 00:01:30\n' \
+    >"$work/cue/album.cue"
 mkdir -p "$work/bin"
-cp "$build/orvel" "$work/bin/orvel" # its settings beside it, not the user's
+cp "$build/orvel" "$build/orvel-decoders.so" "$work/bin/" # its settings beside it, not the user's
 # Orvel sets the system volume: full, so that the tone is heard as made.
 printf '[Options]\r\nVolume=100\r\n' >"$work/bin/Orvel.ini"
 
@@ -73,11 +81,15 @@ orvel() { # plays a folder to its end
     wait "$player" 2>/dev/null || true
 }
 
-for pair in flac tagged nogap; do
+for pair in flac tagged nogap m4a cue; do
     echo -n "  Orvel, $pair: "
     heard orvel "$work/$pair"
 done
 for pair in tagged nogap; do
     echo -n "  mpg123, $pair: "
     heard mpg123 -q -o pulse "$work/$pair/1 a.mp3" "$work/$pair/2 b.mp3"
+done
+# What FFmpeg's own program keeps of the M4A pair (Orvel: 61,000 and 49,250).
+for track in "1 a" "2 b"; do
+    echo "  ffmpeg decodes $track.m4a to $(($(ffmpeg -v error -i "$work/m4a/$track.m4a" -f s16le - | wc -c) / 4)) samples"
 done
