@@ -82,6 +82,8 @@ bench:
 	scripts/with-sound-server.sh tools/bench/whole-player.sh $(BUILD_DIR)
 	@echo "two tracks cut from one held tone:"
 	@scripts/with-sound-server.sh tools/bench/gapless.sh $(BUILD_DIR)
+	@echo "every bit of a 24-bit FLAC reaching a 32-bit sink:"
+	@scripts/with-sound-server.sh tools/bench/wide-samples.sh $(BUILD_DIR)
 	@# What is heard when, with the player's stream alone on a null sink.
 	@for server in pulseaudio pipewire; do \
 		echo "sound timing on $$server:"; \

@@ -150,9 +150,10 @@ std::vector<SampleRange> trackRanges(const CueSheet& sheet, int file, qint64 ima
 namespace
 {
 // The sound file in folder whose base name is base, in any letter case.
-QString soundFileNamed(const QString& folder, const QString& base)
+// names: the folder's entries when the caller has them at hand.
+QString soundFileNamed(const QString& folder, const QString& base, const QStringList* names)
 {
-    for (const QString& name : namesIn(folder)) {
+    for (const QString& name : names ? *names : namesIn(folder)) {
         const qsizetype dot = name.lastIndexOf(u'.');
         if (dot > 0 && QStringView(name).left(dot).compare(base, Qt::CaseInsensitive) == 0 &&
             hasAudioFileName(name) && isRegularFile(folder + u'/' + name))
@@ -168,7 +169,7 @@ QString baseNameOf(const QString& name)
 }
 } // namespace
 
-QString cueImagePath(const QString& sheetPath, const QString& named)
+QString cueImagePath(const QString& sheetPath, const QString& named, const QStringList* folderNames)
 {
     const qsizetype slash = sheetPath.lastIndexOf(u'/');
     const QString folder = slash < 0 ? QStringLiteral(".") : sheetPath.left(slash);
@@ -186,10 +187,11 @@ QString cueImagePath(const QString& sheetPath, const QString& named)
         return folder + u'/' + relative;
     const qsizetype inner = relative.lastIndexOf(u'/');
     const QString innerFolder = inner < 0 ? folder : folder + u'/' + relative.left(inner);
-    const QString found = soundFileNamed(innerFolder, baseNameOf(relative.mid(inner + 1)));
+    const QString found = soundFileNamed(innerFolder, baseNameOf(relative.mid(inner + 1)),
+                                         inner < 0 ? folderNames : nullptr);
     if (!found.isEmpty())
         return found;
-    return soundFileNamed(folder, baseNameOf(sheetPath.mid(slash + 1)));
+    return soundFileNamed(folder, baseNameOf(sheetPath.mid(slash + 1)), folderNames);
 }
 
 std::optional<CueSheet> readCueSheet(const QString& path)

@@ -50,8 +50,10 @@ std::vector<SampleRange> trackRanges(const CueSheet& sheet, int file, qint64 ima
 // sheet names "CDImage.wav" while "CDImage.flac" lies beside it); or else
 // the sheet's own base name with one. Empty when none is there, and for a
 // name that leads out of the folder ("..", an absolute path): a sheet does
-// not choose what the player opens elsewhere.
-QString cueImagePath(const QString& sheetPath, const QString& named);
+// not choose what the player opens elsewhere. folderNames: the entries of
+// the sheet's folder, when the caller has listed it already.
+QString cueImagePath(const QString& sheetPath, const QString& named,
+                     const QStringList* folderNames = nullptr);
 
 // The sheet in the file at path, in whatever encoding it was written (as a
 // lyrics file is read); none when it cannot be read or passes 4 MB.

@@ -86,14 +86,14 @@ std::vector<Track> tracksOfSheet(const CueSheet& sheet, int file, const QString&
 }
 
 // The tracks a sheet gives its images, one entry per image found.
-std::vector<SheetTracks> sheetTracks(const QString& sheetPath)
+std::vector<SheetTracks> sheetTracks(const QString& sheetPath, const QStringList& folderNames)
 {
     std::vector<SheetTracks> found;
     const std::optional<CueSheet> sheet = readCueSheet(sheetPath);
     if (!sheet)
         return found;
     for (int file = 0; file < int(sheet->files.size()); ++file) {
-        const QString image = cueImagePath(sheetPath, sheet->files[file]);
+        const QString image = cueImagePath(sheetPath, sheet->files[file], &folderNames);
         // Only a sound file can be an image: a sheet naming itself or
         // another sheet names nothing that plays.
         if (image.isEmpty() || !hasAudioFileName(fileNamePart(image)))
@@ -156,7 +156,8 @@ FolderTracks tracksIn(const QString& folder, const EmbeddedSheetReader& embedded
     const QString prefix = withSlash(folder);
     QStringList files;
     QStringList sheets;
-    for (const QString& name : namesIn(folder)) {
+    const QStringList names = namesIn(folder);
+    for (const QString& name : names) {
         if (!isRegularFile(prefix + name))
             continue;
         if (hasAudioFileName(name))
@@ -168,7 +169,7 @@ FolderTracks tracksIn(const QString& folder, const EmbeddedSheetReader& embedded
     QSet<QString> images;
     std::vector<SheetTracks> albums;
     for (const QString& sheet : sheets) {
-        for (SheetTracks& album : sheetTracks(sheet)) {
+        for (SheetTracks& album : sheetTracks(sheet, names)) {
             if (!images.contains(album.imagePath)) {
                 images.insert(album.imagePath);
                 albums.push_back(std::move(album));

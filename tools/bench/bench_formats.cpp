@@ -110,8 +110,9 @@ int main(int argc, char** argv)
     const QString sink = QStringLiteral("/dev/null");
     // FFmpeg's own program decoding to nothing, as its null muxer does.
     const auto ffmpegNull = [](const QString& file) {
-        return QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
-                           file, QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")};
+        return QStringList{
+            QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), file,
+            QStringLiteral("-f"), QStringLiteral("null"),  QStringLiteral("-")};
     };
     const std::vector<Format> formats = {
         {"FLAC",
@@ -130,18 +131,27 @@ int main(int argc, char** argv)
          60 * 48000,
          QStringLiteral("opusdec"),
          {QStringLiteral("--quiet"), opus, sink}},
-        {"FLAC 24", flac24, 60 * 48000, QStringLiteral("flac"),
+        {"FLAC 24",
+         flac24,
+         60 * 48000,
+         QStringLiteral("flac"),
          {QStringLiteral("-s"), QStringLiteral("-d"), QStringLiteral("-f"), QStringLiteral("-o"),
           folder + QStringLiteral("/out.wav"), flac24}},
         {"M4A AAC", m4a, 60 * 44100, QStringLiteral("ffmpeg"), ffmpegNull(m4a)},
-        {"M4A AAC", m4a, 60 * 44100, QStringLiteral("faad"),
+        {"M4A AAC",
+         m4a,
+         60 * 44100,
+         QStringLiteral("faad"),
          {QStringLiteral("-q"), QStringLiteral("-o"), sink, m4a}},
         {"M4A ALAC", alac, 60 * 44100, QStringLiteral("ffmpeg"), ffmpegNull(alac)},
         // Raw AAC plays whole: a packet of delay, and padding to the last
         // whole packet, are sound to it (2,585 packets of 1,024).
         {"ADTS AAC", adts, (60 * 44100 + 1023) / 1024 * 1024 + 1024, QStringLiteral("ffmpeg"),
          ffmpegNull(adts)},
-        {"WavPack", wv, 60 * 44100, QStringLiteral("wvunpack"),
+        {"WavPack",
+         wv,
+         60 * 44100,
+         QStringLiteral("wvunpack"),
          {QStringLiteral("-q"), QStringLiteral("-y"), wv, QStringLiteral("-o"),
           folder + QStringLiteral("/out.wav")}},
     };
@@ -251,6 +261,80 @@ int main(int argc, char** argv)
     std::printf("opening a 5-minute MP3 track (untagged, %.1f MB) to follow the one cut before "
                 "it: %.1f ms; on its own %.1f ms (median of %d)\n",
                 double(QFileInfo(second).size()) / 1e6, median(after), median(alone), kRuns);
+
+    // A folder scan of 2,000 tracks: 1,500 files of five formats and 50 album
+    // images of 10 tracks with their cue sheets, against 2,000 files alone.
+    {
+        const QStringList kinds = {QStringLiteral(ORVEL_TEST_DATA "/one_second.mp3"),
+                                   QStringLiteral(ORVEL_TEST_DATA "/one_second.flac"),
+                                   QStringLiteral(ORVEL_TEST_DATA "/one_second.ogg"), m4a, wv};
+        const QStringList suffixes = {QStringLiteral("mp3"), QStringLiteral("flac"),
+                                      QStringLiteral("ogg"), QStringLiteral("m4a"),
+                                      QStringLiteral("wv")};
+        QTemporaryDir mixed;
+        QTemporaryDir plain;
+        for (int i = 0; i < 2000; ++i) {
+            const int kind = i % 5;
+            const QString name =
+                QStringLiteral("%1 track.%2").arg(i, 4, 10, QLatin1Char('0')).arg(suffixes[kind]);
+            QFile::link(kinds[kind], plain.filePath(name));
+            if (i < 1500)
+                QFile::link(kinds[kind], mixed.filePath(name));
+        }
+        QByteArray sheet = "PERFORMER \"Band\"\nTITLE \"Album\"\nFILE \"x.wav\" WAVE\n";
+        for (int t = 1; t <= 10; ++t)
+            sheet += QStringLiteral("TRACK %1 AUDIO\nTITLE \"Song %1\"\nINDEX 01 00:%2:00\n")
+                         .arg(t, 2, 10, QLatin1Char('0'))
+                         .arg((t - 1) * 5, 2, 10, QLatin1Char('0'))
+                         .toUtf8();
+        for (int i = 0; i < 50; ++i) {
+            const QString base =
+                mixed.filePath(QStringLiteral("image %1").arg(i, 2, 10, QLatin1Char('0')));
+            QFile::link(flac24, base + QStringLiteral(".flac"));
+            QFile cue(base + QStringLiteral(".cue"));
+            if (cue.open(QIODevice::WriteOnly))
+                cue.write(sheet);
+        }
+        const auto scan = [](const QString& folder, int* rows) {
+            Player player(std::make_unique<NullAudioOutput>());
+            std::vector<double> times;
+            for (int i = 0; i < kRuns; ++i) {
+                QElapsedTimer timer;
+                timer.start();
+                player.scanFolder(folder);
+                times.push_back(double(timer.nsecsElapsed()) / 1e6);
+            }
+            *rows = player.fileCount();
+            return median(times);
+        };
+        int mixedRows = 0;
+        int plainRows = 0;
+        const double mixedMs = scan(mixed.path(), &mixedRows);
+        const double plainMs = scan(plain.path(), &plainRows);
+        // One image whose sheet lists 10,000 tracks.
+        QTemporaryDir huge;
+        QFile::link(flac24, huge.filePath(QStringLiteral("image.flac")));
+        QByteArray many = "FILE \"image.flac\" WAVE\n";
+        for (int t = 1; t <= 10000; ++t)
+            many += QStringLiteral("TRACK %1 AUDIO\nTITLE \"Song %1\"\nINDEX 01 %2:%3:00\n")
+                        .arg(t)
+                        .arg(t / 60)
+                        .arg(t % 60, 2, 10, QLatin1Char('0'))
+                        .toUtf8();
+        QFile hugeSheet(huge.filePath(QStringLiteral("image.cue")));
+        if (hugeSheet.open(QIODevice::WriteOnly))
+            hugeSheet.write(many);
+        hugeSheet.close();
+        int hugeRows = 0;
+        const double hugeMs = scan(huge.path(), &hugeRows);
+        std::printf(
+            "folder scan: one image whose cue sheet lists 10,000 tracks, %d rows: %.1f ms\n",
+            hugeRows, hugeMs);
+        std::printf(
+            "folder scan: 1,500 files of five formats and 50 images with cue sheets, %d "
+            "tracks: %.1f ms; 2,000 files alone, %d tracks: %.1f ms (%.2fx; median of %d)\n",
+            mixedRows, mixedMs, plainRows, plainMs, mixedMs / plainMs, kRuns);
+    }
 
     const QString track = QStringLiteral(ORVEL_TEST_DATA "/one_second.flac");
     for (int tracks : {20, 2000}) {
