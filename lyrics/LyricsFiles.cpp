@@ -1,6 +1,5 @@
 #include "LyricsFiles.h"
 
-#include "TagLyrics.h"
 #include "base/LocalPath.h"
 #include "base/PathText.h"
 #include "base/TextFile.h"
@@ -14,7 +13,8 @@ namespace
 constexpr qint64 kLargestLyricsFile = 16 * 1024 * 1024;
 } // namespace
 
-std::vector<LyricRow> readTrackLyrics(const Track& track, bool* hasSource, QString* error)
+std::vector<LyricRow> readTrackLyrics(const Track& track, const FileTags& tags, bool* hasSource,
+                                      QString* error)
 {
     const QString file = lyricsFileForTrack(track);
     if (pathExists(file)) {
@@ -25,7 +25,7 @@ std::vector<LyricRow> readTrackLyrics(const Track& track, bool* hasSource, QStri
         *hasSource = false;
         return {};
     }
-    std::vector<LyricRow> rows = readTagLyrics(track.span.path);
+    std::vector<LyricRow> rows = tags.lyrics;
     *hasSource = !rows.empty();
     return rows;
 }

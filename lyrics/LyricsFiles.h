@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileTags.h"
 #include "LyricsParser.h"
 #include "base/Track.h"
 
@@ -26,4 +27,6 @@ std::vector<LyricRow> readLyricsFile(const QString& path, QString* error, qint64
 // track's own tag. hasSource tells whether either held any (a file that
 // exists counts, even when unreadable: *error then says why).
 // A cue sheet's track has no tag of its own: the image's is the album's.
-std::vector<LyricRow> readTrackLyrics(const Track& track, bool* hasSource, QString* error);
+// tags: the track's file's, read already.
+std::vector<LyricRow> readTrackLyrics(const Track& track, const FileTags& tags, bool* hasSource,
+                                      QString* error);

@@ -151,3 +151,10 @@ QString tagField(const TagFields& fields, const char* key)
     }
     return {};
 }
+
+TagFields apeFields(const TagLib::APE::Tag& tag)
+{
+    TagFields fields;
+    takeApe(&tag, fields);
+    return fields;
+}

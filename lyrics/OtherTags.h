@@ -15,5 +15,12 @@
 using TagFields = QHash<QString, QStringList>;
 TagFields readOtherTags(const QString& path);
 
+namespace TagLib::APE
+{
+class Tag;
+}
+// An APEv2 tag's text items, keyed as above.
+TagFields apeFields(const TagLib::APE::Tag& tag);
+
 // The first non-empty value of key, trimmed; empty when there is none.
 QString tagField(const TagFields& fields, const char* key);

@@ -2,7 +2,6 @@
 
 #include "LyricsFiles.h"
 #include "OffsetLine.h"
-#include "TagLyrics.h"
 #include "TrackTags.h"
 #include "base/AtomicFile.h"
 #include "base/LocalPath.h"
@@ -162,11 +161,11 @@ void TrackLyrics::clear()
     writeFailureTold_ = false;
 }
 
-bool TrackLyrics::preview(const Track& track)
+bool TrackLyrics::preview(const Track& track, const FileTags& tags)
 {
     bool found = false;
     QString ignored; // told when the track plays
-    std::vector<LyricRow> rows = readTrackLyrics(track, &found, &ignored);
+    std::vector<LyricRow> rows = readTrackLyrics(track, tags, &found, &ignored);
     if (found) {
         clear();
         setRows(std::move(rows), Source::None, 0);
@@ -174,7 +173,7 @@ bool TrackLyrics::preview(const Track& track)
     return found;
 }
 
-void TrackLyrics::load(const Track& track, qint64 lengthMs, QString* error)
+void TrackLyrics::load(const Track& track, const FileTags& tags, qint64 lengthMs, QString* error)
 {
     clear();
     const QString trackPath = track.span.path;
@@ -182,7 +181,7 @@ void TrackLyrics::load(const Track& track, qint64 lengthMs, QString* error)
     besidePath_ =
         (track.lyricsFiles.isEmpty() ? stripExtension(trackPath) : track.lyricsFiles.first()) +
         QStringLiteral(".lrc");
-    query_ = lyricsQueryFor(track, int((lengthMs + 500) / 1000));
+    query_ = lyricsQueryFor(track, tags, int((lengthMs + 500) / 1000));
     const quint64 serial = loadSerial_;
     const QString file = lyricsFileForTrack(track);
     if (pathExists(file)) {
@@ -212,8 +211,7 @@ void TrackLyrics::load(const Track& track, qint64 lengthMs, QString* error)
     // A copy kept before (found online, or the tag's lyrics with their
     // timing fixed) comes before the tag.
     // A cue sheet's track: the image's tag is the whole album's.
-    std::vector<LyricRow> tagRows =
-        track.isCueTrack() ? std::vector<LyricRow>{} : readTagLyrics(trackPath);
+    std::vector<LyricRow> tagRows = track.isCueTrack() ? std::vector<LyricRow>{} : tags.lyrics;
     parseThen(
         this, fileSize(cache_.lyricsPath(query_)),
         [cache = cache_, query = query_] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileTags.h"
 #include "LyricTimeline.h"
 #include "LyricsCache.h"
 #include "LyricsLookup.h"
@@ -36,16 +37,17 @@ public:
     // asked when none is and lookup is on. The timing fixed for the track
     // before is kept first. *error says why a lyrics file that exists could
     // not be read.
-    void load(const Track& track, qint64 lengthMs, QString* error);
+    // tags: what the track's file's tag says (read once by the caller).
+    void load(const Track& track, const FileTags& tags, qint64 lengthMs, QString* error);
     void load(const QString& trackPath, qint64 lengthMs, QString* error)
     {
         Track track;
         track.span.path = trackPath;
-        load(track, lengthMs, error);
+        load(track, readFileTags(trackPath), lengthMs, error);
     }
     // The lyrics of a track that does not play yet, for a look ahead: the
     // file beside it or its tag only. False when it has neither.
-    bool preview(const Track& track);
+    bool preview(const Track& track, const FileTags& tags);
     // Nothing plays: the timing fixed is kept, the lyrics dropped.
     void clear();
 

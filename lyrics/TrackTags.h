@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileTags.h"
 #include "OnlineLyrics.h"
 #include "base/Track.h"
 
@@ -11,7 +12,9 @@
 // track number before the artist (the title alone when the name has no
 // " - "). The duration is the caller's, from the decoder.
 LyricsQuery lyricsQueryFor(const QString& trackPath, int durationSeconds);
+// The same from the tag read already.
+LyricsQuery lyricsQueryFor(const QString& trackPath, const FileTags& tags, int durationSeconds);
 
 // The same for a track of the playlist: a cue sheet's track is asked by the
-// names the sheet gives it, a whole file as above.
-LyricsQuery lyricsQueryFor(const Track& track, int durationSeconds);
+// names the sheet gives it, a whole file by its tag's.
+LyricsQuery lyricsQueryFor(const Track& track, const FileTags& tags, int durationSeconds);

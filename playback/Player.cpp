@@ -63,6 +63,7 @@ void Player::scanFolder(const QString& folder)
     playlist_.open();
     playlist_.holdScrollNotices();
     tracks_.clear();
+    tags_.clear(); // read again: the files may have changed
     FolderTracks found = tracksIn(folder, &readEmbeddedCue);
     for (size_t i = 0; i < found.tracks.size(); ++i) {
         Track& track = found.tracks[i];
@@ -143,7 +144,7 @@ void Player::onCursorMoved()
         return; // a playing track keeps its lyrics; play loads the next one's
     // Only a look ahead: a file that cannot be read is reported when it
     // plays. A track with no lyrics at hand leaves the rows as they are.
-    lyrics_.preview(track);
+    lyrics_.preview(track, tagsOf(selectedKey_));
 }
 
 void Player::play()
@@ -160,12 +161,25 @@ void Player::play()
     }
 }
 
-double Player::gainFor(const Track& track) const
+const FileTags& Player::tagsOf(const QString& key)
 {
-    // Off reads no tag at all; a cue sheet's track has the sheet's gains.
+    auto found = tags_.find(key);
+    if (found == tags_.end()) {
+        const Track& track = trackFor(key);
+        found = tags_.insert(key, track.isCueTrack() || track.span.path.isEmpty()
+                                      ? FileTags{}
+                                      : readFileTags(track.span.path));
+    }
+    return *found;
+}
+
+double Player::gainFor(const QString& key)
+{
+    // A cue sheet's track has the sheet's gains.
     if (replayGain_ == ReplayGainMode::Off)
         return 1.0;
-    return replayGainFactor(track.isCueTrack() ? track.loudness : readLoudnessTags(track.span.path),
+    const Track& track = trackFor(key);
+    return replayGainFactor(track.isCueTrack() ? track.loudness : tagsOf(key).loudness,
                             replayGain_);
 }
 
@@ -183,7 +197,7 @@ bool Player::startTrack(const QString& key, QString* error, bool* outputFault)
     try {
         device_->setSource(track.span);
         device_->open();
-        device_->setGain(gainFor(track));
+        device_->setGain(gainFor(key));
     } catch (const AppError& failure) {
         if (outputFault)
             *outputFault = dynamic_cast<const AudioOutputError*>(&failure) != nullptr;
@@ -214,7 +228,7 @@ QString Player::showTrackBegun(const QString& key)
     currentKey_ = key;
     length_ = device_->length();
     QString lyricsError;
-    lyrics_.load(track, length_, &lyricsError);
+    lyrics_.load(track, tagsOf(key), length_, &lyricsError);
     emit trackChanged(currentTitle_, track.span.path, length_);
     return lyricsError;
 }
@@ -244,7 +258,7 @@ void Player::queueNextTrack()
         const QString key = playlist_.valueAt(at, PlaylistField::Path);
         const Track& track = trackFor(key);
         QString error;
-        if (device_->queueNext(track.span, gainFor(track), &error)) {
+        if (device_->queueNext(track.span, gainFor(key), &error)) {
             nextKey_ = key;
             return;
         }
@@ -451,7 +465,7 @@ void Player::setReplayGain(ReplayGainMode mode)
         return;
     replayGain_ = mode;
     if (device_ && device_->mode() != MediaMode::NotReady) {
-        device_->setGain(gainFor(currentTrack()));
+        device_->setGain(gainFor(currentKey_));
         // Queued with the gain it had: looked for again at the next tick.
         device_->dropQueued();
         if (device_->queuedFile().isEmpty())

@@ -201,7 +201,10 @@ private:
     // What a track that begins shows: title, length, lyrics; why its lyrics
     // cannot be read, if they cannot.
     QString showTrackBegun(const QString& key);
-    double gainFor(const Track& track) const;
+    double gainFor(const QString& key);
+    // What the file's tag says of the track: read once, when first needed
+    // (a cue sheet's track has the sheet's say instead: nothing is read).
+    const FileTags& tagsOf(const QString& key);
     // Moves the cursor onto the row of key; false when none has it.
     bool locateTrack(const QString& key);
     void onRepeatWaitOver();
@@ -225,8 +228,9 @@ private:
     QString currentDir_;
     // The folder's tracks by key; the table's rows name them.
     QHash<QString, Track> tracks_;
-    QString selectedKey_; // the cursor's row
-    QString deviceKey_;   // what play starts: the last row moved onto whose file exists
+    QHash<QString, FileTags> tags_; // the tracks' tags read so far
+    QString selectedKey_;           // the cursor's row
+    QString deviceKey_;             // what play starts: the last row moved onto whose file exists
     QString currentTitle_;
     QString currentKey_;
     qint64 length_ = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/GainText.h"
 #include "base/Track.h"
 
 #include <QString>
@@ -16,16 +17,13 @@ enum class ReplayGainMode { Off, Track, Album };
 QString replayGainModeName(ReplayGainMode mode);
 std::optional<ReplayGainMode> replayGainModeNamed(const QString& name);
 
-// From the tag: ID3v2 TXXX frames REPLAYGAIN_TRACK_GAIN and the rest, else
-// the LAME frame's values (MP3); the Vorbis comments REPLAYGAIN_* (FLAC, Ogg
-// Vorbis, Opus), for Opus first R128_TRACK_GAIN and R128_ALBUM_GAIN, moved to
-// the ReplayGain level (5 dB louder than theirs). Values that do not read,
-// or lie outside what any track needs, are left out.
+// From the tag (see FileTags): ID3v2 TXXX frames REPLAYGAIN_TRACK_GAIN and
+// the rest, else an APEv2 tag's, else the LAME frame's values (MP3); the
+// Vorbis comments REPLAYGAIN_* (FLAC, Ogg Vorbis, Opus), for Opus first
+// R128_TRACK_GAIN and R128_ALBUM_GAIN, moved to the ReplayGain level (5 dB
+// louder than theirs); the same names in the other formats' tags. Values
+// that do not read, or lie outside what any track needs, are left out.
 LoudnessTags readLoudnessTags(const QString& path);
-
-// "-6.5 dB", "+1.20 dB", "-6.5": the gain in dB.
-std::optional<double> gainFromText(const QString& text);
-std::optional<double> peakFromText(const QString& text);
 
 // The factor the samples are multiplied by: 1 when off or when the tags
 // state no gain; in album mode the album gain, else the track gain (and the

@@ -373,14 +373,15 @@ private slots:
         QVERIFY(QFile::copy(testData("sylt.mp3"), track.span.path));
         bool found = false;
         QString error;
-        QCOMPARE(describe(readTrackLyrics(track, &found, &error)).section(u'\n', 0, 0),
+        QCOMPARE(describe(readTrackLyrics(track, readFileTags(track.span.path), &found, &error))
+                     .section(u'\n', 0, 0),
                  QStringLiteral("00:00.1|synced one|100"));
         QVERIFY(found);
         QFile beside(dir.filePath(QStringLiteral("Song.lrc")));
         QVERIFY(beside.open(QIODevice::WriteOnly));
         beside.write("[00:00.30]from the file\n");
         beside.close();
-        QCOMPARE(describe(readTrackLyrics(track, &found, &error)),
+        QCOMPARE(describe(readTrackLyrics(track, readFileTags(track.span.path), &found, &error)),
                  QStringLiteral("00:00.3|from the file|300"));
         QVERIFY(error.isEmpty());
     }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "LyricsParser.h"
+#include "base/Track.h"
+
+#include <QString>
+
+#include <vector>
+
+// What a sound file's tag says of it, read in one pass over the tag: its
+// names, its loudness and its timed lyrics. ID3v2 (and an APEv2 tag behind
+// an MP3's frames, and what LAME measured), the Vorbis comments of FLAC,
+// Ogg Vorbis and Opus, an M4A's items, APEv2 in WavPack and Monkey's Audio,
+// ID3v2 in WAV. A file without a tag, or one that cannot be read, says
+// nothing.
+struct FileTags {
+    QString artist;
+    QString title;
+    QString album;
+    LoudnessTags loudness;
+    // Lyrics kept in the tag: an MP3's synchronized SYLT frame, or lyrics
+    // (USLT, LYRICS, UNSYNCEDLYRICS, ©lyr) that hold time tags, read as a
+    // lyrics file; none when the tag has only plain text.
+    std::vector<LyricRow> lyrics;
+};
+FileTags readFileTags(const QString& path);
