@@ -42,13 +42,13 @@ inline double median(std::vector<double> values)
 // 60 s of pink noise, 44.1 kHz stereo, as minute.flac, .ogg, .opus and .mp3
 // (LAME-tagged) in folder; made once, kept for the next run.
 // The same minute in the album formats: AAC and ALAC in M4A, raw AAC,
-// WavPack, and FLAC of 24 bits.
+// WavPack, WAV, and FLAC of 24 bits.
 inline bool makeAlbumMinuteFiles(const QString& folder)
 {
-    const QString wav = folder + QStringLiteral("/minute-album.wav");
+    const QString wav = folder + QStringLiteral("/minute.wav"); // kept: WAV is a format too
     const QString wav24 = folder + QStringLiteral("/minute-album24.wav");
     const auto file = [&folder](const char* name) { return folder + QLatin1String(name); };
-    if (QFileInfo::exists(file("/minute24.flac")))
+    if (QFileInfo::exists(file("/minute24.flac")) && QFileInfo::exists(wav))
         return true;
     std::puts("making the 60 s files of the album formats (once)...");
     const QStringList noise = {QStringLiteral("synth"), QStringLiteral("60"),
@@ -79,9 +79,7 @@ inline bool makeAlbumMinuteFiles(const QString& folder)
                                         file("/minute.aac")}) &&
         run(QStringLiteral("wavpack"), {QStringLiteral("-q"), QStringLiteral("-y"), wav,
                                         QStringLiteral("-o"), file("/minute.wv")}) &&
-        run(QStringLiteral("flac"), {QStringLiteral("-s"), QStringLiteral("-f"), wav24,
-                                     QStringLiteral("-o"), file("/minute24.flac")});
-    QFile::remove(wav);
+        run(QStringLiteral("sox"), {wav24, file("/minute24.flac")});
     QFile::remove(wav24);
     return made;
 }

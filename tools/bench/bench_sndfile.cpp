@@ -210,7 +210,7 @@ int main(int argc, char** argv)
     const QString folder =
         QCoreApplication::applicationDirPath() + QStringLiteral("/bench-formats");
     QDir().mkpath(folder);
-    if (!makeMinuteFiles(folder))
+    if (!makeMinuteFiles(folder) || !makeAlbumMinuteFiles(folder))
         return 1;
     struct Format {
         const char* name;
@@ -220,7 +220,8 @@ int main(int argc, char** argv)
     const Format formats[] = {{"FLAC", "flac", 60 * 44100},
                               {"Ogg Vorbis", "ogg", 60 * 44100},
                               {"Opus", "opus", 60 * 48000},
-                              {"MP3", "mp3", 60 * 44100}};
+                              {"MP3", "mp3", 60 * 44100},
+                              {"WAV", "wav", 60 * 44100}};
     std::printf("60 s in each format, ours against %s (CPU: median of %d; seek to frame %lld; "
                 "peak memory above a process that only starts):\n",
                 sf_version_string(), kRuns, kSeekTo);
