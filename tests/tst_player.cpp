@@ -522,6 +522,7 @@ private slots:
         QCOMPARE(rig.player.lyricLine(), QString());
         rig.listen(150);
         QCOMPARE(rig.player.lyricLine(), QStringLiteral("一盏")); // at 0.4 s into the track
+        rig.player.lyrics().showSooner(100); // `]`: kept in its file when the track changes
         const LyricsQuery& asked = rig.player.lyrics().track();
         QCOMPARE(asked.artist, QStringLiteral("周杰伦"));
         QCOMPARE(asked.album, QStringLiteral("叶惠美"));
@@ -532,6 +533,9 @@ private slots:
         }
         QTRY_COMPARE_WITH_TIMEOUT(rig.playing(), QStringLiteral("以父之名"), 1000);
         QCOMPARE(rig.player.lyrics().track().artist, QStringLiteral("周杰伦 & 客人"));
+        QVERIFY(lyrics.open(QIODevice::ReadOnly));
+        QVERIFY2(lyrics.readAll().startsWith("[offset:100]"), "the timing fixed is kept");
+        lyrics.close();
         rig.playToEnd(); // a mono MP3 next: a stream of its own
         QCOMPARE(rig.playing(), QStringLiteral("Z last"));
         QCOMPARE(tracks.size(), 4);
