@@ -28,6 +28,9 @@ std::unique_ptr<AudioDecoder> loadFfmpegDecoder(AudioContainer container, const 
     // made may outlive any one track.
     static QMutex mutex;
     static OrvelNewDecoder make = nullptr;
+    // Held, as the lookup's module is: Qt frees its record of a loaded
+    // library at exit only while a QLibrary holds it.
+    static auto* const kept = new QList<QLibrary*>;
     static QString failure;
     QMutexLocker lock(&mutex);
     if (!make && failure.isEmpty()) {
@@ -39,8 +42,10 @@ std::unique_ptr<AudioDecoder> loadFfmpegDecoder(AudioContainer container, const 
         for (const QString& folder : folders) {
             auto* module = new QLibrary(folder + QStringLiteral("/orvel-decoders"));
             make = reinterpret_cast<OrvelNewDecoder>(module->resolve("orvelNewDecoder"));
-            if (make)
+            if (make) {
+                kept->append(module);
                 break;
+            }
             reasons << module->errorString();
             delete module;
         }
