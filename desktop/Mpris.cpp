@@ -95,8 +95,8 @@ QVariantMap MprisService::metadata() const
         {QStringLiteral("xesam:title"), track.title},
         {QStringLiteral("xesam:url"), fileUrlFor(path)},
     };
-    if (track.number > 0)
-        metadata.insert(QStringLiteral("xesam:trackNumber"), track.number);
+    if (const int number = started ? player_.currentTrackNumber() : track.number; number > 0)
+        metadata.insert(QStringLiteral("xesam:trackNumber"), number);
     if (started && player_.length() > 0)
         metadata.insert(QStringLiteral("mpris:length"), micro(player_.length()));
     if (!started)

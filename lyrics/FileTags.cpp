@@ -28,6 +28,7 @@ void takeNames(const TagLib::Tag& tag, FileTags& tags)
     tags.artist = fromTagLib(tag.artist()).trimmed();
     tags.title = fromTagLib(tag.title()).trimmed();
     tags.album = fromTagLib(tag.album()).trimmed();
+    tags.number = int(qMin<unsigned>(tag.track(), 9999));
 }
 
 // The four values from texts found under their names.
@@ -68,6 +69,8 @@ void fromFields(const TagFields& fields, FileTags& tags)
     tags.artist = tagField(fields, "ARTIST");
     tags.title = tagField(fields, "TITLE");
     tags.album = tagField(fields, "ALBUM");
+    // "3" or "3/12".
+    tags.number = qBound(0, tagField(fields, "TRACKNUMBER").section(u'/', 0, 0).toInt(), 9999);
     tags.loudness = loudnessFrom([&](const char* key) { return tagField(fields, key); });
     tags.lyrics = fieldRows(fields);
 }

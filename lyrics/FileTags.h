@@ -17,6 +17,7 @@ struct FileTags {
     QString artist;
     QString title;
     QString album;
+    int number = 0; // the track number; 0 when the tag states none
     LoudnessTags loudness;
     // Lyrics kept in the tag: an MP3's synchronized SYLT frame, or lyrics
     // (USLT, LYRICS, UNSYNCEDLYRICS, ©lyr) that hold time tags, read as a

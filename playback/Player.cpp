@@ -173,6 +173,15 @@ const FileTags& Player::tagsOf(const QString& key)
     return *found;
 }
 
+int Player::currentTrackNumber() const
+{
+    const Track& track = currentTrack();
+    if (track.isCueTrack())
+        return track.number;
+    const auto tags = tags_.constFind(currentKey_);
+    return tags == tags_.constEnd() ? 0 : tags->number;
+}
+
 double Player::gainFor(const QString& key)
 {
     // A cue sheet's track has the sheet's gains.

@@ -123,6 +123,8 @@ public:
     QString currentTitle() const { return currentTitle_; }
     QString currentFile() const { return trackFor(currentKey_).span.path; }
     const Track& currentTrack() const { return trackFor(currentKey_); }
+    // Its number on its album: the cue sheet's, else its tag's (0: none).
+    int currentTrackNumber() const;
     // The track play would start: the cursor's, where its file exists.
     const Track& trackToPlay() const { return trackFor(deviceKey_); }
     // The length of the track last started, in ms.

@@ -159,6 +159,7 @@ private slots:
             tag->setArtist(TagLib::String("Orvel Band"));
             tag->setTitle(TagLib::String("Morning"));
             tag->setAlbum(TagLib::String("Dawn"));
+            tag->setTrack(7);
             QVERIFY(file.save());
         }
         rig.player.scanFolder(rig.album);
@@ -176,8 +177,8 @@ private slots:
         QVERIFY(playerctl({QStringLiteral("metadata"), QStringLiteral("xesam:asText")})
                     .startsWith(QStringLiteral("[00:00.50]晨光 morning\n[00:01.20]second line\n")));
         QCOMPARE(playerctl({QStringLiteral("metadata"), QStringLiteral("--format"),
-                            QStringLiteral("{{artist}}|{{album}}")}),
-                 QStringLiteral("Orvel Band|Dawn"));
+                            QStringLiteral("{{artist}}|{{album}}|{{xesam:trackNumber}}")}),
+                 QStringLiteral("Orvel Band|Dawn|7"));
         rig.output->advance(1200);
         // playerctl adds the moments it took itself to what it was told
         QVERIFY(qAbs(playerctl({QStringLiteral("position")}).toDouble() - 1.2) < 0.05);
