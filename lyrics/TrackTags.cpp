@@ -9,14 +9,24 @@ LyricsQuery lyricsQueryFor(const QString& trackPath, int durationSeconds)
     return lyricsQueryFor(trackPath, readFileTags(trackPath), durationSeconds);
 }
 
-LyricsQuery lyricsQueryFor(const QString& trackPath, const FileTags& tags, int durationSeconds)
+namespace
+{
+LyricsQuery named(const QString& artist, const QString& title, const QString& album,
+                  int durationSeconds)
 {
     LyricsQuery query;
     query.durationSeconds = durationSeconds;
-    query.artist = tags.artist;
-    query.title = tags.title;
-    query.album = tags.album;
+    query.artist = artist;
+    query.title = title;
+    query.album = album;
     query.fromTag = !query.artist.isEmpty() && !query.title.isEmpty();
+    return query;
+}
+} // namespace
+
+LyricsQuery lyricsQueryFor(const QString& trackPath, const FileTags& tags, int durationSeconds)
+{
+    LyricsQuery query = named(tags.artist, tags.title, tags.album, durationSeconds);
     if (!query.fromTag) {
         // "03 Artist - Title": the leading track number names no artist. A
         // name without " - " keeps its number ("99 Luftballons").
@@ -45,11 +55,5 @@ LyricsQuery lyricsQueryFor(const Track& track, const FileTags& tags, int duratio
 {
     if (!track.isCueTrack())
         return lyricsQueryFor(track.span.path, tags, durationSeconds);
-    LyricsQuery query;
-    query.durationSeconds = durationSeconds;
-    query.artist = track.artist;
-    query.title = track.title;
-    query.album = track.album;
-    query.fromTag = !query.artist.isEmpty() && !query.title.isEmpty();
-    return query;
+    return named(track.artist, track.title, track.album, durationSeconds);
 }

@@ -44,6 +44,18 @@ bool run(const QString& program, const QStringList& arguments, const QByteArray&
     return true;
 }
 
+// Three seconds of stereo noise at 44.1 kHz, as sox makes it: every sample
+// tells where it lies.
+bool makeNoise(const QString& path)
+{
+    return run(QStringLiteral("sox"),
+               {QStringLiteral("-R"), QStringLiteral("-n"), QStringLiteral("-r"),
+                QStringLiteral("44100"), QStringLiteral("-c"), QStringLiteral("2"),
+                QStringLiteral("-b"), QStringLiteral("16"), path, QStringLiteral("synth"),
+                QStringLiteral("3"), QStringLiteral("whitenoise"), QStringLiteral("vol"),
+                QStringLiteral("0.3")});
+}
+
 // Writes text to path in the given encoding, as iconv makes it.
 bool writeIn(const QString& path, const char* encoding, const QString& text)
 {
@@ -473,12 +485,7 @@ private slots:
         });
         QTemporaryDir dir;
         const QString image = dir.filePath(QStringLiteral("CDImage.wav"));
-        QVERIFY(run(QStringLiteral("sox"),
-                    {QStringLiteral("-R"), QStringLiteral("-n"), QStringLiteral("-r"),
-                     QStringLiteral("44100"), QStringLiteral("-c"), QStringLiteral("2"),
-                     QStringLiteral("-b"), QStringLiteral("16"), image, QStringLiteral("synth"),
-                     QStringLiteral("3"), QStringLiteral("whitenoise"), QStringLiteral("vol"),
-                     QStringLiteral("0.3")}));
+        QVERIFY(makeNoise(image));
         QVERIFY(fill(dir, {{"one_second.mp3", "A first.mp3"}, {"one_second.mp3", "Z last.mp3"}}));
         QVERIFY(writeIn(dir.filePath(QStringLiteral("CDImage.cue")), "GBK",
                         QStringLiteral("PERFORMER \"周杰伦\"\r\nTITLE \"叶惠美\"\r\n"
@@ -589,12 +596,7 @@ private slots:
         const QString wav = dir.filePath(QStringLiteral("source.wav"));
         const QString image = dir.filePath(QStringLiteral("album.flac"));
         const QString sheet = dir.filePath(QStringLiteral("sheet.txt"));
-        QVERIFY(run(QStringLiteral("sox"),
-                    {QStringLiteral("-R"), QStringLiteral("-n"), QStringLiteral("-r"),
-                     QStringLiteral("44100"), QStringLiteral("-c"), QStringLiteral("2"),
-                     QStringLiteral("-b"), QStringLiteral("16"), wav, QStringLiteral("synth"),
-                     QStringLiteral("3"), QStringLiteral("whitenoise"), QStringLiteral("vol"),
-                     QStringLiteral("0.3")}));
+        QVERIFY(makeNoise(wav));
         QFile text(sheet);
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write("FILE \"source.wav\" WAVE\n"
