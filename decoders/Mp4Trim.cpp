@@ -11,6 +11,8 @@ namespace
 {
 // The moov box of any file users have is far smaller (a few MB at most).
 constexpr qint64 kLargestMoov = 64 << 20;
+// More than any sound's rate (PulseAudio plays up to 384 kHz).
+constexpr quint32 kMostUnitsASecond = 1000000;
 
 struct Box {
     QByteArray type;
@@ -119,7 +121,9 @@ bool readSoundTrack(const QByteArray& bytes, const Box& moov, qint64 movieTimesc
         if (!mdhd)
             return false;
         const bool wide = quint8(byteAt(bytes, mdhd->body)) == 1;
-        trim.timescale = int(be32(bytes, mdhd->body + (wide ? 20 : 12)));
+        // More units a second than any sound has is a lie: no timescale.
+        const quint32 timescale = be32(bytes, mdhd->body + (wide ? 20 : 12));
+        trim.timescale = timescale <= kMostUnitsASecond ? int(timescale) : 0;
         trim.duration = wide ? qint64(be64(bytes, mdhd->body + 24) & 0x7fffffffffffffffULL)
                              : be32(bytes, mdhd->body + 16);
         const auto edts = child(bytes, *trak, "edts");
@@ -188,6 +192,19 @@ Mp4Trim trimIn(const QByteArray& moovBytes)
     return trim;
 }
 
+// What any count may reach: a trim beyond it is a lie, and none.
+Mp4Trim withinBounds(Mp4Trim trim)
+{
+    constexpr qint64 kLongest = qint64(1) << 40;
+    if (trim.delay < 0 || trim.delay > kLongest || trim.length > kLongest ||
+        trim.duration > kLongest) {
+        trim.delay = 0;
+        trim.length = -1;
+    }
+    trim.duration = qBound<qint64>(0, trim.duration, kLongest);
+    return trim;
+}
+
 // Reads the top-level boxes through read(offset, size) until moov.
 template <typename Read> Mp4Trim findMoov(qint64 fileSize, Read read)
 {
@@ -211,7 +228,7 @@ template <typename Read> Mp4Trim findMoov(qint64 fileSize, Read read)
         if (type == "moov") {
             if (size > kLargestMoov)
                 break;
-            Mp4Trim trim = trimIn(read(at, size));
+            Mp4Trim trim = withinBounds(trimIn(read(at, size)));
             trim.moovAfterMdat = mdatSeen;
             return trim;
         }
