@@ -34,6 +34,8 @@ public:
     QString timedText(qint64 shownSoonerMs = 0) const;
     // Every line ms earlier (later for a negative ms), never before 0.
     void moveSooner(qint64 ms);
+    // The rows, in time order.
+    const std::vector<LyricRow>& rows() const { return rows_; }
 
 private:
     std::vector<LyricRow> rows_; // in time order; equal times in file order

@@ -130,6 +130,36 @@ void TrackLyrics::setTimeline(LyricTimeline timeline, Source source, qint64 ownO
     timeline_ = std::move(timeline);
     source_ = source;
     ownOffset_ = ownOffset;
+    convertShown();
+}
+
+void TrackLyrics::convertShown()
+{
+    if (converter_)
+        shown_ = LyricTimeline(converter_->convert(timeline_.rows()));
+}
+
+void TrackLyrics::moveSooner(qint64 ms)
+{
+    timeline_.moveSooner(ms);
+    if (converter_)
+        shown_.moveSooner(ms);
+}
+
+void TrackLyrics::setScript(ChineseScript script)
+{
+    if (script == this->script())
+        return;
+    if (script == ChineseScript::AsWritten) {
+        converter_.reset();
+        shown_ = {};
+    } else {
+        converter_ = std::make_unique<ScriptConverter>(script);
+        convertShown();
+        if (!converter_->reason().isEmpty())
+            emit notice(tr("Lyrics cannot be converted: %1").arg(converter_->reason()));
+    }
+    emit changed();
 }
 
 void TrackLyrics::say(const QString& line)
@@ -352,7 +382,7 @@ void TrackLyrics::keepTiming()
             cache_.rewriteLyrics(query_, withOffsetLine(*bytes, total), &reason);
     }
     // What is shown stays: the lines' own times are now the fixed ones.
-    timeline_.moveSooner(shownSooner_);
+    moveSooner(shownSooner_);
     ownOffset_ = total;
     shownSooner_ = 0;
 }
@@ -394,7 +424,7 @@ bool TrackLyrics::saveBeside(bool replace, QString* error)
     }
     // From now on the file beside the track is where the lyrics live.
     ownOffset_ = source_ == Source::Tag ? 0 : total;
-    timeline_.moveSooner(shownSooner_);
+    moveSooner(shownSooner_);
     shownSooner_ = 0;
     source_ = Source::File;
     sourcePath_ = path;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChineseScript.h"
 #include "FileTags.h"
 #include "LyricTimeline.h"
 #include "LyricsCache.h"
@@ -51,7 +52,15 @@ public:
     // Nothing plays: the timing fixed is kept, the lyrics dropped.
     void clear();
 
-    const LyricTimeline& timeline() const { return timeline_; }
+    // The lyrics as shown: in the script chosen (the files and the cache
+    // keep them as written).
+    const LyricTimeline& timeline() const { return converter_ ? shown_ : timeline_; }
+    // Converts what shows from now on, the lyrics at hand included.
+    void setScript(ChineseScript script);
+    ChineseScript script() const
+    {
+        return converter_ ? converter_->script() : ChineseScript::AsWritten;
+    }
     // The artist, title and album the track was looked up by.
     const LyricsQuery& track() const { return query_; }
     // How much sooner than their own times the lines show, in ms.
@@ -61,7 +70,7 @@ public:
     // Writes the timing fixed where the lyrics came from.
     void keepTiming();
     // The lyrics as a lyrics file, with the timing fixed.
-    QString timedText() const { return timeline_.timedText(shownSooner_); }
+    QString timedText() const { return timeline().timedText(shownSooner_); }
 
     // Whether there are lyrics that do not come from a file beside the track.
     bool canSaveBeside() const;
@@ -84,6 +93,10 @@ private:
     enum class Source { None, File, Tag, Cache, Said };
     void setRows(std::vector<LyricRow> rows, Source source, qint64 ownOffset);
     void setTimeline(LyricTimeline timeline, Source source, qint64 ownOffset);
+    // The lines as shown, again from timeline_.
+    void convertShown();
+    // Moves the lyrics as written and as shown alike.
+    void moveSooner(qint64 ms);
     // A line of our own in place of lyrics (instrumental, plain only, hint).
     void say(const QString& line);
     // What the server said instead of lyrics (or the cache kept of it), shown.
@@ -105,7 +118,9 @@ private:
     LyricsQuery query_;
     quint64 asked_ = 0;      // the query whose answer is awaited
     quint64 loadSerial_ = 0; // counts the tracks loaded: a late reading of another is dropped
-    LyricTimeline timeline_;
+    LyricTimeline timeline_; // as written
+    std::unique_ptr<ScriptConverter> converter_; // none: shown as written
+    LyricTimeline shown_;                        // converted, when converter_ is set
     Source source_ = Source::None;
     QString sourcePath_;     // the lyrics file or the cached copy
     qint64 ownOffset_ = 0;   // what the lyrics' own [offset:] said

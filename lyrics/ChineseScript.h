@@ -1,0 +1,54 @@
+#pragma once
+
+#include "LyricsParser.h"
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The script Chinese lyrics are shown in: as they were written, or
+// converted phrase by phrase (OpenCC) to Traditional characters as Taiwan
+// or Hong Kong writes them, or to Simplified ones.
+enum class ChineseScript { AsWritten, Taiwan, HongKong, Simplified };
+
+// "as-written", "taiwan", "hong-kong", "simplified", as the settings file
+// keeps them; none for any other text.
+QString chineseScriptName(ChineseScript script);
+std::optional<ChineseScript> chineseScriptNamed(const QString& name);
+
+// Converts text to one script with OpenCC, which is loaded (the library
+// and its dictionaries) at the first conversion that needs it. A line with
+// no Han character, or with kana (Japanese), passes as it is, unread. When
+// OpenCC cannot be loaded, everything passes as it is and reason() says why.
+class ScriptConverter
+{
+public:
+    explicit ScriptConverter(ChineseScript script);
+    ~ScriptConverter();
+    ScriptConverter(const ScriptConverter&) = delete;
+    ScriptConverter& operator=(const ScriptConverter&) = delete;
+
+    ChineseScript script() const { return script_; }
+    QString convert(const QString& text);
+    // A lyric line: each stretch between two word times converted on its
+    // own, so that every word time stays at the start of its converted word.
+    std::shared_ptr<const LyricLine> convert(const std::shared_ptr<const LyricLine>& line);
+    // Rows with their lines converted; a line that several rows share is
+    // converted once.
+    std::vector<LyricRow> convert(const std::vector<LyricRow>& rows);
+    QString reason() const { return reason_; }
+
+private:
+    bool load();
+
+    ChineseScript script_;
+    void* handle_ = nullptr; // OpenCC's converter, once loaded
+    bool tried_ = false;
+    QString reason_;
+};
+
+// Whether text holds a Han character that a conversion could change.
+bool holdsHan(const QString& text);
