@@ -680,6 +680,40 @@ private slots:
         QCOMPARE(rig.player.cursorTitle(), title);
     }
 
+    // Chinese lyrics show in the script chosen, at once and for the tracks
+    // after: the lyric line and the timed text MPRIS sends; the lyrics file
+    // keeps them as written, and "as written" shows them so again.
+    void chineseLyricsShowInTheChosenScript()
+    {
+        PlayerRig rig;
+        QTemporaryDir dir;
+        QVERIFY(fill(dir, {{"one_second.mp3", "song.mp3"}}));
+        const QByteArray written = "[00:00.10]\xe8\xbd\xaf\xe4\xbb\xb6 and words\n"; // 软件
+        QFile lyrics(dir.filePath(QStringLiteral("song.lrc")));
+        QVERIFY(lyrics.open(QIODevice::WriteOnly) && lyrics.write(written) == written.size());
+        lyrics.close();
+        QSignalSpy lines(&rig.player, &Player::lyricLineChanged);
+        rig.player.scanFolder(dir.path());
+        rig.player.play();
+        rig.listen(200);
+        QCOMPARE(rig.player.lyricLine(), QStringLiteral("软件 and words"));
+        rig.player.lyrics().setScript(ChineseScript::Taiwan);
+        QCOMPARE(rig.player.lyricLine(), QStringLiteral("軟體 and words")); // at once
+        QCOMPARE(lines.last().at(0).toString(), QStringLiteral("軟體 and words"));
+        QVERIFY(rig.player.lyrics().timedText().contains(QStringLiteral("軟體 and words")));
+        rig.player.lyrics().showSooner(100); // the timing fixed is kept as written
+        rig.player.stop();
+        QVERIFY(lyrics.open(QIODevice::ReadOnly));
+        QCOMPARE(lyrics.readAll(), "[offset:100]\n" + written);
+        lyrics.close();
+        rig.player.play(); // the next track shows converted too
+        rig.listen(200);
+        QCOMPARE(rig.player.lyricLine(), QStringLiteral("軟體 and words"));
+        rig.player.lyrics().setScript(ChineseScript::AsWritten);
+        QCOMPARE(rig.player.lyricLine(), QStringLiteral("软件 and words"));
+        QCOMPARE(rig.errors.size() + rig.notices.size(), 0);
+    }
+
     // In track gain, each track of an album without a gap keeps its own
     // gain, changed at the very sample where the next track starts.
     void eachTrackKeepsItsGainAcrossTheJoint()

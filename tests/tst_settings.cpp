@@ -245,6 +245,60 @@ private slots:
         }
     }
 
+    // The script of Chinese lyrics, in [Lyrics]: read at start (a value
+    // that does not read is told and kept for the user to mend), written
+    // once chosen in the menu.
+    void chineseScriptSetting_data()
+    {
+        QTest::addColumn<QByteArray>("stored"); // empty: no such key
+        QTest::addColumn<int>("script");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("not set") << QByteArray() << int(ChineseScript::AsWritten) << false;
+        QTest::newRow("taiwan") << QByteArray("taiwan") << int(ChineseScript::Taiwan) << false;
+        QTest::newRow("simplified, in capitals")
+            << QByteArray("SIMPLIFIED") << int(ChineseScript::Simplified) << false;
+        QTest::newRow("does not read") << QByteArray("klingon") << int(ChineseScript::AsWritten)
+                                       << true;
+    }
+    void chineseScriptSetting()
+    {
+        QFETCH(const QByteArray, stored);
+        QFETCH(const int, script);
+        QFETCH(const bool, told);
+        QTemporaryDir settings;
+        const QString path = settings.filePath(QStringLiteral("Orvel.ini"));
+        QByteArray file = kDefaultFile;
+        if (!stored.isEmpty())
+            file.replace("Server=https://lrclib.net\r\n",
+                         "Server=https://lrclib.net\r\nChinese=" + stored + "\r\n");
+        write(path, file);
+        {
+            WindowRig rig(settings.path());
+            MainWindow& mainWindow = *rig.mainWindow;
+            QCOMPARE(int(mainWindow.core().lyrics().script()), script);
+            const QAction* checked = script == int(ChineseScript::Taiwan) ? mainWindow.taiwanScriptAction
+                                     : script == int(ChineseScript::Simplified)
+                                         ? mainWindow.simplifiedScriptAction
+                                         : mainWindow.asWrittenAction;
+            QVERIFY(checked->isChecked());
+            QCOMPARE(mainWindow.isNoticeShown(), told);
+            QVERIFY(mainWindow.close());
+        }
+        QByteArray kept = file;
+        if (!told)
+            kept.replace(stored, stored.toLower());
+        QCOMPARE(read(path), kept);
+        // Chosen in the menu: shown at once, written at once.
+        {
+            WindowRig rig(settings.path());
+            MainWindow& mainWindow = *rig.mainWindow;
+            mainWindow.hongKongScriptAction->trigger();
+            QCOMPARE(mainWindow.core().lyrics().script(), ChineseScript::HongKong);
+            QVERIFY(read(path).contains("Chinese=hong-kong\r\n"));
+            QVERIFY(mainWindow.close());
+        }
+    }
+
     void otherLinesAndLetterCase()
     {
         QTemporaryDir settings;

@@ -91,6 +91,30 @@
         <translation>ReplayGain 音量平衡</translation>
     </message>
     <message>
+        <source>Chinese characters</source>
+        <translation>中文字</translation>
+    </message>
+    <message>
+        <source>As written</source>
+        <translation>依原文</translation>
+    </message>
+    <message>
+        <source>Traditional (Taiwan)</source>
+        <translation>繁體（台灣）</translation>
+    </message>
+    <message>
+        <source>Traditional (Hong Kong)</source>
+        <translation>繁體（香港）</translation>
+    </message>
+    <message>
+        <source>Simplified</source>
+        <translation>簡體</translation>
+    </message>
+    <message>
+        <source>The Chinese characters setting &quot;%1&quot; is not as-written, taiwan, hong-kong or simplified: lyrics show as written</source>
+        <translation>中文字設定「%1」不是 as-written、taiwan、hong-kong 或 simplified：歌詞依原文顯示</translation>
+    </message>
+    <message>
         <source>The ReplayGain setting &quot;%1&quot; is not off, track or album: tracks play as they are</source>
         <translation>ReplayGain 設定「%1」不是 off、track 或 album：曲目照原音量撥放</translation>
     </message>
@@ -445,6 +469,10 @@ Orvel already runs, it is given the folder or file.
     <message>
         <source>Instrumental</source>
         <translation>演奏曲</translation>
+    </message>
+    <message>
+        <source>Lyrics cannot be converted: %1</source>
+        <translation>無法轉換歌詞：%1</translation>
     </message>
     <message>
         <source>Only unsynchronized lyrics exist for this song</source>

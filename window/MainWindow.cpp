@@ -65,6 +65,17 @@ MainWindow::MainWindow(Platform platform, QWidget* parent)
         replayGainChoice->addAction(action);
     }
     replayGainOffAction->setChecked(true);
+    asWrittenAction = makeAction(tr("As written"), {});
+    taiwanScriptAction = makeAction(tr("Traditional (Taiwan)"), {});
+    hongKongScriptAction = makeAction(tr("Traditional (Hong Kong)"), {});
+    simplifiedScriptAction = makeAction(tr("Simplified"), {});
+    auto* scriptChoice = new QActionGroup(this);
+    for (QAction* action :
+         {asWrittenAction, taiwanScriptAction, hongKongScriptAction, simplifiedScriptAction}) {
+        action->setCheckable(true);
+        scriptChoice->addAction(action);
+    }
+    asWrittenAction->setChecked(true);
 
     // The controller's design values (unmuted, centred) reach the system while
     // the window is made.
@@ -135,6 +146,9 @@ void MainWindow::connectHandlers()
     bind(lockDesktopLyricsAction, &QAction::triggered, &MainWindow::toggleDesktopLyricsLock);
     for (QAction* action : {replayGainOffAction, trackGainAction, albumGainAction})
         bind(action, &QAction::triggered, &MainWindow::chooseReplayGain);
+    for (QAction* action :
+         {asWrittenAction, taiwanScriptAction, hongKongScriptAction, simplifiedScriptAction})
+        bind(action, &QAction::triggered, &MainWindow::chooseChineseScript);
     bind(aboutButton, &QToolButton::clicked, &MainWindow::showAbout);
     bind(closeButton, &QToolButton::clicked, &MainWindow::closeClicked);
     connectPlayer();

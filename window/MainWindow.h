@@ -106,6 +106,12 @@ public:
     QAction* replayGainOffAction;
     QAction* trackGainAction;
     QAction* albumGainAction;
+    // The menu's "Chinese characters" choice: the lyrics as written, or in
+    // the script of the checked action.
+    QAction* asWrittenAction;
+    QAction* taiwanScriptAction;
+    QAction* hongKongScriptAction;
+    QAction* simplifiedScriptAction;
 
     // The window's own hint: the play-state text every control without a
     // tooltip of its own shows, with a notice under it while one shows.
@@ -180,6 +186,9 @@ public:
     void toggleDesktopLyricsLock();
     // Plays with the ReplayGain mode of the checked action, and keeps it.
     void chooseReplayGain();
+    // Shows the lyrics in the script of the checked action, and keeps it.
+    void chooseChineseScript();
+    void showChineseScript();
     // Null until desktop lyrics are first shown.
     DesktopLyrics* desktopLyrics() const { return desktopLyrics_.get(); }
 
@@ -267,6 +276,8 @@ private:
     bool desktopLyricsInFile_ = false;
     // The ReplayGain key is written once it was in the file or was set.
     bool replayGainInFile_ = false;
+    // The Chinese key is written once it was in the file or a script was chosen.
+    bool chineseInFile_ = false;
     void showReplayGain();
     DesktopLyricsSettings currentDesktopLyrics() const;
     void makeDesktopLyrics();

@@ -1,6 +1,6 @@
 // The lyrics' own commands: their timing, online lookup, saving them beside
-// the track, desktop lyrics; the ReplayGain choice; and the window's menu
-// that holds them.
+// the track, desktop lyrics, the script of Chinese lyrics; the ReplayGain
+// choice; and the window's menu that holds them.
 #include "base/PathText.h"
 #include "window/DesktopLyrics.h"
 #include "window/MainWindow.h"
@@ -96,6 +96,35 @@ void MainWindow::chooseReplayGain()
     saveSettings();
 }
 
+void MainWindow::chooseChineseScript()
+{
+    const ChineseScript script = taiwanScriptAction->isChecked()     ? ChineseScript::Taiwan
+                                 : hongKongScriptAction->isChecked() ? ChineseScript::HongKong
+                                 : simplifiedScriptAction->isChecked()
+                                     ? ChineseScript::Simplified
+                                     : ChineseScript::AsWritten;
+    player_->lyrics().setScript(script);
+    saveSettings();
+}
+
+void MainWindow::showChineseScript()
+{
+    switch (player_->lyrics().script()) {
+    case ChineseScript::AsWritten:
+        asWrittenAction->setChecked(true);
+        break;
+    case ChineseScript::Taiwan:
+        taiwanScriptAction->setChecked(true);
+        break;
+    case ChineseScript::HongKong:
+        hongKongScriptAction->setChecked(true);
+        break;
+    case ChineseScript::Simplified:
+        simplifiedScriptAction->setChecked(true);
+        break;
+    }
+}
+
 void MainWindow::showReplayGain()
 {
     switch (player_->replayGain()) {
@@ -129,6 +158,13 @@ QMenu* MainWindow::makeContextMenu()
     menu->insertSeparator(lyricsSoonerAction);
     menu->insertSeparator(desktopLyricsAction);
     showReplayGain();
+    showChineseScript();
+    QMenu* script = menu->addMenu(tr("Chinese characters"));
+    for (QAction* action :
+         {asWrittenAction, taiwanScriptAction, hongKongScriptAction, simplifiedScriptAction}) {
+        action->setText(action->toolTip());
+        script->addAction(action);
+    }
     QMenu* gain = menu->addMenu(tr("ReplayGain"));
     for (QAction* action : {replayGainOffAction, trackGainAction, albumGainAction}) {
         action->setText(action->toolTip());

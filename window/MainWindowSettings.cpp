@@ -25,6 +25,7 @@ const QString kIsRepeat = QStringLiteral("IsRepeat");
 const QString kLyrics = QStringLiteral("Lyrics");
 const QString kOnline = QStringLiteral("Online");
 const QString kServer = QStringLiteral("Server");
+const QString kChinese = QStringLiteral("Chinese");
 const QString kPlayback = QStringLiteral("Playback");
 const QString kReplayGain = QStringLiteral("ReplayGain");
 
@@ -114,6 +115,17 @@ void MainWindow::loadSettings()
                        .arg(gainText));
     TrackLyrics& lyrics = player_->lyrics();
     lyrics.setOnline(settingsFile->readBool(kLyrics, kOnline, false));
+    const QString scriptText = settingsFile->readString(kLyrics, kChinese, QString());
+    const std::optional<ChineseScript> script =
+        scriptText.isEmpty() ? ChineseScript::AsWritten : chineseScriptNamed(scriptText);
+    // A value that does not read stays in the file for the user to mend.
+    chineseInFile_ = !scriptText.isEmpty() && script;
+    lyrics.setScript(script.value_or(ChineseScript::AsWritten));
+    showChineseScript();
+    if (!script)
+        showNotice(tr("The Chinese characters setting \"%1\" is not as-written, taiwan, "
+                      "hong-kong or simplified: lyrics show as written")
+                       .arg(scriptText));
     lyricsServer_ = settingsFile->readString(kLyrics, kServer, QString()).trimmed();
     if (lyricsServer_.isEmpty()) // not set: the usual server, said as such
         lyricsServer_ = LyricsLookup::defaultServer();
@@ -159,6 +171,11 @@ void MainWindow::saveSettings()
     if (replayGainInFile_)
         settingsFile->writeString(kPlayback, kReplayGain,
                                   replayGainModeName(player_->replayGain()));
+    if (chineseInFile_ || player_->lyrics().script() != ChineseScript::AsWritten) {
+        chineseInFile_ = true;
+        settingsFile->writeString(kLyrics, kChinese,
+                                  chineseScriptName(player_->lyrics().script()));
+    }
     // A file stays as it was until desktop lyrics are first shown.
     if (desktopLyrics_ || desktopLyricsInFile_)
         currentDesktopLyrics().write(*settingsFile);
