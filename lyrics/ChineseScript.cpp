@@ -111,7 +111,15 @@ bool holdsHan(const QString& text)
     return false;
 }
 
-ScriptConverter::ScriptConverter(ChineseScript script) : script_(script) {}
+ScriptConverter::ScriptConverter(ChineseScript script)
+    : script_(script), configuration_(configurationOf(script))
+{
+}
+
+ScriptConverter::ScriptConverter(ChineseScript script, const char* configuration)
+    : script_(script), configuration_(configuration)
+{
+}
 
 ScriptConverter::~ScriptConverter()
 {
@@ -124,7 +132,7 @@ bool ScriptConverter::load()
     if (tried_)
         return handle_ != nullptr;
     tried_ = true;
-    const char* configuration = configurationOf(script_);
+    const char* configuration = configuration_;
     if (!configuration)
         return false;
     const OpenCc& functions = openCc();
@@ -147,8 +155,8 @@ QString ScriptConverter::convert(const QString& text)
     if (script_ == ChineseScript::AsWritten || !holdsHan(text) || holdsKana(text) || !load())
         return text;
     const QByteArray utf8 = text.toUtf8();
-    char* converted = openCc().convert(static_cast<opencc_t>(handle_), utf8.constData(),
-                                       size_t(utf8.size()));
+    char* converted =
+        openCc().convert(static_cast<opencc_t>(handle_), utf8.constData(), size_t(utf8.size()));
     if (!converted)
         return text;
     const QString result = QString::fromUtf8(converted);
@@ -156,7 +164,8 @@ QString ScriptConverter::convert(const QString& text)
     return result;
 }
 
-std::shared_ptr<const LyricLine> ScriptConverter::convert(const std::shared_ptr<const LyricLine>& line)
+std::shared_ptr<const LyricLine>
+ScriptConverter::convert(const std::shared_ptr<const LyricLine>& line)
 {
     if (!line || script_ == ChineseScript::AsWritten || !holdsHan(line->words) ||
         holdsKana(line->words))
@@ -185,4 +194,18 @@ std::vector<LyricRow> ScriptConverter::convert(const std::vector<LyricRow>& rows
         converted.push_back({row.time, *found});
     }
     return converted;
+}
+
+std::optional<QString> inTheOtherScript(const QString& text)
+{
+    if (!holdsHan(text))
+        return std::nullopt;
+    // Characters only: a song's name is no sentence of either region.
+    ScriptConverter simplified(ChineseScript::Simplified, "t2s.json");
+    if (const QString converted = simplified.convert(text); converted != text)
+        return converted;
+    ScriptConverter traditional(ChineseScript::Taiwan, "s2t.json");
+    if (const QString converted = traditional.convert(text); converted != text)
+        return converted;
+    return std::nullopt;
 }

@@ -27,6 +27,8 @@ class ScriptConverter
 {
 public:
     explicit ScriptConverter(ChineseScript script);
+    // With an OpenCC configuration of its own ("t2s.json").
+    ScriptConverter(ChineseScript script, const char* configuration);
     ~ScriptConverter();
     ScriptConverter(const ScriptConverter&) = delete;
     ScriptConverter& operator=(const ScriptConverter&) = delete;
@@ -45,6 +47,7 @@ private:
     bool load();
 
     ChineseScript script_;
+    const char* configuration_;
     void* handle_ = nullptr; // OpenCC's converter, once loaded
     bool tried_ = false;
     QString reason_;
@@ -52,3 +55,8 @@ private:
 
 // Whether text holds a Han character that a conversion could change.
 bool holdsHan(const QString& text);
+
+// Text in the other script, character by character (Traditional to
+// Simplified, else Simplified to Traditional), for asking the lyrics server
+// by names its records may keep in the other; none when neither changes it.
+std::optional<QString> inTheOtherScript(const QString& text);

@@ -1,5 +1,6 @@
 #include "TrackLyrics.h"
 
+#include "ChineseScript.h"
 #include "LyricsFiles.h"
 #include "OffsetLine.h"
 #include "TrackTags.h"
@@ -178,6 +179,7 @@ void TrackLyrics::clear()
     ++loadSerial_; // what is still being read is for another track
     lookup_.cancelAll();
     asked_ = 0;
+    otherScriptAsked_ = false;
     reread_.stop();
     if (!watcher_.files().isEmpty())
         watcher_.removePaths(watcher_.files());
@@ -299,6 +301,26 @@ void TrackLyrics::onFound(quint64 query, const OnlineLyrics& lyrics)
     if (query != asked_)
         return;
     asked_ = 0;
+    if (lyrics.kind == OnlineLyrics::Kind::Missing && !otherScriptAsked_) {
+        // Records of Chinese songs are often kept in the other script than
+        // the tag's: asked once more by those names, kept by the tag's.
+        LyricsQuery other = query_;
+        const auto convert = [](QString& name) {
+            if (const std::optional<QString> converted = inTheOtherScript(name)) {
+                name = *converted;
+                return true;
+            }
+            return false;
+        };
+        const bool title = convert(other.title);
+        const bool artist = convert(other.artist);
+        const bool album = convert(other.album);
+        if (title || artist || album) {
+            otherScriptAsked_ = true;
+            asked_ = lookup_.find(other);
+            return;
+        }
+    }
     if (lyrics.kind != OnlineLyrics::Kind::Timed) {
         cache_.storeMark(query_, lyrics.kind);
         say(lyrics.kind);

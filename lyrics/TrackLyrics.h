@@ -116,7 +116,8 @@ private:
     QString trackPath_;
     QString besidePath_; // where a save beside the track writes
     LyricsQuery query_;
-    quint64 asked_ = 0;      // the query whose answer is awaited
+    quint64 asked_ = 0;             // the query whose answer is awaited
+    bool otherScriptAsked_ = false; // asked again by its names in the other script
     quint64 loadSerial_ = 0; // counts the tracks loaded: a late reading of another is dropped
     LyricTimeline timeline_; // as written
     std::unique_ptr<ScriptConverter> converter_; // none: shown as written

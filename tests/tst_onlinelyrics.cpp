@@ -330,6 +330,44 @@ private slots:
         QCOMPARE(server.requests().size(), 3); // get; get and search; nothing more
     }
 
+    // A tag in Traditional characters finds a record kept in Simplified
+    // ones: asked once more by the names in the other script, and kept by
+    // the tag's own. Names without Chinese are asked once.
+    void askedAgainInTheOtherScript()
+    {
+        LyricsServer server;
+        QTemporaryDir dir;
+        server.add(QStringLiteral("东风破"), QStringLiteral("周杰伦"), QStringLiteral("叶惠美"),
+                   3.2, QStringLiteral("[00:00.50]一盏离愁"));
+        const QString track = taggedTrack(dir.path(), QStringLiteral("a.mp3"),
+                                          QStringLiteral("周杰倫"), QStringLiteral("東風破"));
+        TrackLyrics lyrics;
+        lyrics.setCache(LyricsCache(dir.path() + QStringLiteral("/cache")));
+        lyrics.setServer(server.address());
+        lyrics.setOnline(true);
+        QSignalSpy changed(&lyrics, &TrackLyrics::changed);
+        QString error;
+        lyrics.load(track, 3000, &error);
+        QVERIFY(changed.wait(8000));
+        QCOMPARE(lyrics.timeline().wordsAt(600), QStringLiteral("一盏离愁"));
+        QCOMPARE(lyrics.track().title, QStringLiteral("東風破")); // kept by the tag's names
+        QVERIFY(QFile::exists(lyrics.cache().lyricsPath(lyrics.track())));
+        QStringList asked;
+        for (const LyricsServer::Request& request : server.requests())
+            asked << request.path + u' ' + request.query.toString(QUrl::FullyDecoded);
+        QVERIFY2(asked.size() >= 2, qPrintable(asked.join(u'\n')));
+        QVERIFY2(asked.first().contains(QStringLiteral("東風破")), qPrintable(asked.first()));
+        QVERIFY2(asked.last().contains(QStringLiteral("东风破")) &&
+                     asked.last().contains(QStringLiteral("周杰伦")),
+                 qPrintable(asked.last()));
+        // The next play asks nothing: the cache holds them.
+        const qsizetype before = server.requests().size();
+        lyrics.load(track, 3000, &error);
+        QCOMPARE(lyrics.timeline().wordsAt(600), QStringLiteral("一盏离愁"));
+        QTest::qWait(300);
+        QCOMPARE(server.requests().size(), before);
+    }
+
     void offlineTellsOncePerRunAndAsksNothing()
     {
         LyricsServer server;
