@@ -270,7 +270,7 @@ private slots:
                               QString(), QStringLiteral("歌詞提前 0.1 秒顯示"),
                               QStringLiteral("歌詞延後 0.1 秒顯示"), QString(),
                               QStringLiteral("桌面歌詞"), QStringLiteral("鎖定桌面歌詞"),
-                              QStringLiteral("ReplayGain 音量平衡")}));
+                              QStringLiteral("中文字"), QStringLiteral("ReplayGain 音量平衡")}));
         // Until desktop lyrics show, they cannot be locked.
         QVERIFY(!mainWindow.desktopLyricsAction->isChecked());
         QVERIFY(!mainWindow.lockDesktopLyricsAction->isEnabled());
