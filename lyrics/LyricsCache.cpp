@@ -111,6 +111,22 @@ void LyricsCache::storeMark(const LyricsQuery& track, OnlineLyrics::Kind kind) c
     store(baseName(track) + QLatin1String(suffix), QByteArray(), nullptr);
 }
 
+std::optional<qint64> LyricsCache::choice(const LyricsQuery& track) const
+{
+    QFile file;
+    if (!openForReading(file, baseName(track) + QStringLiteral(".choice")))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 record = file.read(32).trimmed().toLongLong(&ok);
+    return ok && record >= 0 ? std::optional<qint64>(record) : std::nullopt;
+}
+
+bool LyricsCache::storeChoice(const LyricsQuery& track, qint64 record, QString* error) const
+{
+    return store(baseName(track) + QStringLiteral(".choice"), QByteArray::number(record) + '\n',
+                 error);
+}
+
 std::optional<qint64> LyricsCache::offset(const LyricsQuery& track) const
 {
     QFile file;

@@ -33,6 +33,10 @@ public:
     // lyrics (both asked again after a week), or instrumental (kept).
     std::optional<OnlineLyrics::Kind> mark(const LyricsQuery& track) const;
     void storeMark(const LyricsQuery& track, OnlineLyrics::Kind kind) const;
+    // The record the user chose for a track in the search (0: "no lyrics
+    // for this track"); kept until the user chooses again.
+    std::optional<qint64> choice(const LyricsQuery& track) const;
+    bool storeChoice(const LyricsQuery& track, qint64 record, QString* error) const;
     // The lyrics offset for a track whose own lyrics file could not take it.
     std::optional<qint64> offset(const LyricsQuery& track) const;
     bool storeOffset(const LyricsQuery& track, qint64 ms) const;

@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QUrlQuery>
 
+#include <algorithm>
+
 namespace
 {
 constexpr int kSpacingMs = 1000;  // at most one request a second
@@ -55,8 +57,26 @@ QUrl LyricsLookup::serverNamed(const QString& setting)
 
 quint64 LyricsLookup::find(const LyricsQuery& query)
 {
-    queue_.push_back({++lastId_, query});
+    Pending pending;
+    pending.id = ++lastId_;
+    pending.query = query;
+    queue_.push_back(std::move(pending));
     if (!inFlight_ && !nextRequest_.isActive())
+        sendNext();
+    return lastId_;
+}
+
+quint64 LyricsLookup::search(const LyricsQuery& query)
+{
+    Pending pending;
+    pending.id = ++lastId_;
+    pending.query = query;
+    pending.listing = true;
+    // The exact signature only when every part of it is given.
+    pending.searching = query.title.isEmpty() || query.artist.isEmpty() || query.album.isEmpty() ||
+                        query.durationSeconds <= 0;
+    queue_.push_back(std::move(pending));
+    if (!nextRequest_.isActive())
         sendNext();
     return lastId_;
 }
@@ -155,10 +175,34 @@ void LyricsLookup::onAnswer(const HttpAnswer& answer)
     } else if (status == 429 || status == 503) {
         onBusy(pending, answer.retryAfter);
     } else if (status == 404 && saysTrackNotFound(answer)) {
-        if (pending.searching)
+        if (pending.searching && pending.listing)
+            finishList(std::move(pending.records));
+        else if (pending.searching)
             finish({});
         else
             pending.searching = true;
+    } else if (status == 200 && pending.listing && answer.error.isEmpty()) {
+        if (!pending.searching) {
+            const std::optional<LyricsRecord> record =
+                isJson(answer) ? recordFromGet(answer.body) : std::nullopt;
+            if (!record) {
+                fail(tr("The lyrics server's answer cannot be read"));
+            } else {
+                pending.records.push_back(*record);
+                pending.searching = true;
+            }
+        } else if (const std::optional<std::vector<LyricsRecord>> found =
+                       isJson(answer) ? recordsFromSearch(answer.body) : std::nullopt) {
+            std::vector<LyricsRecord> records = std::move(pending.records);
+            for (const LyricsRecord& record : *found) {
+                if (std::none_of(records.begin(), records.end(),
+                                 [&](const LyricsRecord& kept) { return kept.id == record.id; }))
+                    records.push_back(record);
+            }
+            finishList(std::move(records));
+        } else {
+            fail(tr("The lyrics server's answer cannot be read"));
+        }
     } else if (status != 200) {
         fail(tr("The lyrics server answered with an error (%1)").arg(status));
     } else if (!answer.error.isEmpty()) {
@@ -208,6 +252,16 @@ void LyricsLookup::finish(const OnlineLyrics& lyrics)
     const quint64 id = queue_.front().id;
     queue_.pop_front();
     emit found(id, lyrics);
+}
+
+void LyricsLookup::finishList(std::vector<LyricsRecord> records)
+{
+    const Pending pending = queue_.front();
+    queue_.pop_front();
+    sortByFit(records, pending.query.durationSeconds);
+    if (records.size() > 20)
+        records.resize(20);
+    emit listed(pending.id, records);
 }
 
 void LyricsLookup::fail(const QString& reason)

@@ -31,6 +31,11 @@ public:
     void setServer(const QUrl& server) { server_ = server; }
     // Queues a query; its number comes back with the answer.
     quint64 find(const LyricsQuery& query);
+    // Queues a search for the records the server has for the names (the
+    // user's own, in the search dialog): /api/get for the exact signature
+    // when title, artist, album and length are all given, then /api/search;
+    // they come back in listed(), sorted by how well they fit, or failed().
+    quint64 search(const LyricsQuery& query);
     // Drops every query not answered yet: none of them is answered.
     void cancelAll();
 
@@ -45,13 +50,17 @@ signals:
     // busy, answered with an error or with what the protocol does not say.
     // The reason is for the user; nothing of it is to be remembered.
     void failed(quint64 query, const QString& reason);
+    // What a search found (none: the server knows no such track).
+    void listed(quint64 query, const std::vector<LyricsRecord>& records);
 
 private:
     struct Pending {
-        quint64 id;
+        quint64 id = 0;
         LyricsQuery query;
         bool searching = false; // /api/get found nothing: /api/search next
         int busyAnswers = 0;
+        bool listing = false;              // a search: every record is wanted
+        std::vector<LyricsRecord> records; // what /api/get found for it
     };
     void sendNext();
     void onAnswer(const HttpAnswer& answer);
@@ -60,6 +69,7 @@ private:
     // What a query is told while the server is left alone that long.
     static QString heldFor(qint64 seconds);
     void finish(const OnlineLyrics& lyrics);
+    void finishList(std::vector<LyricsRecord> records);
     void fail(const QString& reason);
     // Every query fails with the reason, after find() has returned its number.
     void failAllLater(const QString& reason);

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -67,4 +68,72 @@ std::optional<OnlineLyrics> lyricsFromSearch(const QByteArray& json, int duratio
         }
     }
     return best.value_or(OnlineLyrics{});
+}
+
+namespace
+{
+constexpr qsizetype kMostRecords = 20;
+
+LyricsRecord recordOf(const QJsonObject& object)
+{
+    LyricsRecord record;
+    record.id = qint64(object.value(QLatin1String("id")).toDouble());
+    record.title = visibleText(object.value(QLatin1String("trackName")).toString());
+    record.artist = visibleText(object.value(QLatin1String("artistName")).toString());
+    record.album = visibleText(object.value(QLatin1String("albumName")).toString());
+    const double duration = object.value(QLatin1String("duration")).toDouble();
+    record.duration = std::isfinite(duration) && duration > 0 && duration < 1e7 ? duration : 0;
+    record.lyrics = fromObject(object);
+    record.plain = visibleText(object.value(QLatin1String("plainLyrics")).toString());
+    return record;
+}
+
+int rankOf(OnlineLyrics::Kind kind)
+{
+    switch (kind) {
+    case OnlineLyrics::Kind::Timed:
+        return 0;
+    case OnlineLyrics::Kind::PlainOnly:
+        return 1;
+    case OnlineLyrics::Kind::Instrumental:
+        return 2;
+    case OnlineLyrics::Kind::Missing:
+        break;
+    }
+    return 3;
+}
+} // namespace
+
+std::optional<std::vector<LyricsRecord>> recordsFromSearch(const QByteArray& json)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(json);
+    if (!document.isArray())
+        return std::nullopt;
+    std::vector<LyricsRecord> records;
+    for (const QJsonValue& value : document.array()) {
+        if (value.isObject() && qsizetype(records.size()) < kMostRecords)
+            records.push_back(recordOf(value.toObject()));
+    }
+    return records;
+}
+
+std::optional<LyricsRecord> recordFromGet(const QByteArray& json)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(json);
+    if (!document.isObject())
+        return std::nullopt;
+    return recordOf(document.object());
+}
+
+void sortByFit(std::vector<LyricsRecord>& records, int durationSeconds)
+{
+    std::stable_sort(records.begin(), records.end(),
+                     [durationSeconds](const LyricsRecord& a, const LyricsRecord& b) {
+                         const int rankA = rankOf(a.lyrics.kind);
+                         const int rankB = rankOf(b.lyrics.kind);
+                         if (rankA != rankB)
+                             return rankA < rankB;
+                         return std::abs(a.duration - durationSeconds) <
+                                std::abs(b.duration - durationSeconds);
+                     });
 }

@@ -4,6 +4,8 @@
 #include <QMetaType>
 #include <QString>
 
+#include <vector>
+
 #include <optional>
 
 // What is asked of the lyrics server about a track: never its path.
@@ -35,3 +37,25 @@ std::optional<OnlineLyrics> lyricsFromRecord(const QByteArray& json);
 // length, the nearest, one with synchronized lyrics before one without.
 // None when the body is no JSON array.
 std::optional<OnlineLyrics> lyricsFromSearch(const QByteArray& json, int durationSeconds);
+
+// One record of the server's, as the search lists it.
+struct LyricsRecord {
+    qint64 id = 0;
+    QString title;
+    QString artist;
+    QString album;
+    double duration = 0; // seconds
+    OnlineLyrics lyrics; // its synchronized lyrics, or what kind it is
+    QString plain;       // its unsynchronized lyrics, when it has them
+};
+
+// The records of an /api/search answer (or the one of an /api/get answer),
+// at most 20; none when the body is no JSON array (object).
+std::optional<std::vector<LyricsRecord>> recordsFromSearch(const QByteArray& json);
+std::optional<LyricsRecord> recordFromGet(const QByteArray& json);
+// In the order they fit a track of durationSeconds, as the automatic
+// choice takes them: synchronized first, then plain only, instrumental,
+// none; within each the nearest length first.
+void sortByFit(std::vector<LyricsRecord>& records, int durationSeconds);
+
+Q_DECLARE_METATYPE(std::vector<LyricsRecord>)

@@ -240,8 +240,11 @@ void TrackLyrics::load(const Track& track, const FileTags& tags, qint64 lengthMs
             });
         return;
     }
+    // "No lyrics for this track", as the user chose.
+    if (cache_.choice(query_) == 0)
+        return;
     // A copy kept before (found online, or the tag's lyrics with their
-    // timing fixed) comes before the tag.
+    // timing fixed, or the user's choice) comes before the tag.
     // A cue sheet's track: the image's tag is the whole album's.
     std::vector<LyricRow> tagRows = track.isCueTrack() ? std::vector<LyricRow>{} : tags.lyrics;
     parseThen(
@@ -273,6 +276,12 @@ void TrackLyrics::load(const Track& track, const FileTags& tags, qint64 lengthMs
 
 void TrackLyrics::askOrSay()
 {
+    // A choice the user made holds over any lookup.
+    if (const std::optional<qint64> chosen = cache_.choice(query_)) {
+        if (const std::optional<OnlineLyrics::Kind> mark = cache_.mark(query_); mark && *chosen)
+            say(mark.value());
+        return;
+    }
     if (const std::optional<OnlineLyrics::Kind> mark = cache_.mark(query_)) {
         say(mark.value());
         return;
@@ -352,6 +361,46 @@ void TrackLyrics::onFound(quint64 query, const OnlineLyrics& lyrics)
             }
             emit changed();
         });
+}
+
+bool TrackLyrics::useChosen(const LyricsRecord& record, QString* error)
+{
+    if (trackPath_.isEmpty())
+        return false;
+    lookup_.cancelAll();
+    asked_ = 0;
+    keepTiming();
+    shownSooner_ = 0;
+    bool kept = cache_.storeChoice(query_, qMax<qint64>(1, record.id), error);
+    if (record.lyrics.kind != OnlineLyrics::Kind::Timed) {
+        cache_.storeMark(query_, record.lyrics.kind);
+        say(record.lyrics.kind);
+        emit changed();
+        return kept;
+    }
+    qint64 offset = 0;
+    setTimeline(LyricTimeline(parseLyrics(record.lyrics.text, &offset)), Source::Cache, offset);
+    // What the cache kept before for the track gives way to the choice.
+    if (cache_.storeLyrics(query_, record.lyrics.text, error))
+        sourcePath_ = cache_.lyricsPath(query_);
+    else
+        kept = false;
+    emit changed();
+    return kept;
+}
+
+bool TrackLyrics::chooseNone(QString* error)
+{
+    if (trackPath_.isEmpty())
+        return false;
+    lookup_.cancelAll();
+    asked_ = 0;
+    keepTiming();
+    shownSooner_ = 0;
+    setRows({}, Source::None, 0);
+    sourcePath_.clear();
+    emit changed();
+    return cache_.storeChoice(query_, 0, error);
 }
 
 void TrackLyrics::onFailed(quint64 query, const QString& reason)

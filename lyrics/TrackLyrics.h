@@ -72,6 +72,19 @@ public:
     // The lyrics as a lyrics file, with the timing fixed.
     QString timedText() const { return timeline().timedText(shownSooner_); }
 
+    // The user's choice from a search for the playing track: shown at once,
+    // kept in the cache for it (in place of what the lookup found) with the
+    // record's id, so that no later lookup replaces it; a file beside the
+    // track still comes first at the next play, until these are saved
+    // beside it. False with *error when it cannot be kept (it shows all the
+    // same).
+    bool useChosen(const LyricsRecord& record, QString* error);
+    // "No lyrics for this track": none shown or looked up until the user
+    // chooses again.
+    bool chooseNone(QString* error);
+    // The record chosen for the track (0: none), if the user chose.
+    std::optional<qint64> chosenRecord() const { return cache_.choice(query_); }
+
     // Whether there are lyrics that do not come from a file beside the track.
     bool canSaveBeside() const;
     // The .lrc a save would write.

@@ -368,6 +368,115 @@ private slots:
         QCOMPARE(server.requests().size(), before);
     }
 
+    // A search lists every record of the server's for the names, by how
+    // well each fits the track (synchronized, then the nearest length; plain
+    // only and instrumental after); with every name and the length given,
+    // /api/get's exact record too, once.
+    void aSearchListsEveryRecordByFit()
+    {
+        LyricsServer server;
+        server.add(QStringLiteral("Song"), QStringLiteral("Band"), QStringLiteral("Live"), 3.4,
+                   QStringLiteral("[00:00.50]live"));
+        server.add(QStringLiteral("Song"), QStringLiteral("Band"), QStringLiteral("Live"), 3.0, {},
+                   QStringLiteral("plain words"));
+        server.add(QStringLiteral("Song"), QStringLiteral("Band"), QStringLiteral("Studio"), 3.1,
+                   QStringLiteral("[00:00.90]mistimed"));
+        server.add(QStringLiteral("Song"), QStringLiteral("Band"), QStringLiteral("Inst"), 3.0, {},
+                   {}, true);
+        server.add(QStringLiteral("Song"), QStringLiteral("Band"), QStringLiteral("Long"), 200,
+                   QStringLiteral("[00:00.50]long"));
+        LyricsLookup lookup;
+        lookup.setServer(QUrl(server.address()));
+        QSignalSpy listed(&lookup, &LyricsLookup::listed);
+        QSignalSpy failed(&lookup, &LyricsLookup::failed);
+        const quint64 asked =
+            lookup.search({QStringLiteral("Band"), QStringLiteral("Song"), {}, 3, false});
+        QVERIFY(listed.wait(5000));
+        QCOMPARE(listed[0].at(0).toULongLong(), asked);
+        const auto records = listed[0].at(1).value<std::vector<LyricsRecord>>();
+        QStringList order;
+        for (const LyricsRecord& record : records)
+            order << record.album;
+        QCOMPARE(order, (QStringList{QStringLiteral("Studio"), QStringLiteral("Live"),
+                                     QStringLiteral("Long"), QStringLiteral("Live"),
+                                     QStringLiteral("Inst")}));
+        QCOMPARE(records[3].plain, QStringLiteral("plain words"));
+        QCOMPARE(records[3].lyrics.kind, OnlineLyrics::Kind::PlainOnly);
+        QCOMPARE(server.requests().size(), 1); // no album: no signature to get
+        QCOMPARE(server.requests()[0].path, QStringLiteral("/api/search"));
+
+        // Every name and the length: the exact record first asked, not listed twice.
+        lookup.search(
+            {QStringLiteral("Band"), QStringLiteral("Song"), QStringLiteral("Live"), 3, false});
+        QVERIFY(listed.wait(5000));
+        QCOMPARE(listed[1].at(1).value<std::vector<LyricsRecord>>().size(), size_t(5));
+        QCOMPARE(server.requests()[1].path, QStringLiteral("/api/get"));
+        QCOMPARE(server.requests()[2].path, QStringLiteral("/api/search"));
+
+        // Nothing known, and an answer that is no LRCLIB JSON.
+        lookup.search({QStringLiteral("Nobody"), QStringLiteral("Nothing"), {}, 3, false});
+        QVERIFY(listed.wait(5000));
+        QVERIFY(listed[2].at(1).value<std::vector<LyricsRecord>>().empty());
+        server.answerNext(LyricsServer::Answer(200, "{not json"));
+        lookup.search({QStringLiteral("Band"), QStringLiteral("Song"), {}, 3, false});
+        QVERIFY(failed.wait(5000));
+        QCOMPARE(failed[0].at(1).toString(),
+                 QStringLiteral("The lyrics server's answer cannot be read"));
+    }
+
+    // The user's choice holds: shown at once in place of the automatic one,
+    // kept across a restart, never replaced by a later lookup; "no lyrics
+    // for this track" keeps it without any.
+    void theUsersChoiceHolds()
+    {
+        LyricsServer server;
+        QTemporaryDir dir;
+        server.add(QStringLiteral("Song"), QStringLiteral("Band"), QStringLiteral("Live"), 3.2,
+                   QStringLiteral("[00:00.50]automatic"));
+        const QString track = taggedTrack(dir.path(), QStringLiteral("a.mp3"),
+                                          QStringLiteral("Band"), QStringLiteral("Song"));
+        const LyricsCache cache(dir.path() + QStringLiteral("/cache"));
+        QString error;
+        {
+            TrackLyrics lyrics;
+            lyrics.setCache(cache);
+            lyrics.setServer(server.address());
+            lyrics.setOnline(true);
+            QSignalSpy changed(&lyrics, &TrackLyrics::changed);
+            lyrics.load(track, 3000, &error);
+            QVERIFY(changed.wait(5000));
+            QCOMPARE(lyrics.timeline().wordsAt(600), QStringLiteral("automatic"));
+            LyricsRecord chosen;
+            chosen.id = 42;
+            chosen.lyrics = {OnlineLyrics::Kind::Timed, QStringLiteral("[00:00.50]chosen")};
+            QVERIFY2(lyrics.useChosen(chosen, &error), qPrintable(error));
+            QCOMPARE(lyrics.timeline().wordsAt(600), QStringLiteral("chosen")); // at once
+            QCOMPARE(lyrics.chosenRecord(), std::optional<qint64>(42));
+        }
+        const qsizetype asked = server.requests().size();
+        {
+            TrackLyrics lyrics; // as after a restart
+            lyrics.setCache(cache);
+            lyrics.setServer(server.address());
+            lyrics.setOnline(true);
+            lyrics.load(track, 3000, &error);
+            QCOMPARE(lyrics.timeline().wordsAt(600), QStringLiteral("chosen"));
+            QTest::qWait(300);
+            QCOMPARE(server.requests().size(), asked);
+            QVERIFY(lyrics.chooseNone(&error));
+            QVERIFY(lyrics.timeline().isEmpty());
+        }
+        TrackLyrics lyrics;
+        lyrics.setCache(cache);
+        lyrics.setServer(server.address());
+        lyrics.setOnline(true);
+        lyrics.load(track, 3000, &error);
+        QTest::qWait(300);
+        QVERIFY(lyrics.timeline().isEmpty());
+        QCOMPARE(server.requests().size(), asked); // a kept miss asks nothing
+        QCOMPARE(lyrics.chosenRecord(), std::optional<qint64>(0));
+    }
+
     void offlineTellsOncePerRunAndAsksNothing()
     {
         LyricsServer server;
