@@ -91,6 +91,10 @@
         <translation>ReplayGain 音量平衡</translation>
     </message>
     <message>
+        <source>Search lyrics…</source>
+        <translation>搜尋歌詞…</translation>
+    </message>
+    <message>
         <source>Chinese characters</source>
         <translation>中文字</translation>
     </message>
@@ -578,6 +582,147 @@ Orvel already runs, it is given the folder or file.
     <message>
         <source>&quot;%1&quot; keeps changing: the lyrics timing is kept in the cache.</source>
         <translation>「%1」一直在變動：歌詞時間已保存在快取中。</translation>
+    </message>
+</context>
+<context>
+    <name>LyricsSearchDialog</name>
+    <message>
+        <source>Search lyrics</source>
+        <translation>搜尋歌詞</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>歌名</translation>
+    </message>
+    <message>
+        <source>Artist</source>
+        <translation>歌手</translation>
+    </message>
+    <message>
+        <source>Album</source>
+        <translation>專輯</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>搜尋</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>長度</translation>
+    </message>
+    <message>
+        <source>Difference</source>
+        <translation>相差</translation>
+    </message>
+    <message>
+        <source>Lyrics</source>
+        <translation>歌詞</translation>
+    </message>
+    <message>
+        <source>Use these</source>
+        <translation>使用這份歌詞</translation>
+    </message>
+    <message>
+        <source>Save beside the track</source>
+        <translation>存在歌曲旁</translation>
+    </message>
+    <message>
+        <source>No lyrics for this track</source>
+        <translation>這首歌不用歌詞</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>關閉</translation>
+    </message>
+    <message>
+        <source>No lyrics server can be asked: the one in the settings is no web address</source>
+        <translation>無法詢問歌詞伺服器：設定中的伺服器不是網址</translation>
+    </message>
+    <message>
+        <source>Searches ask %1</source>
+        <translation>搜尋時詢問 %1</translation>
+    </message>
+    <message>
+        <source>No track plays: play one to search its lyrics</source>
+        <translation>沒有撥放中的歌曲：請先撥放歌曲再搜尋歌詞</translation>
+    </message>
+    <message>
+        <source>In use: no lyrics</source>
+        <translation>使用中：沒有歌詞</translation>
+    </message>
+    <message>
+        <source>In use: the lyrics file beside the track, which comes first until the lyrics chosen here are saved beside it</source>
+        <translation>使用中：歌曲旁的歌詞檔；在這裡選的歌詞存到歌曲旁之前，它優先</translation>
+    </message>
+    <message>
+        <source>In use: lyrics kept in Orvel&apos;s cache</source>
+        <translation>使用中：Orvel 快取中的歌詞</translation>
+    </message>
+    <message>
+        <source>Searching…</source>
+        <translation>搜尋中…</translation>
+    </message>
+    <message>
+        <source>Search cancelled</source>
+        <translation>已取消搜尋</translation>
+    </message>
+    <message>
+        <source>synced</source>
+        <translation>有時間</translation>
+    </message>
+    <message>
+        <source>plain only</source>
+        <translation>只有文字</translation>
+    </message>
+    <message>
+        <source>instrumental</source>
+        <translation>演奏曲</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>沒有</translation>
+    </message>
+    <message>
+        <source>%1, in use</source>
+        <translation>%1，使用中</translation>
+    </message>
+    <message>
+        <source>Nothing found for these names</source>
+        <translation>找不到這些名稱的歌詞</translation>
+    </message>
+    <message>
+        <source>Instrumental</source>
+        <translation>演奏曲</translation>
+    </message>
+    <message>
+        <source>These lyrics are used for this track</source>
+        <translation>這首歌已改用這份歌詞</translation>
+    </message>
+    <message>
+        <source>These lyrics show, but cannot be kept</source>
+        <translation>這份歌詞已顯示，但無法保存</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; already exists. Replace it?</source>
+        <translation>「%1」已經存在。要取代嗎？</translation>
+    </message>
+    <message>
+        <source>Saved beside the track</source>
+        <translation>已存在歌曲旁</translation>
+    </message>
+    <message>
+        <source>This track is kept without lyrics</source>
+        <translation>這首歌之後不顯示歌詞</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n found</source>
+        <translation>
+            <numerusform>找到 %n 份</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

@@ -49,6 +49,7 @@ MainWindow::MainWindow(Platform platform, QWidget* parent)
         makeAction(tr("Show the lyrics 0.1 s sooner"), QKeySequence(Qt::Key_BracketLeft));
     lyricsLaterAction =
         makeAction(tr("Show the lyrics 0.1 s later"), QKeySequence(Qt::Key_BracketRight));
+    searchLyricsAction = makeAction(tr("Search lyrics…"), QKeySequence(Qt::Key_L));
     onlineLyricsAction = makeAction(tr("Find lyrics online"), {});
     onlineLyricsAction->setCheckable(true);
     saveLyricsAction = makeAction(tr("Save lyrics beside the track"), {});
@@ -141,6 +142,7 @@ void MainWindow::connectHandlers()
     bind(lyricsSoonerAction, &QAction::triggered, &MainWindow::showLyricsSooner);
     bind(lyricsLaterAction, &QAction::triggered, &MainWindow::showLyricsLater);
     bind(onlineLyricsAction, &QAction::triggered, &MainWindow::toggleOnlineLyrics);
+    bind(searchLyricsAction, &QAction::triggered, &MainWindow::searchLyrics);
     bind(saveLyricsAction, &QAction::triggered, &MainWindow::saveLyricsBeside);
     bind(desktopLyricsAction, &QAction::triggered, &MainWindow::toggleDesktopLyrics);
     bind(lockDesktopLyricsAction, &QAction::triggered, &MainWindow::toggleDesktopLyricsLock);

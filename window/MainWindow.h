@@ -98,6 +98,8 @@ public:
     QAction* lyricsSoonerAction;
     QAction* lyricsLaterAction;
     QAction* onlineLyricsAction;
+    // L and the menu: the search for the playing track's lyrics.
+    QAction* searchLyricsAction;
     QAction* saveLyricsAction;
     // D and the menu: the line of the moment large over the desktop.
     QAction* desktopLyricsAction;
@@ -188,6 +190,8 @@ public:
     void chooseReplayGain();
     // Shows the lyrics in the script of the checked action, and keeps it.
     void chooseChineseScript();
+    // Opens the lyrics search for the playing track (one dialog at a time).
+    void searchLyrics();
     void showChineseScript();
     // Null until desktop lyrics are first shown.
     DesktopLyrics* desktopLyrics() const { return desktopLyrics_.get(); }

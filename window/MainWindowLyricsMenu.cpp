@@ -3,6 +3,7 @@
 // choice; and the window's menu that holds them.
 #include "base/PathText.h"
 #include "window/DesktopLyrics.h"
+#include "window/LyricsSearchDialog.h"
 #include "window/MainWindow.h"
 
 #include <QContextMenuEvent>
@@ -96,13 +97,25 @@ void MainWindow::chooseReplayGain()
     saveSettings();
 }
 
+void MainWindow::searchLyrics()
+{
+    if (auto* open = findChild<LyricsSearchDialog*>()) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    // Beside the window, not over it: the line and the karaoke keep moving.
+    auto* dialog = new LyricsSearchDialog(player_.get(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+}
+
 void MainWindow::chooseChineseScript()
 {
-    const ChineseScript script = taiwanScriptAction->isChecked()     ? ChineseScript::Taiwan
-                                 : hongKongScriptAction->isChecked() ? ChineseScript::HongKong
-                                 : simplifiedScriptAction->isChecked()
-                                     ? ChineseScript::Simplified
-                                     : ChineseScript::AsWritten;
+    const ChineseScript script = taiwanScriptAction->isChecked()       ? ChineseScript::Taiwan
+                                 : hongKongScriptAction->isChecked()   ? ChineseScript::HongKong
+                                 : simplifiedScriptAction->isChecked() ? ChineseScript::Simplified
+                                                                       : ChineseScript::AsWritten;
     player_->lyrics().setScript(script);
     saveSettings();
 }
@@ -150,8 +163,9 @@ QMenu* MainWindow::makeContextMenu()
     desktopLyricsAction->setChecked(desktop.shown);
     lockDesktopLyricsAction->setChecked(desktop.locked);
     lockDesktopLyricsAction->setEnabled(desktop.shown);
-    for (QAction* action : {onlineLyricsAction, saveLyricsAction, lyricsSoonerAction,
-                            lyricsLaterAction, desktopLyricsAction, lockDesktopLyricsAction}) {
+    for (QAction* action :
+         {searchLyricsAction, onlineLyricsAction, saveLyricsAction, lyricsSoonerAction,
+          lyricsLaterAction, desktopLyricsAction, lockDesktopLyricsAction}) {
         action->setText(action->toolTip());
         menu->addAction(action);
     }

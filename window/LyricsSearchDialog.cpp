@@ -1,0 +1,319 @@
+#include "LyricsSearchDialog.h"
+
+#include "base/PathText.h"
+#include "playback/Player.h"
+
+#include <QBoxLayout>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTreeWidget>
+
+#include <cmath>
+
+namespace
+{
+QString lengthText(double seconds)
+{
+    const int whole = int(std::lround(seconds));
+    return QStringLiteral("%1:%2").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
+}
+} // namespace
+
+LyricsSearchDialog::LyricsSearchDialog(Player* player, QWidget* parent)
+    : QDialog(parent), player_(player)
+{
+    setWindowTitle(tr("Search lyrics"));
+    const LyricsQuery& track = player_->lyrics().track();
+    // The track that plays (or is paused): its lyrics are the ones at hand.
+    trackPath_ = player_->state() != PlayState::Stopped ? player_->currentFile() : QString();
+    durationSeconds_ = track.durationSeconds;
+    titleField = new QLineEdit(track.title, this);
+    artistField = new QLineEdit(track.artist, this);
+    albumField = new QLineEdit(track.album, this);
+    auto* fields = new QFormLayout;
+    fields->addRow(tr("Title"), titleField);
+    fields->addRow(tr("Artist"), artistField);
+    fields->addRow(tr("Album"), albumField);
+    searchButton = new QPushButton(tr("Search"), this);
+    cancelButton = new QPushButton(tr("Cancel"), this);
+    cancelButton->setEnabled(false);
+    status = new QLabel(this);
+    status->setWordWrap(true);
+    source = new QLabel(this);
+    source->setWordWrap(true);
+    results = new QTreeWidget(this);
+    results->setRootIsDecorated(false);
+    results->setHeaderLabels(
+        {tr("Title"), tr("Artist"), tr("Album"), tr("Length"), tr("Difference"), tr("Lyrics")});
+    results->header()->setStretchLastSection(true);
+    preview = new QPlainTextEdit(this);
+    preview->setReadOnly(true);
+    useButton = new QPushButton(tr("Use these"), this);
+    saveButton = new QPushButton(tr("Save beside the track"), this);
+    noneButton = new QPushButton(tr("No lyrics for this track"), this);
+    auto* close = new QPushButton(tr("Close"), this);
+    for (QPushButton* button :
+         {searchButton, cancelButton, useButton, saveButton, noneButton, close})
+        button->setAutoDefault(false);
+
+    auto* asking = new QHBoxLayout;
+    asking->addWidget(searchButton);
+    asking->addWidget(cancelButton);
+    asking->addStretch();
+    auto* choosing = new QHBoxLayout;
+    choosing->addWidget(useButton);
+    choosing->addWidget(saveButton);
+    choosing->addWidget(noneButton);
+    choosing->addStretch();
+    choosing->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addLayout(asking);
+    layout->addWidget(status);
+    layout->addWidget(results, 2);
+    layout->addWidget(preview, 3);
+    layout->addWidget(source);
+    layout->addLayout(choosing);
+    resize(640, 520);
+
+    // Enter searches in a field and chooses in the list; Escape closes.
+    for (QLineEdit* field : {titleField, artistField, albumField})
+        connect(field, &QLineEdit::returnPressed, this, &LyricsSearchDialog::search);
+    results->installEventFilter(this);
+    connect(searchButton, &QPushButton::clicked, this, &LyricsSearchDialog::search);
+    connect(cancelButton, &QPushButton::clicked, this, &LyricsSearchDialog::cancel);
+    connect(useButton, &QPushButton::clicked, this, &LyricsSearchDialog::useSelected);
+    connect(saveButton, &QPushButton::clicked, this, &LyricsSearchDialog::saveBeside);
+    connect(noneButton, &QPushButton::clicked, this, &LyricsSearchDialog::chooseNone);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(results, &QTreeWidget::itemSelectionChanged, this, &LyricsSearchDialog::showSelected);
+    connect(results, &QTreeWidget::itemActivated, this, &LyricsSearchDialog::useSelected);
+    connect(&lookup_, &LyricsLookup::listed, this, &LyricsSearchDialog::onListed);
+    connect(&lookup_, &LyricsLookup::failed, this, &LyricsSearchDialog::onFailed);
+    connect(player_, &Player::positionChanged, this, &LyricsSearchDialog::followPosition);
+    connect(player_, &Player::trackChanged, this,
+            [this](const QString&, const QString& path, qint64) {
+                // Another track: what was asked for this one is dropped.
+                if (path != trackPath_)
+                    cancel();
+            });
+    connect(player_, &Player::lyricsChanged, this, &LyricsSearchDialog::showSource);
+    lookup_.setServer(QUrl(player_->lyrics().server()));
+    status->setText(player_->lyrics().server().isEmpty()
+                        ? tr("No lyrics server can be asked: the one in the settings is no web "
+                             "address")
+                        : tr("Searches ask %1").arg(player_->lyrics().server()));
+    searchButton->setEnabled(!trackPath_.isEmpty() && !player_->lyrics().server().isEmpty());
+    useButton->setEnabled(false);
+    saveButton->setEnabled(player_->lyrics().canSaveBeside());
+    noneButton->setEnabled(!trackPath_.isEmpty());
+    showSource();
+    titleField->setFocus();
+}
+
+LyricsSearchDialog::~LyricsSearchDialog()
+{
+    lookup_.cancelAll();
+}
+
+void LyricsSearchDialog::showSource()
+{
+    const TrackLyrics& lyrics = player_->lyrics();
+    if (trackPath_.isEmpty())
+        source->setText(tr("No track plays: play one to search its lyrics"));
+    else if (lyrics.timeline().isEmpty())
+        source->setText(tr("In use: no lyrics"));
+    else if (!lyrics.canSaveBeside())
+        source->setText(tr("In use: the lyrics file beside the track, which comes first until "
+                           "the lyrics chosen here are saved beside it"));
+    else
+        source->setText(tr("In use: lyrics kept in Orvel's cache"));
+    saveButton->setEnabled(lyrics.canSaveBeside());
+}
+
+void LyricsSearchDialog::setBusy(bool busy)
+{
+    searchButton->setEnabled(!busy);
+    cancelButton->setEnabled(busy);
+}
+
+void LyricsSearchDialog::search()
+{
+    if (trackPath_.isEmpty() || player_->currentFile() != trackPath_ ||
+        player_->lyrics().server().isEmpty())
+        return;
+    lookup_.cancelAll();
+    LyricsQuery query;
+    query.title = titleField->text().trimmed();
+    query.artist = artistField->text().trimmed();
+    query.album = albumField->text().trimmed();
+    query.durationSeconds = durationSeconds_;
+    asked_ = lookup_.search(query);
+    status->setText(tr("Searching…"));
+    setBusy(true);
+}
+
+void LyricsSearchDialog::cancel()
+{
+    lookup_.cancelAll();
+    if (asked_ != 0)
+        status->setText(tr("Search cancelled"));
+    asked_ = 0;
+    setBusy(false);
+}
+
+void LyricsSearchDialog::onListed(quint64 query, const std::vector<LyricsRecord>& records)
+{
+    if (query != asked_)
+        return;
+    asked_ = 0;
+    setBusy(false);
+    records_ = records;
+    results->clear();
+    preview->clear();
+    const std::optional<qint64> chosen = player_->lyrics().chosenRecord();
+    for (const LyricsRecord& record : records_) {
+        const double difference = record.duration - durationSeconds_;
+        const QString kind =
+            record.lyrics.kind == OnlineLyrics::Kind::Timed          ? tr("synced")
+            : record.lyrics.kind == OnlineLyrics::Kind::PlainOnly    ? tr("plain only")
+            : record.lyrics.kind == OnlineLyrics::Kind::Instrumental ? tr("instrumental")
+                                                                     : tr("none");
+        auto* item = new QTreeWidgetItem(
+            results, {record.title, record.artist, record.album, lengthText(record.duration),
+                      QStringLiteral("%1%2 s")
+                          .arg(difference >= 0 ? QStringLiteral("+") : QString())
+                          .arg(difference, 0, 'f', 1),
+                      chosen && *chosen == record.id ? tr("%1, in use").arg(kind) : kind});
+        Q_UNUSED(item);
+    }
+    status->setText(records_.empty() ? tr("Nothing found for these names")
+                                     : tr("%n found", nullptr, int(records_.size())));
+    if (!records_.empty()) {
+        results->setCurrentItem(results->topLevelItem(0));
+        results->setFocus();
+    }
+}
+
+void LyricsSearchDialog::onFailed(quint64 query, const QString& reason)
+{
+    if (query != asked_)
+        return;
+    asked_ = 0;
+    setBusy(false);
+    status->setText(reason);
+}
+
+const LyricsRecord* LyricsSearchDialog::selected() const
+{
+    const int row =
+        results->currentItem() ? results->indexOfTopLevelItem(results->currentItem()) : -1;
+    return row >= 0 && row < int(records_.size()) ? &records_[size_t(row)] : nullptr;
+}
+
+void LyricsSearchDialog::showSelected()
+{
+    const LyricsRecord* record = selected();
+    useButton->setEnabled(record != nullptr && player_->currentFile() == trackPath_);
+    previewRows_.clear();
+    previewLine_ = -1;
+    if (!record) {
+        preview->clear();
+        return;
+    }
+    // In the script the lyrics show in elsewhere.
+    const ChineseScript script = player_->lyrics().script();
+    if (!converter_ || converter_->script() != script)
+        converter_ = std::make_unique<ScriptConverter>(script);
+    if (record->lyrics.kind == OnlineLyrics::Kind::Timed) {
+        previewRows_ = converter_->convert(parseLyrics(record->lyrics.text));
+        QStringList lines;
+        for (const LyricRow& row : previewRows_)
+            lines << row.words();
+        preview->setPlainText(lines.join(u'\n'));
+        followPosition(player_->position());
+    } else {
+        preview->setPlainText(record->lyrics.kind == OnlineLyrics::Kind::Instrumental
+                                  ? tr("Instrumental")
+                                  : converter_->convert(record->plain));
+    }
+}
+
+void LyricsSearchDialog::followPosition(qint64 ms)
+{
+    if (previewRows_.empty() || player_->currentFile() != trackPath_)
+        return;
+    int line = -1;
+    for (int i = 0; i < int(previewRows_.size()) && previewRows_[size_t(i)].time <= ms; ++i)
+        line = i;
+    if (line == previewLine_ || line < 0)
+        return;
+    previewLine_ = line;
+    // The line of the moment selected and in view; the rest stays as it was.
+    QTextCursor cursor(preview->document()->findBlockByNumber(line));
+    cursor.select(QTextCursor::BlockUnderCursor);
+    preview->setTextCursor(cursor);
+    preview->ensureCursorVisible();
+}
+
+void LyricsSearchDialog::useSelected()
+{
+    const LyricsRecord* record = selected();
+    if (!record || player_->currentFile() != trackPath_)
+        return;
+    QString error;
+    if (player_->lyrics().useChosen(*record, &error))
+        status->setText(tr("These lyrics are used for this track"));
+    else
+        status->setText(error.isEmpty() ? tr("These lyrics show, but cannot be kept") : error);
+    showSource();
+}
+
+void LyricsSearchDialog::saveBeside()
+{
+    TrackLyrics& lyrics = player_->lyrics();
+    if (!lyrics.canSaveBeside())
+        return;
+    bool replace = false;
+    if (pathExists(lyrics.besidePath())) {
+        replace =
+            QMessageBox::question(
+                this, windowTitle(),
+                tr("\"%1\" already exists. Replace it?").arg(fileNamePart(lyrics.besidePath())),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+        if (!replace)
+            return;
+    }
+    QString error;
+    status->setText(lyrics.saveBeside(replace, &error) ? tr("Saved beside the track") : error);
+    showSource();
+}
+
+void LyricsSearchDialog::chooseNone()
+{
+    if (player_->currentFile() != trackPath_)
+        return;
+    QString error;
+    status->setText(player_->lyrics().chooseNone(&error) ? tr("This track is kept without lyrics")
+                                                         : error);
+    showSource();
+}
+
+bool LyricsSearchDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == results && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            useSelected();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

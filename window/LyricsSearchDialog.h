@@ -1,0 +1,77 @@
+#pragma once
+
+#include "lyrics/ChineseScript.h"
+#include "lyrics/LyricsLookup.h"
+#include "lyrics/LyricsParser.h"
+#include "lyrics/OnlineLyrics.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class Player;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTreeWidget;
+
+// "Search lyrics…": the records the lyrics server has for the names of the
+// track playing, editable, sorted by how well they fit; a record's lyrics
+// previewed at the line the track is at; and the user's choice, which the
+// player shows at once and keeps for the track. Asks the server whether or
+// not lookup is on (the user asked), without holding up the window; an
+// answer for a track that no longer plays, or after the dialog closed, is
+// dropped.
+class LyricsSearchDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    LyricsSearchDialog(Player* player, QWidget* parent = nullptr);
+    ~LyricsSearchDialog() override;
+
+    // The parts tests drive as a user does.
+    QLineEdit* titleField;
+    QLineEdit* artistField;
+    QLineEdit* albumField;
+    QPushButton* searchButton;
+    QPushButton* cancelButton;
+    QTreeWidget* results;
+    QPlainTextEdit* preview;
+    QPushButton* useButton;
+    QPushButton* saveButton;
+    QPushButton* noneButton;
+    QLabel* status;
+    QLabel* source;
+
+    const std::vector<LyricsRecord>& records() const { return records_; }
+
+public slots:
+    void search();
+    void cancel();
+    void useSelected();
+    void saveBeside();
+    void chooseNone();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void onListed(quint64 query, const std::vector<LyricsRecord>& records);
+    void onFailed(quint64 query, const QString& reason);
+    void showSelected();
+    void followPosition(qint64 ms);
+    void setBusy(bool busy);
+    void showSource();
+    const LyricsRecord* selected() const;
+
+    Player* player_;
+    LyricsLookup lookup_;
+    quint64 asked_ = 0;
+    int durationSeconds_ = 0;
+    QString trackPath_; // the track the dialog searches for
+    std::vector<LyricsRecord> records_;
+    std::vector<LyricRow> previewRows_; // the selected record's, timed
+    int previewLine_ = -1;
+    std::unique_ptr<ScriptConverter> converter_; // the preview's script
+};
