@@ -145,6 +145,26 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->cancelButton->isEnabled(), 5000);
         QVERIFY2(dialog->records().empty(), "a malformed answer lists nothing");
 
+        // An answer of 5 MB is too large: said, nothing listed.
+        QTest::qWait(1100);
+        other.answerNext(LyricsServer::Answer(200, "[" + QByteArray(5 << 20, ' ') + "]"));
+        dialog->search();
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->cancelButton->isEnabled(), 8000);
+        QVERIFY2(dialog->status->text().contains(QStringLiteral("太大")) ||
+                     dialog->status->text().contains(QStringLiteral("too large")),
+                 qPrintable(dialog->status->text()));
+
+        // The names in the other script with one click.
+        dialog->titleField->setText(QStringLiteral("東風破"));
+        dialog->artistField->setText(QStringLiteral("周杰倫"));
+        QTest::qWait(1100);
+        QTest::mouseClick(dialog->otherScriptButton, Qt::LeftButton);
+        QCOMPARE(dialog->titleField->text(), QStringLiteral("东风破"));
+        QCOMPARE(dialog->artistField->text(), QStringLiteral("周杰伦"));
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->cancelButton->isEnabled(), 5000);
+        QVERIFY(other.requests().last().query.queryItemValue(
+                    QStringLiteral("track_name"), QUrl::FullyDecoded) == QStringLiteral("东风破"));
+
         // The track changes while the search runs: the answer is dropped.
         QTest::qWait(1100); // the lookup asks at most once a second
         dialog->search();

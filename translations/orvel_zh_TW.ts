@@ -611,6 +611,14 @@ Orvel already runs, it is given the folder or file.
         <translation>取消</translation>
     </message>
     <message>
+        <source>Search in the other script</source>
+        <translation>用另一種字體搜尋</translation>
+    </message>
+    <message>
+        <source>Traditional characters in the names become Simplified ones, or the other way round</source>
+        <translation>名稱中的繁體字改成簡體字，或反過來</translation>
+    </message>
+    <message>
         <source>Length</source>
         <translation>長度</translation>
     </message>

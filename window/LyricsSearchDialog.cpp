@@ -44,6 +44,9 @@ LyricsSearchDialog::LyricsSearchDialog(Player* player, QWidget* parent)
     searchButton = new QPushButton(tr("Search"), this);
     cancelButton = new QPushButton(tr("Cancel"), this);
     cancelButton->setEnabled(false);
+    otherScriptButton = new QPushButton(tr("Search in the other script"), this);
+    otherScriptButton->setToolTip(
+        tr("Traditional characters in the names become Simplified ones, or the other way round"));
     status = new QLabel(this);
     status->setWordWrap(true);
     source = new QLabel(this);
@@ -67,6 +70,7 @@ LyricsSearchDialog::LyricsSearchDialog(Player* player, QWidget* parent)
     asking->addWidget(searchButton);
     asking->addWidget(cancelButton);
     asking->addStretch();
+    asking->addWidget(otherScriptButton);
     auto* choosing = new QHBoxLayout;
     choosing->addWidget(useButton);
     choosing->addWidget(saveButton);
@@ -89,6 +93,8 @@ LyricsSearchDialog::LyricsSearchDialog(Player* player, QWidget* parent)
     results->installEventFilter(this);
     connect(searchButton, &QPushButton::clicked, this, &LyricsSearchDialog::search);
     connect(cancelButton, &QPushButton::clicked, this, &LyricsSearchDialog::cancel);
+    connect(otherScriptButton, &QPushButton::clicked, this,
+            &LyricsSearchDialog::searchInTheOtherScript);
     connect(useButton, &QPushButton::clicked, this, &LyricsSearchDialog::useSelected);
     connect(saveButton, &QPushButton::clicked, this, &LyricsSearchDialog::saveBeside);
     connect(noneButton, &QPushButton::clicked, this, &LyricsSearchDialog::chooseNone);
@@ -141,6 +147,7 @@ void LyricsSearchDialog::showSource()
 void LyricsSearchDialog::setBusy(bool busy)
 {
     searchButton->setEnabled(!busy);
+    otherScriptButton->setEnabled(!busy);
     cancelButton->setEnabled(busy);
 }
 
@@ -158,6 +165,15 @@ void LyricsSearchDialog::search()
     asked_ = lookup_.search(query);
     status->setText(tr("Searching…"));
     setBusy(true);
+}
+
+void LyricsSearchDialog::searchInTheOtherScript()
+{
+    for (QLineEdit* field : {titleField, artistField, albumField}) {
+        if (const std::optional<QString> other = inTheOtherScript(field->text()))
+            field->setText(*other);
+    }
+    search();
 }
 
 void LyricsSearchDialog::cancel()

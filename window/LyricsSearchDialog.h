@@ -36,6 +36,7 @@ public:
     QLineEdit* albumField;
     QPushButton* searchButton;
     QPushButton* cancelButton;
+    QPushButton* otherScriptButton; // the names in the other script, searched
     QTreeWidget* results;
     QPlainTextEdit* preview;
     QPushButton* useButton;
@@ -48,6 +49,7 @@ public:
 
 public slots:
     void search();
+    void searchInTheOtherScript();
     void cancel();
     void useSelected();
     void saveBeside();
