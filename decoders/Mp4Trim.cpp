@@ -220,7 +220,7 @@ template <typename Read> Mp4Trim findMoov(qint64 fileSize, Read read)
         } else if (size == 0) {
             size = fileSize - at;
         }
-        if (size < headerSize || at + size > fileSize)
+        if (size < headerSize || size > fileSize - at) // no sum that could overflow
             break;
         const QByteArray type = header.mid(4, 4);
         if (type == "mdat")
