@@ -5,6 +5,7 @@
 #include "base/PathText.h"
 #include "decoders/AudioFile.h"
 #include "lyrics/EmbeddedCue.h"
+#include "lyrics/TrackTags.h"
 #include "playlist/FolderScan.h"
 #include "playlist/PlaylistTable.h"
 
@@ -171,6 +172,15 @@ const FileTags& Player::tagsOf(const QString& key)
                                       : readFileTags(track.span.path));
     }
     return *found;
+}
+
+LyricsQuery Player::lyricsQueryOf(const QString& key)
+{
+    const Track& track = trackFor(key);
+    QString error;
+    const std::unique_ptr<AudioDecoder> decoder = openAudioSpan(track.span, &error);
+    const qint64 ms = decoder ? decoder->format().framesToMs(decoder->lengthFrames()) : 0;
+    return lyricsQueryFor(track, tagsOf(key), int((ms + 500) / 1000));
 }
 
 int Player::currentTrackNumber() const

@@ -127,6 +127,10 @@ public:
     int currentTrackNumber() const;
     // The track play would start: the cursor's, where its file exists.
     const Track& trackToPlay() const { return trackFor(deviceKey_); }
+    QString trackToPlayKey() const { return deviceKey_; }
+    // What the lyrics server is asked about a track that does not play:
+    // its names as the lyrics lookup takes them, its length read from its file.
+    LyricsQuery lyricsQueryOf(const QString& key);
     // The length of the track last started, in ms.
     qint64 length() const { return length_; }
     qint64 position() const;

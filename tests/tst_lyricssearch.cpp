@@ -91,6 +91,40 @@ private slots:
         QVERIFY(rig.errors.isEmpty());
     }
 
+    // With nothing playing, the search is for the track selected: the
+    // choice is kept for it, and shows when it plays, asking nothing.
+    void forTheSelectedTrack()
+    {
+        LyricsServer server;
+        server.add(QStringLiteral("Night"), QStringLiteral("Band"), QStringLiteral("Dark"), 1.0,
+                   QStringLiteral("[00:00.20]chosen night"));
+        WindowRig rig;
+        QFile::remove(rig.track("03 Night.lrc"));
+        MainWindow& mainWindow = *rig.mainWindow;
+        mainWindow.core().lyrics().setServer(server.address());
+        QVERIFY(showOverTheAlbum(rig));
+        mainWindow.core().playlist().locate(PlaylistField::Title, QStringLiteral("03 Night"));
+        QCOMPARE(mainWindow.core().state(), PlayState::Stopped);
+        mainWindow.searchLyricsAction->trigger();
+        auto* dialog = mainWindow.findChild<LyricsSearchDialog*>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->titleField->text(), QStringLiteral("03 Night")); // from the file name
+        dialog->titleField->setText(QStringLiteral("Night"));
+        dialog->artistField->setText(QStringLiteral("Band"));
+        dialog->search();
+        QTRY_COMPARE_WITH_TIMEOUT(dialog->records().size(), size_t(1), 5000);
+        dialog->useSelected();
+        QVERIFY(dialog->status->text().contains(QStringLiteral("選取")) ||
+                dialog->status->text().contains(QStringLiteral("selected")));
+        dialog->close();
+        const qsizetype asked = server.requests().size();
+        mainWindow.core().play();
+        rig.listen(300);
+        QCOMPARE(mainWindow.core().lyricLine(), QStringLiteral("chosen night"));
+        QTest::qWait(300);
+        QCOMPARE(server.requests().size(), asked);
+    }
+
     // Failures are sentences in the dialog; a busy state can be cancelled;
     // an answer for a track that no longer plays is dropped unwritten.
     void whenTheServerMisbehaves()

@@ -655,8 +655,24 @@ Orvel already runs, it is given the folder or file.
         <translation>搜尋時詢問 %1</translation>
     </message>
     <message>
-        <source>No track plays: play one to search its lyrics</source>
-        <translation>沒有撥放中的歌曲：請先撥放歌曲再搜尋歌詞</translation>
+        <source>No track is selected</source>
+        <translation>沒有選取歌曲</translation>
+    </message>
+    <message>
+        <source>For the selected track, which does not play</source>
+        <translation>用於選取的歌曲（未在撥放）</translation>
+    </message>
+    <message>
+        <source>For the selected track: lyrics chosen before are kept</source>
+        <translation>用於選取的歌曲：保留先前選的歌詞</translation>
+    </message>
+    <message>
+        <source>For the selected track: kept without lyrics</source>
+        <translation>用於選取的歌曲：不顯示歌詞</translation>
+    </message>
+    <message>
+        <source>These lyrics are kept for the selected track</source>
+        <translation>已為選取的歌曲保留這份歌詞</translation>
     </message>
     <message>
         <source>In use: no lyrics</source>

@@ -30,9 +30,13 @@ LyricsSearchDialog::LyricsSearchDialog(Player* player, QWidget* parent)
     : QDialog(parent), player_(player)
 {
     setWindowTitle(tr("Search lyrics"));
-    const LyricsQuery& track = player_->lyrics().track();
-    // The track that plays (or is paused): its lyrics are the ones at hand.
-    trackPath_ = player_->state() != PlayState::Stopped ? player_->currentFile() : QString();
+    // The track that plays (or is paused), whose lyrics are at hand; or,
+    // with none playing, the one selected.
+    playing_ = player_->state() != PlayState::Stopped;
+    query_ =
+        playing_ ? player_->lyrics().track() : player_->lyricsQueryOf(player_->trackToPlayKey());
+    trackPath_ = playing_ ? player_->currentFile() : player_->trackToPlay().span.path;
+    const LyricsQuery& track = query_;
     durationSeconds_ = track.durationSeconds;
     titleField = new QLineEdit(track.title, this);
     artistField = new QLineEdit(track.artist, this);
@@ -107,8 +111,12 @@ LyricsSearchDialog::LyricsSearchDialog(Player* player, QWidget* parent)
     connect(player_, &Player::trackChanged, this,
             [this](const QString&, const QString& path, qint64) {
                 // Another track: what was asked for this one is dropped.
-                if (path != trackPath_)
+                if (path != trackPath_ || !playing_) {
+                    gone_ = true;
                     cancel();
+                    useButton->setEnabled(false);
+                    noneButton->setEnabled(false);
+                }
             });
     connect(player_, &Player::lyricsChanged, this, &LyricsSearchDialog::showSource);
     lookup_.setServer(QUrl(player_->lyrics().server()));
@@ -116,10 +124,10 @@ LyricsSearchDialog::LyricsSearchDialog(Player* player, QWidget* parent)
                         ? tr("No lyrics server can be asked: the one in the settings is no web "
                              "address")
                         : tr("Searches ask %1").arg(player_->lyrics().server()));
-    searchButton->setEnabled(!trackPath_.isEmpty() && !player_->lyrics().server().isEmpty());
+    searchButton->setEnabled(stillTheTrack() && !player_->lyrics().server().isEmpty());
     useButton->setEnabled(false);
     saveButton->setEnabled(player_->lyrics().canSaveBeside());
-    noneButton->setEnabled(!trackPath_.isEmpty());
+    noneButton->setEnabled(stillTheTrack());
     showSource();
     titleField->setFocus();
 }
@@ -129,18 +137,31 @@ LyricsSearchDialog::~LyricsSearchDialog()
     lookup_.cancelAll();
 }
 
+bool LyricsSearchDialog::stillTheTrack() const
+{
+    return !trackPath_.isEmpty() && !gone_ && (!playing_ || player_->currentFile() == trackPath_);
+}
+
 void LyricsSearchDialog::showSource()
 {
     const TrackLyrics& lyrics = player_->lyrics();
-    if (trackPath_.isEmpty())
-        source->setText(tr("No track plays: play one to search its lyrics"));
-    else if (lyrics.timeline().isEmpty())
+    if (trackPath_.isEmpty()) {
+        source->setText(tr("No track is selected"));
+    } else if (!playing_) {
+        const std::optional<qint64> chosen = lyrics.cache().choice(query_);
+        source->setText(!chosen   ? tr("For the selected track, which does not play")
+                        : *chosen ? tr("For the selected track: lyrics chosen before are kept")
+                                  : tr("For the selected track: kept without lyrics"));
+        saveButton->setEnabled(false);
+        return;
+    } else if (lyrics.timeline().isEmpty()) {
         source->setText(tr("In use: no lyrics"));
-    else if (!lyrics.canSaveBeside())
+    } else if (!lyrics.canSaveBeside()) {
         source->setText(tr("In use: the lyrics file beside the track, which comes first until "
                            "the lyrics chosen here are saved beside it"));
-    else
+    } else {
         source->setText(tr("In use: lyrics kept in Orvel's cache"));
+    }
     saveButton->setEnabled(lyrics.canSaveBeside());
 }
 
@@ -153,8 +174,7 @@ void LyricsSearchDialog::setBusy(bool busy)
 
 void LyricsSearchDialog::search()
 {
-    if (trackPath_.isEmpty() || player_->currentFile() != trackPath_ ||
-        player_->lyrics().server().isEmpty())
+    if (!stillTheTrack() || player_->lyrics().server().isEmpty())
         return;
     lookup_.cancelAll();
     LyricsQuery query;
@@ -194,7 +214,7 @@ void LyricsSearchDialog::onListed(quint64 query, const std::vector<LyricsRecord>
     records_ = records;
     results->clear();
     preview->clear();
-    const std::optional<qint64> chosen = player_->lyrics().chosenRecord();
+    const std::optional<qint64> chosen = player_->lyrics().cache().choice(query_);
     for (const LyricsRecord& record : records_) {
         const double difference = record.duration - durationSeconds_;
         const QString kind =
@@ -237,7 +257,7 @@ const LyricsRecord* LyricsSearchDialog::selected() const
 void LyricsSearchDialog::showSelected()
 {
     const LyricsRecord* record = selected();
-    useButton->setEnabled(record != nullptr && player_->currentFile() == trackPath_);
+    useButton->setEnabled(record != nullptr && stillTheTrack());
     previewRows_.clear();
     previewLine_ = -1;
     if (!record) {
@@ -264,7 +284,7 @@ void LyricsSearchDialog::showSelected()
 
 void LyricsSearchDialog::followPosition(qint64 ms)
 {
-    if (previewRows_.empty() || player_->currentFile() != trackPath_)
+    if (previewRows_.empty() || !playing_ || !stillTheTrack())
         return;
     int line = -1;
     for (int i = 0; i < int(previewRows_.size()) && previewRows_[size_t(i)].time <= ms; ++i)
@@ -282,9 +302,16 @@ void LyricsSearchDialog::followPosition(qint64 ms)
 void LyricsSearchDialog::useSelected()
 {
     const LyricsRecord* record = selected();
-    if (!record || player_->currentFile() != trackPath_)
+    if (!record || !stillTheTrack())
         return;
     QString error;
+    if (!playing_) {
+        status->setText(keepChoice(record, &error)
+                            ? tr("These lyrics are kept for the selected track")
+                            : error);
+        showSource();
+        return;
+    }
     if (player_->lyrics().useChosen(*record, &error))
         status->setText(tr("These lyrics are used for this track"));
     else
@@ -314,12 +341,26 @@ void LyricsSearchDialog::saveBeside()
 
 void LyricsSearchDialog::chooseNone()
 {
-    if (player_->currentFile() != trackPath_)
+    if (!stillTheTrack())
         return;
     QString error;
-    status->setText(player_->lyrics().chooseNone(&error) ? tr("This track is kept without lyrics")
-                                                         : error);
+    const bool kept = playing_ ? player_->lyrics().chooseNone(&error) : keepChoice(nullptr, &error);
+    status->setText(kept ? tr("This track is kept without lyrics") : error);
     showSource();
+}
+
+bool LyricsSearchDialog::keepChoice(const LyricsRecord* record, QString* error)
+{
+    const LyricsCache& cache = player_->lyrics().cache();
+    if (!record)
+        return cache.storeChoice(query_, 0, error);
+    if (record->lyrics.kind == OnlineLyrics::Kind::Timed) {
+        if (!cache.storeLyrics(query_, record->lyrics.text, error))
+            return false;
+    } else {
+        cache.storeMark(query_, record->lyrics.kind);
+    }
+    return cache.storeChoice(query_, qMax<qint64>(1, record->id), error);
 }
 
 bool LyricsSearchDialog::eventFilter(QObject* watched, QEvent* event)

@@ -66,12 +66,19 @@ private:
     void setBusy(bool busy);
     void showSource();
     const LyricsRecord* selected() const;
+    // The dialog's track is still the one it was opened for.
+    bool stillTheTrack() const;
+    // A track that does not play: the choice goes to the cache alone.
+    bool keepChoice(const LyricsRecord* record, QString* error);
 
     Player* player_;
     LyricsLookup lookup_;
     quint64 asked_ = 0;
     int durationSeconds_ = 0;
-    QString trackPath_; // the track the dialog searches for
+    QString trackPath_;    // the track the dialog searches for
+    bool playing_ = false; // it plays (or is paused); else it is the one selected
+    bool gone_ = false;    // another track started meanwhile
+    LyricsQuery query_;    // what the track is, to the lyrics server and the cache
     std::vector<LyricsRecord> records_;
     std::vector<LyricRow> previewRows_; // the selected record's, timed
     int previewLine_ = -1;
