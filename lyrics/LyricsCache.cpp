@@ -111,14 +111,34 @@ void LyricsCache::storeMark(const LyricsQuery& track, OnlineLyrics::Kind kind) c
     store(baseName(track) + QLatin1String(suffix), QByteArray(), nullptr);
 }
 
-std::optional<qint64> LyricsCache::choice(const LyricsQuery& track) const
+namespace
+{
+// A small file that holds one number of 0 or more.
+std::optional<qint64> numberIn(const QString& path)
 {
     QFile file;
-    if (!openForReading(file, baseName(track) + QStringLiteral(".choice")))
+    if (!openForReading(file, path))
         return std::nullopt;
     bool ok = false;
-    const qint64 record = file.read(32).trimmed().toLongLong(&ok);
-    return ok && record >= 0 ? std::optional<qint64>(record) : std::nullopt;
+    const qint64 number = file.read(32).trimmed().toLongLong(&ok);
+    return ok && number >= 0 ? std::optional<qint64>(number) : std::nullopt;
+}
+} // namespace
+
+std::optional<qint64> LyricsCache::choice(const LyricsQuery& track) const
+{
+    return numberIn(baseName(track) + QStringLiteral(".choice"));
+}
+
+std::optional<qint64> LyricsCache::record(const LyricsQuery& track) const
+{
+    return numberIn(baseName(track) + QStringLiteral(".record"));
+}
+
+void LyricsCache::storeRecord(const LyricsQuery& track, qint64 record) const
+{
+    // Only a mark in the dialog rests on it: one that cannot be made is none.
+    store(baseName(track) + QStringLiteral(".record"), QByteArray::number(record) + '\n', nullptr);
 }
 
 bool LyricsCache::storeChoice(const LyricsQuery& track, qint64 record, QString* error) const

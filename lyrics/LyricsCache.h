@@ -37,6 +37,9 @@ public:
     // for this track"); kept until the user chooses again.
     std::optional<qint64> choice(const LyricsQuery& track) const;
     bool storeChoice(const LyricsQuery& track, qint64 record, QString* error) const;
+    // The record the kept lyrics came from, as the lookup found them.
+    std::optional<qint64> record(const LyricsQuery& track) const;
+    void storeRecord(const LyricsQuery& track, qint64 record) const;
     // The lyrics offset for a track whose own lyrics file could not take it.
     std::optional<qint64> offset(const LyricsQuery& track) const;
     bool storeOffset(const LyricsQuery& track, qint64 ms) const;

@@ -22,17 +22,25 @@ QString visibleText(QString text)
     return text;
 }
 
-OnlineLyrics fromObject(const QJsonObject& record)
+OnlineLyrics kindOf(const QJsonObject& record)
 {
     if (record.value(QLatin1String("instrumental")).toBool())
-        return {OnlineLyrics::Kind::Instrumental, {}};
+        return {OnlineLyrics::Kind::Instrumental, {}, 0};
     const QString timed = visibleText(record.value(QLatin1String("syncedLyrics")).toString());
     if (!timed.trimmed().isEmpty())
-        return {OnlineLyrics::Kind::Timed, timed};
+        return {OnlineLyrics::Kind::Timed, timed, 0};
     const QString plain = record.value(QLatin1String("plainLyrics")).toString();
     if (!plain.trimmed().isEmpty())
-        return {OnlineLyrics::Kind::PlainOnly, {}};
-    return {OnlineLyrics::Kind::Missing, {}};
+        return {OnlineLyrics::Kind::PlainOnly, {}, 0};
+    return {OnlineLyrics::Kind::Missing, {}, 0};
+}
+
+OnlineLyrics fromObject(const QJsonObject& record)
+{
+    OnlineLyrics lyrics = kindOf(record);
+    const double id = record.value(QLatin1String("id")).toDouble();
+    lyrics.record = std::isfinite(id) && id > 0 && id < 9e15 ? qint64(id) : 0;
+    return lyrics;
 }
 } // namespace
 

@@ -27,6 +27,7 @@ struct OnlineLyrics {
     };
     Kind kind = Kind::Missing;
     QString text;
+    qint64 record = 0; // the server's id of the record they come from; 0: none
 };
 
 Q_DECLARE_METATYPE(OnlineLyrics)

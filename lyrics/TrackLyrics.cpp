@@ -339,11 +339,13 @@ void TrackLyrics::onFound(quint64 query, const OnlineLyrics& lyrics)
     const quint64 serial = loadSerial_;
     parseThen(
         this, lyrics.text.size() * qsizetype(sizeof(QChar)),
-        [text = lyrics.text, cache = cache_, query = query_] {
+        [text = lyrics.text, record = lyrics.record, cache = cache_, query = query_] {
             ParsedLyrics parsed;
             parsed.timeline = LyricTimeline(parseLyrics(text, &parsed.offset));
             if (!parsed.timeline.isEmpty())
                 parsed.stored = cache.storeLyrics(query, text, &parsed.storeError);
+            if (parsed.stored)
+                cache.storeRecord(query, record);
             return parsed;
         },
         [this, serial](ParsedLyrics parsed, bool) {
@@ -387,6 +389,15 @@ bool TrackLyrics::useChosen(const LyricsRecord& record, QString* error)
         kept = false;
     emit changed();
     return kept;
+}
+
+qint64 TrackLyrics::recordInUse() const
+{
+    if (source_ != Source::Cache && source_ != Source::Said)
+        return 0;
+    if (const std::optional<qint64> chosen = cache_.choice(query_))
+        return *chosen;
+    return cache_.record(query_).value_or(0);
 }
 
 bool TrackLyrics::chooseNone(QString* error)

@@ -84,6 +84,9 @@ public:
     bool chooseNone(QString* error);
     // The record chosen for the track (0: none), if the user chose.
     std::optional<qint64> chosenRecord() const { return cache_.choice(query_); }
+    // The server's record the lyrics shown come from: the user's choice, or
+    // what the lookup found; 0 when they come from none (a file, a tag).
+    qint64 recordInUse() const;
 
     // Whether there are lyrics that do not come from a file beside the track.
     bool canSaveBeside() const;

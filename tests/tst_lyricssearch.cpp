@@ -70,6 +70,12 @@ private slots:
         QCOMPARE(mainWindow.core().lyricLine(), QStringLiteral("right second"));
         QCOMPARE(mainWindow.core().lyrics().chosenRecord(),
                  std::optional<qint64>(dialog->records()[0].id));
+        // Searched again, the row in use is marked.
+        QTest::qWait(1100);
+        dialog->search();
+        QTRY_COMPARE_WITH_TIMEOUT(dialog->cancelButton->isEnabled(), false, 5000);
+        QVERIFY(dialog->results->topLevelItem(0)->text(5).contains(QStringLiteral("使用中")));
+        QVERIFY(!dialog->results->topLevelItem(1)->text(5).contains(QStringLiteral("使用中")));
         QVERIFY(dialog->saveButton->isEnabled());
         // The preview shows the script the lyrics show in.
         server.add(QStringLiteral("Noon"), QStringLiteral("Band"), QStringLiteral("CN"), 3.0,

@@ -446,12 +446,15 @@ private slots:
             lyrics.load(track, 3000, &error);
             QVERIFY(changed.wait(5000));
             QCOMPARE(lyrics.timeline().wordsAt(600), QStringLiteral("automatic"));
+            QCOMPARE(lyrics.recordInUse(),
+                     qint64(1)); // the server's record, as the dialog marks it
             LyricsRecord chosen;
             chosen.id = 42;
-            chosen.lyrics = {OnlineLyrics::Kind::Timed, QStringLiteral("[00:00.50]chosen")};
+            chosen.lyrics = {OnlineLyrics::Kind::Timed, QStringLiteral("[00:00.50]chosen"), 42};
             QVERIFY2(lyrics.useChosen(chosen, &error), qPrintable(error));
             QCOMPARE(lyrics.timeline().wordsAt(600), QStringLiteral("chosen")); // at once
             QCOMPARE(lyrics.chosenRecord(), std::optional<qint64>(42));
+            QCOMPARE(lyrics.recordInUse(), qint64(42));
         }
         const qsizetype asked = server.requests().size();
         {

@@ -214,7 +214,11 @@ void LyricsSearchDialog::onListed(quint64 query, const std::vector<LyricsRecord>
     records_ = records;
     results->clear();
     preview->clear();
-    const std::optional<qint64> chosen = player_->lyrics().cache().choice(query_);
+    // The record the lyrics in use come from: the user's choice, else the lookup's.
+    const LyricsCache& cache = player_->lyrics().cache();
+    const std::optional<qint64> chosen =
+        playing_ ? std::optional<qint64>(player_->lyrics().recordInUse())
+                 : cache.choice(query_).value_or(cache.record(query_).value_or(0));
     for (const LyricsRecord& record : records_) {
         const double difference = record.duration - durationSeconds_;
         const QString kind =
