@@ -185,6 +185,15 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->cancelButton->isEnabled(), 5000);
         QVERIFY2(dialog->records().empty(), "a malformed answer lists nothing");
 
+        // No answer within 10 s: said.
+        QTest::qWait(1100);
+        other.answerNext(LyricsServer::Answer(200, {}, "application/json", {}, true)); // silent
+        dialog->search();
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->cancelButton->isEnabled(), 13000);
+        QVERIFY2(dialog->status->text().contains(QStringLiteral("及時")) ||
+                     dialog->status->text().contains(QStringLiteral("in time")),
+                 qPrintable(dialog->status->text()));
+
         // An answer of 5 MB is too large: said, nothing listed.
         QTest::qWait(1100);
         other.answerNext(LyricsServer::Answer(200, "[" + QByteArray(5 << 20, ' ') + "]"));
