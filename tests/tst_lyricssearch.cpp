@@ -131,6 +131,29 @@ private slots:
         QCOMPARE(server.requests().size(), asked);
     }
 
+    // A server that takes the request and never answers: after 10 s the
+    // dialog says so, and can search again.
+    void aServerThatNeverAnswers()
+    {
+        LyricsServer server;
+        WindowRig rig;
+        MainWindow& mainWindow = *rig.mainWindow;
+        mainWindow.core().lyrics().setServer(server.address());
+        QVERIFY(showOverTheAlbum(rig));
+        mainWindow.core().play();
+        mainWindow.searchLyricsAction->trigger();
+        auto* dialog = mainWindow.findChild<LyricsSearchDialog*>();
+        QVERIFY(dialog);
+        server.answerNext(LyricsServer::Answer(200, {}, "application/json", {}, true)); // silent
+        dialog->search();
+        QVERIFY(dialog->cancelButton->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->cancelButton->isEnabled(), 13000);
+        QVERIFY2(dialog->status->text().contains(QStringLiteral("及時")) ||
+                     dialog->status->text().contains(QStringLiteral("in time")),
+                 qPrintable(dialog->status->text()));
+        QVERIFY(dialog->searchButton->isEnabled());
+    }
+
     // Failures are sentences in the dialog; a busy state can be cancelled;
     // an answer for a track that no longer plays is dropped unwritten.
     void whenTheServerMisbehaves()
@@ -184,15 +207,6 @@ private slots:
         dialog->search();
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->cancelButton->isEnabled(), 5000);
         QVERIFY2(dialog->records().empty(), "a malformed answer lists nothing");
-
-        // No answer within 10 s: said.
-        QTest::qWait(1100);
-        other.answerNext(LyricsServer::Answer(200, {}, "application/json", {}, true)); // silent
-        dialog->search();
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog->cancelButton->isEnabled(), 13000);
-        QVERIFY2(dialog->status->text().contains(QStringLiteral("及時")) ||
-                     dialog->status->text().contains(QStringLiteral("in time")),
-                 qPrintable(dialog->status->text()));
 
         // An answer of 5 MB is too large: said, nothing listed.
         QTest::qWait(1100);
