@@ -214,10 +214,10 @@ private slots:
         QVERIFY(run(QStringLiteral("sox"), {sourceWav(dir), cut, QStringLiteral("trim"),
                                             QStringLiteral("0s"), QStringLiteral("61000s")}));
         const QString path = dir.filePath(QStringLiteral("cut.m4a"));
-        QVERIFY(run(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"),
-                                               QStringLiteral("-i"), cut, QStringLiteral("-c:a"),
-                                               QStringLiteral("aac"), QStringLiteral("-b:a"),
-                                               QStringLiteral("192k"), path}));
+        QVERIFY(run(QStringLiteral("ffmpeg"),
+                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), cut,
+                     QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"),
+                     QStringLiteral("192k"), path}));
         QString error;
         const std::unique_ptr<AudioDecoder> decoder = openAudioFile(path, &error);
         QVERIFY2(decoder, qPrintable(error));

@@ -75,7 +75,8 @@ private slots:
         for (ChineseScript script : {ChineseScript::AsWritten, ChineseScript::Taiwan,
                                      ChineseScript::HongKong, ChineseScript::Simplified})
             QCOMPARE(chineseScriptNamed(chineseScriptName(script)), std::optional(script));
-        QCOMPARE(chineseScriptNamed(QStringLiteral(" Taiwan ")), std::optional(ChineseScript::Taiwan));
+        QCOMPARE(chineseScriptNamed(QStringLiteral(" Taiwan ")),
+                 std::optional(ChineseScript::Taiwan));
         QCOMPARE(chineseScriptNamed(QStringLiteral("klingon")), std::nullopt);
     }
 };

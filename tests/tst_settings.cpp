@@ -257,8 +257,8 @@ private slots:
         QTest::newRow("taiwan") << QByteArray("taiwan") << int(ChineseScript::Taiwan) << false;
         QTest::newRow("simplified, in capitals")
             << QByteArray("SIMPLIFIED") << int(ChineseScript::Simplified) << false;
-        QTest::newRow("does not read") << QByteArray("klingon") << int(ChineseScript::AsWritten)
-                                       << true;
+        QTest::newRow("does not read")
+            << QByteArray("klingon") << int(ChineseScript::AsWritten) << true;
     }
     void chineseScriptSetting()
     {
@@ -276,10 +276,10 @@ private slots:
             WindowRig rig(settings.path());
             MainWindow& mainWindow = *rig.mainWindow;
             QCOMPARE(int(mainWindow.core().lyrics().script()), script);
-            const QAction* checked = script == int(ChineseScript::Taiwan) ? mainWindow.taiwanScriptAction
-                                     : script == int(ChineseScript::Simplified)
-                                         ? mainWindow.simplifiedScriptAction
-                                         : mainWindow.asWrittenAction;
+            const QAction* checked =
+                script == int(ChineseScript::Taiwan)       ? mainWindow.taiwanScriptAction
+                : script == int(ChineseScript::Simplified) ? mainWindow.simplifiedScriptAction
+                                                           : mainWindow.asWrittenAction;
             QVERIFY(checked->isChecked());
             QCOMPARE(mainWindow.isNoticeShown(), told);
             QVERIFY(mainWindow.close());

@@ -173,8 +173,7 @@ void MainWindow::saveSettings()
                                   replayGainModeName(player_->replayGain()));
     if (chineseInFile_ || player_->lyrics().script() != ChineseScript::AsWritten) {
         chineseInFile_ = true;
-        settingsFile->writeString(kLyrics, kChinese,
-                                  chineseScriptName(player_->lyrics().script()));
+        settingsFile->writeString(kLyrics, kChinese, chineseScriptName(player_->lyrics().script()));
     }
     // A file stays as it was until desktop lyrics are first shown.
     if (desktopLyrics_ || desktopLyricsInFile_)

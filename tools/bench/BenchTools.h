@@ -58,16 +58,16 @@ inline bool makeAlbumMinuteFiles(const QString& folder)
     const QStringList quiet = {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
                                QStringLiteral("-i"), wav};
     const bool made =
-        run(QStringLiteral("sox"), QStringList{QStringLiteral("-n"), QStringLiteral("-r"),
-                                               QStringLiteral("44100"), QStringLiteral("-c"),
-                                               QStringLiteral("2"), QStringLiteral("-b"),
-                                               QStringLiteral("16"), wav} +
-                                       noise) &&
-        run(QStringLiteral("sox"), QStringList{QStringLiteral("-n"), QStringLiteral("-r"),
-                                               QStringLiteral("48000"), QStringLiteral("-c"),
-                                               QStringLiteral("2"), QStringLiteral("-b"),
-                                               QStringLiteral("24"), wav24} +
-                                       noise) &&
+        run(QStringLiteral("sox"),
+            QStringList{QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
+                        QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-b"),
+                        QStringLiteral("16"), wav} +
+                noise) &&
+        run(QStringLiteral("sox"),
+            QStringList{QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("48000"),
+                        QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-b"),
+                        QStringLiteral("24"), wav24} +
+                noise) &&
         run(ffmpeg, quiet + QStringList{QStringLiteral("-c:a"), QStringLiteral("aac"),
                                         QStringLiteral("-b:a"), QStringLiteral("192k"),
                                         file("/minute.m4a")}) &&
