@@ -119,7 +119,12 @@ void QtHttpGet::onFinished(QNetworkReply* reply)
     deadline_.stop();
     HttpAnswer answer = std::exchange(answer_, {});
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() == QNetworkReply::TimeoutError)
+    // Qt's own transfer timeout ends the reply as cancelled, and may come a
+    // moment before the deadline: both mean no answer in time. (Our own
+    // stops say why before they cancel; abort() drops the reply unanswered.)
+    if (reply->error() == QNetworkReply::TimeoutError ||
+        (reply->error() == QNetworkReply::OperationCanceledError && !answer.tooLarge &&
+         !answer.redirectedAway))
         answer.timedOut = true;
     if (reply->error() == QNetworkReply::TooManyRedirectsError ||
         reply->error() == QNetworkReply::InsecureRedirectError)
