@@ -226,13 +226,12 @@ void LyricsSearchDialog::onListed(quint64 query, const std::vector<LyricsRecord>
             : record.lyrics.kind == OnlineLyrics::Kind::PlainOnly    ? tr("plain only")
             : record.lyrics.kind == OnlineLyrics::Kind::Instrumental ? tr("instrumental")
                                                                      : tr("none");
-        auto* item = new QTreeWidgetItem(
-            results, {record.title, record.artist, record.album, lengthText(record.duration),
-                      QStringLiteral("%1%2 s")
-                          .arg(difference >= 0 ? QStringLiteral("+") : QString())
-                          .arg(difference, 0, 'f', 1),
-                      chosen && *chosen == record.id ? tr("%1, in use").arg(kind) : kind});
-        Q_UNUSED(item);
+        const QString sign = difference >= 0 ? QStringLiteral("+") : QString();
+        // The table owns its rows.
+        new QTreeWidgetItem(results,
+                            {record.title, record.artist, record.album, lengthText(record.duration),
+                             sign + QString::number(difference, 'f', 1) + QStringLiteral(" s"),
+                             chosen && *chosen == record.id ? tr("%1, in use").arg(kind) : kind});
     }
     status->setText(records_.empty() ? tr("Nothing found for these names")
                                      : tr("%n found", nullptr, int(records_.size())));
