@@ -157,13 +157,12 @@ FolderTracks tracksIn(const QString& folder, const EmbeddedSheetReader& embedded
     QStringList files;
     QStringList sheets;
     const QStringList names = namesIn(folder);
+    // Only the names that may be tracks or sheets are looked at on the disk.
     for (const QString& name : names) {
-        if (!isRegularFile(prefix + name))
+        const bool audio = hasAudioFileName(name);
+        if ((!audio && !hasCueSheetName(name)) || !isRegularFile(prefix + name))
             continue;
-        if (hasAudioFileName(name))
-            files << prefix + name;
-        else if (hasCueSheetName(name))
-            sheets << prefix + name;
+        (audio ? files : sheets) << prefix + name;
     }
     // Each image is taken by the first sheet that names it.
     QSet<QString> images;
