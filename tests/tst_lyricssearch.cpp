@@ -44,13 +44,23 @@ private slots:
         QVERIFY2(dialog->status->text().contains(server.address()),
                  qPrintable(dialog->status->text()));
         QCOMPARE(server.requests().size(), 0); // nothing asked before the user asks
+        // Keys go where the focus lands: the title field as the dialog comes
+        // up, the next field after Tab, the list once records are listed.
+        // The offscreen platform hands no activation to a window that asks
+        // for it (the dialog does): given here, as a window manager gives it
+        // to a user. Where the focus then lands in the dialog is its own.
+        QApplication::setActiveWindow(dialog);
         QVERIFY(QTest::qWaitForWindowActive(dialog));
-        dialog->titleField->setFocus();
-        dialog->titleField->selectAll();
-        QTest::keyClicks(dialog->titleField, QStringLiteral("Noon"));
-        dialog->artistField->setText(QStringLiteral("Band"));
-        QTest::keyClick(dialog->titleField, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), dialog->titleField);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Noon"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), dialog->artistField);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Band"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(dialog->records().size(), size_t(3), 5000);
+        QCOMPARE(dialog->titleField->text(), QStringLiteral("Noon"));
+        QCOMPARE(QApplication::focusWidget(), dialog->results);
         QCOMPARE(dialog->records()[0].album, QStringLiteral("Day")); // synced, nearest length
         QCOMPARE(dialog->records()[1].album, QStringLiteral("Live"));
         QCOMPARE(dialog->records()[2].album, QStringLiteral("Radio"));
@@ -64,7 +74,7 @@ private slots:
         QCOMPARE(dialog->preview->textCursor().block().text(), QStringLiteral("right second"));
         QCOMPARE(mainWindow.core().lyrics().timedText(), shownBefore);
         // Enter in the list uses the row.
-        QTest::keyClick(dialog->results, Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(mainWindow.core().lyrics().timeline().wordsAt(1100),
                  QStringLiteral("right second"));
         QCOMPARE(mainWindow.core().lyricLine(), QStringLiteral("right second"));
@@ -92,7 +102,8 @@ private slots:
         QCOMPARE(dialog->preview->toPlainText(), QStringLiteral("軟體"));
         // Escape closes it.
         QPointer<LyricsSearchDialog> closing(dialog);
-        QTest::keyClick(dialog, Qt::Key_Escape);
+        QVERIFY(dialog->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(closing.isNull());
         QVERIFY(rig.errors.isEmpty());
     }

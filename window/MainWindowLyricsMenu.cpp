@@ -108,6 +108,9 @@ void MainWindow::searchLyrics()
     auto* dialog = new LyricsSearchDialog(player_.get(), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
+    // The keys go to it from now on, its title field first, as the user
+    // asked for it (a window manager may not hand it the focus by itself).
+    dialog->activateWindow();
 }
 
 void MainWindow::chooseChineseScript()
