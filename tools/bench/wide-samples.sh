@@ -22,11 +22,15 @@ sox "$work/album/wide.flac" -t raw -b 32 -e signed "$work/file.raw"
 cp "$build/orvel" "$build/orvel-decoders.so" "$work/bin/"
 printf '[Options]\r\nVolume=100\r\n' >"$work/bin/Orvel.ini"
 
-# The private server's own sink is 16-bit: one of 32 bits beside it, for this run.
+# The private server's own sink is 16-bit: one of 32 bits beside it, for this
+# run only, as the default (a user's 24-bit card is theirs). Its volume is the
+# one Orvel sets from its settings (Volume=100 above): only at full volume are
+# the samples left as they are, for any player.
 module=$(pactl load-module module-null-sink sink_name=widesink format=s32le rate=48000 channels=2)
 previous=$(pactl get-default-sink)
 pactl set-default-sink widesink
-pactl set-sink-volume widesink 100%
+# The measurement itself: at 500 ms, no shorter than the player's buffer, so
+# the recording leaves the sink's latency to the player's stream, alone on it.
 parec -d widesink.monitor --raw --format=s32le --rate=48000 --channels=2 --latency-msec=500 \
     >"$work/rec.raw" &
 recorder=$!
