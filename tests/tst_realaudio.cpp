@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -140,6 +141,49 @@ private slots:
         QVERIFY2(
             played >= elapsed - 100 && played <= elapsed,
             qPrintable(QStringLiteral("%1 ms played %2 ms after play").arg(played).arg(elapsed)));
+    }
+
+    // What a file holds goes to the server as it is: 24-bit samples as S32,
+    // float ones and a mix of six channels as float. Each stream, alone on
+    // the sink, is taken and plays to its end. (When it is first heard is
+    // the null sink's: an idle one takes up to 2 s to pull a new stream; the
+    // timing tests measure that apart.)
+    void everySampleTypePlays_data()
+    {
+        QTest::addColumn<QStringList>("made"); // sox's arguments; empty: the fixture
+        QTest::newRow("24-bit flac") << QStringList();
+        QTest::newRow("float wav") << QString::fromLatin1("-n -r 44100 -c 2 -b 32 -e floating-point "
+                                                          "OUT.wav synth 1 sine 440 gain -6")
+                                          .split(u' ');
+        QTest::newRow("5.1 flac, mixed down")
+            << QString::fromLatin1("-n -r 44100 -c 6 -b 16 OUT.flac synth 1 sine 440 gain -6")
+                   .split(u' ');
+    }
+    void everySampleTypePlays()
+    {
+        QFETCH(QStringList, made);
+        QTemporaryDir dir;
+        QString file = testData("24bit.flac");
+        if (!made.isEmpty()) {
+            for (QString& argument : made) {
+                if (argument.startsWith(u"OUT"))
+                    argument = file = dir.filePath(argument);
+            }
+            QProcess sox;
+            sox.start(QStringLiteral("sox"), made);
+            QVERIFY(sox.waitForFinished(30000) && sox.exitCode() == 0);
+        }
+        MediaPlayer player(std::make_unique<PulseAudioOutput>());
+        QSignalSpy ended(&player, &MediaPlayer::notify);
+        player.setFileName(file);
+        player.open();
+        QCOMPARE(player.length(), qint64(1000));
+        player.play();
+        QCOMPARE(player.mode(), MediaMode::Playing); // the server took the format
+        QTRY_VERIFY_WITH_TIMEOUT(player.position() > 0, 4000); // heard
+        QVERIFY(ended.wait(4000));
+        QCOMPARE(player.position(), qint64(1000));
+        QVERIFY(!player.isOutputLost());
     }
 
     void noSoundServerMeansNoAudioOutputDevice()
