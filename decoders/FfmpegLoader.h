@@ -17,7 +17,7 @@
 // trim: what an MP4 file says of its encoder's delay and padding.
 std::unique_ptr<AudioDecoder> loadFfmpegDecoder(AudioContainer container, const Mp4Trim& trim,
                                                 QString* error);
-// Where to look first (a build folder, for the tests).
+// Where to look instead (a build folder, for the tests).
 void setDecoderModuleFolders(const QStringList& folders);
 
 // What the module exports: a decoder for a file of the container given
