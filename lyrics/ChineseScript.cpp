@@ -21,7 +21,8 @@ struct OpenCc {
 const OpenCc& openCc()
 {
     static QMutex mutex;
-    static OpenCc functions;
+    // Never destroyed: a converter kept to the program's end still closes.
+    static OpenCc& functions = *new OpenCc;
     static bool loaded = false;
     QMutexLocker lock(&mutex);
     if (loaded)
@@ -200,11 +201,13 @@ std::optional<QString> inTheOtherScript(const QString& text)
 {
     if (!holdsHan(text))
         return std::nullopt;
-    // Characters only: a song's name is no sentence of either region.
-    ScriptConverter simplified(ChineseScript::Simplified, "t2s.json");
+    // Characters only: a song's name is no sentence of either region. Kept
+    // once loaded (a lookup asks with three names); asked on the window's
+    // thread alone.
+    static ScriptConverter simplified(ChineseScript::Simplified, "t2s.json");
+    static ScriptConverter traditional(ChineseScript::Taiwan, "s2t.json");
     if (const QString converted = simplified.convert(text); converted != text)
         return converted;
-    ScriptConverter traditional(ChineseScript::Taiwan, "s2t.json");
     if (const QString converted = traditional.convert(text); converted != text)
         return converted;
     return std::nullopt;

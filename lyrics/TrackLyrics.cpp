@@ -365,14 +365,22 @@ void TrackLyrics::onFound(quint64 query, const OnlineLyrics& lyrics)
         });
 }
 
-bool TrackLyrics::useChosen(const LyricsRecord& record, QString* error)
+bool TrackLyrics::beginChoice()
 {
     if (trackPath_.isEmpty())
         return false;
+    // What is asked for the track is dropped; a timing fixed is kept first.
     lookup_.cancelAll();
     asked_ = 0;
     keepTiming();
     shownSooner_ = 0;
+    return true;
+}
+
+bool TrackLyrics::useChosen(const LyricsRecord& record, QString* error)
+{
+    if (!beginChoice())
+        return false;
     bool kept = cache_.storeChoice(query_, qMax<qint64>(1, record.id), error);
     if (record.lyrics.kind != OnlineLyrics::Kind::Timed) {
         cache_.storeMark(query_, record.lyrics.kind);
@@ -402,12 +410,8 @@ qint64 TrackLyrics::recordInUse() const
 
 bool TrackLyrics::chooseNone(QString* error)
 {
-    if (trackPath_.isEmpty())
+    if (!beginChoice())
         return false;
-    lookup_.cancelAll();
-    asked_ = 0;
-    keepTiming();
-    shownSooner_ = 0;
     setRows({}, Source::None, 0);
     sourcePath_.clear();
     emit changed();

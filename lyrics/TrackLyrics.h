@@ -111,6 +111,8 @@ private:
     void setTimeline(LyricTimeline timeline, Source source, qint64 ownOffset);
     // The lines as shown, again from timeline_.
     void convertShown();
+    // The user chooses for the playing track; false when none plays.
+    bool beginChoice();
     // Moves the lyrics as written and as shown alike.
     void moveSooner(qint64 ms);
     // A line of our own in place of lyrics (instrumental, plain only, hint).

@@ -497,7 +497,6 @@ private slots:
         }
         if (!decoder)
             return; // refused with a reason is as good here
-        QVERIFY(!error.isEmpty() || decoder);
         const qint64 decoded = qint64(decodeRest(*decoder).size()) / decoder->format().channels;
         QVERIFY(decoded <= decoder->lengthFrames());
         decoder->seekFrame(decoder->lengthFrames() / 2);

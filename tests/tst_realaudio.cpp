@@ -152,9 +152,10 @@ private slots:
     {
         QTest::addColumn<QStringList>("made"); // sox's arguments; empty: the fixture
         QTest::newRow("24-bit flac") << QStringList();
-        QTest::newRow("float wav") << QString::fromLatin1("-n -r 44100 -c 2 -b 32 -e floating-point "
-                                                          "OUT.wav synth 1 sine 440 gain -6")
-                                          .split(u' ');
+        QTest::newRow("float wav")
+            << QString::fromLatin1("-n -r 44100 -c 2 -b 32 -e floating-point "
+                                   "OUT.wav synth 1 sine 440 gain -6")
+                   .split(u' ');
         QTest::newRow("5.1 flac, mixed down")
             << QString::fromLatin1("-n -r 44100 -c 6 -b 16 OUT.flac synth 1 sine 440 gain -6")
                    .split(u' ');
@@ -179,7 +180,7 @@ private slots:
         player.open();
         QCOMPARE(player.length(), qint64(1000));
         player.play();
-        QCOMPARE(player.mode(), MediaMode::Playing); // the server took the format
+        QCOMPARE(player.mode(), MediaMode::Playing);           // the server took the format
         QTRY_VERIFY_WITH_TIMEOUT(player.position() > 0, 4000); // heard
         QVERIFY(ended.wait(4000));
         QCOMPARE(player.position(), qint64(1000));

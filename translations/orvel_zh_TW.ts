@@ -731,10 +731,6 @@ Orvel already runs, it is given the folder or file.
         <translation>這份歌詞已顯示，但無法保存</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; already exists. Replace it?</source>
-        <translation>「%1」已經存在。要取代嗎？</translation>
-    </message>
-    <message>
         <source>Saved beside the track</source>
         <translation>已存在歌曲旁</translation>
     </message>

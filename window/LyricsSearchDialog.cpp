@@ -1,7 +1,7 @@
 #include "LyricsSearchDialog.h"
 
-#include "base/PathText.h"
 #include "playback/Player.h"
+#include "window/SaveLyricsBeside.h"
 
 #include <QBoxLayout>
 #include <QFormLayout>
@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
@@ -324,21 +323,17 @@ void LyricsSearchDialog::useSelected()
 
 void LyricsSearchDialog::saveBeside()
 {
-    TrackLyrics& lyrics = player_->lyrics();
-    if (!lyrics.canSaveBeside())
-        return;
-    bool replace = false;
-    if (pathExists(lyrics.besidePath())) {
-        replace =
-            QMessageBox::question(
-                this, windowTitle(),
-                tr("\"%1\" already exists. Replace it?").arg(fileNamePart(lyrics.besidePath())),
-                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
-        if (!replace)
-            return;
-    }
     QString error;
-    status->setText(lyrics.saveBeside(replace, &error) ? tr("Saved beside the track") : error);
+    switch (saveLyricsBeside(this, player_->lyrics(), &error)) {
+    case SavedBeside::Saved:
+        status->setText(tr("Saved beside the track"));
+        break;
+    case SavedBeside::Failed:
+        status->setText(error);
+        break;
+    case SavedBeside::Declined:
+        break;
+    }
     showSource();
 }
 

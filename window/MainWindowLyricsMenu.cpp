@@ -1,13 +1,12 @@
 // The lyrics' own commands: their timing, online lookup, saving them beside
 // the track, desktop lyrics, the script of Chinese lyrics; the ReplayGain
 // choice; and the window's menu that holds them.
-#include "base/PathText.h"
 #include "window/DesktopLyrics.h"
 #include "window/LyricsSearchDialog.h"
 #include "window/MainWindow.h"
+#include "window/SaveLyricsBeside.h"
 
 #include <QContextMenuEvent>
-#include <QMessageBox>
 
 namespace
 {
@@ -32,21 +31,8 @@ void MainWindow::toggleOnlineLyrics()
 
 void MainWindow::saveLyricsBeside()
 {
-    TrackLyrics& lyrics = player_->lyrics();
-    if (!lyrics.canSaveBeside())
-        return;
     QString error;
-    bool replace = false;
-    if (pathExists(lyrics.besidePath())) {
-        replace =
-            QMessageBox::question(
-                this, windowTitle(),
-                tr("\"%1\" already exists. Replace it?").arg(fileNamePart(lyrics.besidePath())),
-                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
-        if (!replace)
-            return;
-    }
-    if (!lyrics.saveBeside(replace, &error))
+    if (::saveLyricsBeside(this, player_->lyrics(), &error) == SavedBeside::Failed)
         reportError(error);
 }
 

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+class TrackLyrics;
+
+// What came of saving the lyrics beside the track.
+enum class SavedBeside {
+    Saved,
+    Declined, // a file lies there and the user kept it
+    Failed,   // *error says why
+};
+
+// Writes the lyrics as the track's own .lrc, asking the user over parent
+// before it replaces a file there: the menu's command and the search's.
+SavedBeside saveLyricsBeside(QWidget* parent, TrackLyrics& lyrics, QString* error);
