@@ -236,7 +236,12 @@ qlonglong MprisPlayerAdaptor::Position() const
 
 bool MprisPlayerAdaptor::CanGoNext() const
 {
-    return service_->core().fileCount() > 0;
+    return service_->core().canStep(+1);
+}
+
+bool MprisPlayerAdaptor::CanGoPrevious() const
+{
+    return service_->core().canStep(-1);
 }
 
 bool MprisPlayerAdaptor::CanPlay() const

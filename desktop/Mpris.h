@@ -135,7 +135,7 @@ public:
     void SetVolume(double volume);
     qlonglong Position() const;
     bool CanGoNext() const;
-    bool CanGoPrevious() const { return CanGoNext(); }
+    bool CanGoPrevious() const;
     bool CanPlay() const;
     bool CanPause() const;
     bool CanSeek() const { return CanPause(); }

@@ -40,11 +40,11 @@ private slots:
         };
         WindowRig rig;
         MainWindow& mainWindow = *rig.mainWindow;
-        QCOMPARE(mainWindow.playAction->toolTip(), pick("撥放", "Play"));
+        QCOMPARE(mainWindow.playAction->toolTip(), pick("播放", "Play"));
         QCOMPARE(mainWindow.playButton->toolTip(), pick("播放", "Play"));
         QCOMPARE(mainWindow.stayOnTopAction->toolTip(),
                  pick("讓視窗保持在最上方", "Keep the window on top"));
-        QCOMPARE(mainWindow.seekBar->toolTip(), pick("撥放進度", "Playing position"));
+        QCOMPARE(mainWindow.seekBar->toolTip(), pick("播放進度", "Playing position"));
         mainWindow.scanFolder(rig.album);
         mainWindow.play();
         QCOMPARE(mainWindow.hint(),

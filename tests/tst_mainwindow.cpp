@@ -70,7 +70,7 @@ private slots:
         Rig rig;
         MainWindow mainWindow(rig.platform);
         const std::vector<std::tuple<QAction*, QString, QKeySequence>> expected{
-            {mainWindow.playAction, QStringLiteral("撥放"), {}},
+            {mainWindow.playAction, QStringLiteral("播放"), {}},
             {mainWindow.stopAction, QStringLiteral("停止"), {}},
             {mainWindow.previousAction, QStringLiteral("上一個"), QKeySequence(Qt::Key_P)},
             {mainWindow.nextAction, QStringLiteral("下一個"), QKeySequence(Qt::Key_N)},

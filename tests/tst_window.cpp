@@ -185,7 +185,7 @@ private slots:
             {mainWindow.closeButton, QStringLiteral("關閉")},
             {mainWindow.stayOnTopButton, QStringLiteral("讓視窗保持在最上方")},
             {mainWindow.muteButton, QStringLiteral("靜音")},
-            {mainWindow.repeatButton, QStringLiteral("循環撥放")},
+            {mainWindow.repeatButton, QStringLiteral("循環播放")},
             {mainWindow.fontButton, QStringLiteral("設定歌詞字型")},
             {mainWindow.openButton, QStringLiteral("開啟資料夾")},
             {mainWindow.playButton, QStringLiteral("播放")},
@@ -195,7 +195,7 @@ private slots:
             {mainWindow.nextButton, QStringLiteral("下一個")},
             {mainWindow.volumeUpButton, QStringLiteral("增大音量")},
             {mainWindow.volumeDownButton, QStringLiteral("減小音量")},
-            {mainWindow.seekBar, QStringLiteral("撥放進度")},
+            {mainWindow.seekBar, QStringLiteral("播放進度")},
         };
         for (const auto& [control, tip] : own)
             QCOMPARE(toolTipOver(control), tip);

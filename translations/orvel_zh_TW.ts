@@ -53,7 +53,7 @@
     </message>
     <message>
         <source>The file &quot;%1&quot; cannot be played: Orvel&apos;s decoder module is missing (%2)</source>
-        <translation>檔案「%1」無法撥放：找不到 Orvel 的解碼模組（%2）</translation>
+        <translation>檔案「%1」無法播放：找不到 Orvel 的解碼模組（%2）</translation>
     </message>
     <message>
         <source>The file &quot;%1&quot; changes its sample rate or channels midway</source>
@@ -65,18 +65,18 @@
     </message>
     <message>
         <source>The file &quot;%1&quot; has %2 channels: Orvel plays from one to eight</source>
-        <translation>檔案「%1」有 %2 個聲道：Orvel 撥放一到八個聲道</translation>
+        <translation>檔案「%1」有 %2 個聲道：Orvel 播放一到八個聲道</translation>
     </message>
     <message>
         <source>The file &quot;%1&quot; has a sample rate of %2 Hz, which no sound output plays</source>
-        <translation>檔案「%1」的取樣率為 %2 Hz，沒有音效輸出能撥放</translation>
+        <translation>檔案「%1」的取樣率為 %2 Hz，沒有音效輸出能播放</translation>
     </message>
 </context>
 <context>
     <name>MainWindow</name>
     <message>
         <source>Play tracks as they are</source>
-        <translation>照原音量撥放</translation>
+        <translation>照原音量播放</translation>
     </message>
     <message>
         <source>Even out each track (track gain)</source>
@@ -120,7 +120,7 @@
     </message>
     <message>
         <source>The ReplayGain setting &quot;%1&quot; is not off, track or album: tracks play as they are</source>
-        <translation>ReplayGain 設定「%1」不是 off、track 或 album：曲目照原音量撥放</translation>
+        <translation>ReplayGain 設定「%1」不是 off、track 或 album：曲目照原音量播放</translation>
     </message>
     <message>
         <source>Show the lyrics 0.1 s sooner</source>
@@ -160,7 +160,7 @@
     </message>
     <message>
         <source>Repeat the folder</source>
-        <translation>循環撥放</translation>
+        <translation>循環播放</translation>
     </message>
     <message>
         <source>Lyric font</source>
@@ -177,7 +177,7 @@
     </message>
     <message>
         <source>Play</source>
-        <translation>撥放</translation>
+        <translation>播放</translation>
     </message>
     <message>
         <source>Stop</source>
@@ -205,7 +205,7 @@
     </message>
     <message>
         <source>Playing position</source>
-        <translation>撥放進度</translation>
+        <translation>播放進度</translation>
     </message>
     <message>
         <source>Set the volume</source>
@@ -257,7 +257,7 @@ Keys: Space play or pause, Left and Right seek 5 s, Up and Down or + and - volum
 
 版本 %1。專案首頁與問題回報：%2
 
-按鍵：空白鍵 撥放或暫停，左右鍵 倒退或前進 5 秒，上下鍵或 + 與 - 調整音量，N 下一個，P 上一個，O 開啟資料夾，F2 保持在最上方，F8 靜音。滑鼠滾輪：音量。</translation>
+按鍵：空白鍵 播放或暫停，左右鍵 倒退或前進 5 秒，上下鍵或 + 與 - 調整音量，N 下一個，P 上一個，O 開啟資料夾，F2 保持在最上方，F8 靜音。滑鼠滾輪：音量。</translation>
     </message>
 </context>
 <context>
@@ -398,7 +398,7 @@ Keys: Space play or pause, Left and Right seek 5 s, Up and Down or + and - volum
     <name>Player</name>
     <message>
         <source>The sound server went away: playing stopped</source>
-        <translation>音效伺服器已經離開：停止撥放</translation>
+        <translation>音效伺服器已經離開：停止播放</translation>
     </message>
 </context>
 <context>
@@ -443,9 +443,9 @@ Orvel already runs, it is given the folder or file.
   -v, --version  show the version and exit
 </source>
         <translation>用法：orvel [資料夾 | 檔案...]
-依標題順序撥放資料夾中的 MP3、FLAC、Ogg Vorbis 與 Opus 檔案，
-並顯示同步歌詞。給定檔案時，它所在的資料夾成為撥放清單，
-並撥放該檔案；給定多個檔案時撥放第一個。Orvel 已在執行時，
+依標題順序播放資料夾中的 MP3、FLAC、Ogg Vorbis 與 Opus 檔案，
+並顯示同步歌詞。給定檔案時，它所在的資料夾成為播放清單，
+並播放該檔案；給定多個檔案時播放第一個。Orvel 已在執行時，
 資料夾或檔案會交給執行中的 Orvel。
 
   -h, --help     顯示這段說明後結束
@@ -660,7 +660,7 @@ Orvel already runs, it is given the folder or file.
     </message>
     <message>
         <source>For the selected track, which does not play</source>
-        <translation>用於選取的歌曲（未在撥放）</translation>
+        <translation>用於選取的歌曲（未在播放）</translation>
     </message>
     <message>
         <source>For the selected track: lyrics chosen before are kept</source>
