@@ -73,6 +73,15 @@ bool isBlank(QChar c)
            c == QChar(0x3000);
 }
 
+QStringView withoutEndBlanks(QStringView inner)
+{
+    while (!inner.isEmpty() && isBlank(inner.front()))
+        inner = inner.mid(1);
+    while (!inner.isEmpty() && isBlank(inner.back()))
+        inner.chop(1);
+    return inner;
+}
+
 // The bracketed groups that lead a line, with blanks before and between
 // them: each one's inside goes to onTag. Gives where the words begin, or -1
 // when the line ends in a "[" with no "]" (a tag cut off: no words).
@@ -151,7 +160,9 @@ std::vector<LyricRow> parseLyrics(const QString& fullText, qint64* offsetFound)
                            : 1);
         times.clear();
         const qsizetype words = ReadLeadingTags(line, [&](QStringView inner) {
-            if (const auto time = timeTag(inner))
+            // "[ 1:00 ]": other readers take blanks at the ends of a line's
+            // tag, and so do we (never inside the time itself).
+            if (const auto time = timeTag(withoutEndBlanks(inner)))
                 times.push_back(*time);
             else if (const auto shift = offsetTag(inner))
                 offset = *shift;

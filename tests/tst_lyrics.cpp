@@ -186,6 +186,11 @@ private slots:
                                              << "";
         QTest::newRow("letters") << "[ab:cd.ef]a"
                                  << "";
+        QTest::newRow("blanks inside the brackets") << "[ 1:00 ]a\n[01:00 ]b\n[\t01:00.50]c"
+                                                    << "01:00.0|a|60000\n01:00.0|b|60000\n"
+                                                       "01:00.5|c|60500";
+        QTest::newRow("blanks inside the time") << "[01 :00]a\n[01: 00]b\n[01:00 .5]c"
+                                                << "";
         QTest::newRow("header before a time") << "[ar:x][00:01.00]a"
                                               << "00:01.0|a|1000";
         // Cut-off tags end the line without a row of their own.
