@@ -1,5 +1,6 @@
 #include "TitleOrder.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstring>
 #include <vector>
@@ -55,6 +56,42 @@ QString plainKey(const QString& title)
     }
     return primary + QChar(0) + secondary + QChar(0) + tertiary;
 }
+
+// Every run of digits written so that any collation, comparing digit by
+// digit, orders it by its value, as file managers do ("Track 2" before
+// "Track 10"): the count of its digits less leading zeros comes first, as
+// one digit per nine and a last one below 9, then those digits. Digits of
+// any script count; "01" and "1" come out alike, and the title itself
+// decides between them. A title without digits is returned as it is.
+QString numbersByValue(const QString& title)
+{
+    const auto isDigit = [](QChar c) { return c.digitValue() >= 0 && c.isDigit(); };
+    if (std::none_of(title.begin(), title.end(), isDigit))
+        return title;
+    QString written;
+    written.reserve(title.size() + 8);
+    for (qsizetype at = 0; at < title.size();) {
+        if (!isDigit(title[at])) {
+            written += title[at++];
+            continue;
+        }
+        while (at < title.size() && title[at].digitValue() == 0 && isDigit(title[at]))
+            ++at;
+        qsizetype end = at;
+        while (end < title.size() && isDigit(title[end]))
+            ++end;
+        for (qsizetype count = end - at;; count -= 9) {
+            if (count < 9) {
+                written += QChar(u'0' + char16_t(count));
+                break;
+            }
+            written += u'9';
+        }
+        for (; at < end; ++at)
+            written += QChar(u'0' + char16_t(title[at].digitValue()));
+    }
+    return written;
+}
 } // namespace
 
 struct TitleOrder::SystemCollation {
@@ -68,8 +105,11 @@ struct TitleOrder::SystemCollation {
 
 int TitleKey::compare(const TitleKey& other) const
 {
-    if (collated_ && other.collated_)
-        return collated_->compare(*other.collated_);
+    if (collated_ && other.collated_) {
+        if (const int byCollation = collated_->compare(*other.collated_))
+            return byCollation;
+        return plain_.compare(other.plain_);
+    }
     if (system_ && other.system_) {
         // Only the start of the C library's sort key is kept (the whole is
         // six to seven times the title, a few MB for a large folder): where
@@ -106,13 +146,16 @@ TitleOrder::TitleOrder(const QLocale& locale)
 TitleKey TitleOrder::key(const QString& title) const
 {
     TitleKey key;
+    const QString byValue = numbersByValue(title);
     if (collator_) {
-        key.collated_ = collator_->sortKey(title);
+        key.collated_ = collator_->sortKey(byValue);
+        if (byValue != title)
+            key.plain_ = title; // "01" and "1": in a fixed order
         return key;
     }
     if (system_) {
         key.system_ = system_->locale;
-        key.utf8_ = title.toUtf8();
+        key.utf8_ = byValue.toUtf8();
         // The C library leaves a key cut short undefined: it is made whole,
         // and its start kept. The key's end is filled with 0, which sorts
         // before every weight, as a shorter key's end does.
@@ -126,6 +169,8 @@ TitleKey TitleOrder::key(const QString& title) const
         key.plain_ = title; // ties: titles the locale ranks alike, in a fixed order
         return key;
     }
-    key.plain_ = plainKey(title);
+    key.plain_ = plainKey(byValue);
+    if (byValue != title)
+        key.plain_ += QChar(0) + title; // "01" and "1": in a fixed order
     return key;
 }

@@ -49,7 +49,7 @@ private slots:
         for (const char* title :
              {"Banana", "apple", "Cherry", "apple", "Äpfel", "10 Songs", "2 Songs"})
             add(table, QString::fromUtf8(title));
-        QCOMPARE(titles(table), (QStringList{QStringLiteral("10 Songs"), QStringLiteral("2 Songs"),
+        QCOMPARE(titles(table), (QStringList{QStringLiteral("2 Songs"), QStringLiteral("10 Songs"),
                                              QStringLiteral("Äpfel"), QStringLiteral("apple"),
                                              QStringLiteral("apple"), QStringLiteral("Banana"),
                                              QStringLiteral("Cherry")}));
@@ -74,6 +74,17 @@ private slots:
             << english << list({"Zebra", "Ωμέγα", "Яблоко", "ягода", "也", "十"});
         QTest::newRow("Chinese by strokes")
             << QLocale(QLocale::Chinese, QLocale::Taiwan) << list({"十", "也"});
+        // Runs of digits by their value, of any length and script, in every
+        // language; the title decides between "01" and "1".
+        const QStringList byValue =
+            list({"Track", "Track 01", "Track 1", "Track 2", "Track ３", "Track 10", "Track 10b",
+                  "Track 100", "Track 500", "Track 999999999", "Track 1000000000"});
+        QTest::newRow("numbers by value") << english << byValue;
+        QTest::newRow("numbers by value, C") << QLocale::c() << byValue;
+        QTest::newRow("numbers by value, Taiwan")
+            << QLocale(QLocale::Chinese, QLocale::Taiwan) << byValue;
+        QTest::newRow("Chinese numbers by value")
+            << QLocale(QLocale::Chinese, QLocale::Taiwan) << list({"第2首", "第10首", "第100首"});
         QTest::newRow("Chinese by pinyin")
             << QLocale(QLocale::Chinese, QLocale::China) << list({"十", "也"});
     }
@@ -106,6 +117,8 @@ private slots:
             << QStringLiteral("da_DK") << list({"Zebra", "Æble", "Øl", "Å"});
         QTest::newRow("German: Ä with A")
             << QStringLiteral("de_DE") << list({"Apfel", "Äpfel", "Arm", "Zebra"});
+        QTest::newRow("Swedish: numbers by value")
+            << QStringLiteral("sv_SE") << list({"Låt 01", "Låt 1", "Låt 2", "Låt 10", "Låt 100"});
     }
 
     void titleOrderFollowsTheLocale()
