@@ -395,6 +395,19 @@ void Player::previous()
     stepAndPlay(-1);
 }
 
+bool Player::canStep(int step) const
+{
+    if (fileCount_ <= 0)
+        return false;
+    if (repeat_)
+        return true;
+    // Where a step starts from: the track that played last, or the cursor.
+    const QString from =
+        tracks_.contains(currentKey_) ? currentKey_ : playlist_.value(PlaylistField::Path);
+    const int end = step > 0 ? playlist_.rowCount() - 1 : 0;
+    return playlist_.valueAt(end, PlaylistField::Path) != from;
+}
+
 void Player::stepAndPlay(int step)
 {
     const bool waited = cancelRepeatWait();

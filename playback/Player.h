@@ -71,6 +71,9 @@ public:
     // cannot be played are stepped over in the same direction.
     void next();
     void previous();
+    // Whether next (step +1) or previous (-1) would leave the track they
+    // step from: not at that end of the folder with repeat off.
+    bool canStep(int step) const;
     // A drag of the seek bar holds the position reports until seekTo or
     // releasePosition.
     void holdPosition();

@@ -353,6 +353,44 @@ private slots:
         QCOMPARE(rig.quit, 1);
     }
 
+    // Next and previous say where they lead nowhere: at the last track and
+    // the first with repeat off, never with it on; clients are told.
+    void theEndsOfTheFolderCannotBeStepped()
+    {
+        BusRig rig;
+        Observer observer;
+        QDBusInterface mpris(MprisService::kServiceName, MprisService::kObjectPath,
+                             QStringLiteral("org.mpris.MediaPlayer2.Player"));
+        const auto can = [&] {
+            return QStringLiteral("%1 %2")
+                .arg(mpris.property("CanGoPrevious").toBool())
+                .arg(mpris.property("CanGoNext").toBool());
+        };
+        rig.player.scanFolder(rig.album);
+        QCOMPARE(can(), QStringLiteral("0 1")); // the first title, not played yet
+        rig.player.play();
+        QCOMPARE(can(), QStringLiteral("0 1"));
+        rig.player.next();
+        QCOMPARE(can(), QStringLiteral("1 1"));
+        rig.player.next();
+        QCOMPARE(rig.playing(), QStringLiteral("03 Night"));
+        QCOMPARE(can(), QStringLiteral("1 0"));
+        QTRY_COMPARE(observer.told(QStringLiteral("CanGoNext")), QVariant(false));
+        mpris.call(QStringLiteral("Next")); // no effect, as told
+        QCOMPARE(rig.playing(), QStringLiteral("03 Night"));
+        rig.player.setRepeat(true);
+        QCOMPARE(can(), QStringLiteral("1 1"));
+        QTRY_COMPARE(observer.told(QStringLiteral("CanGoNext")), QVariant(true));
+        rig.player.previous();
+        rig.player.previous();
+        QCOMPARE(rig.playing(), QStringLiteral("01 Morning"));
+        QCOMPARE(can(), QStringLiteral("1 1"));
+        rig.player.setRepeat(false);
+        QCOMPARE(can(), QStringLiteral("0 1"));
+        rig.player.stop(); // stopped, a step still starts from the track played last
+        QCOMPARE(can(), QStringLiteral("0 1"));
+    }
+
     void openUriAndOpenPlayWhatTheyAreGiven()
     {
         BusRig rig;
