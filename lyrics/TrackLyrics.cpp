@@ -432,9 +432,9 @@ void TrackLyrics::showSooner(qint64 ms)
         return;
     shownSooner_ += ms;
     const qint64 total = ownOffset_ + shownSooner_;
-    emit hint(total > 0   ? tr("Lyrics %1 s sooner").arg(seconds(total))
-              : total < 0 ? tr("Lyrics %1 s later").arg(seconds(total))
-                          : tr("Lyrics at their own time"));
+    emit timingShown(total > 0   ? tr("Lyrics %1 s sooner").arg(seconds(total))
+                     : total < 0 ? tr("Lyrics %1 s later").arg(seconds(total))
+                                 : tr("Lyrics at their own time"));
     emit changed();
 }
 

@@ -65,7 +65,7 @@ public:
     const LyricsQuery& track() const { return query_; }
     // How much sooner than their own times the lines show, in ms.
     qint64 shownSoonerMs() const { return shownSooner_; }
-    // `[` and `]`: 100 ms sooner or later, said in a notice.
+    // `[` and `]`: 100 ms sooner or later, told through timingShown.
     void showSooner(qint64 ms);
     // Writes the timing fixed where the lyrics came from.
     void keepTiming();
@@ -104,6 +104,9 @@ signals:
     void notice(const QString& message);
     // The same, but no fault: a tip, or what a key did.
     void hint(const QString& message);
+    // How much sooner or later than their own times the lines now show, in
+    // words ("Lyrics 0.3 s sooner"), after each `[` or `]`.
+    void timingShown(const QString& text);
 
 private:
     enum class Source { None, File, Tag, Cache, Said };

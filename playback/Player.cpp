@@ -42,6 +42,7 @@ Player::Player(std::unique_ptr<AudioOutput> output, QObject* parent)
     connect(device_.get(), &MediaPlayer::joined, this, &Player::onTrackJoined);
     connect(&lyrics_, &TrackLyrics::notice, this, &Player::notice);
     connect(&lyrics_, &TrackLyrics::hint, this, &Player::hint);
+    connect(&lyrics_, &TrackLyrics::timingShown, this, &Player::timingShown);
     connect(&lyrics_, &TrackLyrics::changed, this, [this] {
         emit lyricsChanged();
         followLyrics();

@@ -189,6 +189,8 @@ signals:
     void notice(const QString& message);
     // A tip or what a key did, shown as a notice is; no fault.
     void hint(const QString& message);
+    // The lyrics' timing was moved by the user: how far, in words.
+    void timingShown(const QString& text);
 
 private:
     void onCursorMoved();

@@ -589,7 +589,7 @@ private slots:
         const QString lrc = dir.path() + QStringLiteral("/a.lrc");
         TrackLyrics lyrics;
         lyrics.setCache(LyricsCache(dir.path() + QStringLiteral("/cache")));
-        QSignalSpy hints(&lyrics, &TrackLyrics::hint);
+        QSignalSpy hints(&lyrics, &TrackLyrics::timingShown);
         QString error;
         lyrics.load(track, 3000, &error);
         for (int i = 0; i < 3; ++i)

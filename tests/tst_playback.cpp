@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
+#include <QToolTip>
 #include <QWheelEvent>
 
 class PaintCounter : public QObject
@@ -226,10 +227,10 @@ private slots:
         QVERIFY2(paints > 10 && paints < steps / 2, qPrintable(QString::number(paints)));
     }
 
-    // [ and ] from where the focus lands: the line shows sooner at once, the
-    // line says the total, and the lyrics file keeps it when the track
-    // stops. The window's menu holds them with the online switch, which the
-    // settings keep.
+    // [ and ] from where the focus lands: the line shows sooner at once and
+    // stays in sight, a tip under the window and the tooltip say the total,
+    // and the lyrics file keeps it when the track stops. The window's menu holds them with the
+    // online switch, which the settings keep.
     void theLyricsTimingKeysAndTheMenu()
     {
         WindowRig rig;
@@ -240,9 +241,21 @@ private slots:
         QCOMPARE(mainWindow.core().currentTitle(), QStringLiteral("01 Morning"));
         // "second line" is timed at 1.2 s.
         QCOMPARE(mainWindow.core().lyricAt(900), QStringLiteral("晨光 morning"));
-        for (int i = 0; i < 3; ++i)
-            QTest::keyClick(focus, Qt::Key_BracketLeft);
-        QCOMPARE(mainWindow.lyricLabel->text(), QStringLiteral("歌詞提前 0.3 秒"));
+        rig.listen(1000);
+        QCOMPARE(mainWindow.lyricLabel->text(), QStringLiteral("晨光 morning"));
+        QTest::keyClick(focus, Qt::Key_BracketLeft);
+        QCOMPARE(mainWindow.lyricLabel->text(), QStringLiteral("晨光 morning"));
+        QTest::keyClick(focus, Qt::Key_BracketLeft);
+        // 1.2 s less 0.2: the line begins at once, in sight.
+        QCOMPARE(mainWindow.lyricLabel->text(), QStringLiteral("second line"));
+        QVERIFY(!mainWindow.isNoticeShown());
+        QTest::keyClick(focus, Qt::Key_BracketLeft);
+        QCOMPARE(mainWindow.lyricLabel->text(), QStringLiteral("second line"));
+        QCOMPARE(mainWindow.hint(),
+                 QStringLiteral("正在播放：01 Morning　( 00:03 )\n歌詞提前 0.3 秒"));
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QStringLiteral("歌詞提前 0.3 秒"));
+        QVERIFY(QToolTip::isVisible());
         QCOMPARE(mainWindow.core().lyricAt(899), QStringLiteral("晨光 morning"));
         QCOMPARE(mainWindow.core().lyricAt(900), QStringLiteral("second line"));
         // The sung part moves with it: 0.9 s is the line's start.
@@ -253,7 +266,8 @@ private slots:
         QCOMPARE(row->words(), QStringLiteral("second line"));
         QCOMPARE(into, qint64(100));
         QTest::keyClick(focus, Qt::Key_BracketRight);
-        QCOMPARE(mainWindow.lyricLabel->text(), QStringLiteral("歌詞提前 0.2 秒"));
+        QCOMPARE(QToolTip::text(), QStringLiteral("歌詞提前 0.2 秒"));
+        QCOMPARE(mainWindow.lyricLabel->text(), QStringLiteral("second line"));
         mainWindow.stop();
         QFile lrc(rig.track("01 Morning.lrc"));
         QVERIFY(lrc.open(QIODevice::ReadOnly));
@@ -459,10 +473,13 @@ private slots:
         rig.playToEnd();
         QCOMPARE(mainWindow.core().currentTitle(), QStringLiteral("02 Noon"));
         QCOMPARE(mainWindow.counterLabel->text(), QStringLiteral("2/3"));
+        // The tooltip follows the track that follows by itself.
+        QCOMPARE(mainWindow.hint(), QStringLiteral("正在播放：02 Noon　( 00:03 )"));
         rig.listen(1000); // Big5 lyrics
         QCOMPARE(mainWindow.lyricLabel->text(), QStringLiteral("微風吹過山崗"));
         rig.playToEnd();
         QCOMPARE(mainWindow.core().currentTitle(), QStringLiteral("03 Night"));
+        QCOMPARE(mainWindow.hint(), QStringLiteral("正在播放：03 Night　( 00:01 )"));
         rig.listen(250); // the offset shows "night one" at 0.2 s
         QCOMPARE(mainWindow.lyricLabel->text(), QStringLiteral("night one"));
         rig.playToEnd();

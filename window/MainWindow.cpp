@@ -172,6 +172,7 @@ void MainWindow::connectPlayer()
     connect(core, &Player::errorRaised, this, &MainWindow::reportError);
     connect(core, &Player::notice, this, &MainWindow::showNotice);
     connect(core, &Player::hint, this, &MainWindow::showHint);
+    connect(core, &Player::timingShown, this, &MainWindow::showTimingShift);
 }
 
 void MainWindow::reportError(const QString& message)

@@ -166,6 +166,9 @@ public:
     void showNotice(const QString& message);
     // A tip, or what a key did: in the lyric line for a moment.
     void showHint(const QString& message);
+    // How far `[` and `]` moved the lyrics: in a tip under the line and in
+    // the window's tooltip, never over the line the user lines up.
+    void showTimingShift(const QString& text);
     bool isNoticeShown() const { return noticeTimer_.isActive(); }
 
     // Volume and mute.
@@ -253,6 +256,8 @@ private:
     void scrollNotice();
     void showMute(bool muted);
     void setStateHint(const QString& text);
+    // "Playing: title (length)", "Paused: …", or nothing when stopped.
+    QString stateHintFor(PlayState state) const;
     void endNotice();
 
     Platform platform_;
@@ -263,6 +268,7 @@ private:
     // The lyrics server as the settings file says it, kept as written.
     QString lyricsServer_;
     QString notice_;
+    QString timingShift_; // the playing track's, for the tooltip
     QTimer noticeTimer_;
     // Frames of a long notice's scroll. A playing line moves on the
     // position's own tick instead (seekBarMoved).

@@ -5,6 +5,7 @@
 #include "window/MainWindow.h"
 
 #include <QFontMetricsF>
+#include <QToolTip>
 
 #include <cstdio>
 
@@ -16,6 +17,8 @@ constexpr qint64 kLastLineMs = 4000;
 // can scroll through in a line's time, and a frame then costs the same
 // whatever the line's length.
 constexpr qsizetype kShownChars = 2000;
+// How long the tip of a timing key stays, as long as a notice does.
+constexpr int kTimingTipMs = 4000;
 
 QString shownLine(const QString& words)
 {
@@ -127,10 +130,22 @@ void MainWindow::scrollNotice()
 void MainWindow::setStateHint(const QString& text)
 {
     stateHint_ = text;
-    if (notice_.isEmpty() || stateHint_.isEmpty())
-        setToolTip(stateHint_ + notice_);
-    else
-        setToolTip(stateHint_ + QLatin1Char('\n') + notice_);
+    QStringList lines;
+    for (const QString* line : {&stateHint_, &timingShift_, &notice_}) {
+        if (!line->isEmpty())
+            lines << *line;
+    }
+    setToolTip(lines.join(QLatin1Char('\n')));
+}
+
+void MainWindow::showTimingShift(const QString& text)
+{
+    timingShift_ = text;
+    setStateHint(stateHint_);
+    // Under the window, where it hides no part of the line; the line itself
+    // moves at once.
+    QToolTip::showText(mapToGlobal(QPoint(lyricLabel->x(), height())), text, this, QRect(),
+                       kTimingTipMs);
 }
 
 void MainWindow::showNotice(const QString& message)

@@ -102,22 +102,33 @@ void MainWindow::scanFolder(const QString& folder)
     player_->scanFolder(folder);
 }
 
-void MainWindow::showState(PlayState state)
+QString MainWindow::stateHintFor(PlayState state) const
 {
     // One arg call for both: a title may hold "%1" itself.
     const QString title = player_->currentTitle();
     const QString length = formatMinSec(player_->length());
     switch (state) {
     case PlayState::Playing:
-        setStateHint(tr("Playing: %1 (%2)").arg(title, length));
+        return tr("Playing: %1 (%2)").arg(title, length);
+    case PlayState::Paused:
+        return tr("Paused: %1 (%2)").arg(title, length);
+    case PlayState::Stopped:
+        break;
+    }
+    return QString();
+}
+
+void MainWindow::showState(PlayState state)
+{
+    setStateHint(stateHintFor(state));
+    switch (state) {
+    case PlayState::Playing:
         drawStatus(playStateImage, kPicturePlay);
         break;
     case PlayState::Paused:
-        setStateHint(tr("Paused: %1 (%2)").arg(title, length));
         drawStatus(playStateImage, kPicturePause);
         break;
     case PlayState::Stopped:
-        setStateHint(QString());
         timeLabel->setText(QStringLiteral("00:00"));
         drawStatus(playStateImage, kPictureStop);
         seekBar->setValue(0);
@@ -133,10 +144,14 @@ void MainWindow::showState(PlayState state)
 
 void MainWindow::showTrack(const QString&, qint64 length)
 {
+    // A track that follows by itself changes no state: the tooltip is told
+    // here. The timing keys' shift was the track before's.
+    timingShift_.clear();
     if (length < 0) {
         lengthLabel->clear(); // what failed to open has no length to show
         return;
     }
+    setStateHint(stateHintFor(player_->state()));
     seekBar->setMaximum(int(qMin<qint64>(length, std::numeric_limits<int>::max())));
     lengthLabel->setText(QStringLiteral(" / ") + formatMinSec(length));
     lengthLabel->adjustSize();
