@@ -86,13 +86,14 @@ QVariantMap MprisService::metadata() const
 {
     // What plays, or else what play would start.
     const bool started = player_.state() != PlayState::Stopped && !player_.currentFile().isEmpty();
-    const Track& track = started ? player_.currentTrack() : player_.trackToPlay();
+    const QString key = started ? player_.currentKey() : player_.trackToPlayKey();
+    const Track& track = player_.trackFor(key);
     const QString path = track.span.path;
     if (path.isEmpty())
         return {{QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(kNoTrack))}};
     QVariantMap metadata{
         {QStringLiteral("mpris:trackid"), QVariant::fromValue(trackId())},
-        {QStringLiteral("xesam:title"), track.title},
+        {QStringLiteral("xesam:title"), player_.titleOf(key)},
         {QStringLiteral("xesam:url"), fileUrlFor(path)},
     };
     if (const int number = started ? player_.currentTrackNumber() : track.number; number > 0)

@@ -8,9 +8,10 @@
 
 // What the lyrics server is asked about a track: artist, title and album
 // from its tag (ID3v2, or the Vorbis comments of FLAC, Ogg and Opus); where
-// the tag has no artist or title, "Artist - Title" from the file name, less a
-// track number before the artist (the title alone when the name has no
-// " - "). The duration is the caller's, from the decoder.
+// the tag has no artist or title, "Artist - Title" from the file name (a
+// hyphen, en dash or em dash, with blanks around it or the name's only
+// one), less a track number before the artist (the title alone when the
+// name names no artist). The duration is the caller's, from the decoder.
 LyricsQuery lyricsQueryFor(const QString& trackPath, int durationSeconds);
 // The same from the tag read already.
 LyricsQuery lyricsQueryFor(const QString& trackPath, const FileTags& tags, int durationSeconds);

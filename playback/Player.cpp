@@ -193,6 +193,15 @@ int Player::currentTrackNumber() const
     return tags == tags_.constEnd() ? 0 : tags->number;
 }
 
+QString Player::titleOf(const QString& key) const
+{
+    const Track& track = trackFor(key);
+    if (track.isCueTrack())
+        return track.title;
+    const auto tags = tags_.constFind(key);
+    return tags == tags_.constEnd() || tags->title.isEmpty() ? track.title : tags->title;
+}
+
 double Player::gainFor(const QString& key)
 {
     // A cue sheet's track has the sheet's gains.

@@ -128,6 +128,10 @@ public:
     const Track& currentTrack() const { return trackFor(currentKey_); }
     // Its number on its album: the cue sheet's, else its tag's (0: none).
     int currentTrackNumber() const;
+    // A track's title as players name it to others: the cue sheet's, its
+    // tag's once read, else its title in the list (from its file name).
+    QString titleOf(const QString& key) const;
+    QString currentKey() const { return currentKey_; }
     // The track play would start: the cursor's, where its file exists.
     const Track& trackToPlay() const { return trackFor(deviceKey_); }
     QString trackToPlayKey() const { return deviceKey_; }

@@ -152,7 +152,7 @@ private slots:
     {
         BusRig rig;
         {
-            // Artist and album come from the tag.
+            // Title, artist and album come from the tag.
             const QByteArray name = QFile::encodeName(rig.track("01 Morning.mp3"));
             TagLib::MPEG::File file(name.constData());
             TagLib::ID3v2::Tag* tag = file.ID3v2Tag(true);
@@ -171,7 +171,7 @@ private slots:
         QCOMPARE(playerctl({QStringLiteral("status")}), QStringLiteral("Playing"));
         QCOMPARE(playerctl({QStringLiteral("metadata"), QStringLiteral("--format"),
                             QStringLiteral("{{title}}|{{mpris:length}}|{{xesam:url}}")}),
-                 QStringLiteral("01 Morning|3000000|") +
+                 QStringLiteral("Morning|3000000|") + // the tag's title, not the file's name
                      QUrl::fromLocalFile(rig.track("01 Morning.mp3")).toString(QUrl::FullyEncoded));
         // Timed, for a desktop lyrics widget that follows Position.
         QVERIFY(playerctl({QStringLiteral("metadata"), QStringLiteral("xesam:asText")})

@@ -273,6 +273,48 @@ private slots:
         }
     }
 
+    // A file without names in its tag is asked by its file name's.
+    void namesFromTheFileName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("artist");
+        QTest::addColumn<QString>("title");
+        const auto row = [](const char* name, const char* artist, const char* title) {
+            QTest::newRow(name) << QString::fromUtf8(name) << QString::fromUtf8(artist)
+                                << QString::fromUtf8(title);
+        };
+        row("Artist - Title", "Artist", "Title");
+        row("Artist – Title", "Artist", "Title"); // en dash
+        row("Artist — Title", "Artist", "Title"); // em dash
+        row("Artist-Title", "Artist", "Title");
+        row("Artist–Title", "Artist", "Title");
+        row("周杰倫-晴天", "周杰倫", "晴天");
+        row("周杰倫 - 晴天", "周杰倫", "晴天");
+        row("03 Artist - Title", "Artist", "Title");
+        row("03. Artist – Title", "Artist", "Title");
+        row("03-周杰倫-晴天", "周杰倫", "晴天");
+        row("03 - Title", "", "Title");
+        row("03-Title", "", "Title");
+        row("99 Luftballons", "", "99 Luftballons");
+        row("Blink-182 - Adam's Song", "Blink-182", "Adam's Song"); // the blanks decide
+        row("Ob-La-Di, Ob-La-Da", "", "Ob-La-Di, Ob-La-Da");        // which dash? none
+        row("anti-hero", "", "anti-hero");                          // a word's hyphen
+        row("Title", "", "Title");
+        row("-Title", "", "-Title");
+        row("Artist-", "", "Artist-");
+    }
+    void namesFromTheFileName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, artist);
+        QFETCH(QString, title);
+        const LyricsQuery query = lyricsQueryFor(
+            QStringLiteral("/music/") + name + QStringLiteral(".mp3"), FileTags{}, 1);
+        QCOMPARE(query.artist, artist);
+        QCOMPARE(query.title, title);
+        QVERIFY(!query.fromTag);
+    }
+
     // Asked once; the next play takes the lyrics from the cache, and a
     // track the server did not know is not asked again either.
     void askedOnceThenKept()
