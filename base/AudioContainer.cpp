@@ -3,6 +3,7 @@
 #include "LocalPath.h"
 
 #include <QFile>
+#include <QStringList>
 
 namespace
 {
@@ -58,12 +59,25 @@ AudioContainer audioContainerOf(const QString& path)
     return AudioContainer::OggOther;
 }
 
+namespace
+{
+constexpr const char* kAudioSuffixes[] = {".mp3", ".flac", ".ogg", ".oga", ".opus", ".wav",
+                                          ".wv",  ".m4a",  ".m4b", ".mp4", ".aac",  ".ape"};
+} // namespace
+
 bool hasAudioFileName(const QString& name)
 {
-    for (const char* suffix : {".mp3", ".flac", ".ogg", ".oga", ".opus", ".wav", ".wv", ".m4a",
-                               ".m4b", ".mp4", ".aac", ".ape"}) {
+    for (const char* suffix : kAudioSuffixes) {
         if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
             return true;
     }
     return false;
+}
+
+QString audioFileNamePatterns()
+{
+    QStringList patterns;
+    for (const char* suffix : kAudioSuffixes)
+        patterns << QLatin1Char('*') + QLatin1String(suffix);
+    return patterns.join(QLatin1Char(' '));
 }

@@ -24,3 +24,5 @@ AudioContainer audioContainerOf(const QString& path);
 // ".opus", ".wav", ".wv", ".m4a", ".m4b", ".mp4", ".aac" and ".ape" in any
 // letter case (a WavPack correction file, ".wvc", is no track).
 bool hasAudioFileName(const QString& name);
+// The same names as wildcard patterns, "*.mp3 *.flac …", one blank between.
+QString audioFileNamePatterns();

@@ -11,6 +11,7 @@
 #include <QDBusMetaType>
 
 #include <cmath>
+#include <ctime>
 
 namespace
 {
@@ -25,6 +26,13 @@ qlonglong micro(qint64 ms)
     return qlonglong(ms) * 1000;
 }
 } // namespace
+
+qlonglong steadyClockNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qlonglong(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 MprisService::MprisService(Player& player, VolumeControl* volume, std::function<void()> raise,
                            std::function<void()> quit, QObject* parent)
@@ -160,6 +168,13 @@ void MprisService::announceInterface(const QString& interface, const QVariantMap
                                    QStringLiteral("PropertiesChanged"));
     signal << interface << changed << QStringList();
     connection_.send(signal);
+}
+
+void MprisService::refuseLate()
+{
+    // The sender waits no more: nothing is shown or done here.
+    if (calledFromDBus())
+        sendErrorReply(QDBusError::TimedOut, QStringLiteral("asked after its deadline"));
 }
 
 void MprisService::refuse(const QString& message)
@@ -345,6 +360,19 @@ OrvelAdaptor::OrvelAdaptor(MprisService* service) : QDBusAbstractAdaptor(service
 QString OrvelAdaptor::LyricLine() const
 {
     return service_->core().lyricLine();
+}
+
+bool OrvelAdaptor::OpenBefore(const QString& path, qlonglong deadline)
+{
+    if (steadyClockNs() > deadline) {
+        service_->refuseLate();
+        return false;
+    }
+    if (path.isEmpty()) {
+        service_->raiseWindow();
+        return true;
+    }
+    return Open(path);
 }
 
 bool OrvelAdaptor::Open(const QString& path)

@@ -12,10 +12,14 @@
 class Player;
 class VolumeControl;
 
+// The machine's steady clock in ns, the same in every process: the
+// deadline of a second launch's request is told in it.
+qlonglong steadyClockNs();
+
 // The player on the session bus as MPRIS 2 describes it: media keys, sound
 // applets and playerctl drive the core through it, never the window. Also
-// our own interface org.orvel.Orvel on the same object: Open(path) for a
-// second launch, and the lyric line of the moment for desktop widgets.
+// our own interface org.orvel.Orvel on the same object: OpenBefore(path,
+// deadline) for a second launch, Open(path), and the lyric line of the moment for desktop widgets.
 class MprisService : public QObject, protected QDBusContext
 {
     Q_OBJECT
@@ -44,6 +48,8 @@ public:
     // Answers the call being served with an error for its argument, at once,
     // and shows message in the window too.
     void refuse(const QString& message);
+    // Answers the call being served as one that came too late.
+    void refuseLate();
 
 private:
     // Tells clients every property that differs from what they were told.
@@ -175,6 +181,11 @@ public slots:
     // raises the window. path is absolute, or a file:// URL. False when it
     // names neither.
     bool Open(const QString& path);
+    // What a second launch asks: Open, or with an empty path Raise, only
+    // while the machine's steady clock (CLOCK_MONOTONIC, in ns) is before
+    // deadline. A copy that was frozen past it drops the request its sender
+    // gave up on.
+    bool OpenBefore(const QString& path, qlonglong deadline);
 
 signals:
     // The lyric line of the playing position changed (also told through

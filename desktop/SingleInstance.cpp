@@ -25,13 +25,13 @@ Launch handOver(QDBusConnection bus, const QString& target, QString* refusal)
         // object's description, and wait 25 s for a copy that does not answer.
         QDBusMessage call = QDBusMessage::createMethodCall(
             MprisService::kServiceName, MprisService::kObjectPath,
-            target.isEmpty() ? QStringLiteral("org.mpris.MediaPlayer2")
-                             : QStringLiteral("org.orvel.Orvel"),
-            target.isEmpty() ? QStringLiteral("Raise") : QStringLiteral("Open"));
-        if (!target.isEmpty())
-            call << fileUrlFor(target);
-        const QDBusMessage reply =
-            bus.call(call, QDBus::Block, int(qMax<qint64>(1, deadline.remainingTime())));
+            QStringLiteral("org.orvel.Orvel"), QStringLiteral("OpenBefore"));
+        // The running copy drops what it is given after this launch gave up
+        // waiting: a frozen copy that wakes later does not carry it out.
+        const qint64 patience = qMax<qint64>(1, deadline.remainingTime());
+        call << (target.isEmpty() ? QString() : fileUrlFor(target))
+             << qlonglong(steadyClockNs() + patience * 1000000);
+        const QDBusMessage reply = bus.call(call, QDBus::Block, int(patience));
         if (reply.type() == QDBusMessage::ReplyMessage)
             return Launch::HandedOver;
         if (reply.errorName() == QDBusError::errorString(QDBusError::InvalidArgs)) {

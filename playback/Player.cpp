@@ -465,6 +465,14 @@ bool Player::open(const QString& path, QString* reason)
 {
     if (!isFolder(path))
         return openFile(path, reason);
+    // As the folder chooser refuses it: nothing to play, and what plays
+    // goes on.
+    if (!folderHasFileMatching(path, audioFileNamePatterns())) {
+        if (reason)
+            *reason = tr("The folder \"%1\" holds no sound file Orvel plays (%2)")
+                          .arg(readablePath(path), audioFileNamePatterns());
+        return false;
+    }
     openFolder(path);
     if (fileCount_ > 0)
         play();

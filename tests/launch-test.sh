@@ -83,6 +83,21 @@ grep -q "is neither a folder nor an MP3, FLAC, Ogg or Opus file" "$work/refused.
     fail "the refusal gave no reason: $(cat "$work/refused.log")"
 [ "$(playerctl -p orvel metadata title)" = "Café" ] || fail "the refused path changed what plays"
 
+# A folder with nothing to play, or whose music lies only in a subfolder:
+# refused as the folder chooser refuses it, and the music goes on.
+mkdir -p "$work/nothing" "$work/deeper/CD1"
+touch "$work/nothing/cover.jpg"
+cp "$work/album/02 Noon.mp3" "$work/deeper/CD1/"
+for folder in "$work/nothing" "$work/deeper"; do
+    code=0
+    LC_ALL=C.UTF-8 "$work/bin/orvel" "$folder" 2>"$work/refused.log" || code=$?
+    [ "$code" -eq 2 ] || fail "a folder with nothing to play was taken (exit $code): $folder"
+    grep -q "holds no sound file Orvel plays" "$work/refused.log" ||
+        fail "the refusal of $folder gave no reason: $(cat "$work/refused.log")"
+    [ "$(playerctl -p orvel status)" = Playing ] || fail "refusing $folder stopped the music"
+    [ "$(playerctl -p orvel metadata title)" = "Café" ] || fail "refusing $folder changed what plays"
+done
+
 # A copy that holds the name but does not answer (frozen here, as a hung one
 # is): a second launch waits about 3 s, says so and fails, touching neither
 # the volume nor the settings, and no second player is left running.
@@ -105,6 +120,11 @@ pactl get-sink-volume @DEFAULT_SINK@ | grep -q ' 41% ' || fail "the launch besid
 [ "$(md5sum < "$work/bin/Orvel.ini")" = "$settings" ] || fail "the launch beside a frozen copy wrote the settings"
 [ "$(pgrep -c -f "$work/bin/orvel")" -eq 1 ] || fail "a second player runs beside the frozen copy"
 playerctl -p orvel status >/dev/null || fail "the first copy does not answer after it goes on"
+# Woken, it drops what the launch that gave up asked for: the folder it
+# plays is not started again from its first title.
+sleep 1
+[ "$(playerctl -p orvel metadata title)" = "Café" ] ||
+    fail "the woken copy carried out a request its sender gave up on: $(playerctl -p orvel metadata title)"
 
 playerctl -p orvel stop
 dbus-send --session --print-reply --dest=org.mpris.MediaPlayer2.orvel /org/mpris/MediaPlayer2 \

@@ -1,6 +1,7 @@
 // Transport, seek bar, end of track and playlist: the window's side of the
 // player core. Handlers forward to the core; the show* slots draw what the
 // core reports.
+#include "base/AudioContainer.h"
 #include "base/TimeText.h"
 #include "playlist/FolderChooser.h"
 #include "window/MainWindow.h"
@@ -187,7 +188,7 @@ void MainWindow::showRepeat(bool on)
 
 void MainWindow::openFolder()
 {
-    const QString filter = QStringLiteral("*.mp3 *.flac *.ogg *.oga *.opus");
+    const QString filter = audioFileNamePatterns();
     const QString folder = browseForFolder(this, tr("Choose a folder of %1 files").arg(filter),
                                            filter, player_->currentDir());
     if (folder.isEmpty())
