@@ -9,6 +9,7 @@
 
 #include <QFontDialog>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPaintEvent>
@@ -16,6 +17,10 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QToolTip>
 #include <cmath>
 
@@ -395,14 +400,36 @@ private slots:
     void theAboutBox()
     {
         WindowRig rig;
-        QString title, text;
+        QString title, text, link;
         QMessageBox::Icon icon = QMessageBox::Warning;
         int buttons = 0;
+        QList<QRect> addressLines;
         WhenOpen<QMessageBox>([&](QMessageBox* box) {
             title = box->windowTitle();
-            text = box->text();
             icon = box->icon();
             buttons = int(box->buttons().size());
+            const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            QVERIFY(label);
+            QTextDocument document;
+            document.setHtml(box->text());
+            text = document.toPlainText();
+            for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+                for (auto it = block.begin(); !it.atEnd(); ++it) {
+                    if (it.fragment().charFormat().isAnchor())
+                        link = it.fragment().charFormat().anchorHref();
+                }
+            }
+            // Laid out at the label's width, the address stays on one line.
+            document.setDefaultFont(label->font());
+            document.setTextWidth(label->contentsRect().width());
+            QVERIFY(document.size().height() > 0); // laid out
+            const QTextCursor at = document.find(QStringLiteral("https://"));
+            QTextLayout* layout = at.block().layout();
+            const int start = at.selectionStart() - at.block().position();
+            QVERIFY(layout && layout->lineForTextPosition(start + 30).isValid());
+            addressLines << layout->lineForTextPosition(start).rect().toRect()
+                         << layout->lineForTextPosition(start + 30).rect().toRect();
+            QVERIFY(label->openExternalLinks());
             box->accept();
         });
         rig.mainWindow->showAbout();
@@ -412,12 +439,19 @@ private slots:
         // The two paragraphs as they always stood, the version and the home
         // page (users of the package have no README), and the keys.
         QVERIFY2(text.startsWith(QStringLiteral(
-                     "Orvel 是免費軟體，歡迎自由使用，也歡迎分享給朋友。\n\n"
-                     "由 Orvel 開發團隊製作。\n\n"
-                     "版本 1.0。專案首頁與問題回報：https://github.com/orvel/orvel\n\n")),
+                     "Orvel 是免費軟體，歡迎自由使用，也歡迎分享給朋友。\n"
+                     "由 Orvel 開發團隊製作。\n"
+                     "版本 1.0。專案首頁與問題回報：https://github.com/orvel/orvel\n"
+                     "授權：GNU 通用公共授權條款第 3 版或其後的版本（GPL-3.0-or-later）。\n")),
                  qPrintable(text));
-        QVERIFY(text.contains(QStringLiteral("空白鍵")) &&
-                text.contains(QStringLiteral("F8 靜音")));
+        QCOMPARE(link, QStringLiteral("https://github.com/orvel/orvel"));
+        QCOMPARE(addressLines.size(), 2);
+        QCOMPARE(addressLines[0], addressLines[1]);
+        // Every key the window answers, the lyrics' own too.
+        for (const char* key :
+             {"空白鍵", "左右鍵", "上下鍵", "N 下一個", "P 上一個", "O 開啟資料夾", "F2", "F8 靜音",
+              "[ 與 ]", "D 桌面歌詞", "L 搜尋歌詞", "滑鼠滾輪"})
+            QVERIFY2(text.contains(QString::fromUtf8(key)), key);
     }
 
     void theCloseButtonClosesThroughFormClose()

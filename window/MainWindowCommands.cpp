@@ -49,17 +49,28 @@ void MainWindow::chooseLyricFont()
 
 void MainWindow::showAbout()
 {
-    // One arg call for both: neither may bring a "%1" of its own.
-    QMessageBox box(QMessageBox::NoIcon, kApplicationTitle,
-                    tr("Orvel is free software: use it freely, and share it with your "
-                       "friends.\n\n"
-                       "Made by the Orvel developers.\n\n"
-                       "Version %1. Home page, and where to report a problem: %2\n\n"
-                       "Keys: Space play or pause, Left and Right seek 5 s, Up and Down or + and "
-                       "- volume, N next, P previous, O open folder, F2 keep on top, F8 mute. "
-                       "Mouse wheel: volume.")
-                        .arg(QStringLiteral(ORVEL_VERSION), QStringLiteral(ORVEL_HOMEPAGE)),
-                    QMessageBox::Ok, this);
+    const QString home = QStringLiteral(ORVEL_HOMEPAGE);
+    const QStringList paragraphs{
+        tr("Orvel is free software: use it freely, and share it with your friends."),
+        tr("Made by the Orvel developers."),
+        tr("Version %1. Home page, and where to report a problem: %2")
+            .arg(QStringLiteral(ORVEL_VERSION), home),
+        tr("Licence: GNU General Public License, version 3 or later (GPL-3.0-or-later)."),
+        tr("Keys: Space play or pause, Left and Right seek 5 s, Up and Down or + and - volume, "
+           "N next, P previous, O open folder, F2 keep on top, F8 mute, [ and ] lyrics 0.1 s "
+           "sooner or later, D desktop lyrics, L search lyrics. Mouse wheel: volume. Right "
+           "click: the lyrics menu."),
+    };
+    // Rich text, so that the address is a link and never broken in two.
+    QString text;
+    for (const QString& paragraph : paragraphs)
+        text += QStringLiteral("<p>") + paragraph.toHtmlEscaped() + QStringLiteral("</p>");
+    text.replace(home.toHtmlEscaped(),
+                 QStringLiteral("<a href=\"%1\" style=\"white-space: nowrap\">%1</a>")
+                     .arg(home.toHtmlEscaped()));
+    QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, text, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::RichText);
+    box.setTextInteractionFlags(Qt::TextBrowserInteraction);
     box.exec();
 }
 
