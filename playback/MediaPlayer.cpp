@@ -323,12 +323,13 @@ void MediaPlayer::startOutputAt(qint64 frame)
     sessionBase_ = 0;
     startFrame_ = qBound<qint64>(0, frame, lengthFrames_);
     decoder_->seekFrame(startFrame_);
-    QString error;
-    if (output_->start(format_, decoder_.get(), &error)) {
+    outputError_.clear();
+    if (output_->start(format_, decoder_.get(), &outputError_)) {
+        outputError_.clear();
         mode_ = MediaMode::Playing;
     } else {
         // Not reported: the device stays stopped and the end-of-track logic moves on.
-        qCWarning(lcPlayer) << "output refused to play:" << error;
+        qCWarning(lcPlayer) << "output refused to play:" << outputError_;
         output_->stop();
         mode_ = MediaMode::Stopped;
     }
@@ -393,6 +394,11 @@ void MediaPlayer::resume()
 {
     if (heldWithoutSession_) {
         startOutputAt(startFrame_);
+        if (mode_ != MediaMode::Playing) {
+            // Still held there: a resume once the output is back goes on.
+            mode_ = MediaMode::Paused;
+            heldWithoutSession_ = true;
+        }
         return;
     }
     output_->resume();
@@ -483,6 +489,15 @@ bool MediaPlayer::recover()
         return false;
     }
     return true;
+}
+
+void MediaPlayer::holdLost()
+{
+    if (!lost_ || mode_ != MediaMode::Playing)
+        return;
+    lost_ = false;
+    heldWithoutSession_ = true;
+    mode_ = MediaMode::Paused;
 }
 
 void MediaPlayer::onDrained(quint64 session)

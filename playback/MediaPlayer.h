@@ -96,6 +96,12 @@ public:
     // sound back there (true) or the file is closed.
     bool isOutputLost() const { return lost_; }
     bool recover();
+    // Gives up waiting for a lost output: the file stays open and paused
+    // where it was heard, and the next resume starts the sound there.
+    void holdLost();
+    // Why the output refused to start the last time it was asked; empty
+    // when it started.
+    QString outputError() const { return outputError_; }
 
 signals:
     // The open file has played to its end; the mode is Stopped now.
@@ -127,6 +133,7 @@ private:
     // output has played. While not running, it is the position itself.
     qint64 startFrame_ = 0;
     bool lost_ = false;
+    QString outputError_;
     // Paused after a seek: the output holds no session, and resume starts
     // one from startFrame_.
     bool heldWithoutSession_ = false;

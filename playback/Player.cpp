@@ -154,6 +154,10 @@ void Player::play()
     cancelRepeatWait();
     if (!device_)
         return;
+    if (pausedByLostOutput_ && state_ == PlayState::Paused) {
+        pause(); // resumes where the sound server left it
+        return;
+    }
     if (!pathExists(device_->fileName()))
         return;
     QString error;
@@ -215,6 +219,7 @@ double Player::gainFor(const QString& key)
 bool Player::startTrack(const QString& key, QString* error, bool* outputFault)
 {
     recovery_.stop();
+    pausedByLostOutput_ = false;
     lyrics_.clear();
     clearLyricLine();
     const Track& track = trackFor(key);
@@ -362,6 +367,7 @@ void Player::showStopped()
     positionTimer_.stop();
     lineTimer_.stop();
     recovery_.stop();
+    pausedByLostOutput_ = false;
     lyrics_.clear();
     clearLyricLine();
     setState(PlayState::Stopped);
@@ -383,6 +389,14 @@ void Player::pause()
         reportFailure(failure.message());
         return;
     }
+    if (!wasPlaying && device_->mode() == MediaMode::Paused) {
+        // The output is still away: a notice, as the music's own faults are.
+        const QString why = device_->outputError();
+        emit notice(why.isEmpty() ? tr("The sound server is away: play goes on when it is back")
+                                  : why);
+        return;
+    }
+    pausedByLostOutput_ = false;
     if (wasPlaying) {
         positionTimer_.stop();
         lineTimer_.stop();
@@ -647,9 +661,15 @@ void Player::tryRecovery()
     }
     if (++recoveryTries_ < kRecoveryTries)
         return;
+    // Gone for longer: the track and its place are kept, paused, and play
+    // goes on from there once the server is back.
     recovery_.stop();
-    showStopped();
-    emit notice(tr("The sound server went away: playing stopped"));
+    device_->holdLost();
+    positionTimer_.stop();
+    lineTimer_.stop();
+    pausedByLostOutput_ = true;
+    setState(PlayState::Paused);
+    emit notice(tr("The sound server went away: playing paused"));
 }
 
 void Player::clearLyricLine()

@@ -267,6 +267,9 @@ private:
     // While the sound output is away: tries to bring it back, then gives up.
     QTimer recovery_;
     int recoveryTries_ = 0;
+    // Paused because the sound server stayed away, not by the user: play
+    // resumes there rather than from the track's beginning.
+    bool pausedByLostOutput_ = false;
     int desktopCommands_ = 0;
     // The pause before a folder plays again from its first row.
     QTimer repeatWait_;

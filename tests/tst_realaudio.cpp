@@ -332,13 +332,15 @@ private slots:
     }
 
     // The server is killed in the middle of a track. Restarted, as desktops
-    // restart it, the player goes on from where it was; gone for good, it
-    // stops with one notice.
+    // restart it, the player goes on from where it was; gone for longer than
+    // the player waits, the track pauses there with one notice, play while
+    // it is still away says so without a box, and play once it is back goes
+    // on from there.
     void aServerKilledMidTrack_data()
     {
         QTest::addColumn<bool>("restarted");
         QTest::newRow("and restarted") << true;
-        QTest::newRow("for good") << false;
+        QTest::newRow("for longer") << false;
     }
     void aServerKilledMidTrack()
     {
@@ -359,10 +361,25 @@ private slots:
         QVERIFY2(kept >= 700, qPrintable(QString::number(kept)));
         QCOMPARE(player.state(), PlayState::Playing);
         if (!restarted) {
-            QTRY_COMPARE_WITH_TIMEOUT(player.state(), PlayState::Stopped, 10000);
+            QSignalSpy errors(&player, &Player::errorRaised);
+            QTRY_COMPARE_WITH_TIMEOUT(player.state(), PlayState::Paused, 10000);
             QCOMPARE(notices.size(), 1);
             QTest::qWait(1200);
             QCOMPARE(notices.size(), 1);
+            QCOMPARE(player.position(), kept);
+            QCOMPARE(player.currentFile(), folder.filePath(QStringLiteral("Song.mp3")));
+            player.play(); // the user presses play: the server is still away
+            QCOMPARE(player.state(), PlayState::Paused);
+            QCOMPARE(notices.size(), 2);
+            QVERIFY(!notices.last().at(0).toString().isEmpty());
+            QCOMPARE(player.position(), kept);
+            QVERIFY(server.start());
+            player.play();
+            QCOMPARE(player.state(), PlayState::Playing);
+            QTRY_VERIFY_WITH_TIMEOUT(player.position() >= kept + 300, 5000);
+            QVERIFY(player.position() < kept + 2500); // from where it was, not from the start
+            QCOMPARE(notices.size(), 2);
+            QCOMPARE(errors.size(), 0); // no box waits for an answer
             return;
         }
         QVERIFY(server.start());

@@ -401,8 +401,16 @@
 <context>
     <name>Player</name>
     <message>
-        <source>The sound server went away: playing stopped</source>
-        <translation>音效伺服器已經離開：停止播放</translation>
+        <source>The sound server went away: playing paused</source>
+        <translation>音效伺服器已經離開：暫停播放</translation>
+    </message>
+    <message>
+        <source>The sound server is away: play goes on when it is back</source>
+        <translation>音效伺服器不在：它回來後即可繼續播放</translation>
+    </message>
+    <message>
+        <source>The folder &quot;%1&quot; holds no sound file Orvel plays (%2)</source>
+        <translation>資料夾「%1」裡沒有 Orvel 能播放的音樂檔案（%2）</translation>
     </message>
 </context>
 <context>
