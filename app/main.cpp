@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SystemPlatform.h"
 #include "TerminationSignals.h"
 #include "Translations.h"

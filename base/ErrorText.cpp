@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ErrorText.h"
 
 QString errorBoxText(const QString& message)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SpanDecoder.h"
 
 SpanDecoder::SpanDecoder(std::unique_ptr<AudioDecoder> file, qint64 firstFrame, qint64 endFrame)

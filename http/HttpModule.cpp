@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "QtHttpGet.h"
 
 // What the program looks up when it loads the module.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "EmbeddedCue.h"
 
 #include "OtherTags.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "NullAudioOutput.h"
 
 NullAudioOutput::NullAudioOutput(Clock clock, QObject* parent) : AudioOutput(parent), clock_(clock)

@@ -49,5 +49,14 @@ grep -q 'xml:lang="zh-TW"' "$share/metainfo/io.github.orvel.Orvel.metainfo.xml" 
 if dpkg-deb -f "$deb" Description | grep -q ';'; then
     fail "a stray ';' in the Description: $(dpkg-deb -f "$deb" Description)"
 fi
+grep -q '<project_license>GPL-3.0-or-later</project_license>' \
+    "$share/metainfo/io.github.orvel.Orvel.metainfo.xml" || fail "AppStream names no licence"
+# The licence, the changelog and the manual page, where Debian wants them.
+grep -q '^License: GPL-3+$' "$share/doc/orvel/copyright" || fail "copyright names no licence"
+zcat "$share/man/man1/orvel.1.gz" | grep -q '^\.SH OPTIONS' || fail "manual page"
+# Debian's own checks of the package: no error and no warning tag
+# (information tags are no fault).
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$scratch/lintian.log" 2>&1 ||
+    { cat "$scratch/lintian.log"; fail "lintian"; }
 env -u DISPLAY "$scratch/root/usr/bin/orvel" --version | grep -q '^Orvel ' || fail "the packaged program"
 echo "1 passed, 0 failed"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Desktop lyrics on a real X server (Xvfb), with and without a compositor:
 // what they show and when, what is drawn on light and dark desktops, that
 // clicks pass through while locked, that they move unlocked, and that their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lyrics lookup against a server that answers what it should not: each
 // answer ends the query as a failure told in words (nothing of it is kept),
 // within the time and the memory allowed.

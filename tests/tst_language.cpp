@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowRig.h"
 #include "playlist/FolderChooser.h"
 #include "window/LyricFontDialog.h"

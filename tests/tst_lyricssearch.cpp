@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "LyricsServer.h"
 #include "WindowRig.h"
 #include "lyrics/HttpGet.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Language.h"
 #include "playback/NullAudioOutput.h"
 #include "window/ErrorBox.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Pictures.h"
 #include "window/Pictures.h"
 #include "window/SkinRuns.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the player in a real window on an X server (Xvfb, white root window),
 // plays the fixture album through the sound server, and takes a screenshot of
 // the whole screen; then checks from the screenshot that the window is cut to

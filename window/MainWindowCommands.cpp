@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stay on top, the lyric font, the about box and the close button.
 #include "settings/LyricFont.h"
 #include "window/Application.h"

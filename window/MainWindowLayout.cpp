@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's look: the skin, and every control at its place on it.
 #include "Pictures.h"
 #include "window/MainWindow.h"

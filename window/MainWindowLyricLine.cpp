@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lyric line: the line of the playing position, its sung part and
 // scroll, the selected title, and notices shown in its place for a while.
 #include "base/TimeText.h"

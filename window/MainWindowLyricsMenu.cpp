@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lyrics' own commands: their timing, online lookup, saving them beside
 // the track, desktop lyrics, the script of Chinese lyrics; the ReplayGain
 // choice; and the window's menu that holds them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings that survive a restart: lyric font, volume, folder, repeat
 // switch, how lyrics are looked up online, desktop lyrics and ReplayGain.
 #include "base/AtomicFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Transport, seek bar, end of track and playlist: the window's side of the
 // player core. Handlers forward to the core; the show* slots draw what the
 // core reports.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Volume up and down, mute, and the number that shows the level. What the
 // window shows follows the system's volume and mute, also when another
 // program changes them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SkinRuns.h"
 
 std::vector<QRect> skinRuns(const QImage& picture, QPoint origin)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor the player's memory sits on: a bare Qt window showing one label
 // with Chinese text, nothing else.
 #include <QApplication>

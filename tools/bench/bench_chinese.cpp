@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Chinese lyrics in another script: what loading OpenCC and its Taiwan
 // dictionaries costs (time, resident memory), and converting a 100-line
 // song, the first one after loading and the usual one, against the 5 ms

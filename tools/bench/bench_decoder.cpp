@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Open + Length of a 10-minute 320 kbps MP3 with and without its encoder
 // tag, and the CPU time to decode 60 s of it against the mpg123 program on
 // the same file in the same run.

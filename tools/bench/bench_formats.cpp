@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FLAC (16 and 24 bits), Ogg Vorbis, Opus, M4A (AAC, ALAC), raw AAC and
 // WavPack: the CPU time to decode 60 s of each against the format's own
 // command-line decoder (FFmpeg's for M4A and AAC, and faad2's for AAC) on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What one frame of the lyric line costs (the sung part and scroll worked
 // out, and the label painted) for lines of growing length, with word times
 // and without; and the first frame of the longest line a lyrics file may

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lyrics from a local server that answers as LRCLIB does: from play to the
 // line of the moment on screen, how long after the answer that is, and how
 // late the window's event loop ran meanwhile; and what keeping a fixed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Folder scan of 10,000 MP3 names to a sorted, selected playlist; loading a
 // 10,000-line lyrics file; and how late each lyric line reaches the label
 // while a track plays in real time through the null output.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Our decoders (libFLAC, libvorbisfile, libopusfile, libmpg123) against one
 // library that covers all four formats (libsndfile), on the same minute of
 // sound in each: CPU to decode it, whether the length is the sample count

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs every file of the given folders through a fuzz target once, as the
 // test suite does with the committed corpus; no fuzzing engine needed.
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cue sheet reader and the tracks' places, on any bytes.
 #include "base/TextFile.h"
 #include "playlist/CueSheet.h"

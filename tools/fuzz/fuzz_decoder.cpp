@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening and playing any bytes with the media player (the content chooses
 // the decoder: MP3, FLAC, Ogg, WAV, WavPack, M4A, AAC, Monkey's Audio), and
 // as an MP3 track that follows itself without a gap (its last frames read ahead).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The font description text: whatever a text gives, written and read again,
 // gives the same description.
 #include "settings/FontText.h"

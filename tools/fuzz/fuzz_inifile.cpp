@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file: read any bytes, write one value back, read again: the
 // value comes back, every other value stays, every other line keeps its bytes.
 #include "settings/IniFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The integer reader: any text; a number it reads reads the same when written.
 #include "settings/IntegerText.h"
 

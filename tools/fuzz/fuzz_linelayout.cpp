@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word-by-word layout of any lyrics, with lines up to the reader's
 // limit: word places never go back or past the line, and the sung part
 // stays on the line at any moment of its time.

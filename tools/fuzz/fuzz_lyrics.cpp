@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lyrics reader and the time lookup, on any bytes.
 #include "base/TextFile.h"
 #include "lyrics/LyricTimeline.h"

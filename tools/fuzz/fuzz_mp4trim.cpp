@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading any bytes as an MP4 file's boxes for its encoder's delay and padding.
 #include "decoders/Mp4Trim.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The paths and URLs that reach the player from other programs: the command
 // line's arguments and the file URLs of the D-Bus calls (OpenUri, a second
 // launch's Open), from any bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lyrics in the tag of any file: TagLib reads its frames (synchronized and
 // unsynchronized lyrics among them) from arbitrary bytes.
 #include "InputFile.h"

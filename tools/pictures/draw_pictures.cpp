@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the window's pictures into a folder (resources/ of the source tree
 // by default): draw_pictures [folder]
 #include "Pictures.h"
