@@ -56,7 +56,11 @@ void QtHttpGet::get(const HttpRequest& request, std::function<void(const HttpAns
     redirects_ = 0;
     asked_ = request.url;
     largestBody_ = request.largestBody;
-    QNetworkReply* reply = network_->get(sent);
+    for (const auto& [name, value] : request.headers)
+        sent.setRawHeader(name, value);
+    if (request.post)
+        sent.setHeader(QNetworkRequest::ContentTypeHeader, request.bodyType);
+    QNetworkReply* reply = request.post ? network_->post(sent, request.body) : network_->get(sent);
     inFlight_ = reply;
     reply->setReadBufferSize(kReadAhead);
     deadline_.start(request.timeoutMs);

@@ -48,21 +48,27 @@ bool statesGain(const LoudnessTags& tags)
     return tags.trackGain || tags.albumGain;
 }
 
-// The first text of each lyrics field that holds time tags, read as a lyrics file.
-std::vector<LyricRow> timedRows(const QStringList& texts)
+// The first text of the lyrics texts that holds time tags, read as a
+// lyrics file; else the first plain one is kept as it is.
+void takeLyrics(const QStringList& texts, FileTags& tags)
 {
     for (const QString& text : texts) {
         std::vector<LyricRow> rows = parseLyrics(text);
-        if (!rows.empty())
-            return rows;
+        if (!rows.empty()) {
+            tags.lyrics = std::move(rows);
+            tags.plainLyrics.clear();
+            return;
+        }
+        if (tags.plainLyrics.isEmpty() && !text.trimmed().isEmpty())
+            tags.plainLyrics = text;
     }
-    return {};
 }
 
-std::vector<LyricRow> fieldRows(const TagFields& fields)
+void takeFieldLyrics(const TagFields& fields, FileTags& tags)
 {
-    std::vector<LyricRow> rows = timedRows(fields.value(QStringLiteral("LYRICS")));
-    return rows.empty() ? timedRows(fields.value(QStringLiteral("UNSYNCEDLYRICS"))) : rows;
+    takeLyrics(fields.value(QStringLiteral("LYRICS")), tags);
+    if (tags.lyrics.empty())
+        takeLyrics(fields.value(QStringLiteral("UNSYNCEDLYRICS")), tags);
 }
 
 void fromFields(const TagFields& fields, FileTags& tags)
@@ -73,7 +79,7 @@ void fromFields(const TagFields& fields, FileTags& tags)
     // "3" or "3/12".
     tags.number = qBound(0, tagField(fields, "TRACKNUMBER").section(u'/', 0, 0).toInt(), 9999);
     tags.loudness = loudnessFrom([&](const char* key) { return tagField(fields, key); });
-    tags.lyrics = fieldRows(fields);
+    takeFieldLyrics(fields, tags);
 }
 
 // Vorbis comments: LYRICS, else UNSYNCEDLYRICS; for Opus first its own
@@ -104,7 +110,7 @@ void fromComment(const TagLib::Ogg::XiphComment& comment, bool opus, FileTags& t
         QStringList texts;
         for (const TagLib::String& text : fields[key])
             texts << fromTagLib(text);
-        tags.lyrics = timedRows(texts);
+        takeLyrics(texts, tags);
     }
 }
 
@@ -168,7 +174,7 @@ void fromId3v2(const TagLib::ID3v2::Tag& tag, const QString& path, FileTags& tag
             if (auto* text = dynamic_cast<TagLib::ID3v2::UnsynchronizedLyricsFrame*>(frame))
                 texts << fromTagLib(text->text());
         }
-        tags.lyrics = timedRows(texts);
+        takeLyrics(texts, tags);
     }
 }
 
@@ -194,14 +200,18 @@ void fromMp3(const QString& path, FileTags& tags)
             fromFields(apeFields(*file.APETag()), ape);
             if (!statesGain(tags.loudness))
                 tags.loudness = ape.loudness;
-            if (tags.lyrics.empty())
+            if (tags.lyrics.empty()) {
                 tags.lyrics = ape.lyrics;
+                if (tags.plainLyrics.isEmpty() || !tags.lyrics.empty())
+                    tags.plainLyrics = ape.plainLyrics;
+            }
         }
     } else {
         FileTags ape;
         fromFields(readOtherTags(path), ape);
         tags.loudness = ape.loudness;
         tags.lyrics = ape.lyrics;
+        tags.plainLyrics = ape.plainLyrics;
     }
     if (statesGain(tags.loudness))
         return;

@@ -24,5 +24,8 @@ struct FileTags {
     // (USLT, LYRICS, UNSYNCEDLYRICS, ©lyr) that hold time tags, read as a
     // lyrics file; none when the tag has only plain text.
     std::vector<LyricRow> lyrics;
+    // The first lyrics text of the tag when none holds time tags: plain
+    // lyrics, for the user to time.
+    QString plainLyrics;
 };
 FileTags readFileTags(const QString& path);

@@ -8,12 +8,19 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 struct HttpRequest {
     QUrl url;
     QByteArray userAgent;
     int timeoutMs = 10000;  // from the request to the last byte of the answer
     qint64 largestBody = 0; // a longer body is dropped as it comes, not waited for
+    // A POST of body (of bodyType) in place of a GET, with headers of its own.
+    bool post = false;
+    QByteArray body;
+    QByteArray bodyType;
+    std::vector<std::pair<QByteArray, QByteArray>> headers;
 };
 
 // What a GET brought back.
@@ -28,7 +35,7 @@ struct HttpAnswer {
     QByteArray body;
 };
 
-// One GET at a time, answered once through the callback given, on the
+// One GET (or POST) at a time, answered once through the callback given, on the
 // caller's thread. A new GET, abort() or the end of the object drops the
 // one going on, unanswered. Redirects are followed only to the same scheme,
 // host and port, three at most.

@@ -6,6 +6,7 @@
 #include "base/TextFile.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -103,13 +104,74 @@ std::optional<OnlineLyrics::Kind> LyricsCache::mark(const LyricsQuery& track) co
     return std::nullopt;
 }
 
-void LyricsCache::storeMark(const LyricsQuery& track, OnlineLyrics::Kind kind) const
+void LyricsCache::storeMark(const LyricsQuery& track, OnlineLyrics::Kind kind,
+                            const QString& plain) const
 {
     const char* suffix = kind == OnlineLyrics::Kind::Instrumental ? ".instrumental"
                          : kind == OnlineLyrics::Kind::PlainOnly  ? ".plain"
                                                                   : ".miss";
-    // Only its time counts; a mark that cannot be made means asking again.
-    store(baseName(track) + QLatin1String(suffix), QByteArray(), nullptr);
+    // Its time counts (and a plain one's text, for the user to time); a
+    // mark that cannot be made means asking again.
+    store(baseName(track) + QLatin1String(suffix),
+          kind == OnlineLyrics::Kind::PlainOnly ? plain.left(kLargestKept / 4).toUtf8()
+                                                : QByteArray(),
+          nullptr);
+}
+
+QString LyricsCache::plainLyrics(const LyricsQuery& track) const
+{
+    QFile file;
+    const QString path = baseName(track) + QStringLiteral(".plain");
+    if (fileSize(path) > kLargestKept || !openForReading(file, path))
+        return QString();
+    return decodeTextFile(file.readAll());
+}
+
+bool LyricsCache::storeRetimed(const LyricsQuery& track, const QString& text, QString* error) const
+{
+    return storeLyrics(track, text, error) &&
+           store(baseName(track) + QStringLiteral(".retimed"), QByteArray(), error);
+}
+
+bool LyricsCache::isRetimed(const LyricsQuery& track) const
+{
+    return QFileInfo::exists(baseName(track) + QStringLiteral(".retimed")) &&
+           QFileInfo::exists(lyricsPath(track));
+}
+
+void LyricsCache::dropRetimed(const LyricsQuery& track) const
+{
+    QFile::remove(baseName(track) + QStringLiteral(".retimed"));
+}
+
+QString LyricsCache::backupPath(const QString& path) const
+{
+    // Named by the whole path: the same name lies in many folders.
+    return folder_ + QStringLiteral("/backups/") +
+           QString::fromLatin1(
+               QCryptographicHash::hash(pathBytes(path), QCryptographicHash::Sha256).toHex()) +
+           QStringLiteral(".lrc");
+}
+
+bool LyricsCache::storeBackup(const QString& path, const QByteArray& bytes, QString* error) const
+{
+    const QString backup = backupPath(path);
+    if (!QDir().mkpath(QFileInfo(backup).path())) {
+        if (error)
+            *error = QCoreApplication::translate("LyricsCache", "Cannot make the folder \"%1\"")
+                         .arg(readablePath(QFileInfo(backup).path()));
+        return false;
+    }
+    return writeFileAtomically(backup, bytes, error, Links::Replace);
+}
+
+std::optional<QByteArray> LyricsCache::backup(const QString& path) const
+{
+    QFile file;
+    const QString backup = backupPath(path);
+    if (!openForReading(file, backup))
+        return std::nullopt;
+    return file.readAll();
 }
 
 namespace

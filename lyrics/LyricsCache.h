@@ -33,7 +33,20 @@ public:
     // What the server said instead of timed lyrics: nothing, only plain
     // lyrics (both asked again after a week), or instrumental (kept).
     std::optional<OnlineLyrics::Kind> mark(const LyricsQuery& track) const;
-    void storeMark(const LyricsQuery& track, OnlineLyrics::Kind kind) const;
+    // plain: the unsynchronized lyrics the server had, kept with the mark
+    // for the user to time.
+    void storeMark(const LyricsQuery& track, OnlineLyrics::Kind kind,
+                   const QString& plain = QString()) const;
+    QString plainLyrics(const LyricsQuery& track) const;
+    // Lyrics the user timed, kept here because the track's folder could not
+    // take them: they come before a lyrics file beside the track.
+    bool storeRetimed(const LyricsQuery& track, const QString& text, QString* error) const;
+    bool isRetimed(const LyricsQuery& track) const;
+    void dropRetimed(const LyricsQuery& track) const;
+    // A lyrics file's bytes as they were before the user replaced it, kept
+    // to be restored.
+    bool storeBackup(const QString& path, const QByteArray& bytes, QString* error) const;
+    std::optional<QByteArray> backup(const QString& path) const;
     // The record the user chose for a track in the search (0: "no lyrics
     // for this track"); kept until the user chooses again.
     std::optional<qint64> choice(const LyricsQuery& track) const;
@@ -48,6 +61,7 @@ public:
 
 private:
     QString baseName(const LyricsQuery& track) const;
+    QString backupPath(const QString& path) const;
     // A small file of the cache, written atomically.
     bool store(const QString& path, const QByteArray& bytes, QString* error) const;
 

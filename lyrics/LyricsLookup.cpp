@@ -33,6 +33,11 @@ bool isJson(const HttpAnswer& answer)
 }
 } // namespace
 
+QByteArray lyricsUserAgent()
+{
+    return QByteArray(kUserAgent);
+}
+
 LyricsLookup::LyricsLookup(QObject* parent) : QObject(parent), server_(defaultServer())
 {
     clock_.start();
@@ -151,13 +156,17 @@ void LyricsLookup::sendNext()
         }
     }
     inFlight_ = true;
-    http_->get({url, QByteArray(kUserAgent), kTimeoutMs, kLargestAnswer},
-               [this, url](const HttpAnswer& answer) {
-                   if (!answer.error.isEmpty()) // the address is for the log, not the line
-                       qWarning("Orvel: lyrics lookup %s: %s", url.toEncoded().constData(),
-                                qPrintable(answer.error));
-                   onAnswer(answer);
-               });
+    HttpRequest request;
+    request.url = url;
+    request.userAgent = QByteArray(kUserAgent);
+    request.timeoutMs = kTimeoutMs;
+    request.largestBody = kLargestAnswer;
+    http_->get(request, [this, url](const HttpAnswer& answer) {
+        if (!answer.error.isEmpty()) // the address is for the log, not the line
+            qWarning("Orvel: lyrics lookup %s: %s", url.toEncoded().constData(),
+                     qPrintable(answer.error));
+        onAnswer(answer);
+    });
 }
 
 void LyricsLookup::onAnswer(const HttpAnswer& answer)

@@ -11,6 +11,10 @@
 
 #include <deque>
 
+// The User-Agent every request to the lyrics server carries: Orvel, its
+// version and its home page.
+QByteArray lyricsUserAgent();
+
 // Asks an LRCLIB server for a track's lyrics without holding up the caller:
 // /api/get with the track's signature, then /api/search when that finds
 // nothing. At most one request a second; a server that says it is busy

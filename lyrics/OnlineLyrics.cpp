@@ -30,9 +30,9 @@ OnlineLyrics kindOf(const QJsonObject& record)
     const QString timed = visibleText(record.value(QLatin1String("syncedLyrics")).toString());
     if (!timed.trimmed().isEmpty())
         return {OnlineLyrics::Kind::Timed, timed, 0};
-    const QString plain = record.value(QLatin1String("plainLyrics")).toString();
+    const QString plain = visibleText(record.value(QLatin1String("plainLyrics")).toString());
     if (!plain.trimmed().isEmpty())
-        return {OnlineLyrics::Kind::PlainOnly, {}, 0};
+        return {OnlineLyrics::Kind::PlainOnly, plain, 0};
     return {OnlineLyrics::Kind::Missing, {}, 0};
 }
 

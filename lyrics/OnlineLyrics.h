@@ -27,7 +27,7 @@ struct OnlineLyrics {
         Missing,      // nothing for this track
     };
     Kind kind = Kind::Missing;
-    QString text;
+    QString text;      // the synchronized lyrics; for PlainOnly the plain ones
     qint64 record = 0; // the server's id of the record they come from; 0: none
 };
 

@@ -185,6 +185,8 @@ void TrackLyrics::clear()
     if (!watcher_.files().isEmpty())
         watcher_.removePaths(watcher_.files());
     setRows({}, Source::None, 0);
+    draft_.reset();
+    tagPlain_.clear();
     sourcePath_.clear();
     fileStamp_.reset();
     trackPath_.clear();
@@ -215,9 +217,12 @@ void TrackLyrics::load(const Track& track, const FileTags& tags, qint64 lengthMs
         (track.lyricsFiles.isEmpty() ? stripExtension(trackPath) : track.lyricsFiles.first()) +
         QStringLiteral(".lrc");
     query_ = lyricsQueryFor(track, tags, int((lengthMs + 500) / 1000));
+    if (!track.isCueTrack())
+        tagPlain_ = tags.plainLyrics;
     const quint64 serial = loadSerial_;
     const QString file = lyricsFileForTrack(track);
-    if (pathExists(file)) {
+    // The user's own timing, which the folder could not take, comes first.
+    if (pathExists(file) && !cache_.isRetimed(query_)) {
         fileStamp_ = fileStamp(file);
         sourcePath_ = file;
         watch(file);
@@ -332,7 +337,7 @@ void TrackLyrics::onFound(quint64 query, const OnlineLyrics& lyrics)
         }
     }
     if (lyrics.kind != OnlineLyrics::Kind::Timed) {
-        cache_.storeMark(query_, lyrics.kind);
+        cache_.storeMark(query_, lyrics.kind, lyrics.text);
         say(lyrics.kind);
         emit changed();
         return;
@@ -384,7 +389,7 @@ bool TrackLyrics::useChosen(const LyricsRecord& record, QString* error)
         return false;
     bool kept = cache_.storeChoice(query_, qMax<qint64>(1, record.id), error);
     if (record.lyrics.kind != OnlineLyrics::Kind::Timed) {
-        cache_.storeMark(query_, record.lyrics.kind);
+        cache_.storeMark(query_, record.lyrics.kind, record.plain);
         say(record.lyrics.kind);
         emit changed();
         return kept;
@@ -482,6 +487,113 @@ bool TrackLyrics::canSaveBeside() const
 QString TrackLyrics::besidePath() const
 {
     return besidePath_;
+}
+
+void TrackLyrics::showDraft(std::vector<LyricRow> rows)
+{
+    draft_ = LyricTimeline(std::move(rows));
+    emit changed();
+}
+
+void TrackLyrics::endDraft()
+{
+    if (!draft_)
+        return;
+    draft_.reset();
+    emit changed();
+}
+
+QString TrackLyrics::plainTextAtHand() const
+{
+    if (source_ == Source::File && timeline_.isEmpty()) {
+        QString reason;
+        if (const std::optional<QByteArray> bytes = readBytes(sourcePath_, &reason))
+            return decodeTextFile(*bytes);
+    }
+    if (!tagPlain_.trimmed().isEmpty())
+        return tagPlain_;
+    return cache_.plainLyrics(query_);
+}
+
+TrackLyrics::TimedSave TrackLyrics::saveTimed(const QString& text, bool replace, QString* error)
+{
+    const QString path = besidePath();
+    if (path.isEmpty()) {
+        *error = tr("No track plays");
+        return TimedSave::Failed;
+    }
+    const bool exists = pathExists(path);
+    if (exists && !replace) {
+        *error = tr("\"%1\" already exists").arg(readablePath(path));
+        return TimedSave::Failed;
+    }
+    if (exists) {
+        QString reason;
+        const std::optional<QByteArray> old = readBytes(path, &reason);
+        if (!old || !cache_.storeBackup(path, *old, &reason)) {
+            *error = tr("\"%1\" is kept as it is: no copy of it could be made (%2)")
+                         .arg(readablePath(path), reason);
+            return TimedSave::Failed;
+        }
+    }
+    qint64 offset = 0;
+    LyricTimeline timeline(parseLyrics(text, &offset));
+    QString reason;
+    draft_.reset();
+    shownSooner_ = 0;
+    if (writeFileAtomically(path, text.toUtf8(), &reason)) {
+        cache_.dropRetimed(query_);
+        cache_.dropOffset(query_);
+        setTimeline(std::move(timeline), Source::File, offset);
+        sourcePath_ = path;
+        fileStamp_ = fileStamp(path);
+        watch(path);
+        emit changed();
+        return TimedSave::Beside;
+    }
+    // As a timing fix its file cannot take: kept in the cache instead.
+    QString cacheReason;
+    if (!cache_.storeRetimed(query_, text, &cacheReason)) {
+        *error = tr("Cannot write \"%1\": %2").arg(readablePath(path), reason);
+        emit changed();
+        return TimedSave::Failed;
+    }
+    if (!watcher_.files().isEmpty())
+        watcher_.removePaths(watcher_.files());
+    setTimeline(std::move(timeline), Source::Cache, offset);
+    sourcePath_ = cache_.lyricsPath(query_);
+    fileStamp_.reset();
+    *error = reason;
+    emit changed();
+    return TimedSave::InCache;
+}
+
+bool TrackLyrics::hasBackupBeside() const
+{
+    return !besidePath().isEmpty() && cache_.backup(besidePath()).has_value();
+}
+
+bool TrackLyrics::restoreBackupBeside(QString* error)
+{
+    const QString path = besidePath();
+    const std::optional<QByteArray> bytes = cache_.backup(path);
+    if (!bytes) {
+        *error = tr("No copy of \"%1\" is kept").arg(readablePath(path));
+        return false;
+    }
+    QString reason;
+    if (!writeFileAtomically(path, *bytes, &reason)) {
+        *error = tr("Cannot write \"%1\": %2").arg(readablePath(path), reason);
+        return false;
+    }
+    qint64 offset = 0;
+    setTimeline(LyricTimeline(parseLyrics(decodeTextFile(*bytes), &offset)), Source::File, offset);
+    shownSooner_ = 0;
+    sourcePath_ = path;
+    fileStamp_ = fileStamp(path);
+    watch(path);
+    emit changed();
+    return true;
 }
 
 bool TrackLyrics::saveBeside(bool replace, QString* error)

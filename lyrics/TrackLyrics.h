@@ -55,7 +55,10 @@ public:
 
     // The lyrics as shown: in the script chosen (the files and the cache
     // keep them as written).
-    const LyricTimeline& timeline() const { return converter_ ? shown_ : timeline_; }
+    const LyricTimeline& timeline() const
+    {
+        return draft_ ? *draft_ : converter_ ? shown_ : timeline_;
+    }
     // Converts what shows from now on, the lyrics at hand included.
     void setScript(ChineseScript script);
     ChineseScript script() const
@@ -65,7 +68,7 @@ public:
     // The artist, title and album the track was looked up by.
     const LyricsQuery& track() const { return query_; }
     // How much sooner than their own times the lines show, in ms.
-    qint64 shownSoonerMs() const { return shownSooner_; }
+    qint64 shownSoonerMs() const { return draft_ ? 0 : shownSooner_; }
     // `[` and `]`: 100 ms sooner or later, told through timingShown.
     void showSooner(qint64 ms);
     // Writes the timing fixed where the lyrics came from.
@@ -88,6 +91,28 @@ public:
     // The server's record the lyrics shown come from: the user's choice, or
     // what the lookup found; 0 when they come from none (a file, a tag).
     qint64 recordInUse() const;
+
+    // Lyrics being timed by the user, shown in place of the track's own
+    // (at their times as stamped) until endDraft or the next track.
+    void showDraft(std::vector<LyricRow> rows);
+    void endDraft();
+    bool isDraftShown() const { return draft_.has_value(); }
+    // The lyrics as written, for the user to retime.
+    const LyricTimeline& writtenTimeline() const { return timeline_; }
+    // Plain lyrics the track has, for the user to time: a lyrics file
+    // beside it without times, its tag's, or the server's; empty when none.
+    QString plainTextAtHand() const;
+    // Where lyrics the user timed went.
+    enum class TimedSave { Beside, InCache, Failed };
+    // Writes text (a whole lyrics file) as the track's own .lrc, an existing
+    // one only when replace (its bytes kept in the cache to be restored);
+    // where the folder cannot take it, in the cache, which comes before the
+    // folder's file from then on. The lyrics shown switch to it at once.
+    TimedSave saveTimed(const QString& text, bool replace, QString* error);
+    // Whether a file the user replaced there can be restored.
+    bool hasBackupBeside() const;
+    // Puts its bytes back, byte for byte, and shows it.
+    bool restoreBackupBeside(QString* error);
 
     // Whether there are lyrics that do not come from a file beside the track.
     bool canSaveBeside() const;
@@ -142,6 +167,8 @@ private:
     bool otherScriptAsked_ = false; // asked again by its names in the other script
     quint64 loadSerial_ = 0; // counts the tracks loaded: a late reading of another is dropped
     LyricTimeline timeline_; // as written
+    std::optional<LyricTimeline> draft_;         // being timed by the user
+    QString tagPlain_;                           // the track's tag's plain lyrics
     std::unique_ptr<ScriptConverter> converter_; // none: shown as written
     LyricTimeline shown_;                        // converted, when converter_ is set
     Source source_ = Source::None;

@@ -8,7 +8,7 @@ set -euo pipefail
 build=(cmake g++ make pkg-config qt6-base-dev qt6-tools-dev qt6-l10n-tools libgl-dev libmpg123-dev
        libpulse-dev libuchardet-dev libtag1-dev libxcb1-dev
        libflac-dev libvorbis-dev libopusfile-dev zlib1g-dev libwavpack-dev
-       libavformat-dev libavcodec-dev libavutil-dev libopencc-dev libopencc1.1 libopencc-data)
+       libavformat-dev libavcodec-dev libavutil-dev libssl-dev libopencc-dev libopencc1.1 libopencc-data)
 # Arial's metric twin and a Traditional Chinese font, for the window's texts,
 # and Qt's own translations for its dialogs.
 fonts=(fonts-liberation fonts-wqy-microhei qt6-translations-l10n)

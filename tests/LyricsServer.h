@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,16 +19,32 @@
 // small table of records: /api/get finds the record with the exact track
 // name, artist, album and a duration within 2 s (404 TrackNotFound
 // otherwise); /api/search lists every record whose track name and artist
-// hold what is asked. A test may answer some other way instead (busy,
+// hold what is asked. Publishing works as LRCLIB's does: POST
+// /api/request-challenge gives a prefix and a target, and POST /api/publish
+// takes a record when its X-Publish-Token "prefix:nonce" is a challenge it
+// made, not expired and not used, whose SHA-256 of prefix and nonce is at
+// most the target (verified here with Qt's own SHA-256); a later lookup
+// finds the record. A test may answer some other way instead (busy,
 // silent, too large, malformed), and reads what each request carried.
 class LyricsServer : public QObject
 {
 public:
     struct Request {
         QByteArray raw; // the request line and headers as they came
+        QByteArray method;
         QString path;
         QUrlQuery query;
         QByteArray userAgent;
+        QByteArray body;
+        QByteArray header(const QByteArray& name) const
+        {
+            for (const QByteArray& line : raw.split('\n')) {
+                const qsizetype colon = line.indexOf(':');
+                if (colon > 0 && line.left(colon).trimmed().toLower() == name.toLower())
+                    return line.mid(colon + 1).trimmed();
+            }
+            return {};
+        }
     };
     struct Answer {
         Answer(int code = 200, QByteArray content = {}, QByteArray type = "application/json",
@@ -83,6 +101,15 @@ public:
             {QStringLiteral("syncedLyrics"),
              synced.isEmpty() ? QJsonValue() : QJsonValue(synced)}});
     }
+    // The target of the challenges it makes (64 hex digits), and how long
+    // one holds.
+    void setTarget(const QByteArray& hex) { target_ = hex; }
+    void setChallengeLifetime(qint64 ms) { challengeLifetimeMs_ = ms; }
+    int challengesMade() const { return int(challengesMade_); }
+    // The next tokens are refused, however good.
+    void refuseTokens(int count) { refuseTokens_ = count; }
+    // The bodies of the records it took, as they came.
+    const QList<QByteArray>& published() const { return published_; }
     // Answers the next requests this way instead, one each, in order.
     void answerNext(const Answer& answer) { overrides_.append(answer); }
 
@@ -108,9 +135,14 @@ private:
             return;
         Request request;
         request.raw = pending.left(end);
+        const qint64 length = request.header("Content-Length").toLongLong();
+        if (pending.size() < end + 4 + length)
+            return; // the body is still coming
+        request.body = pending.mid(end + 4, length);
         buffers_.remove(socket);
         const QList<QByteArray> lines = request.raw.split('\n');
         const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+        request.method = first.value(0);
         const QUrl target(QString::fromUtf8(first.value(1)));
         request.path = target.path();
         request.query = QUrlQuery(target);
@@ -120,6 +152,8 @@ private:
         }
         requests_.append(request);
         const Answer answer = overrides_.isEmpty() ? lrclib(request) : overrides_.takeFirst();
+        if (answer.status == 201 && request.path == QLatin1String("/api/publish"))
+            published_.append(request.body);
         if (answer.silent)
             return;
         if (answer.stream != Answer::Stream::None) {
@@ -180,13 +214,27 @@ private:
     static QByteArray reason(int status)
     {
         return status == 200   ? "OK"
+               : status == 201 ? "Created"
+               : status == 400 ? "Bad Request"
                : status == 404 ? "Not Found"
                : status == 503 ? "Service Unavailable"
                                : "Error";
     }
 
-    Answer lrclib(const Request& request) const
+    Answer lrclib(const Request& request)
     {
+        if (request.method == "POST" && request.path == QLatin1String("/api/request-challenge")) {
+            const QByteArray prefix = QByteArray::number(++challengesMade_) + "-" +
+                                      QByteArray::number(QDateTime::currentMSecsSinceEpoch()) +
+                                      "-orvel-test";
+            challenges_.insert(prefix, QDateTime::currentMSecsSinceEpoch());
+            return {200, QJsonDocument(
+                             QJsonObject{{QStringLiteral("prefix"), QString::fromLatin1(prefix)},
+                                         {QStringLiteral("target"), QString::fromLatin1(target_)}})
+                             .toJson(QJsonDocument::Compact)};
+        }
+        if (request.method == "POST" && request.path == QLatin1String("/api/publish"))
+            return publish(request);
         const auto field = [&](const char* name) {
             return request.query.queryItemValue(QLatin1String(name), QUrl::FullyDecoded);
         };
@@ -218,7 +266,43 @@ private:
         return {404, "{\"code\":404,\"name\":\"NotFound\",\"message\":\"Not found\"}"};
     }
 
+    Answer publish(const Request& request)
+    {
+        const Answer wrongToken{400, "{\"code\":400,\"name\":\"IncorrectPublishTokenError\","
+                                     "\"message\":\"The provided publish token is incorrect\"}"};
+        if (refuseTokens_ > 0) {
+            --refuseTokens_;
+            return wrongToken;
+        }
+        const QByteArray token = request.header("X-Publish-Token");
+        const qsizetype colon = token.lastIndexOf(':');
+        const QByteArray prefix = token.left(colon);
+        const QByteArray nonce = token.mid(colon + 1);
+        const auto made = challenges_.constFind(prefix);
+        if (colon <= 0 || made == challenges_.constEnd() ||
+            QDateTime::currentMSecsSinceEpoch() - *made > challengeLifetimeMs_)
+            return wrongToken;
+        const QByteArray hash =
+            QCryptographicHash::hash(prefix + nonce, QCryptographicHash::Sha256);
+        if (hash.toHex() > target_.toLower())
+            return wrongToken; // equal lengths: hex compares as the numbers do
+        challenges_.remove(prefix);
+        const QJsonObject sent = QJsonDocument::fromJson(request.body).object();
+        add(sent[QLatin1String("trackName")].toString(),
+            sent[QLatin1String("artistName")].toString(),
+            sent[QLatin1String("albumName")].toString(), sent[QLatin1String("duration")].toDouble(),
+            sent[QLatin1String("syncedLyrics")].toString(),
+            sent[QLatin1String("plainLyrics")].toString());
+        return {201, {}};
+    }
+
     QTcpServer server_;
+    QByteArray target_ = "000fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff";
+    qint64 challengeLifetimeMs_ = 5 * 60 * 1000;
+    qint64 challengesMade_ = 0;
+    int refuseTokens_ = 0;
+    QHash<QByteArray, qint64> challenges_;
+    QList<QByteArray> published_;
     QJsonArray records_;
     QList<Answer> overrides_;
     QList<Request> requests_;

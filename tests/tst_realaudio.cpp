@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HeardSound.h"
+#include "LyricsServer.h"
 #include "PrivateServer.h"
 #include "TestData.h"
+#include "lyrics/HttpGet.h"
+#include "lyrics/LyricsPublisher.h"
 #include "playback/MediaPlayer.h"
 #include "playback/Player.h"
 #include "playback/PulseAudioOutput.h"
@@ -51,6 +54,7 @@ class TestRealAudio : public QObject
 private slots:
     void initTestCase()
     {
+        setHttpModuleFolders({QStringLiteral(ORVEL_BUILD_DIR)});
         PulseAudioOutput output;
         const QString reason = output.unavailableReason();
         QVERIFY2(reason.isEmpty(), qPrintable(reason));
@@ -78,6 +82,42 @@ private slots:
         QVERIFY(notices.wait(5000));
         QCOMPARE(player.mode(), MediaMode::Stopped);
         QCOMPARE(player.position(), qint64(3000));
+    }
+
+    // A publish's proof of work on every core leaves the sound and the
+    // player alone: what is heard keeps step with the wall clock, and the
+    // player's tick and lyric line keep their pace.
+    void publishingWhileASongPlays()
+    {
+        Player player(std::make_unique<PulseAudioOutput>());
+        QTemporaryDir folder;
+        QVERIFY(QFile::copy(testData("steps.mp3"), folder.filePath(QStringLiteral("Song.mp3"))));
+        player.scanFolder(folder.path());
+        player.play();
+        QTRY_VERIFY_WITH_TIMEOUT(player.position() >= 300, 5000);
+        LyricsServer server;
+        // About 4 billion tries: it works for the whole test.
+        server.setTarget("00000000ffffffffffffffffffffffffffffffffffffffffffffffffffffffff");
+        LyricsPublisher publisher;
+        publisher.setServer(server.address());
+        publisher.publish({QStringLiteral("Song"), QStringLiteral("Band"), QString(), 12,
+                           QStringLiteral("a"), QStringLiteral("[00:01.00]a")});
+        QTRY_COMPARE_WITH_TIMEOUT(publisher.stage(), LyricsPublisher::Stage::Working, 5000);
+        QSignalSpy ticks(&player, &Player::positionChanged);
+        QElapsedTimer clock;
+        const qint64 before = player.position();
+        clock.start();
+        QTest::qWait(3000);
+        const qint64 advanced = player.position() - before;
+        const qint64 elapsed = clock.elapsed();
+        const quint64 tried = publisher.tried();
+        publisher.cancel();
+        QVERIFY2(tried > 1000000, qPrintable(QString::number(tried))); // every core was at it
+        QVERIFY2(qAbs(advanced - elapsed) <= 30,
+                 qPrintable(QStringLiteral("played %1 ms in %2 ms").arg(advanced).arg(elapsed)));
+        // The 90 ms tick: 33 in 3 s, less a couple on a loaded machine.
+        QVERIFY2(ticks.size() >= 30, qPrintable(QString::number(ticks.size())));
+        QVERIFY(player.isPlaying());
     }
 
     // The position is what has been heard: from the play command on it

@@ -1,0 +1,225 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "LyricsPublisher.h"
+
+#include "LyricsLookup.h"
+#include "LyricsParser.h"
+#include "TimingSheet.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
+
+namespace
+{
+constexpr qint64 kLargestAnswer = 64 * 1024;
+// A machine too slow for the server's challenges is told so, not kept at it.
+constexpr int kMostReplacedChallenges = 3;
+
+// The server's error for a token it does not take.
+bool isTokenRefusal(const HttpAnswer& answer)
+{
+    if (answer.status != 400)
+        return false;
+    const QJsonObject error = QJsonDocument::fromJson(answer.body).object();
+    const QString name = error.value(QLatin1String("name")).toString();
+    const QString message = error.value(QLatin1String("message")).toString();
+    return name.contains(QLatin1String("Token"), Qt::CaseInsensitive) ||
+           message.contains(QLatin1String("token"), Qt::CaseInsensitive);
+}
+} // namespace
+
+LyricsToPublish lyricsToPublish(const QString& lyricsFile, const QString& title,
+                                const QString& artist, const QString& album, qint64 lengthMs)
+{
+    LyricsToPublish lyrics;
+    lyrics.title = title;
+    lyrics.artist = artist;
+    lyrics.album = album;
+    lyrics.durationSeconds = int((lengthMs + 500) / 1000);
+    QStringList plain;
+    QStringList synced;
+    for (const LyricRow& row : parseLyrics(lyricsFile)) {
+        synced << lyricsTimeTag(row.time) + row.words();
+        if (!row.words().isEmpty())
+            plain << row.words();
+    }
+    lyrics.plain = plain.join(u'\n');
+    lyrics.synced = synced.join(u'\n');
+    return lyrics;
+}
+
+QByteArray publishBody(const LyricsToPublish& lyrics)
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("trackName"), lyrics.title},
+                                     {QStringLiteral("artistName"), lyrics.artist},
+                                     {QStringLiteral("albumName"), lyrics.album},
+                                     {QStringLiteral("duration"), lyrics.durationSeconds},
+                                     {QStringLiteral("plainLyrics"), lyrics.plain},
+                                     {QStringLiteral("syncedLyrics"), lyrics.synced}})
+        .toJson(QJsonDocument::Compact);
+}
+
+LyricsPublisher::LyricsPublisher(QObject* parent) : QObject(parent)
+{
+    connect(&work_, &ProofOfWork::solved, this, &LyricsPublisher::onSolved);
+}
+
+LyricsPublisher::~LyricsPublisher()
+{
+    cancel();
+}
+
+void LyricsPublisher::publish(const LyricsToPublish& lyrics)
+{
+    cancel();
+    lyrics_ = lyrics;
+    retried_ = false;
+    replaced_ = 0;
+    askChallenge();
+}
+
+void LyricsPublisher::cancel()
+{
+    ++serial_;
+    work_.cancel();
+    if (http_)
+        http_->abort();
+    setStage(Stage::Idle);
+}
+
+void LyricsPublisher::setStage(Stage stage)
+{
+    if (stage_ == stage)
+        return;
+    stage_ = stage;
+    emit stageChanged(stage);
+}
+
+void LyricsPublisher::fail(const QString& reason)
+{
+    work_.cancel();
+    setStage(Stage::Idle);
+    emit failed(reason);
+}
+
+void LyricsPublisher::post(const QString& path, const QByteArray& body, const QByteArray& token,
+                           void (LyricsPublisher::*answered)(const HttpAnswer&))
+{
+    if (!http_) {
+        QString why;
+        http_ = loadHttpGet(&why);
+        if (!http_) {
+            fail(tr("Publishing is not installed with this copy of Orvel: %1").arg(why));
+            return;
+        }
+    }
+    HttpRequest request;
+    request.url = QUrl(server_ + path);
+    request.userAgent = lyricsUserAgent();
+    request.timeoutMs = timeoutMs_;
+    request.largestBody = kLargestAnswer;
+    request.post = true;
+    request.body = body;
+    request.bodyType = "application/json";
+    if (!token.isEmpty())
+        request.headers.emplace_back("X-Publish-Token", token);
+    const quint64 serial = serial_;
+    http_->get(request, [this, serial, answered](const HttpAnswer& answer) {
+        if (serial == serial_)
+            (this->*answered)(answer);
+    });
+}
+
+void LyricsPublisher::askChallenge()
+{
+    setStage(Stage::Asking);
+    post(QStringLiteral("/api/request-challenge"), QByteArray(), QByteArray(),
+         &LyricsPublisher::onChallenge);
+}
+
+QString LyricsPublisher::answerFault(const HttpAnswer& answer) const
+{
+    if (answer.timedOut)
+        return tr("The server %1 did not answer within %2 s").arg(server_).arg(timeoutMs_ / 1000.0);
+    if (answer.tooLarge)
+        return tr("The server %1 sent an answer too large to be one").arg(server_);
+    if (answer.redirectedAway)
+        return tr("The server %1 sent the request elsewhere").arg(server_);
+    if (answer.status == 0)
+        return tr("The server %1 cannot be reached: %2").arg(server_, answer.error);
+    return QString();
+}
+
+void LyricsPublisher::onChallenge(const HttpAnswer& answer)
+{
+    if (const QString fault = answerFault(answer); !fault.isEmpty()) {
+        fail(fault);
+        return;
+    }
+    if (answer.status != 200) {
+        fail(tr("The server %1 refused to give a challenge (status %2)")
+                 .arg(server_)
+                 .arg(answer.status));
+        return;
+    }
+    const QJsonObject challenge = QJsonDocument::fromJson(answer.body).object();
+    const QByteArray prefix = challenge.value(QLatin1String("prefix")).toString().toUtf8();
+    const std::optional<QByteArray> target =
+        targetFromHex(challenge.value(QLatin1String("target")).toString().toLatin1());
+    if (prefix.isEmpty() || prefix.size() > 1024 || !target) {
+        fail(tr("The server %1 gave a challenge that cannot be read").arg(server_));
+        return;
+    }
+    prefix_ = prefix;
+    target_ = *target;
+    expected_ = ::expectedTries(target_);
+    challengeAge_.start();
+    setStage(Stage::Working);
+    if (!work_.start(prefix_, target_))
+        fail(tr("No SHA-256 for the proof of work: %1").arg(sha256Unavailable()));
+}
+
+void LyricsPublisher::onSolved(const QByteArray& nonce)
+{
+    if (stage_ != Stage::Working)
+        return;
+    // Past its time the server would refuse it: a fresh one is asked.
+    if (challengeAge_.elapsed() > challengeLifetimeMs_) {
+        if (++replaced_ > kMostReplacedChallenges) {
+            fail(tr("This computer takes longer than the server's challenge holds"));
+            return;
+        }
+        askChallenge();
+        return;
+    }
+    setStage(Stage::Sending);
+    post(QStringLiteral("/api/publish"), publishBody(lyrics_), prefix_ + ':' + nonce,
+         &LyricsPublisher::onPublishAnswer);
+}
+
+void LyricsPublisher::onPublishAnswer(const HttpAnswer& answer)
+{
+    if (const QString fault = answerFault(answer); !fault.isEmpty()) {
+        fail(fault);
+        return;
+    }
+    if (answer.status == 201) {
+        setStage(Stage::Idle);
+        emit published();
+        return;
+    }
+    if (isTokenRefusal(answer) && !retried_) {
+        retried_ = true;
+        askChallenge();
+        return;
+    }
+    const QString message =
+        QJsonDocument::fromJson(answer.body).object().value(QLatin1String("message")).toString();
+    fail(message.isEmpty() ? tr("The server %1 did not take the lyrics (status %2)")
+                                 .arg(server_)
+                                 .arg(answer.status)
+                           : tr("The server %1 did not take the lyrics (status %2): %3")
+                                 .arg(server_)
+                                 .arg(answer.status)
+                                 .arg(message.left(200)));
+}

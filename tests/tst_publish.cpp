@@ -1,0 +1,287 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "LyricsServer.h"
+#include "lyrics/LyricsLookup.h"
+#include "lyrics/LyricsPublisher.h"
+#include "lyrics/ProofOfWork.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+
+// Publishing to a local server that speaks LRCLIB's protocol for real: it
+// makes challenges, checks each nonce with SHA-256 against its target,
+// expires challenges, and keeps what it took, which its lookups find.
+namespace
+{
+// About 4,000 tries: a few milliseconds on every core.
+const QByteArray kEasyTarget = "000fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff";
+// About 4 billion tries: minutes, longer than any test waits.
+const QByteArray kHardTarget = "00000000ffffffffffffffffffffffffffffffffffffffffffffffffffffffff";
+
+LyricsToPublish aRecord()
+{
+    return lyricsToPublish(QStringLiteral("[ar:X]\n[ti:Song]\n[00:01.00]first line\n"
+                                          "[00:02.50]\n[00:03.25]second \"line\"\n"),
+                           QStringLiteral("Song"), QStringLiteral("Band 樂團"),
+                           QStringLiteral("Live"), 61400);
+}
+} // namespace
+
+class TestPublish : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { setHttpModuleFolders({QStringLiteral(ORVEL_BUILD_DIR)}); }
+
+    // The hash and the target, against known values.
+    void theProofOfWorksArithmetic()
+    {
+        QCOMPARE(sha256("abc").toHex(),
+                 QByteArray("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+        QVERIFY(!targetFromHex("00ff"));
+        QVERIFY(!targetFromHex(QByteArray(64, 'g')));
+        const QByteArray target = *targetFromHex(kEasyTarget);
+        QCOMPARE(expectedTries(target), 4096.0);
+        const auto hash = [](const char* hex) {
+            return QByteArray::fromHex(QByteArray(hex).leftJustified(64, '0'));
+        };
+        const auto meets = [&](const char* hex) {
+            return meetsTarget(reinterpret_cast<const unsigned char*>(hash(hex).constData()),
+                               target);
+        };
+        QVERIFY(meets("000fff"));
+        QVERIFY(meets("0000"));
+        QVERIFY(!meets("0010"));
+        QVERIFY(!meets("ff"));
+        const QByteArray top = QByteArray::fromHex(kEasyTarget);
+        QVERIFY(meetsTarget(reinterpret_cast<const unsigned char*>(top.constData()), target));
+    }
+
+    // What is sent is the record as shown, byte for byte, with the lookup's
+    // User-Agent and a token the server checks; a lookup then finds it.
+    void aPublishEndToEnd()
+    {
+        LyricsServer server;
+        server.setTarget(kEasyTarget);
+        LyricsPublisher publisher;
+        publisher.setServer(server.address());
+        QSignalSpy published(&publisher, &LyricsPublisher::published);
+        QSignalSpy failed(&publisher, &LyricsPublisher::failed);
+        publisher.publish(aRecord());
+        QTRY_COMPARE_WITH_TIMEOUT(published.size(), 1, 10000);
+        QCOMPARE(failed.size(), 0);
+        QCOMPARE(server.published().size(), 1);
+        QCOMPARE(
+            server.published()[0],
+            QByteArray("{\"albumName\":\"Live\",\"artistName\":\"Band \xE6\xA8\x82\xE5\x9C\x98\","
+                       "\"duration\":61,\"plainLyrics\":\"first line\\nsecond \\\"line\\\"\","
+                       "\"syncedLyrics\":\"[00:01.00]first line\\n[00:02.50]\\n"
+                       "[00:03.25]second \\\"line\\\"\",\"trackName\":\"Song\"}"));
+        QCOMPARE(server.requests().size(), 2);
+        for (const LyricsServer::Request& request : server.requests()) {
+            QCOMPARE(request.method, QByteArray("POST"));
+            QCOMPARE(request.userAgent, lyricsUserAgent());
+        }
+        QCOMPARE(server.requests()[0].path, QStringLiteral("/api/request-challenge"));
+        QCOMPARE(server.requests()[1].path, QStringLiteral("/api/publish"));
+        QVERIFY(server.requests()[1].header("X-Publish-Token").contains(':'));
+        QCOMPARE(publisher.stage(), LyricsPublisher::Stage::Idle);
+
+        // What a later lookup of the track finds.
+        LyricsLookup lookup;
+        lookup.setServer(server.address());
+        QSignalSpy found(&lookup, &LyricsLookup::found);
+        lookup.find({QStringLiteral("Band 樂團"), QStringLiteral("Song"), QStringLiteral("Live"),
+                     61, true});
+        QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, 5000);
+        const auto lyrics = found[0].at(1).value<OnlineLyrics>();
+        QCOMPARE(lyrics.kind, OnlineLyrics::Kind::Timed);
+        QVERIFY(lyrics.text.startsWith(QStringLiteral("[00:01.00]first line\n")));
+    }
+
+    // The server's own checks: a wrong nonce, an unknown or used prefix,
+    // an expired challenge are refused.
+    void theServerRefusesBadTokens()
+    {
+        LyricsServer server;
+        server.setTarget(kEasyTarget);
+        server.setChallengeLifetime(300);
+        HttpRequest request;
+        request.userAgent = lyricsUserAgent();
+        request.largestBody = 4096;
+        request.post = true;
+        request.bodyType = "application/json";
+        QString why;
+        std::unique_ptr<HttpGet> http = loadHttpGet(&why);
+        QVERIFY2(http, qPrintable(why));
+        const auto ask = [&](const QString& path, const QByteArray& token) {
+            request.url = QUrl(server.address() + path);
+            request.headers.clear();
+            if (!token.isEmpty())
+                request.headers.emplace_back("X-Publish-Token", token);
+            request.body = token.isEmpty() ? QByteArray() : publishBody(aRecord());
+            HttpAnswer got;
+            bool done = false;
+            http->get(request, [&](const HttpAnswer& answer) {
+                got = answer;
+                done = true;
+            });
+            for (int waited = 0; !done && waited < 5000; waited += 10)
+                QTest::qWait(10);
+            return got;
+        };
+        const auto challenge = [&] {
+            const QJsonObject made =
+                QJsonDocument::fromJson(ask(QStringLiteral("/api/request-challenge"), {}).body)
+                    .object();
+            return made.value(QLatin1String("prefix")).toString().toUtf8();
+        };
+        const auto solve = [&](const QByteArray& prefix) {
+            const QByteArray target = *targetFromHex(kEasyTarget);
+            for (int nonce = 0;; ++nonce) {
+                const QByteArray hash = sha256(prefix + QByteArray::number(nonce));
+                if (meetsTarget(reinterpret_cast<const unsigned char*>(hash.constData()), target))
+                    return QByteArray::number(nonce);
+            }
+        };
+        const QByteArray prefix = challenge();
+        const QByteArray nonce = solve(prefix);
+        QByteArray wrong;
+        for (int other = 0; wrong.isEmpty(); ++other) {
+            const QByteArray hash = sha256(prefix + QByteArray::number(other));
+            if (!meetsTarget(reinterpret_cast<const unsigned char*>(hash.constData()),
+                             *targetFromHex(kEasyTarget)))
+                wrong = QByteArray::number(other);
+        }
+        const QString publish = QStringLiteral("/api/publish");
+        QCOMPARE(ask(publish, prefix + ':' + wrong).status, 400);
+        QCOMPARE(ask(publish, "unknown:" + nonce).status, 400);
+        QCOMPARE(ask(publish, prefix + ':' + nonce).status, 201);
+        QCOMPARE(ask(publish, prefix + ':' + nonce).status, 400); // used once
+        const QByteArray late = challenge();
+        const QByteArray lateNonce = solve(late);
+        QTest::qWait(400);
+        QCOMPARE(ask(publish, late + ':' + lateNonce).status, 400); // expired
+        QCOMPARE(server.published().size(), 1);
+    }
+
+    // A token refused is tried once more with a new challenge, never twice;
+    // a challenge that expired while it was worked on is replaced first.
+    void refusedAndExpiredChallenges()
+    {
+        LyricsServer server;
+        server.setTarget(kEasyTarget);
+        LyricsPublisher publisher;
+        publisher.setServer(server.address());
+        QSignalSpy published(&publisher, &LyricsPublisher::published);
+        QSignalSpy failed(&publisher, &LyricsPublisher::failed);
+
+        server.refuseTokens(1);
+        publisher.publish(aRecord());
+        QTRY_COMPARE_WITH_TIMEOUT(published.size(), 1, 10000);
+        QCOMPARE(server.challengesMade(), 2);
+
+        server.refuseTokens(2);
+        publisher.publish(aRecord());
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
+        QCOMPARE(server.challengesMade(), 4);
+        QVERIFY2(failed[0].at(0).toString().contains(QLatin1String("400")),
+                 qPrintable(failed[0].at(0).toString()));
+        QCOMPARE(published.size(), 1);
+
+        // The first challenge is held up past its time before its nonce is
+        // sent (the machine was busy): it is replaced, not sent.
+        publisher.setChallengeLifetimeMs(200);
+        bool heldUp = false;
+        connect(&publisher, &LyricsPublisher::stageChanged, this,
+                [&](LyricsPublisher::Stage stage) {
+                    if (stage == LyricsPublisher::Stage::Working && !heldUp) {
+                        heldUp = true;
+                        QTest::qSleep(300);
+                    }
+                });
+        const int before = server.challengesMade();
+        const qsizetype requests = server.requests().size();
+        publisher.publish(aRecord());
+        QTRY_COMPARE_WITH_TIMEOUT(published.size(), 2, 10000);
+        QCOMPARE(server.challengesMade(), before + 2);
+        QCOMPARE(server.requests().size(), requests + 3); // two challenges, one publish
+    }
+
+    // Cancelled while it works: nothing is sent, and the work stops.
+    void cancelDuringTheWork()
+    {
+        LyricsServer server;
+        server.setTarget(kHardTarget);
+        LyricsPublisher publisher;
+        publisher.setServer(server.address());
+        QSignalSpy published(&publisher, &LyricsPublisher::published);
+        QSignalSpy failed(&publisher, &LyricsPublisher::failed);
+        publisher.publish(aRecord());
+        QTRY_COMPARE_WITH_TIMEOUT(publisher.stage(), LyricsPublisher::Stage::Working, 5000);
+        QTRY_VERIFY(publisher.tried() > 10000);
+        QCOMPARE(publisher.expectedTries(), std::ldexp(1.0, 32));
+        publisher.cancel();
+        const quint64 tried = publisher.tried();
+        QTest::qWait(300);
+        QCOMPARE(publisher.tried(), tried);
+        QCOMPARE(server.requests().size(), 1); // the challenge only
+        QCOMPARE(published.size() + failed.size(), 0);
+        QCOMPARE(publisher.stage(), LyricsPublisher::Stage::Idle);
+    }
+
+    // Every other answer is told as a sentence that names the server.
+    void failuresAreTold_data()
+    {
+        QTest::addColumn<int>("atRequest"); // 0: the challenge, 1: the publish
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("silent");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("500 to the challenge") << 0 << 500 << QByteArray() << false << "500";
+        QTest::newRow("a challenge that is no JSON")
+            << 0 << 200 << QByteArray("<html>") << false << "cannot be read";
+        QTest::newRow("a target that is no target")
+            << 0 << 200 << QByteArray("{\"prefix\":\"p\",\"target\":\"zz\"}") << false
+            << "cannot be read";
+        QTest::newRow("500 to the publish") << 1 << 500 << QByteArray() << false << "500";
+        QTest::newRow("a server that never answers")
+            << 1 << 200 << QByteArray() << true << "did not answer";
+    }
+    void failuresAreTold()
+    {
+        QFETCH(int, atRequest);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, silent);
+        QFETCH(QString, said);
+        LyricsServer server;
+        server.setTarget(kEasyTarget);
+        LyricsPublisher publisher;
+        publisher.setServer(server.address());
+        publisher.setTimeoutMs(1500);
+        QSignalSpy published(&publisher, &LyricsPublisher::published);
+        QSignalSpy failed(&publisher, &LyricsPublisher::failed);
+        if (atRequest == 0)
+            server.answerNext(LyricsServer::Answer(status, body, "application/json", {}, silent));
+        else
+            connect(&publisher, &LyricsPublisher::stageChanged, this,
+                    [&](LyricsPublisher::Stage stage) {
+                        if (stage == LyricsPublisher::Stage::Sending)
+                            server.answerNext(
+                                LyricsServer::Answer(status, body, "application/json", {}, silent));
+                    });
+        publisher.publish(aRecord());
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 5000);
+        const QString reason = failed[0].at(0).toString();
+        QVERIFY2(reason.contains(said) && reason.contains(server.address()), qPrintable(reason));
+        QCOMPARE(published.size(), 0);
+        QTest::qWait(100);
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(server.published().size(), 0);
+    }
+};
+
+QTEST_MAIN(TestPublish)
+#include "tst_publish.moc"
