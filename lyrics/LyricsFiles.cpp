@@ -73,22 +73,28 @@ QString lyricsFileFor(const QString& trackPath)
     return otherTxt;
 }
 
-std::vector<LyricRow> readLyricsFile(const QString& path, QString* error, qint64* offset)
+std::optional<QString> readLyricsText(const QString& path, QString* error)
 {
-    if (!pathExists(path))
-        return {};
     if (fileSize(path) > kLargestLyricsFile) {
         *error = QCoreApplication::translate("LyricsFiles",
                                              "The lyrics file \"%1\" is too large to read")
                      .arg(readablePath(path));
-        return {};
+        return std::nullopt;
     }
     QFile file;
     QString reason;
     if (!openForReading(file, path, &reason)) {
         *error = QCoreApplication::translate("LyricsFiles", "Cannot open file \"%1\". %2")
                      .arg(readablePath(path), reason);
-        return {};
+        return std::nullopt;
     }
-    return parseLyrics(decodeTextFile(file.readAll()), offset);
+    return decodeTextFile(file.readAll());
+}
+
+std::vector<LyricRow> readLyricsFile(const QString& path, QString* error, qint64* offset)
+{
+    if (!pathExists(path))
+        return {};
+    const std::optional<QString> text = readLyricsText(path, error);
+    return text ? parseLyrics(*text, offset) : std::vector<LyricRow>{};
 }

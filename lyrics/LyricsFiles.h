@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // The lyrics file of a track: its base name with ".lrc" when that file
@@ -18,6 +19,10 @@ QString lyricsFileFor(const QString& trackPath);
 // cue sheet's track the first of its own names that exists beside the image
 // (empty when none does).
 QString lyricsFileForTrack(const Track& track);
+
+// The text of a lyrics file, in whatever encoding it was written; none with
+// the reason in *error when it cannot be read or is over 16 MB.
+std::optional<QString> readLyricsText(const QString& path, QString* error);
 
 // The rows of a lyrics file; none when it does not exist. A file that exists
 // but cannot be read, or is over 16 MB, gives none and the reason in *error.

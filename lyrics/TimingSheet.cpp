@@ -28,6 +28,31 @@ QString lyricsTimeTag(qint64 ms)
         .arg(hundredths % 100, 2, 10, QLatin1Char('0'));
 }
 
+TimingHeader headerOf(const QString& lyricsFile)
+{
+    TimingHeader header;
+    for (const QString& line : lyricsFile.split(u'\n')) {
+        const QString trimmed = line.trimmed();
+        if (!trimmed.startsWith(u'[') || !trimmed.endsWith(u']'))
+            continue;
+        const QString inner = trimmed.mid(1, trimmed.size() - 2);
+        const qsizetype colon = inner.indexOf(u':');
+        const QString name = inner.left(colon).trimmed().toLower();
+        const QString value = inner.mid(colon + 1).trimmed();
+        if (colon <= 0)
+            continue;
+        if (name == QLatin1String("ar"))
+            header.artist = value;
+        else if (name == QLatin1String("ti"))
+            header.title = value;
+        else if (name == QLatin1String("al"))
+            header.album = value;
+        else if (name == QLatin1String("length"))
+            header.lengthMs = typedTime(value).value_or(0);
+    }
+    return header;
+}
+
 std::optional<qint64> typedTime(const QString& text)
 {
     QString inner = text.trimmed();

@@ -95,6 +95,9 @@ private:
     bool modified_ = false;
 };
 
+// The [ar:], [ti:], [al:] and [length:] a lyrics file states.
+TimingHeader headerOf(const QString& lyricsFile);
+
 // "[mm:ss.xx]" of ms, to the nearest hundredth; minutes grow past two digits.
 QString lyricsTimeTag(qint64 ms);
 // The time a user types for a row: "m:ss", "mm:ss.x", "mm:ss.xx" or

@@ -515,9 +515,10 @@ QString TrackLyrics::plainTextAtHand() const
     return cache_.plainLyrics(query_);
 }
 
-TrackLyrics::TimedSave TrackLyrics::saveTimed(const QString& text, bool replace, QString* error)
+TrackLyrics::TimedSave TrackLyrics::saveTimed(const TimedTarget& target, const QString& text,
+                                              bool replace, QString* error)
 {
-    const QString path = besidePath();
+    const QString path = target.besidePath;
     if (path.isEmpty()) {
         *error = tr("No track plays");
         return TimedSave::Failed;
@@ -536,46 +537,52 @@ TrackLyrics::TimedSave TrackLyrics::saveTimed(const QString& text, bool replace,
             return TimedSave::Failed;
         }
     }
+    const bool loaded = path == besidePath();
     qint64 offset = 0;
     LyricTimeline timeline(parseLyrics(text, &offset));
     QString reason;
-    draft_.reset();
-    shownSooner_ = 0;
     if (writeFileAtomically(path, text.toUtf8(), &reason)) {
-        cache_.dropRetimed(query_);
-        cache_.dropOffset(query_);
-        setTimeline(std::move(timeline), Source::File, offset);
-        sourcePath_ = path;
-        fileStamp_ = fileStamp(path);
-        watch(path);
-        emit changed();
+        cache_.dropRetimed(target.query);
+        cache_.dropOffset(target.query);
+        if (loaded) {
+            draft_.reset();
+            shownSooner_ = 0;
+            setTimeline(std::move(timeline), Source::File, offset);
+            sourcePath_ = path;
+            fileStamp_ = fileStamp(path);
+            watch(path);
+            emit changed();
+        }
         return TimedSave::Beside;
     }
     // As a timing fix its file cannot take: kept in the cache instead.
     QString cacheReason;
-    if (!cache_.storeRetimed(query_, text, &cacheReason)) {
+    if (!cache_.storeRetimed(target.query, text, &cacheReason)) {
         *error = tr("Cannot write \"%1\": %2").arg(readablePath(path), reason);
-        emit changed();
         return TimedSave::Failed;
     }
-    if (!watcher_.files().isEmpty())
-        watcher_.removePaths(watcher_.files());
-    setTimeline(std::move(timeline), Source::Cache, offset);
-    sourcePath_ = cache_.lyricsPath(query_);
-    fileStamp_.reset();
+    if (loaded) {
+        if (!watcher_.files().isEmpty())
+            watcher_.removePaths(watcher_.files());
+        draft_.reset();
+        shownSooner_ = 0;
+        setTimeline(std::move(timeline), Source::Cache, offset);
+        sourcePath_ = cache_.lyricsPath(target.query);
+        fileStamp_.reset();
+        emit changed();
+    }
     *error = reason;
-    emit changed();
     return TimedSave::InCache;
 }
 
-bool TrackLyrics::hasBackupBeside() const
+bool TrackLyrics::hasBackup(const TimedTarget& target) const
 {
-    return !besidePath().isEmpty() && cache_.backup(besidePath()).has_value();
+    return !target.besidePath.isEmpty() && cache_.backup(target.besidePath).has_value();
 }
 
-bool TrackLyrics::restoreBackupBeside(QString* error)
+bool TrackLyrics::restoreBackup(const TimedTarget& target, QString* error)
 {
-    const QString path = besidePath();
+    const QString path = target.besidePath;
     const std::optional<QByteArray> bytes = cache_.backup(path);
     if (!bytes) {
         *error = tr("No copy of \"%1\" is kept").arg(readablePath(path));
@@ -586,7 +593,11 @@ bool TrackLyrics::restoreBackupBeside(QString* error)
         *error = tr("Cannot write \"%1\": %2").arg(readablePath(path), reason);
         return false;
     }
+    cache_.dropRetimed(target.query);
+    if (path != besidePath())
+        return true;
     qint64 offset = 0;
+    draft_.reset();
     setTimeline(LyricTimeline(parseLyrics(decodeTextFile(*bytes), &offset)), Source::File, offset);
     shownSooner_ = 0;
     sourcePath_ = path;

@@ -102,17 +102,26 @@ public:
     // Plain lyrics the track has, for the user to time: a lyrics file
     // beside it without times, its tag's, or the server's; empty when none.
     QString plainTextAtHand() const;
-    // Where lyrics the user timed went.
+    // Where lyrics the user timed go: the .lrc beside the track, else the
+    // cache's copy for the track's names.
+    struct TimedTarget {
+        QString besidePath;
+        LyricsQuery query;
+    };
+    TimedTarget timedTarget() const { return {besidePath(), query_}; }
     enum class TimedSave { Beside, InCache, Failed };
-    // Writes text (a whole lyrics file) as the track's own .lrc, an existing
-    // one only when replace (its bytes kept in the cache to be restored);
-    // where the folder cannot take it, in the cache, which comes before the
-    // folder's file from then on. The lyrics shown switch to it at once.
-    TimedSave saveTimed(const QString& text, bool replace, QString* error);
+    // Writes text (a whole lyrics file) as the .lrc beside the track, an
+    // existing one only when replace (its bytes kept in the cache to be
+    // restored); where the folder cannot take it, in the cache, which comes
+    // before the folder's file from then on. When the track is the one
+    // loaded, the lyrics shown switch to it at once.
+    TimedSave saveTimed(const TimedTarget& target, const QString& text, bool replace,
+                        QString* error);
     // Whether a file the user replaced there can be restored.
-    bool hasBackupBeside() const;
-    // Puts its bytes back, byte for byte, and shows it.
-    bool restoreBackupBeside(QString* error);
+    bool hasBackup(const TimedTarget& target) const;
+    // Puts its bytes back, byte for byte (and shows them when the track is
+    // the one loaded).
+    bool restoreBackup(const TimedTarget& target, QString* error);
 
     // Whether there are lyrics that do not come from a file beside the track.
     bool canSaveBeside() const;

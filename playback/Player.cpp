@@ -494,6 +494,14 @@ bool Player::open(const QString& path, QString* reason)
     return true;
 }
 
+bool Player::playTrack(const QString& key)
+{
+    if (!locateTrack(key))
+        return false;
+    play();
+    return true;
+}
+
 bool Player::openFile(const QString& path, QString* reason)
 {
     const QFileInfo file(path);

@@ -89,6 +89,9 @@ public:
     // A folder (which becomes the playlist and plays from its first title)
     // or a sound file, as given on the command line. False when it is neither.
     bool open(const QString& path, QString* reason = nullptr);
+    // Moves the cursor to the track of key and plays it from its start;
+    // false when the playlist has no such track.
+    bool playTrack(const QString& key);
     void setRepeat(bool on);
     // Takes effect at once on the track that plays.
     void setReplayGain(ReplayGainMode mode);

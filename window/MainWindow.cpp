@@ -51,6 +51,8 @@ MainWindow::MainWindow(Platform platform, QWidget* parent)
     lyricsLaterAction =
         makeAction(tr("Show the lyrics 0.1 s later"), QKeySequence(Qt::Key_BracketRight));
     searchLyricsAction = makeAction(tr("Search lyrics…"), QKeySequence(Qt::Key_L));
+    timeLyricsAction = makeAction(tr("Time the lyrics…"), QKeySequence(Qt::Key_T));
+    publishLyricsAction = makeAction(tr("Publish to LRCLIB…"), {});
     onlineLyricsAction = makeAction(tr("Find lyrics online"), {});
     onlineLyricsAction->setCheckable(true);
     saveLyricsAction = makeAction(tr("Save lyrics beside the track"), {});
@@ -144,6 +146,8 @@ void MainWindow::connectHandlers()
     bind(lyricsLaterAction, &QAction::triggered, &MainWindow::showLyricsLater);
     bind(onlineLyricsAction, &QAction::triggered, &MainWindow::toggleOnlineLyrics);
     bind(searchLyricsAction, &QAction::triggered, &MainWindow::searchLyrics);
+    bind(timeLyricsAction, &QAction::triggered, &MainWindow::timeLyrics);
+    bind(publishLyricsAction, &QAction::triggered, &MainWindow::publishLyricsFile);
     bind(saveLyricsAction, &QAction::triggered, &MainWindow::saveLyricsBeside);
     bind(desktopLyricsAction, &QAction::triggered, &MainWindow::toggleDesktopLyrics);
     bind(lockDesktopLyricsAction, &QAction::triggered, &MainWindow::toggleDesktopLyricsLock);

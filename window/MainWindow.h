@@ -2,6 +2,7 @@
 #pragma once
 
 #include "lyrics/LineLayout.h"
+#include "lyrics/TimingSheet.h"
 #include "playback/Player.h"
 #include "settings/DesktopLyricsSettings.h"
 #include "settings/FontText.h"
@@ -102,6 +103,9 @@ public:
     // L and the menu: the search for the playing track's lyrics.
     QAction* searchLyricsAction;
     QAction* saveLyricsAction;
+    // T and the menu: the timing editor; the menu: a lyrics file published.
+    QAction* timeLyricsAction;
+    QAction* publishLyricsAction;
     // D and the menu: the line of the moment large over the desktop.
     QAction* desktopLyricsAction;
     QAction* lockDesktopLyricsAction;
@@ -196,6 +200,12 @@ public:
     void chooseChineseScript();
     // Opens the lyrics search for the playing track (one dialog at a time).
     void searchLyrics();
+    // Opens the timing editor for the playing track (one at a time).
+    void timeLyrics();
+    // Publishes a lyrics file the user chooses, after showing what is sent.
+    void publishLyricsFile();
+    // Shows what a publish of lyricsFile would send for the track's names.
+    void publishLyrics(const QString& lyricsFile, const TimingHeader& names);
     void showChineseScript();
     // Null until desktop lyrics are first shown.
     DesktopLyrics* desktopLyrics() const { return desktopLyrics_.get(); }

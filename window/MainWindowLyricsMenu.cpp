@@ -2,10 +2,16 @@
 // The lyrics' own commands: their timing, online lookup, saving them beside
 // the track, desktop lyrics, the script of Chinese lyrics; the ReplayGain
 // choice; and the window's menu that holds them.
+#include "base/LocalPath.h"
+#include "lyrics/LyricsFiles.h"
 #include "window/DesktopLyrics.h"
 #include "window/LyricsSearchDialog.h"
 #include "window/MainWindow.h"
+#include "window/PublishDialog.h"
 #include "window/SaveLyricsBeside.h"
+#include "window/TimingEditor.h"
+
+#include <QFileDialog>
 
 #include <QContextMenuEvent>
 
@@ -100,6 +106,59 @@ void MainWindow::searchLyrics()
     dialog->activateWindow();
 }
 
+void MainWindow::timeLyrics()
+{
+    if (auto* open = findChild<TimingEditor*>()) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    if (player_->fileCount() == 0) {
+        showNotice(tr("Open a folder first: the lyrics are timed as their track plays"));
+        return;
+    }
+    auto* editor = new TimingEditor(*player_, this);
+    connect(editor, &TimingEditor::publishAsked, this, [this, editor](const QString& file) {
+        TimingHeader names = headerOf(file);
+        if (names.lengthMs <= 0)
+            names.lengthMs = player_->length();
+        publishLyrics(file, names);
+        Q_UNUSED(editor);
+    });
+    editor->show();
+    // The keys go to it from now on, as the user asked for it.
+    editor->activateWindow();
+}
+
+void MainWindow::publishLyricsFile()
+{
+    const QString path =
+        QFileDialog::getOpenFileName(this, tr("Publish a lyrics file to LRCLIB"),
+                                     player_->currentDir(), tr("Lyrics files (*.lrc *.LRC *.txt)"));
+    if (path.isEmpty())
+        return;
+    QString reason;
+    const std::optional<QString> text = readLyricsText(path, &reason);
+    if (!text) {
+        showNotice(reason);
+        return;
+    }
+    if (parseLyrics(*text).empty()) {
+        showNotice(tr("\"%1\" holds no timed lines to publish").arg(readablePath(path)));
+        return;
+    }
+    publishLyrics(*text, headerOf(*text));
+}
+
+void MainWindow::publishLyrics(const QString& lyricsFile, const TimingHeader& names)
+{
+    auto* dialog = new PublishDialog(
+        lyricsToPublish(lyricsFile, names.title, names.artist, names.album, names.lengthMs),
+        player_->lyrics().server(), this);
+    dialog->show();
+    dialog->activateWindow();
+}
+
 void MainWindow::chooseChineseScript()
 {
     const ChineseScript script = taiwanScriptAction->isChecked()       ? ChineseScript::Taiwan
@@ -153,9 +212,9 @@ QMenu* MainWindow::makeContextMenu()
     desktopLyricsAction->setChecked(desktop.shown);
     lockDesktopLyricsAction->setChecked(desktop.locked);
     lockDesktopLyricsAction->setEnabled(desktop.shown);
-    for (QAction* action :
-         {searchLyricsAction, onlineLyricsAction, saveLyricsAction, lyricsSoonerAction,
-          lyricsLaterAction, desktopLyricsAction, lockDesktopLyricsAction}) {
+    for (QAction* action : {searchLyricsAction, onlineLyricsAction, saveLyricsAction,
+                            timeLyricsAction, publishLyricsAction, lyricsSoonerAction,
+                            lyricsLaterAction, desktopLyricsAction, lockDesktopLyricsAction}) {
         action->setText(action->toolTip());
         menu->addAction(action);
     }
