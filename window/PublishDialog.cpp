@@ -27,9 +27,13 @@ PublishDialog::PublishDialog(const LyricsToPublish& lyrics, const QString& serve
                   .arg(server),
         this);
     where->setWordWrap(true);
+    where->setObjectName(QStringLiteral("server"));
     title_ = new QLineEdit(lyrics.title, this);
     artist_ = new QLineEdit(lyrics.artist, this);
     album_ = new QLineEdit(lyrics.album, this);
+    title_->setObjectName(QStringLiteral("title"));
+    artist_->setObjectName(QStringLiteral("artist"));
+    album_->setObjectName(QStringLiteral("album"));
     auto* plain = new QPlainTextEdit(lyrics.plain, this);
     auto* synced = new QPlainTextEdit(lyrics.synced, this);
     for (QPlainTextEdit* text : {plain, synced}) {

@@ -78,6 +78,7 @@ TimingEditor::TimingEditor(Player& player, QWidget* parent) : QDialog(parent), p
     pasteLayout->addWidget(new QLabel(
         tr("This song has no lyrics to time. Paste them here, a line each:"), pastePage));
     paste_ = new QPlainTextEdit(pastePage);
+    paste_->setTabChangesFocus(true);
     pasteLayout->addWidget(paste_, 1);
     auto* useText = new QPushButton(tr("Time these lyrics"), pastePage);
     pasteLayout->addWidget(useText, 0, Qt::AlignRight);
@@ -132,6 +133,7 @@ TimingEditor::TimingEditor(Player& player, QWidget* parent) : QDialog(parent), p
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
     restoreButton_ = button(tr("Restore the replaced file"), &TimingEditor::restoreReplaced);
     publishButton_ = button(tr("Publish to LRCLIB…"), nullptr);
+    publishButton_->setObjectName(QStringLiteral("publish"));
     connect(publishButton_, &QPushButton::clicked, this, [this] { emit publishAsked(lastSaved_); });
     auto* closeButton = button(tr("Close"), nullptr);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -183,13 +185,14 @@ TimingEditor::TimingEditor(Player& player, QWidget* parent) : QDialog(parent), p
         table_->setFocus();
     connect(&player_.lyrics(), &TrackLyrics::changed, this, [this] {
         // A lyrics file saved elsewhere, or a track that changed under the editor.
-        if (isTheTrackPlaying() && !player_.lyrics().isDraftShown() && sheet_.hasStamps())
+        if (!saving_ && !player_.lyrics().isDraftShown())
             showDraft();
     });
 }
 
 TimingEditor::~TimingEditor()
 {
+    disconnect(&player_.lyrics(), nullptr, this, nullptr);
     player_.lyrics().endDraft();
 }
 
@@ -265,7 +268,8 @@ void TimingEditor::refresh()
 
 void TimingEditor::showDraft()
 {
-    if (isTheTrackPlaying() && sheet_.hasStamps())
+    // Once saved, the saved file shows; the next change shows the sheet again.
+    if (isTheTrackPlaying() && sheet_.hasStamps() && sheet_.isModified())
         player_.lyrics().showDraft(sheet_.timedRows());
 }
 
@@ -416,7 +420,10 @@ bool TimingEditor::save()
     }
     const QString text = sheet_.lyricsFile(header());
     QString error;
-    switch (player_.lyrics().saveTimed(target_, text, replace, &error)) {
+    saving_ = true;
+    const TrackLyrics::TimedSave where = player_.lyrics().saveTimed(target_, text, replace, &error);
+    saving_ = false;
+    switch (where) {
     case TrackLyrics::TimedSave::Beside:
         setStatus(tr("Saved as \"%1\"").arg(readablePath(target_.besidePath)));
         break;
@@ -455,6 +462,7 @@ void TimingEditor::done(int result)
         if (answer == QMessageBox::Cancel || (answer == QMessageBox::Save && !save()))
             return;
     }
+    disconnect(&player_.lyrics(), nullptr, this, nullptr);
     player_.lyrics().endDraft();
     QDialog::done(result);
 }

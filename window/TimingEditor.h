@@ -71,6 +71,7 @@ private:
     TimingSheet sheet_;
     QString lastSaved_;
     bool refreshing_ = false;
+    bool saving_ = false; // the lyrics shown change to the saved file meanwhile
     QStackedWidget* pages_ = nullptr;
     QPlainTextEdit* paste_ = nullptr;
     QTableWidget* table_ = nullptr;
