@@ -87,6 +87,7 @@ private slots:
         TimingEditor* editor = openedEditor(mainWindow);
         QVERIFY(editor);
         QCOMPARE(QApplication::focusWidget(), editor->rows());
+        QCOMPARE(editor->windowTitle(), QStringLiteral("為歌詞對時：01 Morning"));
         QCOMPARE(editor->sheet().rowCount(), 4); // the gap between verses is a row
 
         const auto key = [](Qt::Key pressed, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {

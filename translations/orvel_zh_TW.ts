@@ -263,6 +263,30 @@
         <source>Keys: Space play or pause, Left and Right seek 5 s, Up and Down or + and - volume, N next, P previous, O open folder, F2 keep on top, F8 mute, [ and ] lyrics 0.1 s sooner or later, D desktop lyrics, L search lyrics. Mouse wheel: volume. Right click: the lyrics menu.</source>
         <translation>按鍵：空白鍵 播放或暫停，左右鍵 倒退或前進 5 秒，上下鍵或 + 與 - 調整音量，N 下一個，P 上一個，O 開啟資料夾，F2 保持在最上方，F8 靜音，[ 與 ] 歌詞提前或延後 0.1 秒，D 桌面歌詞，L 搜尋歌詞。滑鼠滾輪：音量。按右鍵：歌詞選單。</translation>
     </message>
+    <message>
+        <source>Time the lyrics…</source>
+        <translation>為歌詞對時…</translation>
+    </message>
+    <message>
+        <source>Publish to LRCLIB…</source>
+        <translation>發布到 LRCLIB…</translation>
+    </message>
+    <message>
+        <source>Open a folder first: the lyrics are timed as their track plays</source>
+        <translation>請先開啟資料夾：歌詞要在歌曲播放時對時</translation>
+    </message>
+    <message>
+        <source>Publish a lyrics file to LRCLIB</source>
+        <translation>把歌詞檔發布到 LRCLIB</translation>
+    </message>
+    <message>
+        <source>Lyrics files (*.lrc *.LRC *.txt)</source>
+        <translation>歌詞檔（*.lrc *.LRC *.txt）</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; holds no timed lines to publish</source>
+        <translation>「%1」裡沒有可以發布的對時歌詞</translation>
+    </message>
 </context>
 <context>
     <name>DesktopLyrics</name>
@@ -518,6 +542,18 @@ Orvel already runs, it is given the folder or file.
         <source>Cannot write &quot;%1&quot;: %2</source>
         <translation>無法寫入「%1」：%2</translation>
     </message>
+    <message>
+        <source>No track plays</source>
+        <translation>沒有正在播放的歌曲</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is kept as it is: no copy of it could be made (%2)</source>
+        <translation>「%1」保持原樣：無法為它建立副本（%2）</translation>
+    </message>
+    <message>
+        <source>No copy of &quot;%1&quot; is kept</source>
+        <translation>沒有保留「%1」的副本</translation>
+    </message>
 </context>
 <context>
     <name>LyricsLookup</name>
@@ -755,6 +791,252 @@ Orvel already runs, it is given the folder or file.
         <translation>
             <numerusform>找到 %n 份</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>LocalPath</name>
+    <message>
+        <source>It is not a regular file.</source>
+        <translation>它不是一般檔案。</translation>
+    </message>
+</context>
+<context>
+    <name>LyricsPublisher</name>
+    <message>
+        <source>Publishing is not installed with this copy of Orvel: %1</source>
+        <translation>這份 Orvel 沒有安裝發布功能：%1</translation>
+    </message>
+    <message>
+        <source>The server %1 did not answer within %2 s</source>
+        <translation>伺服器 %1 在 %2 秒內沒有回應</translation>
+    </message>
+    <message>
+        <source>The server %1 sent an answer too large to be one</source>
+        <translation>伺服器 %1 送來的回應太大，不可能是正確的回應</translation>
+    </message>
+    <message>
+        <source>The server %1 sent the request elsewhere</source>
+        <translation>伺服器 %1 把要求轉到別處</translation>
+    </message>
+    <message>
+        <source>The server %1 cannot be reached: %2</source>
+        <translation>無法連上伺服器 %1：%2</translation>
+    </message>
+    <message>
+        <source>The server %1 refused to give a challenge (status %2)</source>
+        <translation>伺服器 %1 拒絕給出驗證題目（狀態 %2）</translation>
+    </message>
+    <message>
+        <source>The server %1 gave a challenge that cannot be read</source>
+        <translation>伺服器 %1 給的驗證題目無法讀取</translation>
+    </message>
+    <message>
+        <source>No SHA-256 for the proof of work: %1</source>
+        <translation>沒有可用於工作量證明的 SHA-256：%1</translation>
+    </message>
+    <message>
+        <source>This computer takes longer than the server&apos;s challenge holds</source>
+        <translation>這台電腦算完所需的時間比伺服器的驗證題目有效時間還長</translation>
+    </message>
+    <message>
+        <source>The server %1 did not take the lyrics (status %2)</source>
+        <translation>伺服器 %1 沒有接受歌詞（狀態 %2）</translation>
+    </message>
+    <message>
+        <source>The server %1 did not take the lyrics (status %2): %3</source>
+        <translation>伺服器 %1 沒有接受歌詞（狀態 %2）：%3</translation>
+    </message>
+</context>
+<context>
+    <name>PublishDialog</name>
+    <message>
+        <source>Publish to LRCLIB</source>
+        <translation>發布到 LRCLIB</translation>
+    </message>
+    <message>
+        <source>No lyrics server is set in the settings: nothing can be published.</source>
+        <translation>設定中沒有歌詞伺服器：無法發布。</translation>
+    </message>
+    <message>
+        <source>This is what will be sent to %1, for anyone to find. Nothing is sent until you press Publish.</source>
+        <translation>以下內容將送到 %1，任何人都找得到。按下「發布」之前不會送出任何資料。</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>標題</translation>
+    </message>
+    <message>
+        <source>Artist</source>
+        <translation>演出者</translation>
+    </message>
+    <message>
+        <source>Album</source>
+        <translation>專輯</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>長度</translation>
+    </message>
+    <message>
+        <source>Plain lyrics</source>
+        <translation>純文字歌詞</translation>
+    </message>
+    <message>
+        <source>Timed lyrics</source>
+        <translation>對時歌詞</translation>
+    </message>
+    <message>
+        <source>Publish</source>
+        <translation>發布</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Cancelled: nothing was published</source>
+        <translation>已取消：沒有發布任何內容</translation>
+    </message>
+    <message>
+        <source>Published to %1</source>
+        <translation>已發布到 %1</translation>
+    </message>
+    <message>
+        <source>A title and an artist are needed</source>
+        <translation>需要標題與演出者</translation>
+    </message>
+    <message>
+        <source>Asking %1 for a challenge…</source>
+        <translation>正在向 %1 索取驗證題目…</translation>
+    </message>
+    <message>
+        <source>Proving the work the server asks: %1 hashes tried, about %2 expected</source>
+        <translation>正在完成伺服器要求的工作量證明：已試 %1 次雜湊，預計約 %2 次</translation>
+    </message>
+    <message>
+        <source>Sending the lyrics to %1…</source>
+        <translation>正在把歌詞送到 %1…</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>關閉</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n second(s)</source>
+        <translation>
+            <numerusform>%n 秒</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>TimingEditor</name>
+    <message>
+        <source>Time the lyrics: %1</source>
+        <translation>為歌詞對時：%1</translation>
+    </message>
+    <message>
+        <source>Enter: stamp the line as it begins and go to the next. Backspace: back one line, played from 2 s before it. [ and ]: the line 0.1 s sooner or later. Space: play or pause. Left, Right: 5 s back or on. F2: edit a line, or type its time.</source>
+        <translation>Enter：在這一行開始時記下時間並前往下一行。Backspace：回到上一行，從它前 2 秒開始播放。[ 與 ]：把這一行提前或延後 0.1 秒。空白鍵：播放或暫停。左右鍵：倒退或前進 5 秒。F2：編輯一行，或輸入它的時間。</translation>
+    </message>
+    <message>
+        <source>This song has no lyrics to time. Paste them here, a line each:</source>
+        <translation>這首歌沒有可對時的歌詞。請貼在這裡，一行一句：</translation>
+    </message>
+    <message>
+        <source>Time these lyrics</source>
+        <translation>為這些歌詞對時</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>時間</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>歌詞</translation>
+    </message>
+    <message>
+        <source>Play from the start</source>
+        <translation>從頭播放</translation>
+    </message>
+    <message>
+        <source>Insert line</source>
+        <translation>插入一行</translation>
+    </message>
+    <message>
+        <source>Remove line</source>
+        <translation>刪除這行</translation>
+    </message>
+    <message>
+        <source>Join with the next</source>
+        <translation>與下一行合併</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>復原</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>重做</translation>
+    </message>
+    <message>
+        <source>Save beside the track</source>
+        <translation>存在歌曲旁</translation>
+    </message>
+    <message>
+        <source>Restore the replaced file</source>
+        <translation>還原被取代的檔案</translation>
+    </message>
+    <message>
+        <source>Publish to LRCLIB…</source>
+        <translation>發布到 LRCLIB…</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>關閉</translation>
+    </message>
+    <message>
+        <source>Its time is before the line above it</source>
+        <translation>它的時間比上一行早</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is no time: write it as minutes:seconds, such as 01:23.45</source>
+        <translation>「%1」不是時間：請寫成 分:秒，例如 01:23.45</translation>
+    </message>
+    <message>
+        <source>Play &quot;%1&quot; to stamp its lines (Space)</source>
+        <translation>請先播放「%1」才能記下時間（空白鍵）</translation>
+    </message>
+    <message>
+        <source>Every line is stamped</source>
+        <translation>每一行都已記下時間</translation>
+    </message>
+    <message>
+        <source>No line is stamped yet</source>
+        <translation>還沒有任何一行記下時間</translation>
+    </message>
+    <message>
+        <source>Some lines&apos; times go back before the line above them. Lyrics files may hold them so, but players show them in time order. Save them as they are?</source>
+        <translation>有些行的時間比上一行早。歌詞檔可以這樣存，但播放器會依時間順序顯示。要照現在的順序儲存嗎？</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; already exists. Replace it? A copy of it is kept, and can be restored.</source>
+        <translation>「%1」已經存在。要取代它嗎？會保留一份副本，可以還原。</translation>
+    </message>
+    <message>
+        <source>Saved as &quot;%1&quot;</source>
+        <translation>已存成「%1」</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be written (%2): the lyrics were kept in Orvel&apos;s cache, and play from there</source>
+        <translation>無法寫入「%1」（%2）：歌詞已存在 Orvel 的快取中，並從那裡播放</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is back as it was</source>
+        <translation>「%1」已還原</translation>
+    </message>
+    <message>
+        <source>The lines stamped here are not saved. Save them?</source>
+        <translation>這裡記下時間的歌詞還沒有儲存。要儲存嗎？</translation>
     </message>
 </context>
 </TS>
