@@ -10,6 +10,7 @@
 #include "window/PublishDialog.h"
 #include "window/SaveLyricsBeside.h"
 #include "window/TimingEditor.h"
+#include "window/WindowPlacement.h"
 
 #include <QFileDialog>
 
@@ -100,6 +101,7 @@ void MainWindow::searchLyrics()
     // Beside the window, not over it: the line and the karaoke keep moving.
     auto* dialog = new LyricsSearchDialog(player_.get(), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    placeBeside(dialog, this);
     dialog->show();
     // The keys go to it from now on, its title field first, as the user
     // asked for it (a window manager may not hand it the focus by itself).
@@ -125,6 +127,7 @@ void MainWindow::timeLyrics()
         publishLyrics(file, names);
         Q_UNUSED(editor);
     });
+    placeBeside(editor, this);
     editor->show();
     // The keys go to it from now on, as the user asked for it.
     editor->activateWindow();
@@ -155,6 +158,7 @@ void MainWindow::publishLyrics(const QString& lyricsFile, const TimingHeader& na
     auto* dialog = new PublishDialog(
         lyricsToPublish(lyricsFile, names.title, names.artist, names.album, names.lengthMs),
         player_->lyrics().server(), this);
+    placeBeside(dialog, this);
     dialog->show();
     dialog->activateWindow();
 }
