@@ -88,6 +88,16 @@ void Player::scanFolder(const QString& folder)
     playlist_.first();
     if (fileCount_ == 0)
         emit rowChanged(0, 0);
+    emit playlistReplaced();
+}
+
+std::vector<Track> Player::tracksInOrder() const
+{
+    std::vector<Track> tracks;
+    tracks.reserve(size_t(playlist_.rowCount()));
+    for (int row = 0; row < playlist_.rowCount(); ++row)
+        tracks.push_back(trackFor(playlist_.valueAt(row, PlaylistField::Path)));
+    return tracks;
 }
 
 const Track& Player::trackFor(const QString& key) const

@@ -89,6 +89,8 @@ public:
     // A folder (which becomes the playlist and plays from its first title)
     // or a sound file, as given on the command line. False when it is neither.
     bool open(const QString& path, QString* reason = nullptr);
+    // The playlist's tracks in its order.
+    std::vector<Track> tracksInOrder() const;
     // Moves the cursor to the track of key and plays it from its start;
     // false when the playlist has no such track.
     bool playTrack(const QString& key);
@@ -178,6 +180,8 @@ signals:
     void selectionChanged(const QString& title);
     // The cursor's row or the number of rows changed (row 0 of 0: empty).
     void rowChanged(int row, int count);
+    // The playlist was made anew (a folder scanned).
+    void playlistReplaced();
     // Where the playing track is, in ms: every tick, and after a seek.
     void positionChanged(qint64 ms);
     // A seek moved the position to ms, or a track that follows without a

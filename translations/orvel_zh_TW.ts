@@ -287,6 +287,10 @@
         <source>&quot;%1&quot; holds no timed lines to publish</source>
         <translation>「%1」裡沒有可以發布的對時歌詞</translation>
     </message>
+    <message>
+        <source>Tracks</source>
+        <translation>曲目</translation>
+    </message>
 </context>
 <context>
     <name>DesktopLyrics</name>
@@ -1037,6 +1041,36 @@ Orvel already runs, it is given the folder or file.
     <message>
         <source>The lines stamped here are not saved. Save them?</source>
         <translation>這裡記下時間的歌詞還沒有儲存。要儲存嗎？</translation>
+    </message>
+</context>
+<context>
+    <name>TrackListModel</name>
+    <message>
+        <source>No.</source>
+        <translation>編號</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>標題</translation>
+    </message>
+    <message>
+        <source>Artist</source>
+        <translation>演出者</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>長度</translation>
+    </message>
+</context>
+<context>
+    <name>TrackListWindow</name>
+    <message>
+        <source>Tracks</source>
+        <translation>曲目</translation>
+    </message>
+    <message>
+        <source>Type to find a track by title, artist, album or file name</source>
+        <translation>輸入文字，依標題、演出者、專輯或檔名尋找曲目</translation>
     </message>
 </context>
 </TS>

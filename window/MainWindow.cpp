@@ -53,6 +53,7 @@ MainWindow::MainWindow(Platform platform, QWidget* parent)
     searchLyricsAction = makeAction(tr("Search lyrics…"), QKeySequence(Qt::Key_L));
     timeLyricsAction = makeAction(tr("Time the lyrics…"), QKeySequence(Qt::Key_T));
     publishLyricsAction = makeAction(tr("Publish to LRCLIB…"), {});
+    trackListAction = makeAction(tr("Tracks"), QKeySequence(Qt::Key_J));
     onlineLyricsAction = makeAction(tr("Find lyrics online"), {});
     onlineLyricsAction->setCheckable(true);
     saveLyricsAction = makeAction(tr("Save lyrics beside the track"), {});
@@ -148,6 +149,7 @@ void MainWindow::connectHandlers()
     bind(searchLyricsAction, &QAction::triggered, &MainWindow::searchLyrics);
     bind(timeLyricsAction, &QAction::triggered, &MainWindow::timeLyrics);
     bind(publishLyricsAction, &QAction::triggered, &MainWindow::publishLyricsFile);
+    bind(trackListAction, &QAction::triggered, &MainWindow::toggleTrackList);
     bind(saveLyricsAction, &QAction::triggered, &MainWindow::saveLyricsBeside);
     bind(desktopLyricsAction, &QAction::triggered, &MainWindow::toggleDesktopLyrics);
     bind(lockDesktopLyricsAction, &QAction::triggered, &MainWindow::toggleDesktopLyricsLock);

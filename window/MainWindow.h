@@ -106,6 +106,8 @@ public:
     // T and the menu: the timing editor; the menu: a lyrics file published.
     QAction* timeLyricsAction;
     QAction* publishLyricsAction;
+    // J and the menu: the track list, to jump to any track.
+    QAction* trackListAction;
     // D and the menu: the line of the moment large over the desktop.
     QAction* desktopLyricsAction;
     QAction* lockDesktopLyricsAction;
@@ -202,6 +204,8 @@ public:
     void searchLyrics();
     // Opens the timing editor for the playing track (one at a time).
     void timeLyrics();
+    // Shows the track list (one at a time), or closes it when it shows.
+    void toggleTrackList();
     // Publishes a lyrics file the user chooses, after showing what is sent.
     void publishLyricsFile();
     // Shows what a publish of lyricsFile would send for the track's names.

@@ -10,6 +10,7 @@
 #include "window/PublishDialog.h"
 #include "window/SaveLyricsBeside.h"
 #include "window/TimingEditor.h"
+#include "window/TrackListWindow.h"
 #include "window/WindowPlacement.h"
 
 #include <QFileDialog>
@@ -133,6 +134,19 @@ void MainWindow::timeLyrics()
     editor->activateWindow();
 }
 
+void MainWindow::toggleTrackList()
+{
+    if (auto* open = findChild<TrackListWindow*>()) {
+        open->close();
+        return;
+    }
+    auto* list = new TrackListWindow(*player_, this);
+    placeBeside(list, this);
+    list->show();
+    // The filter takes the keys at once, as the user asked for the list.
+    list->activateWindow();
+}
+
 void MainWindow::publishLyricsFile()
 {
     const QString path =
@@ -216,6 +230,9 @@ QMenu* MainWindow::makeContextMenu()
     desktopLyricsAction->setChecked(desktop.shown);
     lockDesktopLyricsAction->setChecked(desktop.locked);
     lockDesktopLyricsAction->setEnabled(desktop.shown);
+    trackListAction->setText(trackListAction->toolTip());
+    menu->addAction(trackListAction);
+    menu->addSeparator();
     for (QAction* action : {searchLyricsAction, onlineLyricsAction, saveLyricsAction,
                             timeLyricsAction, publishLyricsAction, lyricsSoonerAction,
                             lyricsLaterAction, desktopLyricsAction, lockDesktopLyricsAction}) {

@@ -43,7 +43,8 @@ QString timeText(const std::optional<qint64>& ms)
 }
 } // namespace
 
-TimingEditor::TimingEditor(Player& player, QWidget* parent) : QDialog(parent), player_(player)
+TimingEditor::TimingEditor(Player& player, QWidget* parent)
+    : QDialog(parent), player_(player), alive_(&player)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     if (player_.state() == PlayState::Stopped && !player_.trackToPlayKey().isEmpty()) {
@@ -192,6 +193,9 @@ TimingEditor::TimingEditor(Player& player, QWidget* parent) : QDialog(parent), p
 
 TimingEditor::~TimingEditor()
 {
+    // The window that owns the editor may have ended the player already.
+    if (!alive_)
+        return;
     disconnect(&player_.lyrics(), nullptr, this, nullptr);
     player_.lyrics().endDraft();
 }

@@ -5,6 +5,7 @@
 #include "lyrics/TrackLyrics.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class Player;
 class QLabel;
@@ -65,6 +66,7 @@ private:
     TimingHeader header() const;
 
     Player& player_;
+    QPointer<Player> alive_;
     QString trackKey_;
     TrackLyrics::TimedTarget target_;
     QString title_;
