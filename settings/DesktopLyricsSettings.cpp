@@ -27,11 +27,6 @@ QColor readColor(const IniFile& file, const QString& key, const QColor& fallback
     return color.isValid() ? color : fallback;
 }
 
-int overlap(const QRect& a, const QRect& b)
-{
-    const QRect both = a.intersected(b);
-    return both.isEmpty() ? 0 : both.width() * both.height();
-}
 } // namespace
 
 DesktopLyricsSettings DesktopLyricsSettings::read(const IniFile& file)
@@ -74,52 +69,15 @@ void DesktopLyricsSettings::write(IniFile& file) const
 
 QRect DesktopLyricsSettings::placeOn(const QList<ScreenArea>& screens, QSize windowSize) const
 {
-    if (screens.isEmpty())
-        return {QPoint(0, 0), windowSize};
-    const ScreenArea* on = nullptr;
-    if (!screen.isEmpty()) {
-        for (const ScreenArea& candidate : screens) {
-            if (candidate.name == screen) {
-                on = &candidate;
-                break;
-            }
-        }
-    }
-    QRect place;
-    if (on) {
-        place = QRect(on->area.topLeft() + offset, windowSize);
-    } else {
-        // Never placed, or its screen is gone: where lyrics are usually shown.
-        on = &screens.first();
-        const QRect& area = on->area;
-        place = QRect(QPoint(0, 0), windowSize);
-        place.moveCenter(QPoint(area.center().x(), area.bottom() - area.height() / 8));
-    }
-    const QRect& area = on->area;
-    place.setWidth(qMin(place.width(), area.width()));
-    place.setHeight(qMin(place.height(), area.height()));
-    place.moveLeft(qBound(area.left(), place.left(), area.right() + 1 - place.width()));
-    place.moveTop(qBound(area.top(), place.top(), area.bottom() + 1 - place.height()));
-    return place;
+    // Where lyrics are usually shown: low on the screen, centred.
+    return ScreenPlace{screen, offset}.placeOn(screens, windowSize, QPointF(0.5, 7.0 / 8));
 }
 
 void DesktopLyricsSettings::placeAt(const QRect& rect, const QList<ScreenArea>& screens)
 {
-    const ScreenArea* best = nullptr;
-    int most = -1;
-    for (const ScreenArea& candidate : screens) {
-        const int covered = overlap(rect, candidate.area);
-        if (covered > most) {
-            most = covered;
-            best = &candidate;
-        }
-    }
+    ScreenPlace place;
+    place.placeAt(rect, screens);
+    screen = place.screen;
+    offset = place.offset;
     width = rect.width();
-    if (!best) {
-        screen.clear();
-        offset = rect.topLeft();
-        return;
-    }
-    screen = best->name;
-    offset = rect.topLeft() - best->area.topLeft();
 }

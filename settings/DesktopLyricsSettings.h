@@ -2,6 +2,7 @@
 #pragma once
 
 #include "IniFile.h"
+#include "ScreenPlace.h"
 
 #include <QColor>
 #include <QList>
@@ -9,13 +10,6 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
-
-// A screen as desktop lyrics may be placed on it: its name and the part
-// of the desktop windows may cover.
-struct ScreenArea {
-    QString name;
-    QRect area;
-};
 
 // Desktop lyrics as the settings file keeps them ([DesktopLyrics]): shown or
 // not, locked or not, their place on a named screen, their width, font size

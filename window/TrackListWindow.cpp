@@ -47,7 +47,10 @@ void TrackListModel::reload()
     shown_ = search_.matching(filter_);
     detailsRead_ = 0;
     endResetModel();
-    details_.start(std::move(tracks));
+    // Read once the list has shown: opening it reads no file.
+    QMetaObject::invokeMethod(
+        this, [this, tracks = std::move(tracks)]() mutable { details_.start(std::move(tracks)); },
+        Qt::QueuedConnection);
 }
 
 QStringList TrackListModel::namesOf(const Row& row) const
