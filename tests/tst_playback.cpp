@@ -281,10 +281,11 @@ private slots:
         for (QAction* action : menu->actions())
             texts << action->text();
         QCOMPARE(texts,
-                 (QStringList{QStringLiteral("曲目"), QString(), QStringLiteral("搜尋歌詞…"),
-                              QStringLiteral("在線上尋找歌詞"), QStringLiteral("把歌詞存在歌曲旁"),
-                              QStringLiteral("為歌詞對時…"), QStringLiteral("發布到 LRCLIB…"),
-                              QString(), QStringLiteral("歌詞提前 0.1 秒顯示"),
+                 (QStringList{QStringLiteral("曲目"), QStringLiteral("歌詞面板"), QString(),
+                              QStringLiteral("搜尋歌詞…"), QStringLiteral("在線上尋找歌詞"),
+                              QStringLiteral("把歌詞存在歌曲旁"), QStringLiteral("為歌詞對時…"),
+                              QStringLiteral("發布到 LRCLIB…"), QString(),
+                              QStringLiteral("歌詞提前 0.1 秒顯示"),
                               QStringLiteral("歌詞延後 0.1 秒顯示"), QString(),
                               QStringLiteral("桌面歌詞"), QStringLiteral("鎖定桌面歌詞"),
                               QStringLiteral("中文字"), QStringLiteral("ReplayGain 音量平衡")}));

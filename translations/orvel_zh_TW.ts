@@ -291,6 +291,10 @@
         <source>Tracks</source>
         <translation>曲目</translation>
     </message>
+    <message>
+        <source>Lyrics panel</source>
+        <translation>歌詞面板</translation>
+    </message>
 </context>
 <context>
     <name>DesktopLyrics</name>
@@ -1071,6 +1075,17 @@ Orvel already runs, it is given the folder or file.
     <message>
         <source>Type to find a track by title, artist, album or file name</source>
         <translation>輸入文字，依標題、演出者、專輯或檔名尋找曲目</translation>
+    </message>
+</context>
+<context>
+    <name>LyricsPanel</name>
+    <message>
+        <source>Lyrics</source>
+        <translation>歌詞</translation>
+    </message>
+    <message>
+        <source>Follow</source>
+        <translation>跟著歌曲</translation>
     </message>
 </context>
 </TS>

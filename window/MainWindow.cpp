@@ -54,6 +54,8 @@ MainWindow::MainWindow(Platform platform, QWidget* parent)
     timeLyricsAction = makeAction(tr("Time the lyrics…"), QKeySequence(Qt::Key_T));
     publishLyricsAction = makeAction(tr("Publish to LRCLIB…"), {});
     trackListAction = makeAction(tr("Tracks"), QKeySequence(Qt::Key_J));
+    lyricsPanelAction = makeAction(tr("Lyrics panel"), QKeySequence(Qt::Key_K));
+    lyricsPanelAction->setCheckable(true);
     onlineLyricsAction = makeAction(tr("Find lyrics online"), {});
     onlineLyricsAction->setCheckable(true);
     saveLyricsAction = makeAction(tr("Save lyrics beside the track"), {});
@@ -150,6 +152,7 @@ void MainWindow::connectHandlers()
     bind(timeLyricsAction, &QAction::triggered, &MainWindow::timeLyrics);
     bind(publishLyricsAction, &QAction::triggered, &MainWindow::publishLyricsFile);
     bind(trackListAction, &QAction::triggered, &MainWindow::toggleTrackList);
+    bind(lyricsPanelAction, &QAction::triggered, &MainWindow::toggleLyricsPanel);
     bind(saveLyricsAction, &QAction::triggered, &MainWindow::saveLyricsBeside);
     bind(desktopLyricsAction, &QAction::triggered, &MainWindow::toggleDesktopLyrics);
     bind(lockDesktopLyricsAction, &QAction::triggered, &MainWindow::toggleDesktopLyricsLock);

@@ -7,8 +7,10 @@
 #include "settings/DesktopLyricsSettings.h"
 #include "settings/FontText.h"
 #include "settings/IniFile.h"
+#include "settings/LyricsPanelSettings.h"
 #include "volume/VolumeControl.h"
 #include "window/LyricLabel.h"
+#include "window/LyricsPanel.h"
 #include "window/Platform.h"
 #include "window/SeekBar.h"
 #include "window/ShapedWindow.h"
@@ -108,6 +110,8 @@ public:
     QAction* publishLyricsAction;
     // J and the menu: the track list, to jump to any track.
     QAction* trackListAction;
+    // K and the menu: the whole lyrics in a panel of their own.
+    QAction* lyricsPanelAction;
     // D and the menu: the line of the moment large over the desktop.
     QAction* desktopLyricsAction;
     QAction* lockDesktopLyricsAction;
@@ -206,6 +210,10 @@ public:
     void timeLyrics();
     // Shows the track list (one at a time), or closes it when it shows.
     void toggleTrackList();
+    // Shows or hides the lyrics panel, as its action is checked; kept.
+    void toggleLyricsPanel();
+    // Null until the panel is first shown.
+    LyricsPanel* lyricsPanel() const { return lyricsPanel_.get(); }
     // Publishes a lyrics file the user chooses, after showing what is sent.
     void publishLyricsFile();
     // Shows what a publish of lyricsFile would send for the track's names.
@@ -299,6 +307,12 @@ private:
     DesktopLyricsSettings desktopLyricsSettings_;
     std::unique_ptr<DesktopLyrics> desktopLyrics_;
     bool desktopLyricsInFile_ = false;
+    // The same for the lyrics panel.
+    LyricsPanelSettings lyricsPanelSettings_;
+    std::unique_ptr<LyricsPanel> lyricsPanel_;
+    bool lyricsPanelInFile_ = false;
+    LyricsPanelSettings currentLyricsPanel() const;
+    void makeLyricsPanel();
     // The ReplayGain key is written once it was in the file or was set.
     bool replayGainInFile_ = false;
     // The Chinese key is written once it was in the file or a script was chosen.

@@ -15,7 +15,11 @@
 
 #include <QFileDialog>
 
+#include "settings/LyricFont.h"
+
 #include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace
 {
@@ -134,6 +138,57 @@ void MainWindow::timeLyrics()
     editor->activateWindow();
 }
 
+namespace
+{
+QList<ScreenArea> screensNow()
+{
+    QList<ScreenArea> screens;
+    for (QScreen* screen : QGuiApplication::screens())
+        screens.append({screen->name(), screen->availableGeometry()});
+    return screens;
+}
+} // namespace
+
+void MainWindow::makeLyricsPanel()
+{
+    if (lyricsPanel_)
+        return;
+    lyricsPanel_ = std::make_unique<LyricsPanel>(*player_);
+    lyricsPanel_->setFontSize(lyricsPanelSettings_.fontSize);
+    lyricsPanel_->setLyricFont(lyricLabel->font(), screenColor(lyricColor_));
+    // Back where it was, or on a screen that is there when that one is gone.
+    lyricsPanel_->setGeometry(lyricsPanelSettings_.placeOn(screensNow()));
+    connect(lyricsPanel_.get(), &LyricsPanel::fontSizeChanged, this,
+            [this] { guarded([this] { saveSettings(); }); });
+}
+
+LyricsPanelSettings MainWindow::currentLyricsPanel() const
+{
+    LyricsPanelSettings kept = lyricsPanelSettings_;
+    if (!lyricsPanel_)
+        return kept;
+    kept.shown = lyricsPanel_->isVisible();
+    kept.size = lyricsPanel_->size();
+    kept.fontSize = lyricsPanel_->fontSize();
+    kept.place.placeAt(lyricsPanel_->geometry(), screensNow());
+    return kept;
+}
+
+void MainWindow::toggleLyricsPanel()
+{
+    makeLyricsPanel();
+    const bool show = lyricsPanelAction->isChecked();
+    if (show) {
+        lyricsPanel_->show();
+        lyricsPanel_->raise();
+    } else {
+        lyricsPanelSettings_ = currentLyricsPanel();
+        lyricsPanel_->hide();
+    }
+    lyricsPanelSettings_.shown = show;
+    saveSettings();
+}
+
 void MainWindow::toggleTrackList()
 {
     if (auto* open = findChild<TrackListWindow*>()) {
@@ -232,6 +287,9 @@ QMenu* MainWindow::makeContextMenu()
     lockDesktopLyricsAction->setEnabled(desktop.shown);
     trackListAction->setText(trackListAction->toolTip());
     menu->addAction(trackListAction);
+    lyricsPanelAction->setText(lyricsPanelAction->toolTip());
+    lyricsPanelAction->setChecked(lyricsPanel_ && lyricsPanel_->isVisible());
+    menu->addAction(lyricsPanelAction);
     menu->addSeparator();
     for (QAction* action : {searchLyricsAction, onlineLyricsAction, saveLyricsAction,
                             timeLyricsAction, publishLyricsAction, lyricsSoonerAction,

@@ -72,6 +72,8 @@ void MainWindow::setLyricFont(const FontDescription& font)
     QPalette palette = lyricLabel->palette();
     palette.setColor(QPalette::WindowText, screenColor(font.color));
     lyricLabel->setPalette(palette);
+    if (lyricsPanel_)
+        lyricsPanel_->setLyricFont(lyricLabel->font(), screenColor(font.color));
 }
 
 void MainWindow::loadSettings()
@@ -103,6 +105,13 @@ void MainWindow::loadSettings()
         desktopLyrics_->apply(desktopLyricsSettings_);
     else if (desktopLyricsSettings_.shown)
         makeDesktopLyrics();
+    lyricsPanelSettings_ = LyricsPanelSettings::read(*settingsFile);
+    lyricsPanelInFile_ = LyricsPanelSettings::areIn(*settingsFile);
+    lyricsPanelAction->setChecked(lyricsPanelSettings_.shown);
+    if (lyricsPanelSettings_.shown || lyricsPanel_) {
+        makeLyricsPanel();
+        lyricsPanel_->setVisible(lyricsPanelSettings_.shown);
+    }
     const QString gainText = settingsFile->readString(kPlayback, kReplayGain, QString());
     // A value that does not read stays in the file for the user to mend.
     replayGainInFile_ = !gainText.isEmpty() && replayGainModeNamed(gainText);
@@ -179,5 +188,7 @@ void MainWindow::saveSettings()
     // A file stays as it was until desktop lyrics are first shown.
     if (desktopLyrics_ || desktopLyricsInFile_)
         currentDesktopLyrics().write(*settingsFile);
+    if (lyricsPanel_ || lyricsPanelInFile_)
+        currentLyricsPanel().write(*settingsFile);
     settingsFile->updateFile();
 }

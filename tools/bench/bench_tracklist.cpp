@@ -26,8 +26,8 @@ int main(int argc, char** argv)
     const QString folder = dir.filePath(QStringLiteral("album"));
     QDir().mkpath(folder);
     const QString source = QStringLiteral(ORVEL_TEST_DATA "/cbr.mp3");
-    const QStringList words = {QStringLiteral("Café"),  QStringLiteral("晴天"),
-                               QStringLiteral("Night"), QStringLiteral("Déjà vu"),
+    const QStringList words = {QStringLiteral("Café"),   QStringLiteral("晴天"),
+                               QStringLiteral("Night"),  QStringLiteral("Déjà vu"),
                                QStringLiteral("七里香"), QStringLiteral("Morning")};
     for (int i = 0; i < 2000; ++i) {
         const QString name = QStringLiteral("%1/%2 %3 - %4.mp3")
@@ -56,8 +56,9 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents(); // laid out and painted
         list->list()->viewport()->repaint();
         shows.push_back(double(clock.nsecsElapsed()) / 1e6);
-        for (const QString& typed : {QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("f"),
-                                     QStringLiteral("e"), QStringLiteral(" "), QStringLiteral("晴")}) {
+        for (const QString& typed :
+             {QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("f"), QStringLiteral("e"),
+              QStringLiteral(" "), QStringLiteral("晴")}) {
             clock.restart();
             QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed);
             QApplication::sendEvent(list->filterField(), &press);

@@ -1,0 +1,395 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "LyricsPanel.h"
+
+#include "lyrics/TrackLyrics.h"
+#include "playback/Player.h"
+
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace
+{
+constexpr int kFrameMs = 16;
+constexpr int kFollowAgainMs = 3000;
+constexpr qreal kMargin = 12;
+constexpr qreal kTranslationScale = 0.8;
+// Of a longer line only the start is laid out for its sung part.
+constexpr qsizetype kShownChars = 2000;
+const QColor kBackground(0x14, 0x18, 0x22);
+} // namespace
+
+LyricsPanel::LyricsPanel(Player& player, QWidget* parent)
+    : QWidget(parent, Qt::Window), player_(player)
+{
+    setWindowTitle(tr("Lyrics"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // The player ends with its own window, the panel shown or not.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumSize(160, 160);
+    resize(360, 480);
+    frames_.setInterval(kFrameMs);
+    connect(&frames_, &QTimer::timeout, this, &LyricsPanel::step);
+    followAgain_.setSingleShot(true);
+    followAgain_.setInterval(kFollowAgainMs);
+    connect(&followAgain_, &QTimer::timeout, this, &LyricsPanel::follow);
+    followButton_ = new QToolButton(this);
+    followButton_->setText(tr("Follow"));
+    followButton_->setFocusPolicy(Qt::NoFocus);
+    followButton_->hide();
+    connect(followButton_, &QToolButton::clicked, this, &LyricsPanel::follow);
+    // The lyrics change (a file saved, the timing fixed, a choice, another
+    // script), a track starts, the line of the moment changes, a tick.
+    connect(&player_, &Player::lyricsChanged, this, &LyricsPanel::reload);
+    connect(&player_, &Player::trackChanged, this, &LyricsPanel::reload);
+    connect(&player_, &Player::stateChanged, this, &LyricsPanel::reload);
+    connect(&player_, &Player::selectionChanged, this, &LyricsPanel::reload);
+    connect(&player_, &Player::lyricLineChanged, this, &LyricsPanel::onPosition);
+    connect(&player_, &Player::seeked, this, &LyricsPanel::onPosition);
+    connect(&player_, &Player::positionChanged, this, &LyricsPanel::onPosition);
+    connect(&player_, &Player::hint, this, [this](const QString& text) {
+        hint_ = text;
+        update();
+    });
+    connect(&player_, &Player::notice, this, [this](const QString& text) {
+        hint_ = text;
+        update();
+    });
+    font_.setPointSize(fontSize_);
+    reload();
+}
+
+void LyricsPanel::setLyricFont(const QFont& font, const QColor& color)
+{
+    font_ = font;
+    font_.setPointSize(fontSize_);
+    color_ = color;
+    layOut();
+}
+
+void LyricsPanel::setFontSize(int points)
+{
+    points = qBound(8, points, 72);
+    if (points == fontSize_)
+        return;
+    fontSize_ = points;
+    font_.setPointSize(points);
+    layOut();
+    emit fontSizeChanged(points);
+}
+
+QFont LyricsPanel::fontOf(const Line& line) const
+{
+    if (!line.translation)
+        return font_;
+    QFont smaller = font_;
+    smaller.setPointSizeF(font_.pointSizeF() * kTranslationScale);
+    return smaller;
+}
+
+void LyricsPanel::reload()
+{
+    lines_.clear();
+    const bool playing = player_.state() != PlayState::Stopped;
+    title_ = playing ? player_.currentTitle() : player_.cursorTitle();
+    const LyricTimeline& timeline = player_.lyrics().timeline();
+    timed_ = playing && !timeline.isEmpty();
+    if (timed_) {
+        qint64 before = -1;
+        for (const LyricRow& row : timeline.rows()) {
+            lines_.push_back({row.line, row.time, row.time == before, 0, 0, false});
+            before = row.time;
+        }
+        hint_.clear();
+    } else if (playing) {
+        // Plain lyrics: text the user scrolls.
+        const QString plain = player_.lyrics().plainTextAtHand();
+        for (const QString& text : plain.split(u'\n')) {
+            auto line = std::make_shared<LyricLine>();
+            line->words = text.trimmed();
+            lines_.push_back({std::move(line), -1, false, 0, 0, false});
+        }
+        while (!lines_.empty() && lines_.back().words->words.isEmpty())
+            lines_.pop_back();
+    }
+    lit_ = -1;
+    layOut();
+    onPosition();
+    if (following_)
+        offset_ = targetOffset();
+    update();
+}
+
+void LyricsPanel::layOut()
+{
+    const qreal width = qMax<qreal>(40, this->width() - 2 * kMargin);
+    qreal top = 0;
+    for (Line& line : lines_) {
+        const QFontMetricsF metrics(fontOf(line));
+        const QString words = line.words->words.isEmpty() ? QStringLiteral(" ") : line.words->words;
+        const QRectF bounds = metrics.boundingRect(QRectF(0, 0, width, 1e6),
+                                                   Qt::TextWordWrap | Qt::AlignHCenter, words);
+        line.top = top;
+        line.height = qMax(bounds.height(), metrics.lineSpacing()) + metrics.lineSpacing() * 0.35;
+        line.wraps = bounds.height() > metrics.lineSpacing() * 1.5;
+        top += line.height;
+    }
+    litLayout_ = {};
+    if (lit_ >= 0 && lit_ < lineCount())
+        litLayout_ = LineLayout::of(*lines_[size_t(lit_)].words, font_, kShownChars);
+    update();
+}
+
+int LyricsPanel::lineAtPosition(qint64* into, qint64* span) const
+{
+    if (!timed_)
+        return -1;
+    qint64 next = -1;
+    const qint64 at = player_.position() + player_.lyrics().shownSoonerMs();
+    const LyricRow* row = player_.lyrics().timeline().rowAt(at, &next);
+    if (!row)
+        return -1;
+    const auto& rows = player_.lyrics().timeline().rows();
+    const int index = int(row - rows.data());
+    if (index < 0 || index >= lineCount())
+        return -1;
+    *into = at - row->time;
+    *span = next > row->time ? next - row->time : 4000;
+    return index;
+}
+
+void LyricsPanel::onPosition()
+{
+    if (!isVisible())
+        return; // hidden, it does nothing at all
+    qint64 into = 0;
+    qint64 span = 0;
+    const int lit = lineAtPosition(&into, &span);
+    if (lit != lit_) {
+        lit_ = lit;
+        litLayout_ = lit >= 0 ? LineLayout::of(*lines_[size_t(lit)].words, font_, kShownChars)
+                              : LineLayout{};
+        sung_ = -1;
+        if (following_ && std::abs(targetOffset() - offset_) >= 0.5 && !frames_.isActive())
+            frames_.start();
+        update();
+    }
+    // Word times fill the lit line on the position's own tick.
+    if (lit_ >= 0 && !lines_[size_t(lit_)].words->starts.empty() && !lines_[size_t(lit_)].wraps) {
+        const qreal sung = litLayout_.sungPixels(*lines_[size_t(lit_)].words, into, span);
+        if (std::abs(sung - sung_) >= 0.5) {
+            sung_ = sung;
+            update(lineRect(lit_));
+        }
+    }
+}
+
+qreal LyricsPanel::targetOffset() const
+{
+    // The lit line's middle in the panel's middle; before the first, the
+    // first line there.
+    const int line = lit_ >= 0 ? lit_ : 0;
+    if (line >= lineCount())
+        return 0;
+    return lines_[size_t(line)].top + lines_[size_t(line)].height / 2 - height() / 2.0;
+}
+
+void LyricsPanel::step()
+{
+    // A quarter of the way each frame, at least a pixel and never more than
+    // a line's height: an ease onto the line, no jump.
+    const qreal left = targetOffset() - offset_;
+    const qreal lineHeight =
+        lit_ >= 0 ? lines_[size_t(lit_)].height : QFontMetricsF(font_).lineSpacing();
+    if (!following_ || std::abs(left) < 0.5) {
+        if (following_)
+            offset_ = targetOffset();
+        frames_.stop();
+    } else {
+        offset_ += std::copysign(qBound<qreal>(1, std::abs(left) / 4, lineHeight), left);
+        if (std::abs(targetOffset() - offset_) < 1)
+            offset_ = targetOffset();
+    }
+    update();
+}
+
+void LyricsPanel::follow()
+{
+    following_ = true;
+    followAgain_.stop();
+    followButton_->hide();
+    if (std::abs(targetOffset() - offset_) >= 0.5)
+        frames_.start();
+}
+
+void LyricsPanel::browse(qreal pixels)
+{
+    const qreal end = lines_.empty() ? 0 : lines_.back().top + lines_.back().height;
+    offset_ =
+        qBound<qreal>(-height() / 2.0, offset_ + pixels, qMax<qreal>(0, end - height() / 2.0));
+    frames_.stop();
+    if (timed_) {
+        following_ = false;
+        followButton_->show();
+        followAgain_.start();
+    }
+    update();
+}
+
+QString LyricsPanel::lineText(int line) const
+{
+    return line >= 0 && line < lineCount() ? lines_[size_t(line)].words->words : QString();
+}
+
+QRect LyricsPanel::lineRect(int line) const
+{
+    if (line < 0 || line >= lineCount())
+        return {};
+    const Line& shown = lines_[size_t(line)];
+    return QRectF(0, shown.top - offset_, width(), shown.height).toAlignedRect();
+}
+
+int LyricsPanel::lineAt(const QPoint& point) const
+{
+    for (int line = 0; line < lineCount(); ++line) {
+        if (lineRect(line).contains(point))
+            return line;
+    }
+    return -1;
+}
+
+void LyricsPanel::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.fillRect(event->rect(), kBackground);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QRectF area(kMargin, 0, width() - 2 * kMargin, height());
+    if (lines_.empty()) {
+        painter.setPen(color_);
+        painter.setFont(font_);
+        QString text = title_;
+        if (!hint_.isEmpty())
+            text += QStringLiteral("\n\n") + hint_;
+        painter.drawText(area.adjusted(0, height() / 3.0, 0, 0),
+                         Qt::AlignHCenter | Qt::TextWordWrap, text);
+        return;
+    }
+    for (int index = 0; index < lineCount(); ++index) {
+        const Line& line = lines_[size_t(index)];
+        const QRectF place(area.left(), line.top - offset_, area.width(), line.height);
+        if (!place.intersects(event->rect()))
+            continue;
+        // The lit line and its translation at full strength; past lines
+        // dimmed; those to come between.
+        const int lit = lit_;
+        const bool isLit = lit >= 0 && (index == lit || (line.translation && index - 1 == lit));
+        QColor pen = color_;
+        if (timed_ && !isLit)
+            pen.setAlphaF(lit >= 0 && index < lit ? 0.35 : 0.7);
+        QFont font = fontOf(line);
+        painter.setFont(font);
+        painter.setPen(pen);
+        const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+        painter.drawText(place, flags, line.words->words);
+        if (index == lit && sung_ > 0 && !line.wraps) {
+            // The sung part in its own colour, from the line's left edge.
+            const qreal left = place.center().x() - litLayout_.width / 2;
+            painter.save();
+            painter.setClipRect(QRectF(left, place.top(), sung_, place.height()));
+            painter.setPen(sungColor_);
+            painter.drawText(place, flags, line.words->words);
+            painter.restore();
+        }
+    }
+}
+
+void LyricsPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    followButton_->adjustSize();
+    followButton_->move(width() - followButton_->width() - 8,
+                        height() - followButton_->height() - 8);
+    layOut();
+    if (following_)
+        offset_ = targetOffset();
+    emit placeChanged();
+}
+
+void LyricsPanel::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    emit placeChanged();
+}
+
+void LyricsPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    reload();
+}
+
+void LyricsPanel::wheelEvent(QWheelEvent* event)
+{
+    const int steps = event->angleDelta().y() / 120;
+    if (event->modifiers() & Qt::ControlModifier)
+        setFontSize(fontSize_ + steps);
+    else
+        browse(-steps * QFontMetricsF(font_).lineSpacing() * 3);
+    event->accept();
+}
+
+void LyricsPanel::mousePressEvent(QMouseEvent* event)
+{
+    pressed_ = true;
+    dragged_ = false;
+    pressedAt_ = event->position().toPoint();
+}
+
+void LyricsPanel::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!pressed_)
+        return;
+    const QPoint at = event->position().toPoint();
+    if (!dragged_ && (at - pressedAt_).manhattanLength() < 6)
+        return;
+    dragged_ = true;
+    browse(pressedAt_.y() - at.y());
+    pressedAt_ = at;
+}
+
+void LyricsPanel::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = pressed_ && !dragged_;
+    pressed_ = false;
+    if (!click || event->button() != Qt::LeftButton)
+        return;
+    // A click on a timed line plays from where it shows.
+    const int line = lineAt(event->position().toPoint());
+    if (line < 0 || lines_[size_t(line)].time < 0)
+        return;
+    const qint64 time =
+        qMax<qint64>(0, lines_[size_t(line)].time - player_.lyrics().shownSoonerMs());
+    if (player_.state() == PlayState::Paused)
+        player_.pause(); // resumes
+    player_.seekTo(time);
+    follow();
+}
+
+void LyricsPanel::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        setFontSize(fontSize_ + 1);
+        return;
+    case Qt::Key_Minus:
+        setFontSize(fontSize_ - 1);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}

@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "lyrics/LineLayout.h"
+#include "lyrics/LyricsParser.h"
+
+#include <QColor>
+#include <QFont>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class Player;
+class QToolButton;
+
+// The whole lyrics of the track in a window of their own: the current line
+// lit and held near the middle, scrolled to smoothly as the next begins,
+// past lines dimmed, translations (two lines with one time) small under
+// theirs, word times filling the current line. A click on a timed line
+// plays from there; the wheel or a drag browses, and the panel follows the
+// song again 3 s after the last browse or at once on "Follow". Plain
+// lyrics show as text to scroll; stopped, or without lyrics, the title and
+// what the lyric line says. + and − (or Ctrl and the wheel) set its font
+// size. It draws only while something moves: the player's position tick
+// steps the sung part, its own frames run only while it scrolls.
+class LyricsPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit LyricsPanel(Player& player, QWidget* parent = nullptr);
+
+    // The lyric font's family and colour; the size is the panel's own.
+    void setLyricFont(const QFont& font, const QColor& color);
+    void setFontSize(int points);
+    int fontSize() const { return fontSize_; }
+
+    bool isFollowing() const { return following_; }
+    void follow();
+    // What it shows, for tests: every line's words, the lit one, and where
+    // one is drawn now (in the panel's coordinates).
+    int lineCount() const { return int(lines_.size()); }
+    QString lineText(int line) const;
+    int litLine() const { return lit_; }
+    QRect lineRect(int line) const;
+    bool isScrolling() const { return frames_.isActive(); }
+
+signals:
+    void fontSizeChanged(int points);
+    // Moved or resized by the user: its place is kept.
+    void placeChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct Line {
+        std::shared_ptr<const LyricLine> words;
+        qint64 time = -1; // -1: not timed
+        bool translation = false;
+        qreal top = 0;
+        qreal height = 0;
+        bool wraps = false;
+    };
+    void reload();
+    void layOut();
+    void onPosition();
+    void step();
+    void browse(qreal pixels);
+    // The line shown at the player's position; -1 before the first.
+    int lineAtPosition(qint64* into, qint64* span) const;
+    qreal targetOffset() const;
+    QFont fontOf(const Line& line) const;
+    int lineAt(const QPoint& point) const;
+
+    Player& player_;
+    std::vector<Line> lines_;
+    QString title_;
+    QString hint_;
+    QFont font_;
+    QColor color_{255, 255, 255};
+    QColor sungColor_{255, 200, 40};
+    int fontSize_ = 14;
+    int lit_ = -1;
+    qreal offset_ = 0; // how far the lines are scrolled up, in pixels
+    qreal sung_ = -1;  // pixels of the lit line sung
+    bool timed_ = false;
+    bool following_ = true;
+    QTimer frames_;      // its own frames, only while it scrolls
+    QTimer followAgain_; // 3 s after the last browse
+    QPoint pressedAt_;
+    bool dragged_ = false;
+    bool pressed_ = false;
+    LineLayout litLayout_;
+    QToolButton* followButton_ = nullptr;
+};
