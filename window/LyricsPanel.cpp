@@ -14,7 +14,9 @@
 
 namespace
 {
-constexpr int kFrameMs = 16;
+// 30 frames a second while it scrolls, two thirds of the way at each: onto
+// the next line in three frames (each wakes the X server too).
+constexpr int kFrameMs = 33;
 constexpr int kFollowAgainMs = 3000;
 constexpr qreal kMargin = 12;
 constexpr qreal kTranslationScale = 0.8;
@@ -175,9 +177,13 @@ void LyricsPanel::onPosition()
         litLayout_ = lit >= 0 ? LineLayout::of(*lines_[size_t(lit)].words, font_, kShownChars)
                               : LineLayout{};
         sung_ = -1;
-        if (following_ && std::abs(targetOffset() - offset_) >= 0.5 && !frames_.isActive())
-            frames_.start();
-        update();
+        // Drawn by the scroll's first frame, or at once when none is needed.
+        if (following_ && std::abs(targetOffset() - offset_) >= 0.5) {
+            if (!frames_.isActive())
+                frames_.start();
+        } else {
+            update();
+        }
     }
     // Word times fill the lit line on the position's own tick.
     if (lit_ >= 0 && !lines_[size_t(lit_)].words->starts.empty() && !lines_[size_t(lit_)].wraps) {
@@ -201,7 +207,7 @@ qreal LyricsPanel::targetOffset() const
 
 void LyricsPanel::step()
 {
-    // A quarter of the way each frame, at least a pixel and never more than
+    // Two thirds of the way each frame, at least a pixel and never more than
     // a line's height: an ease onto the line, no jump.
     const qreal left = targetOffset() - offset_;
     const qreal lineHeight =
@@ -211,8 +217,8 @@ void LyricsPanel::step()
             offset_ = targetOffset();
         frames_.stop();
     } else {
-        offset_ += std::copysign(qBound<qreal>(1, std::abs(left) / 4, lineHeight), left);
-        if (std::abs(targetOffset() - offset_) < 1)
+        offset_ += std::copysign(qBound<qreal>(1, std::abs(left) * 2 / 3, lineHeight), left);
+        if (std::abs(targetOffset() - offset_) < 2)
             offset_ = targetOffset();
     }
     update();

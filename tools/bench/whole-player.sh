@@ -76,8 +76,9 @@ cp "$build/orvel" "$work/bin/orvel"
 
 # Orvel playing FOLDER's one track: idle first (when asked), then playing,
 # its figures as "name value" lines.
-orvel_plays() { # folder, with_idle, desktop lyrics shown (0 or 1)
-    printf '[DesktopLyrics]\r\nShown=%s\r\n' "${3:-0}" >"$work/bin/Orvel.ini"
+orvel_plays() { # folder, with_idle, desktop lyrics shown (0 or 1), lyrics panel shown (0 or 1)
+    printf '[DesktopLyrics]\r\nShown=%s\r\n[LyricsPanel]\r\nShown=%s\r\n' "${3:-0}" "${4:-0}" \
+        >"$work/bin/Orvel.ini"
     dbus-run-session -- bash -c "
         '$work/bin/orvel' '$1' >/dev/null 2>&1 &
         orvel=\$!
@@ -103,6 +104,8 @@ orvel_plays "$work/album" 1 >"$work/orvel.txt"
 orvel_plays "$work/karaoke" 0 >"$work/karaoke.txt"
 orvel_plays "$work/album" 0 1 >"$work/desktop.txt"
 orvel_plays "$work/karaoke" 0 1 >"$work/desktop-karaoke.txt"
+orvel_plays "$work/album" 0 0 1 >"$work/panel.txt"
+orvel_plays "$work/karaoke" 0 0 1 >"$work/panel-karaoke.txt"
 
 # mpg123 on the same file.
 {
@@ -152,3 +155,16 @@ printf '| %-22s | %12s | %12s | %s |\n' "karaoke, desktop lyrics" "$desktop_kara
     "$(awk -v a="$desktop_karaoke_cpu" -v b="$karaoke_cpu" -v c="$desktop_karaoke_wake" -v d="$karaoke_wake" \
         'BEGIN {printf "%+.2f points, %+d wake-ups over karaoke without them", a - b, c - d}')"
 printf '| %-22s | %12s | %12s | %s |\n' "idle CPU %, wake-ups/s" "$idle_cpu, $idle_wake" "" ""
+read -r _ pa0 pas0 < <(grep '^play ' "$work/panel.txt")
+read -r _ pa1 pas1 _ < <(grep '^play_end ' "$work/panel.txt")
+read -r _ pk0 pks0 < <(grep '^play ' "$work/panel-karaoke.txt")
+read -r _ pk1 pks1 _ < <(grep '^play_end ' "$work/panel-karaoke.txt")
+panel_cpu=$(awk -v d=$((pa1 - pa0)) 'BEGIN {printf "%.2f", d / 1e9 / 15 * 100}')
+panel_wake=$(awk -v d=$((pas1 - pas0)) 'BEGIN {printf "%.0f", d / 15}')
+panel_karaoke_cpu=$(awk -v d=$((pk1 - pk0)) 'BEGIN {printf "%.2f", d / 1e9 / 15 * 100}')
+panel_karaoke_wake=$(awk -v d=$((pks1 - pks0)) 'BEGIN {printf "%.0f", d / 15}')
+printf '| %-22s | %12s | %12s | %s |\n' "lyrics panel: CPU %, wake-ups/s" "$panel_cpu, $panel_wake" "" \
+    "$(awk -v a="$panel_cpu" -v b="$cpu" -v c="$panel_wake" -v d="$wake" \
+        'BEGIN {printf "%+.2f points, %+d wake-ups over the plain lines without it (target +0.3, +10)", a - b, c - d}')"
+printf '| %-22s | %12s | %12s | %s |\n' "karaoke, lyrics panel" "$panel_karaoke_cpu, $panel_karaoke_wake" "" \
+    "window and panel together (target at most 1.0 %, 80 wake-ups/s)"

@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "WindowRig.h"
+#include "settings/IniFile.h"
+#include "window/LyricsPanel.h"
+
+#include <QScreen>
+#include <QToolButton>
+
+// The lyrics panel as a real window on an X server (Xvfb): opened with K
+// from where the focus lands, what it shows when (compared on its
+// pictures), a click that plays from a line, browsing and following, and
+// its place and size kept across a restart and a screen that is gone.
+namespace
+{
+// The brightest of the pixels in a band of the panel's picture: the lit
+// line is drawn at full strength, past lines dimmed.
+int brightest(const QImage& picture, const QRect& band)
+{
+    int most = 0;
+    const QRect inside = band.intersected(picture.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            most = qMax(most, qGray(picture.pixel(x, y)));
+    }
+    return most;
+}
+
+LyricsPanel* openedPanel(MainWindow& mainWindow)
+{
+    mainWindow.show();
+    if (!QTest::qWaitForWindowExposed(&mainWindow))
+        return nullptr;
+    // No window manager runs on this X server: the window asks for the
+    // focus itself, as a click on it gives it.
+    mainWindow.activateWindow();
+    if (!QTest::qWaitForWindowActive(&mainWindow))
+        return nullptr;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_K);
+    LyricsPanel* panel = mainWindow.lyricsPanel();
+    return panel && QTest::qWaitForWindowExposed(panel) ? panel : nullptr;
+}
+} // namespace
+
+class TestLyricsPanel : public QObject
+{
+    Q_OBJECT
+private slots:
+    void whatItShowsAndClicks()
+    {
+        WindowRig rig;
+        MainWindow& mainWindow = *rig.mainWindow;
+        mainWindow.scanFolder(rig.album);
+        LyricsPanel* panel = openedPanel(mainWindow);
+        QVERIFY(panel);
+        panel->resize(360, 400);
+        // Stopped: the title of the track play would start.
+        QCOMPARE(panel->lineCount(), 0);
+        mainWindow.play();
+        QCOMPARE(panel->lineCount(), 4); // the chorus twice
+        QCOMPARE(panel->lineText(0), QStringLiteral("晨光 morning"));
+        rig.listen(1300);
+        QCOMPARE(panel->litLine(), 1);
+        QCOMPARE(panel->lineText(1), QStringLiteral("second line"));
+        QTRY_VERIFY(!panel->isScrolling());
+        // Held in the middle band.
+        const QRect lit = panel->lineRect(1);
+        QVERIFY2(qAbs(lit.center().y() - panel->height() / 2) <= lit.height() / 2 + 1,
+                 qPrintable(QStringLiteral("%1 of %2").arg(lit.center().y()).arg(panel->height())));
+        const QImage shown = panel->grab().toImage();
+        const int litLight = brightest(shown, lit);
+        const int pastLight = brightest(shown, panel->lineRect(0));
+        const int comingLight = brightest(shown, panel->lineRect(2));
+        QVERIFY2(litLight > 230 && pastLight < litLight * 0.6 && comingLight < litLight * 0.85 &&
+                     comingLight > pastLight,
+                 qPrintable(QStringLiteral("lit %1, past %2, to come %3")
+                                .arg(litLight)
+                                .arg(pastLight)
+                                .arg(comingLight)));
+        shown.save(QStringLiteral("orvel-lyrics-panel.png"));
+
+        // The next line: a smooth scroll, never a line's height at a step.
+        rig.listen(800); // 2.1 s: the chorus
+        QCOMPARE(panel->litLine(), 2);
+        int last = panel->lineRect(2).top();
+        int steps = 0;
+        int largest = 0;
+        while (panel->isScrolling() && steps < 200) {
+            QTest::qWait(5);
+            const int now = panel->lineRect(2).top();
+            if (now != last) {
+                largest = qMax(largest, qAbs(now - last));
+                ++steps;
+                last = now;
+            }
+        }
+        QVERIFY2(steps >= 3 && largest <= panel->lineRect(2).height(),
+                 qPrintable(QStringLiteral("%1 steps, largest %2").arg(steps).arg(largest)));
+
+        // A click on the first line plays from its time.
+        QTest::mouseClick(panel, Qt::LeftButton, Qt::NoModifier, panel->lineRect(0).center());
+        QCOMPARE(mainWindow.core().position(), qint64(500));
+        QVERIFY(mainWindow.core().isPlaying());
+        QTRY_COMPARE(panel->litLine(), 0);
+
+        // The wheel browses; it follows the song again after 3 s, or at once
+        // on Follow.
+        QWheelEvent down(QPointF(50, 50), panel->mapToGlobal(QPointF(50, 50)), QPoint(),
+                         QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(panel, &down);
+        QVERIFY(!panel->isFollowing());
+        auto* follow = panel->findChild<QToolButton*>();
+        QVERIFY(follow && follow->isVisible());
+        QTest::qWait(2500);
+        QVERIFY(!panel->isFollowing());
+        QTRY_VERIFY_WITH_TIMEOUT(panel->isFollowing(), 1500);
+        QApplication::sendEvent(panel, &down);
+        QVERIFY(!panel->isFollowing());
+        follow->click();
+        QVERIFY(panel->isFollowing());
+
+        // + and − from the panel's own focus set its font size, kept.
+        panel->activateWindow();
+        QTRY_VERIFY(panel->hasFocus());
+        const int size = panel->fontSize();
+        QTest::keyClick(panel, Qt::Key_Plus);
+        QTest::keyClick(panel, Qt::Key_Plus);
+        QTest::keyClick(panel, Qt::Key_Minus);
+        QCOMPARE(panel->fontSize(), size + 1);
+        QVERIFY(IniFile(rig.settingsFile())
+                    .readInteger(QStringLiteral("LyricsPanel"), QStringLiteral("FontSize"), 0) ==
+                size + 1);
+        QVERIFY(rig.errors.isEmpty());
+    }
+
+    // Its place and size come back after a restart; on a screen that is
+    // gone, it comes back wholly on one that is there.
+    void keptInTheSettings()
+    {
+        QTemporaryDir settings;
+        QRect placed;
+        {
+            WindowRig rig(settings.path());
+            LyricsPanel* panel = openedPanel(*rig.mainWindow);
+            QVERIFY(panel);
+            panel->setGeometry(120, 90, 300, 260);
+            QTRY_COMPARE(panel->geometry(), QRect(120, 90, 300, 260));
+            placed = panel->geometry();
+            rig.mainWindow->close();
+        }
+        {
+            WindowRig rig(settings.path());
+            LyricsPanel* panel = rig.mainWindow->lyricsPanel();
+            QVERIFY(panel);
+            QTRY_VERIFY(panel->isVisible());
+            QCOMPARE(panel->geometry(), placed);
+            rig.mainWindow->close();
+        }
+        IniFile file(settings.path() + QStringLiteral("/Orvel.ini"));
+        file.writeString(QStringLiteral("LyricsPanel"), QStringLiteral("Screen"),
+                         QStringLiteral("a monitor unplugged"));
+        file.writeInteger(QStringLiteral("LyricsPanel"), QStringLiteral("X"), 5000);
+        file.updateFile();
+        WindowRig rig(settings.path());
+        LyricsPanel* panel = rig.mainWindow->lyricsPanel();
+        QVERIFY(panel);
+        QTRY_VERIFY(panel->isVisible());
+        QVERIFY2(panel->screen()->availableGeometry().contains(panel->geometry()),
+                 qPrintable(QStringLiteral("%1,%2").arg(panel->x()).arg(panel->y())));
+        QCOMPARE(panel->size(), placed.size());
+    }
+};
+
+QTEST_MAIN(TestLyricsPanel)
+#include "tst_lyricspanel.moc"
