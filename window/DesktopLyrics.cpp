@@ -24,10 +24,6 @@ namespace
 constexpr qsizetype kShownChars = 300;
 // How long the last line of a song is taken to last, for its scroll.
 constexpr qint64 kLastLineMs = 4000;
-// 25 steps a second while a line is sung or scrolls: smooth at this size
-// (30 cost a fifth more of the processor for no step one sees), and each
-// step repaints only the columns the sung part moved over.
-constexpr int kFrameMs = 40;
 constexpr int kButtonSide = 22;
 constexpr int kGripSide = 16;
 
@@ -52,8 +48,6 @@ DesktopLyrics::DesktopLyrics(Player* player, QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
-    frames_.setInterval(kFrameMs);
-    connect(&frames_, &QTimer::timeout, this, &DesktopLyrics::step);
     connect(compositor_, &CompositorWatch::changed, this, [this] {
         updateShape();
         update();
@@ -276,7 +270,6 @@ void DesktopLyrics::step()
 {
     qreal sung = -1;
     qreal scroll = 0;
-    bool moving = false;
     if (line_ && player_->state() != PlayState::Stopped) {
         qint64 next = -1;
         qint64 into = 0;
@@ -296,15 +289,11 @@ void DesktopLyrics::step()
                     scroll = qBound<qreal>(0, share, 1) * overflow;
                 }
             }
-            moving = sung >= 0 || overflow > 0;
         }
     }
-    if (moving && player_->isPlaying() && isVisible()) {
-        if (!frames_.isActive())
-            frames_.start();
-    } else {
-        frames_.stop();
-    }
+    // Stepped on the player's position tick, the clock the window's line and
+    // the lyrics panel step on too: one wake-up for all three. Each step
+    // repaints only the columns the sung part moved over.
     if (qRound(sung) == qRound(sung_) && qRound(scroll) == qRound(scroll_))
         return;
     const bool scrolled = qRound(scroll) != qRound(scroll_);

@@ -98,7 +98,6 @@ private:
     Player* player_;
     CompositorWatch* compositor_;
     DesktopLyricsSettings settings_;
-    QTimer frames_;
 
     QString first_;
     QString second_;
