@@ -19,6 +19,20 @@ const QByteArray kEasyTarget = "000fffffffffffffffffffffffffffffffffffffffffffff
 // About 4 billion tries: minutes, longer than any test waits.
 const QByteArray kHardTarget = "00000000ffffffffffffffffffffffffffffffffffffffffffffffffffffffff";
 
+// A publisher pointed at a server of the test's own, with what it told.
+struct PublishRig {
+    LyricsServer server;
+    LyricsPublisher publisher;
+    QSignalSpy published{&publisher, &LyricsPublisher::published};
+    QSignalSpy failed{&publisher, &LyricsPublisher::failed};
+
+    explicit PublishRig(const QByteArray& target)
+    {
+        server.setTarget(target);
+        publisher.setServer(server.address());
+    }
+};
+
 LyricsToPublish aRecord()
 {
     return lyricsToPublish(QStringLiteral("[ar:X]\n[ti:Song]\n[00:01.00]first line\n"
@@ -62,35 +76,30 @@ private slots:
     // User-Agent and a token the server checks; a lookup then finds it.
     void aPublishEndToEnd()
     {
-        LyricsServer server;
-        server.setTarget(kEasyTarget);
-        LyricsPublisher publisher;
-        publisher.setServer(server.address());
-        QSignalSpy published(&publisher, &LyricsPublisher::published);
-        QSignalSpy failed(&publisher, &LyricsPublisher::failed);
-        publisher.publish(aRecord());
-        QTRY_COMPARE_WITH_TIMEOUT(published.size(), 1, 10000);
-        QCOMPARE(failed.size(), 0);
-        QCOMPARE(server.published().size(), 1);
+        PublishRig rig(kEasyTarget);
+        rig.publisher.publish(aRecord());
+        QTRY_COMPARE_WITH_TIMEOUT(rig.published.size(), 1, 10000);
+        QCOMPARE(rig.failed.size(), 0);
+        QCOMPARE(rig.server.published().size(), 1);
         QCOMPARE(
-            server.published()[0],
+            rig.server.published()[0],
             QByteArray("{\"albumName\":\"Live\",\"artistName\":\"Band \xE6\xA8\x82\xE5\x9C\x98\","
                        "\"duration\":61,\"plainLyrics\":\"first line\\nsecond \\\"line\\\"\","
                        "\"syncedLyrics\":\"[00:01.00]first line\\n[00:02.50]\\n"
                        "[00:03.25]second \\\"line\\\"\",\"trackName\":\"Song\"}"));
-        QCOMPARE(server.requests().size(), 2);
-        for (const LyricsServer::Request& request : server.requests()) {
+        QCOMPARE(rig.server.requests().size(), 2);
+        for (const LyricsServer::Request& request : rig.server.requests()) {
             QCOMPARE(request.method, QByteArray("POST"));
             QCOMPARE(request.userAgent, lyricsUserAgent());
         }
-        QCOMPARE(server.requests()[0].path, QStringLiteral("/api/request-challenge"));
-        QCOMPARE(server.requests()[1].path, QStringLiteral("/api/publish"));
-        QVERIFY(server.requests()[1].header("X-Publish-Token").contains(':'));
-        QCOMPARE(publisher.stage(), LyricsPublisher::Stage::Idle);
+        QCOMPARE(rig.server.requests()[0].path, QStringLiteral("/api/request-challenge"));
+        QCOMPARE(rig.server.requests()[1].path, QStringLiteral("/api/publish"));
+        QVERIFY(rig.server.requests()[1].header("X-Publish-Token").contains(':'));
+        QCOMPARE(rig.publisher.stage(), LyricsPublisher::Stage::Idle);
 
         // What a later lookup of the track finds.
         LyricsLookup lookup;
-        lookup.setServer(server.address());
+        lookup.setServer(rig.server.address());
         QSignalSpy found(&lookup, &LyricsLookup::found);
         lookup.find({QStringLiteral("Band 樂團"), QStringLiteral("Song"), QStringLiteral("Live"),
                      61, true});
@@ -170,65 +179,55 @@ private slots:
     // a challenge that expired while it was worked on is replaced first.
     void refusedAndExpiredChallenges()
     {
-        LyricsServer server;
-        server.setTarget(kEasyTarget);
-        LyricsPublisher publisher;
-        publisher.setServer(server.address());
-        QSignalSpy published(&publisher, &LyricsPublisher::published);
-        QSignalSpy failed(&publisher, &LyricsPublisher::failed);
+        PublishRig rig(kEasyTarget);
 
-        server.refuseTokens(1);
-        publisher.publish(aRecord());
-        QTRY_COMPARE_WITH_TIMEOUT(published.size(), 1, 10000);
-        QCOMPARE(server.challengesMade(), 2);
+        rig.server.refuseTokens(1);
+        rig.publisher.publish(aRecord());
+        QTRY_COMPARE_WITH_TIMEOUT(rig.published.size(), 1, 10000);
+        QCOMPARE(rig.server.challengesMade(), 2);
 
-        server.refuseTokens(2);
-        publisher.publish(aRecord());
-        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
-        QCOMPARE(server.challengesMade(), 4);
-        QVERIFY2(failed[0].at(0).toString().contains(QLatin1String("400")),
-                 qPrintable(failed[0].at(0).toString()));
-        QCOMPARE(published.size(), 1);
+        rig.server.refuseTokens(2);
+        rig.publisher.publish(aRecord());
+        QTRY_COMPARE_WITH_TIMEOUT(rig.failed.size(), 1, 10000);
+        QCOMPARE(rig.server.challengesMade(), 4);
+        QVERIFY2(rig.failed[0].at(0).toString().contains(QLatin1String("400")),
+                 qPrintable(rig.failed[0].at(0).toString()));
+        QCOMPARE(rig.published.size(), 1);
 
         // The first challenge is held up past its time before its nonce is
         // sent (the machine was busy): it is replaced, not sent.
-        publisher.setChallengeLifetimeMs(200);
+        rig.publisher.setChallengeLifetimeMs(200);
         bool heldUp = false;
-        connect(&publisher, &LyricsPublisher::stageChanged, this,
+        connect(&rig.publisher, &LyricsPublisher::stageChanged, this,
                 [&](LyricsPublisher::Stage stage) {
                     if (stage == LyricsPublisher::Stage::Working && !heldUp) {
                         heldUp = true;
                         QTest::qSleep(300);
                     }
                 });
-        const int before = server.challengesMade();
-        const qsizetype requests = server.requests().size();
-        publisher.publish(aRecord());
-        QTRY_COMPARE_WITH_TIMEOUT(published.size(), 2, 10000);
-        QCOMPARE(server.challengesMade(), before + 2);
-        QCOMPARE(server.requests().size(), requests + 3); // two challenges, one publish
+        const int before = rig.server.challengesMade();
+        const qsizetype requests = rig.server.requests().size();
+        rig.publisher.publish(aRecord());
+        QTRY_COMPARE_WITH_TIMEOUT(rig.published.size(), 2, 10000);
+        QCOMPARE(rig.server.challengesMade(), before + 2);
+        QCOMPARE(rig.server.requests().size(), requests + 3); // two challenges, one publish
     }
 
     // Cancelled while it works: nothing is sent, and the work stops.
     void cancelDuringTheWork()
     {
-        LyricsServer server;
-        server.setTarget(kHardTarget);
-        LyricsPublisher publisher;
-        publisher.setServer(server.address());
-        QSignalSpy published(&publisher, &LyricsPublisher::published);
-        QSignalSpy failed(&publisher, &LyricsPublisher::failed);
-        publisher.publish(aRecord());
-        QTRY_COMPARE_WITH_TIMEOUT(publisher.stage(), LyricsPublisher::Stage::Working, 5000);
-        QTRY_VERIFY(publisher.tried() > 10000);
-        QCOMPARE(publisher.expectedTries(), std::ldexp(1.0, 32));
-        publisher.cancel();
-        const quint64 tried = publisher.tried();
+        PublishRig rig(kHardTarget);
+        rig.publisher.publish(aRecord());
+        QTRY_COMPARE_WITH_TIMEOUT(rig.publisher.stage(), LyricsPublisher::Stage::Working, 5000);
+        QTRY_VERIFY(rig.publisher.tried() > 10000);
+        QCOMPARE(rig.publisher.expectedTries(), std::ldexp(1.0, 32));
+        rig.publisher.cancel();
+        const quint64 tried = rig.publisher.tried();
         QTest::qWait(300);
-        QCOMPARE(publisher.tried(), tried);
-        QCOMPARE(server.requests().size(), 1); // the challenge only
-        QCOMPARE(published.size() + failed.size(), 0);
-        QCOMPARE(publisher.stage(), LyricsPublisher::Stage::Idle);
+        QCOMPARE(rig.publisher.tried(), tried);
+        QCOMPARE(rig.server.requests().size(), 1); // the challenge only
+        QCOMPARE(rig.published.size() + rig.failed.size(), 0);
+        QCOMPARE(rig.publisher.stage(), LyricsPublisher::Stage::Idle);
     }
 
     // Every other answer is told as a sentence that names the server.
@@ -256,30 +255,27 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(bool, silent);
         QFETCH(QString, said);
-        LyricsServer server;
-        server.setTarget(kEasyTarget);
-        LyricsPublisher publisher;
-        publisher.setServer(server.address());
-        publisher.setTimeoutMs(1500);
-        QSignalSpy published(&publisher, &LyricsPublisher::published);
-        QSignalSpy failed(&publisher, &LyricsPublisher::failed);
+        PublishRig rig(kEasyTarget);
+        rig.publisher.setTimeoutMs(1500);
         if (atRequest == 0)
-            server.answerNext(LyricsServer::Answer(status, body, "application/json", {}, silent));
+            rig.server.answerNext(
+                LyricsServer::Answer(status, body, "application/json", {}, silent));
         else
-            connect(&publisher, &LyricsPublisher::stageChanged, this,
+            connect(&rig.publisher, &LyricsPublisher::stageChanged, this,
                     [&](LyricsPublisher::Stage stage) {
                         if (stage == LyricsPublisher::Stage::Sending)
-                            server.answerNext(
+                            rig.server.answerNext(
                                 LyricsServer::Answer(status, body, "application/json", {}, silent));
                     });
-        publisher.publish(aRecord());
-        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 5000);
-        const QString reason = failed[0].at(0).toString();
-        QVERIFY2(reason.contains(said) && reason.contains(server.address()), qPrintable(reason));
-        QCOMPARE(published.size(), 0);
+        rig.publisher.publish(aRecord());
+        QTRY_COMPARE_WITH_TIMEOUT(rig.failed.size(), 1, 5000);
+        const QString reason = rig.failed[0].at(0).toString();
+        QVERIFY2(reason.contains(said) && reason.contains(rig.server.address()),
+                 qPrintable(reason));
+        QCOMPARE(rig.published.size(), 0);
         QTest::qWait(100);
-        QCOMPARE(failed.size(), 1);
-        QCOMPARE(server.published().size(), 0);
+        QCOMPARE(rig.failed.size(), 1);
+        QCOMPARE(rig.server.published().size(), 0);
     }
 };
 
