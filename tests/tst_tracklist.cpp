@@ -2,12 +2,14 @@
 #include "WindowRig.h"
 #include "desktop/Mpris.h"
 #include "playlist/TrackFilter.h"
+#include "settings/IniFile.h"
 #include "window/TrackListWindow.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusMetaType>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTreeView>
 
 #include <taglib/id3v2tag.h>
@@ -158,6 +160,46 @@ private slots:
         QVERIFY(rig.errors.isEmpty());
         bus.unregisterObject(MprisService::kObjectPath);
         bus.interface()->unregisterService(MprisService::kServiceName);
+    }
+
+    // Its place and size come back the next time it opens, after a
+    // restart too; on a screen that is gone, wholly on one that is there.
+    void keptInTheSettings()
+    {
+        QTemporaryDir settings;
+        const QRect placed(140, 110, 420, 380);
+        {
+            WindowRig rig(settings.path());
+            rig.mainWindow->scanFolder(rig.album);
+            rig.mainWindow->toggleTrackList();
+            auto* list = rig.mainWindow->findChild<TrackListWindow*>();
+            QVERIFY(list);
+            QVERIFY(QTest::qWaitForWindowExposed(list));
+            list->setGeometry(placed);
+            QTRY_COMPARE(list->geometry(), placed);
+            list->close();
+        }
+        {
+            WindowRig rig(settings.path());
+            rig.mainWindow->toggleTrackList();
+            auto* list = rig.mainWindow->findChild<TrackListWindow*>();
+            QVERIFY(list);
+            QVERIFY(QTest::qWaitForWindowExposed(list));
+            QCOMPARE(list->geometry(), placed);
+            list->close();
+        }
+        IniFile file(settings.path() + QStringLiteral("/Orvel.ini"));
+        file.writeString(QStringLiteral("TrackList"), QStringLiteral("Screen"),
+                         QStringLiteral("a monitor unplugged"));
+        file.writeInteger(QStringLiteral("TrackList"), QStringLiteral("Y"), 9000);
+        file.updateFile();
+        WindowRig rig(settings.path());
+        rig.mainWindow->toggleTrackList();
+        auto* list = rig.mainWindow->findChild<TrackListWindow*>();
+        QVERIFY(list);
+        QVERIFY(QTest::qWaitForWindowExposed(list));
+        QVERIFY(list->screen()->availableGeometry().contains(list->geometry()));
+        QCOMPARE(list->size(), placed.size());
     }
 };
 

@@ -7,7 +7,7 @@
 #include "settings/DesktopLyricsSettings.h"
 #include "settings/FontText.h"
 #include "settings/IniFile.h"
-#include "settings/LyricsPanelSettings.h"
+#include "settings/WindowSettings.h"
 #include "volume/VolumeControl.h"
 #include "window/LyricLabel.h"
 #include "window/LyricsPanel.h"
@@ -311,6 +311,9 @@ private:
     LyricsPanelSettings lyricsPanelSettings_;
     std::unique_ptr<LyricsPanel> lyricsPanel_;
     bool lyricsPanelInFile_ = false;
+    // The track list's place, once it was closed.
+    TrackListSettings trackListSettings_;
+    bool trackListInFile_ = false;
     LyricsPanelSettings currentLyricsPanel() const;
     void makeLyricsPanel();
     // The ReplayGain key is written once it was in the file or was set.

@@ -167,10 +167,10 @@ LyricsPanelSettings MainWindow::currentLyricsPanel() const
     LyricsPanelSettings kept = lyricsPanelSettings_;
     if (!lyricsPanel_)
         return kept;
-    kept.shown = lyricsPanel_->isVisible();
-    kept.size = lyricsPanel_->size();
+    kept.window.shown = lyricsPanel_->isVisible();
+    kept.window.size = lyricsPanel_->size();
     kept.fontSize = lyricsPanel_->fontSize();
-    kept.place.placeAt(lyricsPanel_->geometry(), screensNow());
+    kept.window.place.placeAt(lyricsPanel_->geometry(), screensNow());
     return kept;
 }
 
@@ -185,7 +185,7 @@ void MainWindow::toggleLyricsPanel()
         lyricsPanelSettings_ = currentLyricsPanel();
         lyricsPanel_->hide();
     }
-    lyricsPanelSettings_.shown = show;
+    lyricsPanelSettings_.window.shown = show;
     saveSettings();
 }
 
@@ -196,7 +196,17 @@ void MainWindow::toggleTrackList()
         return;
     }
     auto* list = new TrackListWindow(*player_, this);
-    placeBeside(list, this);
+    // Where it was closed last; beside the window the first time.
+    if (trackListInFile_)
+        list->setGeometry(trackListSettings_.placeOn(screensNow()));
+    else
+        placeBeside(list, this);
+    connect(list, &TrackListWindow::closing, this, [this, list] {
+        trackListSettings_.window.size = list->size();
+        trackListSettings_.window.place.placeAt(list->geometry(), screensNow());
+        trackListInFile_ = true;
+        guarded([this] { saveSettings(); });
+    });
     list->show();
     // The filter takes the keys at once, as the user asked for the list.
     list->activateWindow();

@@ -107,11 +107,13 @@ void MainWindow::loadSettings()
         makeDesktopLyrics();
     lyricsPanelSettings_ = LyricsPanelSettings::read(*settingsFile);
     lyricsPanelInFile_ = LyricsPanelSettings::areIn(*settingsFile);
-    lyricsPanelAction->setChecked(lyricsPanelSettings_.shown);
-    if (lyricsPanelSettings_.shown || lyricsPanel_) {
+    lyricsPanelAction->setChecked(lyricsPanelSettings_.window.shown);
+    if (lyricsPanelSettings_.window.shown || lyricsPanel_) {
         makeLyricsPanel();
-        lyricsPanel_->setVisible(lyricsPanelSettings_.shown);
+        lyricsPanel_->setVisible(lyricsPanelSettings_.window.shown);
     }
+    trackListSettings_ = TrackListSettings::read(*settingsFile);
+    trackListInFile_ = TrackListSettings::areIn(*settingsFile);
     const QString gainText = settingsFile->readString(kPlayback, kReplayGain, QString());
     // A value that does not read stays in the file for the user to mend.
     replayGainInFile_ = !gainText.isEmpty() && replayGainModeNamed(gainText);
@@ -190,5 +192,7 @@ void MainWindow::saveSettings()
         currentDesktopLyrics().write(*settingsFile);
     if (lyricsPanel_ || lyricsPanelInFile_)
         currentLyricsPanel().write(*settingsFile);
+    if (trackListInFile_)
+        trackListSettings_.write(*settingsFile);
     settingsFile->updateFile();
 }

@@ -225,6 +225,12 @@ void TrackListWindow::follow()
     list_->scrollTo(model_->index(row, Title), QAbstractItemView::PositionAtCenter);
 }
 
+void TrackListWindow::closeEvent(QCloseEvent* event)
+{
+    emit closing();
+    QWidget::closeEvent(event);
+}
+
 void TrackListWindow::playCurrent()
 {
     const QString key = model_->keyAt(list_->currentIndex().row());

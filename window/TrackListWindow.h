@@ -74,8 +74,13 @@ public:
     QTreeView* list() const { return list_; }
     TrackListModel& model() { return *model_; }
 
+signals:
+    // Closed by the user or the window: its place and size are kept.
+    void closing();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void playCurrent();
