@@ -97,8 +97,14 @@ public:
     void showDraft(std::vector<LyricRow> rows);
     void endDraft();
     bool isDraftShown() const { return draft_.has_value(); }
-    // The lyrics as written, for the user to retime.
-    const LyricTimeline& writtenTimeline() const { return timeline_; }
+    // The lyrics as written, for the user to retime; none when what shows is
+    // a line of the player's own ("Instrumental", "Only unsynchronized
+    // lyrics exist…").
+    const LyricTimeline& writtenTimeline() const
+    {
+        static const LyricTimeline none;
+        return source_ == Source::Said ? none : timeline_;
+    }
     // Plain lyrics the track has, for the user to time: a lyrics file
     // beside it without times, its tag's, or the server's; empty when none.
     QString plainTextAtHand() const;

@@ -220,6 +220,10 @@ private slots:
         lyrics.load(track(c), 3000, &error);
         QTRY_VERIFY_WITH_TIMEOUT(!changed.isEmpty(), 5000);
         QCOMPARE(lyrics.plainTextAtHand(), QStringLiteral("server one\nserver two"));
+        // What shows is the player's own line, no lyrics to retime.
+        QCOMPARE(lyrics.timeline().wordsAt(0),
+                 QStringLiteral("Only unsynchronized lyrics exist for this song"));
+        QVERIFY(lyrics.writtenTimeline().isEmpty());
         // Kept with the mark: the next play asks nothing and has it too.
         const qsizetype asked = server.requests().size();
         lyrics.load(track(c), 3000, &error);
