@@ -165,7 +165,7 @@ void Player::play()
     cancelRepeatWait();
     if (!device_)
         return;
-    if (pausedByLostOutput_ && state_ == PlayState::Paused) {
+    if (pausedByLostOutput_ && state_ == PlayState::Paused && deviceKey_ == currentKey_) {
         pause(); // resumes where the sound server left it
         return;
     }
