@@ -132,6 +132,48 @@ private slots:
         QVERIFY(rig.errors.isEmpty());
     }
 
+    // Translations (two lines with one time) small under theirs, lit with
+    // them; plain lyrics as text with nothing lit; lyrics saved while it
+    // shows are followed.
+    void translationsPlainLyricsAndChanges()
+    {
+        WindowRig rig;
+        MainWindow& mainWindow = *rig.mainWindow;
+        const auto write = [&](const char* name, const QByteArray& text) {
+            QFile file(rig.track(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text);
+        };
+        write("01 Morning.lrc", "[00:00.50]晨光\n[00:00.50]Morning light\n[00:02.00]second\n");
+        QFile::remove(rig.track("02 Noon.txt"));
+        write("02 Noon.txt", "a plain line\nanother one\n");
+        mainWindow.scanFolder(rig.album);
+        LyricsPanel* panel = openedPanel(mainWindow);
+        QVERIFY(panel);
+        mainWindow.play();
+        rig.listen(800);
+        QCOMPARE(panel->lineCount(), 3);
+        QCOMPARE(panel->litLine(), 0);
+        QVERIFY(panel->lineRect(1).height() < panel->lineRect(0).height());
+        QTRY_VERIFY(!panel->isScrolling());
+        const QImage shown = panel->grab().toImage();
+        QVERIFY(brightest(shown, panel->lineRect(1)) > 200); // lit with its line
+        QVERIFY(brightest(shown, panel->lineRect(2)) < brightest(shown, panel->lineRect(1)));
+
+        // The file saved anew while it plays: the panel shows what it holds.
+        write("01 Morning.lrc", "[00:00.50]rewritten\n");
+        QTRY_COMPARE_WITH_TIMEOUT(panel->lineText(0), QStringLiteral("rewritten"), 3000);
+        QCOMPARE(panel->lineCount(), 1);
+
+        mainWindow.core().next();
+        QCOMPARE(mainWindow.core().currentTitle(), QStringLiteral("02 Noon"));
+        QCOMPARE(panel->lineCount(), 2);
+        QCOMPARE(panel->lineText(1), QStringLiteral("another one"));
+        rig.listen(500);
+        QCOMPARE(panel->litLine(), -1);
+        QVERIFY(panel->isFollowing());
+    }
+
     // Its place and size come back after a restart; on a screen that is
     // gone, it comes back wholly on one that is there.
     void keptInTheSettings()
