@@ -118,13 +118,15 @@ private slots:
         follow->click();
         QVERIFY(panel->isFollowing());
 
-        // + and − from the panel's own focus set its font size, kept.
+        // + and − from the panel's own focus set its font size, kept. No
+        // window manager runs on this X server: the panel asks for the focus
+        // itself, as a user's click on it gives it.
         panel->activateWindow();
         QTRY_VERIFY(panel->hasFocus());
         const int size = panel->fontSize();
-        QTest::keyClick(panel, Qt::Key_Plus);
-        QTest::keyClick(panel, Qt::Key_Plus);
-        QTest::keyClick(panel, Qt::Key_Minus);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Plus);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Plus);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Minus);
         QCOMPARE(panel->fontSize(), size + 1);
         QVERIFY(IniFile(rig.settingsFile())
                     .readInteger(QStringLiteral("LyricsPanel"), QStringLiteral("FontSize"), 0) ==

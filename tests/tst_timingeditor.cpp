@@ -118,10 +118,18 @@ private slots:
         key(Qt::Key_BracketLeft);
         QCOMPARE(editor->sheet().rows()[1].time, std::optional<qint64>(1000));
         QCOMPARE(mainWindow.core().lyricAt(950), QStringLiteral("line one"));
-        // A time typed into a row, then undone.
-        editor->rows()->item(3, 0)->setText(QStringLiteral("00:02.50"));
+        // A time typed into a row as a user types it: down to the row,
+        // Shift+Tab to its time, F2, the time, Enter; then undone.
+        while (editor->rows()->currentRow() < 3)
+            key(Qt::Key_Down);
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(editor->rows()->currentColumn(), 0);
+        key(Qt::Key_F2);
+        QVERIFY(QApplication::focusWidget() != editor->rows()); // the row's own field
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("00:02.50"));
+        key(Qt::Key_Return);
         QTRY_COMPARE(editor->sheet().rows()[3].time, std::optional<qint64>(2500));
-        editor->rows()->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), editor->rows()); // back where the edit began
         key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(editor->sheet().rows()[3].time, std::nullopt);
         key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);

@@ -943,8 +943,8 @@ Orvel already runs, it is given the folder or file.
         <translation>為歌詞對時：%1</translation>
     </message>
     <message>
-        <source>Enter: stamp the line as it begins and go to the next. Backspace: back one line, played from 2 s before it. [ and ]: the line 0.1 s sooner or later. Space: play or pause. Left, Right: 5 s back or on. F2: edit a line, or type its time.</source>
-        <translation>Enter：在這一行開始時記下時間並前往下一行。Backspace：回到上一行，從它前 2 秒開始播放。[ 與 ]：把這一行提前或延後 0.1 秒。空白鍵：播放或暫停。左右鍵：倒退或前進 5 秒。F2：編輯一行，或輸入它的時間。</translation>
+        <source>Enter: stamp the line as it begins and go to the next. Backspace: back one line, played from 2 s before it. [ and ]: the line 0.1 s sooner or later. Space: play or pause. Left, Right: 5 s back or on. F2: edit a line; Shift+Tab, then F2: type its time.</source>
+        <translation>Enter：在這一行開始時記下時間並前往下一行。Backspace：回到上一行，從它前 2 秒開始播放。[ 與 ]：把這一行提前或延後 0.1 秒。空白鍵：播放或暫停。左右鍵：倒退或前進 5 秒。F2：編輯一行；Shift+Tab 再按 F2：輸入它的時間。</translation>
     </message>
     <message>
         <source>This song has no lyrics to time. Paste them here, a line each:</source>

@@ -65,11 +65,13 @@ TimingEditor::TimingEditor(Player& player, QWidget* parent)
     else
         sheet_ = TimingSheet::fromPlainText(lyrics.plainTextAtHand());
 
-    auto* keys = new QLabel(tr("Enter: stamp the line as it begins and go to the next. "
-                               "Backspace: back one line, played from 2 s before it. "
-                               "[ and ]: the line 0.1 s sooner or later. Space: play or pause. "
-                               "Left, Right: 5 s back or on. F2: edit a line, or type its time."),
-                            this);
+    auto* keys =
+        new QLabel(tr("Enter: stamp the line as it begins and go to the next. "
+                      "Backspace: back one line, played from 2 s before it. "
+                      "[ and ]: the line 0.1 s sooner or later. Space: play or pause. "
+                      "Left, Right: 5 s back or on. F2: edit a line; Shift+Tab, then F2: type "
+                      "its time."),
+                   this);
     keys->setWordWrap(true);
 
     pages_ = new QStackedWidget(this);
