@@ -131,6 +131,7 @@ void TrackLyrics::setTimeline(LyricTimeline timeline, Source source, qint64 ownO
 {
     timeline_ = std::move(timeline);
     source_ = source;
+    plainAtHand_.reset();
     ownOffset_ = ownOffset;
     convertShown();
 }
@@ -505,14 +506,20 @@ void TrackLyrics::endDraft()
 
 QString TrackLyrics::plainTextAtHand() const
 {
+    // Asked again at each pause and each change of the panel: the file or
+    // the cache is read once for the lyrics at hand.
+    if (plainAtHand_)
+        return *plainAtHand_;
+    QString plain;
     if (source_ == Source::File && timeline_.isEmpty()) {
         QString reason;
         if (const std::optional<QByteArray> bytes = readBytes(sourcePath_, &reason))
-            return decodeTextFile(*bytes);
+            plain = decodeTextFile(*bytes);
     }
-    if (!tagPlain_.trimmed().isEmpty())
-        return tagPlain_;
-    return cache_.plainLyrics(query_);
+    if (plain.trimmed().isEmpty())
+        plain = !tagPlain_.trimmed().isEmpty() ? tagPlain_ : cache_.plainLyrics(query_);
+    plainAtHand_ = plain;
+    return plain;
 }
 
 TrackLyrics::TimedSave TrackLyrics::saveTimed(const TimedTarget& target, const QString& text,

@@ -182,8 +182,10 @@ private:
     bool otherScriptAsked_ = false; // asked again by its names in the other script
     quint64 loadSerial_ = 0; // counts the tracks loaded: a late reading of another is dropped
     LyricTimeline timeline_; // as written
-    std::optional<LyricTimeline> draft_;         // being timed by the user
-    QString tagPlain_;                           // the track's tag's plain lyrics
+    std::optional<LyricTimeline> draft_; // being timed by the user
+    QString tagPlain_;                   // the track's tag's plain lyrics
+    // What plainTextAtHand found, read once for the lyrics at hand.
+    mutable std::optional<QString> plainAtHand_;
     std::unique_ptr<ScriptConverter> converter_; // none: shown as written
     LyricTimeline shown_;                        // converted, when converter_ is set
     Source source_ = Source::None;

@@ -4,6 +4,7 @@
 #include "CompositorWatch.h"
 #include "OutlinedText.h"
 #include "TaskbarHint.h"
+#include "WindowPlacement.h"
 #include "playback/Player.h"
 
 #include <QEnterEvent>
@@ -12,7 +13,6 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -358,9 +358,7 @@ void DesktopLyrics::updateVisibility()
 
 void DesktopLyrics::placeOnScreens()
 {
-    QList<ScreenArea> screens;
-    for (QScreen* screen : QGuiApplication::screens())
-        screens.append({screen->name(), screen->availableGeometry()});
+    const QList<ScreenArea> screens = screenAreas();
     placing_ = true;
     setGeometry(settings_.placeOn(screens, QSize(settings_.width, fittedHeight())));
     placing_ = false;
@@ -371,9 +369,7 @@ void DesktopLyrics::rememberPlace()
 {
     if (placing_)
         return;
-    QList<ScreenArea> screens;
-    for (QScreen* screen : QGuiApplication::screens())
-        screens.append({screen->name(), screen->availableGeometry()});
+    const QList<ScreenArea> screens = screenAreas();
     settings_.placeAt(geometry(), screens);
 }
 

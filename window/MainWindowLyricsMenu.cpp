@@ -18,8 +18,6 @@
 #include "settings/LyricFont.h"
 
 #include <QContextMenuEvent>
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace
 {
@@ -138,17 +136,6 @@ void MainWindow::timeLyrics()
     editor->activateWindow();
 }
 
-namespace
-{
-QList<ScreenArea> screensNow()
-{
-    QList<ScreenArea> screens;
-    for (QScreen* screen : QGuiApplication::screens())
-        screens.append({screen->name(), screen->availableGeometry()});
-    return screens;
-}
-} // namespace
-
 void MainWindow::makeLyricsPanel()
 {
     if (lyricsPanel_)
@@ -157,7 +144,7 @@ void MainWindow::makeLyricsPanel()
     lyricsPanel_->setFontSize(lyricsPanelSettings_.fontSize);
     lyricsPanel_->setLyricFont(lyricLabel->font(), screenColor(lyricColor_));
     // Back where it was, or on a screen that is there when that one is gone.
-    lyricsPanel_->setGeometry(lyricsPanelSettings_.placeOn(screensNow()));
+    lyricsPanel_->setGeometry(lyricsPanelSettings_.placeOn(screenAreas()));
     connect(lyricsPanel_.get(), &LyricsPanel::fontSizeChanged, this,
             [this] { guarded([this] { saveSettings(); }); });
 }
@@ -170,7 +157,7 @@ LyricsPanelSettings MainWindow::currentLyricsPanel() const
     kept.window.shown = lyricsPanel_->isVisible();
     kept.window.size = lyricsPanel_->size();
     kept.fontSize = lyricsPanel_->fontSize();
-    kept.window.place.placeAt(lyricsPanel_->geometry(), screensNow());
+    kept.window.place.placeAt(lyricsPanel_->geometry(), screenAreas());
     return kept;
 }
 
@@ -198,12 +185,12 @@ void MainWindow::toggleTrackList()
     auto* list = new TrackListWindow(*player_, this);
     // Where it was closed last; beside the window the first time.
     if (trackListInFile_)
-        list->setGeometry(trackListSettings_.placeOn(screensNow()));
+        list->setGeometry(trackListSettings_.placeOn(screenAreas()));
     else
         placeBeside(list, this);
     connect(list, &TrackListWindow::closing, this, [this, list] {
         trackListSettings_.window.size = list->size();
-        trackListSettings_.window.place.placeAt(list->geometry(), screensNow());
+        trackListSettings_.window.place.placeAt(list->geometry(), screenAreas());
         trackListInFile_ = true;
         guarded([this] { saveSettings(); });
     });

@@ -21,7 +21,8 @@ class QTableWidget;
 // to the next, Backspace goes back one row and plays from 2 s before it,
 // [ and ] move a row's time 0.1 s sooner or later, Space plays or pauses,
 // Left and Right seek 5 s; Insert, Delete, Ctrl+J insert, remove and join
-// rows, F2 edits one (its time after Shift+Tab); Ctrl+Z and Ctrl+Shift+Z undo and redo, Ctrl+S saves.
+// rows, F2 edits one (its time after Shift+Tab); Ctrl+Z and Ctrl+Shift+Z undo and redo, Ctrl+S
+// saves.
 class TimingEditor : public QDialog
 {
     Q_OBJECT

@@ -5,6 +5,14 @@
 #include <QScreen>
 #include <QWidget>
 
+QList<ScreenArea> screenAreas()
+{
+    QList<ScreenArea> screens;
+    for (QScreen* screen : QGuiApplication::screens())
+        screens.append({screen->name(), screen->availableGeometry()});
+    return screens;
+}
+
 void placeBeside(QWidget* window, const QWidget* anchor)
 {
     const QScreen* screen = anchor->screen() ? anchor->screen() : QGuiApplication::primaryScreen();
