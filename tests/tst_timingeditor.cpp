@@ -257,6 +257,9 @@ private slots:
             const quint64 pressed = steadyClockMs();
             const qint64 heard = player.position();
             QTest::qSleep(150); // the window's thread is busy as the key waits
+            // Stamped as X and Wayland stamp a key, with the steady clock's
+            // milliseconds at the press (the offscreen platform stamps none;
+            // a real X server's stamps were checked by hand with xdotool).
             QKeyEvent down(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
             down.setTimestamp(pressed);
             QApplication::sendEvent(QApplication::focusWidget(), &down);
