@@ -15,8 +15,14 @@ bool wantsTraditionalChinese(const QLocale& locale)
 
 void installTranslations(QCoreApplication& application, const QLocale& locale)
 {
-    if (!wantsTraditionalChinese(locale))
+    if (!wantsTraditionalChinese(locale)) {
+        // The English texts are the source; this gives their plural forms
+        // ("1 second", "90 seconds").
+        auto* plurals = new QTranslator(&application);
+        if (plurals->load(QStringLiteral(":/i18n/orvel_en.qm")))
+            QCoreApplication::installTranslator(plurals);
         return;
+    }
     const QLocale chinese(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan);
     auto* own = new QTranslator(&application);
     if (own->load(QStringLiteral(":/i18n/orvel_zh_TW.qm")))

@@ -7,11 +7,16 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
+#include <QThread>
 #include <QUrl>
+
+#include <cmath>
 
 namespace
 {
 constexpr qint64 kLargestAnswer = 64 * 1024;
+
 // A machine too slow for the server's challenges is told so, not kept at it.
 constexpr int kMostReplacedChallenges = 3;
 
@@ -48,6 +53,32 @@ LyricsToPublish lyricsToPublish(const QString& lyricsFile, const QString& title,
     return lyrics;
 }
 
+QString hashCountText(double count)
+{
+    const QLocale locale;
+    return count < 1e15 ? locale.toString(qint64(std::llround(count)))
+                        : locale.toString(count, 'g', 3);
+}
+
+QString LyricsPublisher::workTime(double seconds)
+{
+    const double minutes = seconds / 60;
+    const double hours = minutes / 60;
+    const double days = hours / 24;
+    const double years = days / 365.25;
+    if (years >= 1e6)
+        return tr("more than a million years");
+    if (years >= 2)
+        return tr("%n year(s)", nullptr, int(std::lround(years)));
+    if (days >= 2)
+        return tr("%n day(s)", nullptr, int(std::lround(days)));
+    if (hours >= 2)
+        return tr("%n hour(s)", nullptr, int(std::lround(hours)));
+    if (minutes >= 1)
+        return tr("%n minute(s)", nullptr, int(std::lround(minutes)));
+    return tr("%n second(s)", nullptr, qMax(1, int(std::lround(seconds))));
+}
+
 QByteArray publishBody(const LyricsToPublish& lyrics)
 {
     return QJsonDocument(QJsonObject{{QStringLiteral("trackName"), lyrics.title},
@@ -62,6 +93,14 @@ QByteArray publishBody(const LyricsToPublish& lyrics)
 LyricsPublisher::LyricsPublisher(QObject* parent) : QObject(parent)
 {
     connect(&work_, &ProofOfWork::solved, this, &LyricsPublisher::onSolved);
+    workLimit_.setSingleShot(true);
+    workLimit_.setInterval(std::chrono::milliseconds(2 * kLongestExpectedWorkMs));
+    connect(&workLimit_, &QTimer::timeout, this, [this] {
+        if (stage_ == Stage::Working)
+            fail(tr("No nonce was found in %1: the work stopped there, and nothing was "
+                    "published")
+                     .arg(workTime(double(workLimit_.interval()) / 1000)));
+    });
 }
 
 LyricsPublisher::~LyricsPublisher()
@@ -81,6 +120,7 @@ void LyricsPublisher::publish(const LyricsToPublish& lyrics)
 void LyricsPublisher::cancel()
 {
     ++serial_;
+    workLimit_.stop();
     work_.cancel();
     if (http_)
         http_->abort();
@@ -97,6 +137,7 @@ void LyricsPublisher::setStage(Stage stage)
 
 void LyricsPublisher::fail(const QString& reason)
 {
+    workLimit_.stop();
     work_.cancel();
     setStage(Stage::Idle);
     emit failed(reason);
@@ -147,6 +188,8 @@ QString LyricsPublisher::answerFault(const HttpAnswer& answer) const
         return tr("The server %1 sent the request elsewhere").arg(server_);
     if (answer.status == 0)
         return tr("The server %1 cannot be reached: %2").arg(server_, answer.error);
+    if (!answer.error.isEmpty())
+        return tr("The server %1 gave no whole answer: %2").arg(server_, answer.error);
     return QString();
 }
 
@@ -173,16 +216,33 @@ void LyricsPublisher::onChallenge(const HttpAnswer& answer)
     prefix_ = prefix;
     target_ = *target;
     expected_ = ::expectedTries(target_);
+    const double perSecond = triesPerSecondOnOneCore() * qMax(1, QThread::idealThreadCount());
+    if (perSecond <= 0) {
+        fail(tr("No SHA-256 for the proof of work: %1").arg(sha256Unavailable()));
+        return;
+    }
+    const double seconds = expected_ / perSecond;
+    if (seconds * 1000 > double(kLongestExpectedWorkMs)) {
+        fail(tr("The server %1 asks for about %2 hashes, which this computer would take about "
+                "%3 to find: more than the %4 allowed, so none were tried")
+                 .arg(server_, hashCountText(expected_), workTime(seconds),
+                      workTime(double(kLongestExpectedWorkMs) / 1000)));
+        return;
+    }
     challengeAge_.start();
     setStage(Stage::Working);
-    if (!work_.start(prefix_, target_))
+    if (!work_.start(prefix_, target_)) {
         fail(tr("No SHA-256 for the proof of work: %1").arg(sha256Unavailable()));
+        return;
+    }
+    workLimit_.start();
 }
 
 void LyricsPublisher::onSolved(const QByteArray& nonce)
 {
     if (stage_ != Stage::Working)
         return;
+    workLimit_.stop();
     // Past its time the server would refuse it: a fresh one is asked.
     if (challengeAge_.elapsed() > challengeLifetimeMs_) {
         if (++replaced_ > kMostReplacedChallenges) {
@@ -215,11 +275,16 @@ void LyricsPublisher::onPublishAnswer(const HttpAnswer& answer)
     }
     const QString message =
         QJsonDocument::fromJson(answer.body).object().value(QLatin1String("message")).toString();
+    // The window shows the start of a long message; standard error keeps it whole.
+    constexpr qsizetype kLongestShown = 200;
+    if (message.size() > kLongestShown)
+        qWarning("Orvel: the server %s did not take the lyrics (status %d): %s",
+                 qPrintable(server_), answer.status, qPrintable(message));
+    const QString shown =
+        message.size() > kLongestShown ? message.left(kLongestShown) + u'…' : message;
     fail(message.isEmpty() ? tr("The server %1 did not take the lyrics (status %2)")
                                  .arg(server_)
                                  .arg(answer.status)
                            : tr("The server %1 did not take the lyrics (status %2): %3")
-                                 .arg(server_)
-                                 .arg(answer.status)
-                                 .arg(message.left(200)));
+                                 .arg(server_, QString::number(answer.status), shown));
 }

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 
@@ -25,6 +26,8 @@ struct LyricsToPublish {
 // header left out) and their words as plain lyrics.
 LyricsToPublish lyricsToPublish(const QString& lyricsFile, const QString& title,
                                 const QString& artist, const QString& album, qint64 lengthMs);
+// A count of hashes as people read it, however large.
+QString hashCountText(double count);
 // The JSON body of /api/publish.
 QByteArray publishBody(const LyricsToPublish& lyrics);
 
@@ -56,6 +59,12 @@ public:
     // waited for (15 s); shorter in tests.
     void setChallengeLifetimeMs(qint64 ms) { challengeLifetimeMs_ = ms; }
     void setTimeoutMs(int ms) { timeoutMs_ = ms; }
+    // The longest the proof of work may take: a challenge whose expected
+    // work would take longer on this machine's cores is refused before any
+    // is done (10 minutes), and the work stops after twice that.
+    static constexpr qint64 kLongestExpectedWorkMs = 10 * 60 * 1000;
+    void setWorkLimitMs(qint64 ms) { workLimit_.setInterval(std::chrono::milliseconds(ms)); }
+    qint64 workLimitMs() const { return workLimit_.interval(); }
 
 signals:
     void stageChanged(LyricsPublisher::Stage stage);
@@ -70,6 +79,8 @@ private:
     void post(const QString& path, const QByteArray& body, const QByteArray& token,
               void (LyricsPublisher::*answered)(const HttpAnswer&));
     void setStage(Stage stage);
+    // A length of work in words: seconds up to a million years.
+    static QString workTime(double seconds);
     void fail(const QString& reason);
     // What went wrong with an answer, as a sentence; empty when it came whole.
     QString answerFault(const HttpAnswer& answer) const;
@@ -82,6 +93,7 @@ private:
     QByteArray prefix_;
     QByteArray target_;
     QElapsedTimer challengeAge_;
+    QTimer workLimit_;
     double expected_ = 0;
     qint64 challengeLifetimeMs_ = 5 * 60 * 1000;
     int timeoutMs_ = 15000;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProofOfWork.h"
 
+#include <QElapsedTimer>
 #include <QLibrary>
 #include <QMetaObject>
 #include <QThread>
@@ -117,6 +118,37 @@ double expectedTries(const QByteArray& target)
     for (int i = 0; i < 32; ++i)
         value = value * 256 + static_cast<unsigned char>(target[i]);
     return std::ldexp(1.0, 256) / (value + 1);
+}
+
+double triesPerSecondOnOneCore()
+{
+    static const double measured = [] {
+        const Crypto& c = crypto();
+        if (!c.method)
+            return 0.0;
+        // A prefix as long as the server's, and nonces as long as the work's.
+        const QByteArray prefix(32, 'p');
+        DigestContext base;
+        DigestContext digest;
+        c.init(base.context, c.method, nullptr);
+        c.update(base.context, prefix.constData(), size_t(prefix.size()));
+        unsigned char hash[EVP_MAX_MD_SIZE];
+        unsigned int size = 0;
+        char digits[24];
+        QElapsedTimer clock;
+        clock.start();
+        quint64 tried = 0;
+        while (clock.elapsed() < 20) {
+            for (int i = 0; i < 1024; ++i, ++tried) {
+                const auto written = std::to_chars(digits, digits + sizeof digits, tried);
+                c.copy(digest.context, base.context);
+                c.update(digest.context, digits, size_t(written.ptr - digits));
+                c.final(digest.context, hash, &size);
+            }
+        }
+        return double(tried) / (double(clock.nsecsElapsed()) / 1e9);
+    }();
+    return measured;
 }
 
 ProofOfWork::ProofOfWork(QObject* parent) : QObject(parent) {}

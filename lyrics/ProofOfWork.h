@@ -21,6 +21,9 @@ std::optional<QByteArray> targetFromHex(const QByteArray& hex);
 bool meetsTarget(const unsigned char* hash, const QByteArray& target);
 // How many nonces one tries, on the average, before one meets target.
 double expectedTries(const QByteArray& target);
+// Nonces one core of this machine tries a second, measured at the first
+// call (some 20 ms); 0 when no SHA-256 can be had.
+double triesPerSecondOnOneCore();
 
 // Finds a nonce (decimal digits) such that SHA-256 of prefix followed by it
 // meets target, on every core and off the caller's thread; solved() tells

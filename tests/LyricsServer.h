@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -110,8 +111,14 @@ public:
     void refuseTokens(int count) { refuseTokens_ = count; }
     // The bodies of the records it took, as they came.
     const QList<QByteArray>& published() const { return published_; }
-    // Answers the next requests this way instead, one each, in order.
-    void answerNext(const Answer& answer) { overrides_.append(answer); }
+    // Answers the next requests this way instead, one each, in order; with
+    // a path, the next request for that path only.
+    void answerNext(const Answer& answer, const QString& path = {})
+    {
+        overrides_.append({path, answer});
+    }
+    // Connections the client has closed (or reset) so far.
+    int connectionsClosed() const { return connectionsClosed_; }
 
     const QList<Request>& requests() const { return requests_; }
 
@@ -121,6 +128,7 @@ private:
         connect(&server_, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = server_.nextPendingConnection()) {
                 connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
+                connect(socket, &QTcpSocket::disconnected, this, [this] { ++connectionsClosed_; });
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             }
         });
@@ -151,7 +159,16 @@ private:
                 request.userAgent = line.mid(11).trimmed();
         }
         requests_.append(request);
-        const Answer answer = overrides_.isEmpty() ? lrclib(request) : overrides_.takeFirst();
+        const auto given = std::find_if(overrides_.begin(), overrides_.end(), [&](const auto& o) {
+            return o.first.isEmpty() || o.first == request.path;
+        });
+        Answer answer;
+        if (given == overrides_.end()) {
+            answer = lrclib(request);
+        } else {
+            answer = given->second;
+            overrides_.erase(given);
+        }
         if (answer.status == 201 && request.path == QLatin1String("/api/publish"))
             published_.append(request.body);
         if (answer.silent)
@@ -166,8 +183,21 @@ private:
                            "\r\nConnection: close\r\n";
         for (const auto& [name, value] : answer.headers)
             reply += name + ": " + value + "\r\n";
-        socket->write(reply + "\r\n" + answer.body);
-        socket->disconnectFromHost();
+        socket->write(reply + "\r\n");
+        // The body written as the client takes it, as a stream is: a large
+        // answer costs the server 256 KB, so what is measured is the client.
+        auto feed = [socket, body = answer.body, sent = qsizetype(0)]() mutable {
+            while (sent < body.size() && socket->bytesToWrite() < 256 * 1024 &&
+                   socket->state() == QAbstractSocket::ConnectedState) {
+                const qsizetype block = qMin<qsizetype>(16 * 1024, body.size() - sent);
+                socket->write(body.constData() + sent, block);
+                sent += block;
+            }
+            if (sent == body.size())
+                socket->disconnectFromHost();
+        };
+        connect(socket, &QTcpSocket::bytesWritten, socket, feed);
+        feed();
     }
 
     // Writes as the client takes it, never more than 256 KB ahead: the
@@ -304,7 +334,8 @@ private:
     QHash<QByteArray, qint64> challenges_;
     QList<QByteArray> published_;
     QJsonArray records_;
-    QList<Answer> overrides_;
+    QList<QPair<QString, Answer>> overrides_;
+    int connectionsClosed_ = 0;
     QList<Request> requests_;
     QHash<QTcpSocket*, QByteArray> buffers_;
 };

@@ -5,6 +5,7 @@
 #include "LyricsServer.h"
 #include "lyrics/HttpGet.h"
 #include "lyrics/LyricsLookup.h"
+#include "lyrics/LyricsPublisher.h"
 #include "lyrics/RetryAfter.h"
 #include "lyrics/TrackLyrics.h"
 
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -93,6 +95,14 @@ private slots:
         QSignalSpy found(&lookup, &LyricsLookup::found);
         lookup.find(kTrack);
         QVERIFY(found.wait(5000));
+        // Nor is loading the hash library, measuring it, and starting the
+        // proof of work's threads at the first publish.
+        LyricsPublisher publisher;
+        publisher.setServer(server.address());
+        QSignalSpy published(&publisher, &LyricsPublisher::published);
+        publisher.publish(lyricsToPublish(QStringLiteral("[00:01.00]x"), kTrack.title,
+                                          kTrack.artist, kTrack.album, 200000));
+        QVERIFY(published.wait(5000));
     }
 
     // Retry-After as servers write it, read against a clock a minute
@@ -124,89 +134,145 @@ private slots:
         QCOMPARE(retryAfterSeconds(value, now).value_or(-1), seconds);
     }
 
-    // Each row: the answers the server gives, and the words of the failure
-    // the query ends in; none of them is an answer to keep.
+    // Each row: the answers the server gives to one of the requests Orvel
+    // makes (a lookup, a publish's challenge, the publish itself), and the
+    // words of the failure it ends in; none of them is an answer to keep.
     void failures_data()
     {
+        QTest::addColumn<QString>("path");
         QTest::addColumn<QList<Answer>>("answers");
         QTest::addColumn<QString>("told");
         QTest::addColumn<int>("mostSeconds");
-        const QString cutOff = QStringLiteral("cut off");
-        const QString tooLarge = QStringLiteral("too large");
-        const QString unreadable = QStringLiteral("cannot be read");
-        const QString redirected = QStringLiteral("another address");
-        QTest::newRow("endless chunked body")
-            << QList<Answer>{LyricsServer::streamed(Answer::Stream::EndlessChunks)} << tooLarge
-            << 3;
-        QTest::newRow("100 MB with a true length")
-            << QList<Answer>{LyricsServer::streamed(Answer::Stream::HundredMegabytes)} << tooLarge
-            << 3;
-        QTest::newRow("connection dropped mid-body")
-            << QList<Answer>{LyricsServer::streamed(Answer::Stream::CutMidBody)} << cutOff << 3;
-        QTest::newRow("one byte a second: the whole transfer has 10 s")
-            << QList<Answer>{LyricsServer::streamed(Answer::Stream::OneBytePerSecond)}
-            << QStringLiteral("in time") << 12;
-        QTest::newRow("compression bomb")
-            << QList<Answer>{{200, gzipBomb(), "application/json", {{"Content-Encoding", "gzip"}}}}
-            << QString() << 5;
-        QTest::newRow("redirect to a closed port")
-            << QList<Answer>{{302, {}, "text/html", {{"Location", "http://127.0.0.1:9/api/get"}}}}
-            << redirected << 3;
-        QTest::newRow("redirect to a file")
-            << QList<Answer>{{302, {}, "text/html", {{"Location", "file:///etc/passwd"}}}}
-            << redirected << 3;
-        QTest::newRow("redirect in a loop")
-            << QList<Answer>(10, {301, {}, "text/html", {{"Location", "/api/get"}}}) << redirected
-            << 3;
-        QTest::newRow("429 without Retry-After")
-            << QList<Answer>{{429, "{}"}} << QStringLiteral("busy") << 3;
-        QTest::newRow("busy for a day: held ten minutes")
-            << QList<Answer>{{503,
-                              "{}",
-                              "application/json",
-                              {{"Retry-After", "9223372036854775807"}}}}
-            << QStringLiteral("10 minutes") << 3;
-        QTest::newRow("500") << QList<Answer>{{500, "<html>oops</html>", "text/html"}}
-                             << QStringLiteral("answered with an error (500)") << 3;
-        QTest::newRow("404 that is not LRCLIB's")
-            << QList<Answer>{{404, "<html>no such page</html>", "text/html"}}
-            << QStringLiteral("answered with an error (404)") << 3;
-        QTest::newRow("empty 200") << QList<Answer>{{200, {}}} << unreadable << 3;
-        QTest::newRow("text/plain")
-            << QList<Answer>{{200, "{\"syncedLyrics\":\"[00:01.00]x\"}", "text/plain"}}
-            << unreadable << 3;
-        QTest::newRow("HTML with 200")
-            << QList<Answer>{{200, "<html><body>Rate limited</body></html>", "text/html"}}
-            << unreadable << 3;
-        QTest::newRow("malformed JSON")
-            << QList<Answer>{{200, "{\"syncedLyrics\": \"[00:01.00]cut"}} << unreadable << 3;
+        struct Row {
+            const char* name;
+            std::function<QList<Answer>(const QString& path)> answers;
+            // What the lookup, the challenge and the publish say of it.
+            const char* told[3];
+            int mostSeconds;
+        };
+        const auto one = [](Answer answer) {
+            return [answer](const QString&) { return QList<Answer>{answer}; };
+        };
+        const auto streamed = [&](Answer::Stream how) { return one(LyricsServer::streamed(how)); };
+        const char* tooLarge = "too large";
+        const char* redirected[3] = {"another address", "elsewhere", "elsewhere"};
+        const QList<Row> rows{
+            {"endless chunked body",
+             streamed(Answer::Stream::EndlessChunks),
+             {tooLarge, tooLarge, tooLarge},
+             3},
+            {"100 MB with a true length",
+             streamed(Answer::Stream::HundredMegabytes),
+             {tooLarge, tooLarge, tooLarge},
+             3},
+            {"connection dropped mid-body",
+             streamed(Answer::Stream::CutMidBody),
+             {"cut off", "no whole answer", "no whole answer"},
+             3},
+            {"one byte a second: the whole transfer has 10 s",
+             streamed(Answer::Stream::OneBytePerSecond),
+             {"in time", "did not answer within 10 s", "did not answer within 10 s"},
+             12},
+            {"compression bomb",
+             one({200, gzipBomb(), "application/json", {{"Content-Encoding", "gzip"}}}),
+             {"", "no whole answer", "no whole answer"},
+             5},
+            {"redirect to a closed port",
+             [](const QString& path) {
+                 return QList<Answer>{
+                     {302, {}, "text/html", {{"Location", "http://127.0.0.1:9" + path.toUtf8()}}}};
+             },
+             {redirected[0], redirected[1], redirected[2]},
+             3},
+            {"redirect to a file",
+             one({302, {}, "text/html", {{"Location", "file:///etc/passwd"}}}),
+             {redirected[0], redirected[1], redirected[2]},
+             3},
+            {"redirect in a loop",
+             [](const QString& path) {
+                 return QList<Answer>(10, {301, {}, "text/html", {{"Location", path.toUtf8()}}});
+             },
+             {redirected[0], redirected[1], redirected[2]},
+             3},
+            {"429 without Retry-After", one({429, "{}"}), {"busy", "status 429", "status 429"}, 3},
+            {"busy for a day: held ten minutes",
+             one({503, "{}", "application/json", {{"Retry-After", "9223372036854775807"}}}),
+             {"10 minutes", "status 503", "status 503"},
+             3},
+            {"500",
+             one({500, "<html>oops</html>", "text/html"}),
+             {"answered with an error (500)", "status 500", "status 500"},
+             3},
+            {"404 that is not LRCLIB's",
+             one({404, "<html>no such page</html>", "text/html"}),
+             {"answered with an error (404)", "status 404", "status 404"},
+             3},
+            {"empty 200", one({200, {}}), {"cannot be read", "cannot be read", "status 200"}, 3},
+            {"text/plain",
+             one({200, "{\"syncedLyrics\":\"[00:01.00]x\"}", "text/plain"}),
+             {"cannot be read", "cannot be read", "status 200"},
+             3},
+            {"HTML with 200",
+             one({200, "<html><body>Rate limited</body></html>", "text/html"}),
+             {"cannot be read", "cannot be read", "status 200"},
+             3},
+            {"malformed JSON",
+             one({200, "{\"syncedLyrics\": \"[00:01.00]cut"}),
+             {"cannot be read", "cannot be read", "status 200"},
+             3},
+        };
+        const QString paths[3] = {QStringLiteral("/api/get"),
+                                  QStringLiteral("/api/request-challenge"),
+                                  QStringLiteral("/api/publish")};
+        const char* requests[3] = {"lookup", "challenge", "publish"};
+        for (int request = 0; request < 3; ++request) {
+            for (const Row& row : rows) {
+                QTest::addRow("%s: %s", requests[request], row.name)
+                    << paths[request] << row.answers(paths[request])
+                    << QString::fromUtf8(row.told[request]) << row.mostSeconds;
+            }
+        }
     }
 
     void failures()
     {
+        QFETCH(const QString, path);
         QFETCH(const QList<Answer>, answers);
         QFETCH(const QString, told);
         QFETCH(const int, mostSeconds);
         LyricsServer server;
         for (const Answer& answer : answers)
-            server.answerNext(answer);
+            server.answerNext(answer, path);
         LyricsLookup lookup;
         lookup.setServer(QUrl(server.address()));
+        LyricsPublisher publisher;
+        publisher.setServer(server.address());
+        publisher.setTimeoutMs(10000); // the lookup's
         QSignalSpy found(&lookup, &LyricsLookup::found);
-        QSignalSpy failed(&lookup, &LyricsLookup::failed);
+        QSignalSpy lookupFailed(&lookup, &LyricsLookup::failed);
+        QSignalSpy published(&publisher, &LyricsPublisher::published);
+        QSignalSpy publishFailed(&publisher, &LyricsPublisher::failed);
+        const bool looking = path == QLatin1String("/api/get");
+        QSignalSpy& failed = looking ? lookupFailed : publishFailed;
         // What the answer costs the client: the server writes no further
         // ahead than the client reads.
         resetResidentPeak();
         const qint64 before = residentBytes("VmRSS:");
         QElapsedTimer clock;
         clock.start();
-        lookup.find(kTrack);
+        if (looking)
+            lookup.find(kTrack);
+        else
+            publisher.publish(lyricsToPublish(QStringLiteral("[00:01.00]x"), kTrack.title,
+                                              kTrack.artist, kTrack.album, 200000));
         QVERIFY(failed.wait(15000));
         const qint64 most = residentBytes("VmHWM:");
         QVERIFY(found.isEmpty());
-        const QString reason = failed.at(0).at(1).toString();
+        QVERIFY(published.isEmpty());
+        const QString reason = failed.at(0).at(looking ? 1 : 0).toString();
         QVERIFY2(reason.contains(told), qPrintable(reason));
-        QVERIFY2(!reason.contains(QLatin1String("http")), qPrintable(reason));
+        if (looking)
+            QVERIFY2(!reason.contains(QLatin1String("http")), qPrintable(reason));
         QVERIFY2(clock.elapsed() < mostSeconds * 1000,
                  qPrintable(QString::number(clock.elapsed())));
         const double grewMb = double(most - before) / (1 << 20);
@@ -221,6 +287,94 @@ private slots:
         constexpr double kMostMb = 3;
 #endif
         QVERIFY2(grewMb <= kMostMb, qPrintable(QString::number(grewMb)));
+        // Nothing goes on after the failure: every connection is closed.
+        QTRY_COMPARE_WITH_TIMEOUT(server.connectionsClosed(), int(server.requests().size()), 1000);
+    }
+
+    // The challenges of one hostile try, one publish after another, in the
+    // order that once left an endless answer read on after its failure:
+    // each ends in words, the endless one's connection is reset at once,
+    // and memory stays where it was.
+    void oneHostileChallengeAfterAnother()
+    {
+        LyricsServer server;
+        const auto challenge = [](const QByteArray& prefix, const QByteArray& target) {
+            return Answer{200, "{\"prefix\":\"" + prefix + "\",\"target\":\"" + target + "\"}"};
+        };
+        const QString path = QStringLiteral("/api/request-challenge");
+        const QList<QPair<Answer, QString>> tries{
+            {challenge("p", QByteArray(64, 'f')), QString()}, // published
+            {challenge("p", QByteArray(64, '0')), QStringLiteral("none were tried")},
+            {challenge("p", QByteArray(16, '0') + QByteArray(48, 'f')),
+             QStringLiteral("none were tried")},
+            {challenge("p", QByteArray(64, 'z')), QStringLiteral("cannot be read")},
+            {challenge("p", QByteArray(10 << 20, 'f')), QStringLiteral("too large")},
+            {challenge(QByteArray(1 << 20, 'p'), QByteArray(64, 'f')), QStringLiteral("too large")},
+            {challenge(QByteArray(60 << 10, 'p'), QByteArray(64, 'f')),
+             QStringLiteral("cannot be read")},
+            {LyricsServer::streamed(Answer::Stream::EndlessChunks), QStringLiteral("too large")},
+        };
+        LyricsPublisher publisher;
+        publisher.setServer(server.address());
+        QSignalSpy published(&publisher, &LyricsPublisher::published);
+        QSignalSpy failed(&publisher, &LyricsPublisher::failed);
+        resetResidentPeak();
+        const qint64 before = residentBytes("VmRSS:");
+        for (const auto& [answer, told] : tries) {
+            server.answerNext(answer, path);
+            published.clear();
+            failed.clear();
+            publisher.publish(lyricsToPublish(QStringLiteral("[00:01.00]x"), kTrack.title,
+                                              kTrack.artist, kTrack.album, 200000));
+            QTRY_COMPARE_WITH_TIMEOUT(published.size() + failed.size(), 1, 10000);
+            if (told.isEmpty()) {
+                QCOMPARE(published.size(), 1);
+            } else {
+                QCOMPARE(failed.size(), 1);
+                QVERIFY2(failed[0][0].toString().contains(told),
+                         qPrintable(failed[0][0].toString()));
+            }
+            QCOMPARE(publisher.stage(), LyricsPublisher::Stage::Idle);
+            QTRY_COMPARE_WITH_TIMEOUT(server.connectionsClosed(), int(server.requests().size()),
+                                      1000);
+        }
+        QTest::qWait(500); // an endless answer read on would show by now
+        const double grewMb = double(residentBytes("VmHWM:") - before) / (1 << 20);
+        qInfo("resident memory grew %.2f MB over the eight tries", grewMb);
+#if defined(__SANITIZE_ADDRESS__)
+        constexpr double kMostMb = 64; // the 10 MB answer's quarantine and shadow
+#else
+        constexpr double kMostMb = 3;
+#endif
+        QVERIFY2(grewMb <= kMostMb, qPrintable(QString::number(grewMb)));
+    }
+
+    // Cancelled, or gone (the dialog closed, the player quit), a publish
+    // resets its connection at once, whatever the server is still sending.
+    void cancelOrTheEndResetsTheConnectionAtOnce()
+    {
+        LyricsServer server;
+        const QString path = QStringLiteral("/api/request-challenge");
+        server.answerNext(LyricsServer::streamed(Answer::Stream::OneBytePerSecond), path);
+        server.answerNext(LyricsServer::streamed(Answer::Stream::OneBytePerSecond), path);
+        const auto publishOn = [&](LyricsPublisher& publisher) {
+            publisher.setServer(server.address());
+            publisher.publish(lyricsToPublish(QStringLiteral("[00:01.00]x"), kTrack.title,
+                                              kTrack.artist, kTrack.album, 200000));
+        };
+        LyricsPublisher cancelled;
+        publishOn(cancelled);
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), 1, 5000);
+        QTest::qWait(200); // the answer has begun
+        cancelled.cancel();
+        QTRY_COMPARE_WITH_TIMEOUT(server.connectionsClosed(), 1, 300);
+        {
+            LyricsPublisher gone;
+            publishOn(gone);
+            QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), 2, 5000);
+            QTest::qWait(200);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(server.connectionsClosed(), 2, 300);
     }
 
     // A long hold is told to every query while it lasts, and none of them is

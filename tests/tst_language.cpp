@@ -2,6 +2,9 @@
 #include "WindowRig.h"
 #include "playlist/FolderChooser.h"
 #include "window/LyricFontDialog.h"
+#include "window/PublishDialog.h"
+
+#include <QLabel>
 
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -67,6 +70,20 @@ private slots:
             labels << label->text();
         QVERIFY2(labels.contains(pick("大小(&S)", "&Size")), qPrintable(labels.join(u'|')));
         QVERIFY2(labels.contains(pick("色彩：", "Colour:")), qPrintable(labels.join(u'|')));
+
+        // Counts take the language's plural forms.
+        const auto lengthShown = [&](int seconds) {
+            PublishDialog dialog(
+                LyricsToPublish{QStringLiteral("T"), QStringLiteral("A"), {}, seconds, {}, {}},
+                QString(), &mainWindow);
+            dialog.setAttribute(Qt::WA_DeleteOnClose, false);
+            QStringList texts;
+            for (const QLabel* label : dialog.findChildren<QLabel*>())
+                texts << label->text();
+            return texts;
+        };
+        QVERIFY(lengthShown(1).contains(pick("1 秒", "1 second")));
+        QVERIFY(lengthShown(90).contains(pick("90 秒", "90 seconds")));
     }
 };
 

@@ -4,6 +4,8 @@
 #include "lyrics/LyricsPublisher.h"
 #include "lyrics/ProofOfWork.h"
 
+#include <QElapsedTimer>
+#include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -16,8 +18,9 @@ namespace
 {
 // About 4,000 tries: a few milliseconds on every core.
 const QByteArray kEasyTarget = "000fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff";
-// About 4 billion tries: minutes, longer than any test waits.
-const QByteArray kHardTarget = "00000000ffffffffffffffffffffffffffffffffffffffffffffffffffffffff";
+// About a billion tries: minutes, longer than any test waits, and within
+// the work a publish takes on.
+const QByteArray kHardTarget = "00000003ffffffffffffffffffffffffffffffffffffffffffffffffffffffff";
 
 // A publisher pointed at a server of the test's own, with what it told.
 struct PublishRig {
@@ -47,7 +50,6 @@ class TestPublish : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { setHttpModuleFolders({QStringLiteral(ORVEL_BUILD_DIR)}); }
-
     // The hash and the target, against known values.
     void theProofOfWorksArithmetic()
     {
@@ -220,7 +222,7 @@ private slots:
         rig.publisher.publish(aRecord());
         QTRY_COMPARE_WITH_TIMEOUT(rig.publisher.stage(), LyricsPublisher::Stage::Working, 5000);
         QTRY_VERIFY(rig.publisher.tried() > 10000);
-        QCOMPARE(rig.publisher.expectedTries(), std::ldexp(1.0, 32));
+        QCOMPARE(rig.publisher.expectedTries(), std::ldexp(1.0, 30));
         rig.publisher.cancel();
         const quint64 tried = rig.publisher.tried();
         QTest::qWait(300);
@@ -228,6 +230,53 @@ private slots:
         QCOMPARE(rig.server.requests().size(), 1); // the challenge only
         QCOMPARE(rig.published.size() + rig.failed.size(), 0);
         QCOMPARE(rig.publisher.stage(), LyricsPublisher::Stage::Idle);
+    }
+
+    // A target no nonce meets in reasonable time (0, or one of 2^64 tries)
+    // is refused in words before any work starts; the count it would take
+    // reads as a count, not as a number that overflowed.
+    void aTargetBeyondTenMinutesIsRefusedBeforeAnyWork_data()
+    {
+        QTest::addColumn<QByteArray>("target");
+        QTest::newRow("0") << QByteArray(64, '0');
+        QTest::newRow("2^64 tries") << QByteArray(16, '0') + QByteArray(48, 'f');
+    }
+    void aTargetBeyondTenMinutesIsRefusedBeforeAnyWork()
+    {
+        QFETCH(QByteArray, target);
+        PublishRig rig(target);
+        rig.publisher.publish(aRecord());
+        QTRY_COMPARE_WITH_TIMEOUT(rig.failed.size(), 1, 5000);
+        const QString told = rig.failed[0][0].toString();
+        QVERIFY2(told.contains(QLatin1String("none were tried")) &&
+                     told.contains(QLatin1String("10 minute")) && !told.contains(u'-'),
+                 qPrintable(told));
+        QCOMPARE(rig.publisher.tried(), 0u);
+        QCOMPARE(rig.publisher.stage(), LyricsPublisher::Stage::Idle);
+        QCOMPARE(rig.server.requests().size(), 1);
+        QVERIFY(!hashCountText(expectedTries(QByteArray(32, '\0'))).contains(u'-'));
+        QCOMPARE(hashCountText(4096), QLocale().toString(4096));
+    }
+
+    // The work has its time (twice the ten minutes; shorter here): then it
+    // stops, says so, and sends nothing.
+    void theWorkStopsAtItsTimeLimit()
+    {
+        PublishRig rig(kHardTarget);
+        QCOMPARE(rig.publisher.workLimitMs(), 2 * LyricsPublisher::kLongestExpectedWorkMs);
+        rig.publisher.setWorkLimitMs(500);
+        QElapsedTimer clock;
+        clock.start();
+        rig.publisher.publish(aRecord());
+        QTRY_COMPARE_WITH_TIMEOUT(rig.failed.size(), 1, 5000);
+        QVERIFY2(clock.elapsed() >= 500, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(rig.failed[0][0].toString().contains(QLatin1String("the work stopped")),
+                 qPrintable(rig.failed[0][0].toString()));
+        const quint64 tried = rig.publisher.tried();
+        QVERIFY(tried > 0);
+        QTest::qWait(200);
+        QCOMPARE(rig.publisher.tried(), tried);
+        QCOMPARE(rig.server.requests().size(), 1);
     }
 
     // Every other answer is told as a sentence that names the server.

@@ -14,6 +14,7 @@
 
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -182,6 +183,33 @@ private slots:
         QCOMPARE(sent[QLatin1String("trackName")].toString(), QStringLiteral("Morning"));
         QVERIFY(!dialog->publishButton()->isEnabled()); // once
         QVERIFY(rig.errors.isEmpty());
+    }
+
+    // A refusal with a message of 10,000 characters and no break: the
+    // dialog keeps its width, shows the start, and standard error the whole.
+    void aLongRefusalStaysInsideThePublishDialog()
+    {
+        LyricsServer server;
+        server.setTarget("000fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff");
+        const QByteArray message(10000, 'x');
+        server.answerNext({400, "{\"code\":400,\"name\":\"Bad\",\"message\":\"" + message + "\"}"},
+                          QStringLiteral("/api/publish"));
+        PublishDialog dialog(lyricsToPublish(QStringLiteral("[00:01.00]one"), QStringLiteral("T"),
+                                             QStringLiteral("A"), QString(), 3000),
+                             server.address());
+        dialog.setAttribute(Qt::WA_DeleteOnClose, false);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const int width = dialog.width();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("x{10000}$")));
+        QSignalSpy failed(&dialog.publisher(), &LyricsPublisher::failed);
+        dialog.publishButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
+        QApplication::processEvents();
+        QCOMPARE(dialog.width(), width);
+        QVERIFY2(dialog.status().contains(QLatin1String("status 400")) &&
+                     dialog.status().size() < 400,
+                 qPrintable(dialog.status()));
     }
 
     // No lyrics at all: a field to paste them into; closing with stamps not

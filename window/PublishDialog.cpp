@@ -5,13 +5,31 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <cmath>
+namespace
+{
+// A server's message may be one long word: a break may come every 40
+// characters of one, so that it wraps inside the dialog.
+QString breakable(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 40);
+    int run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        out += c;
+        if (run == 40 && !c.isHighSurrogate()) {
+            out += QChar(0x200B);
+            run = 0;
+        }
+    }
+    return out;
+}
+} // namespace
 
 PublishDialog::PublishDialog(const LyricsToPublish& lyrics, const QString& server, QWidget* parent)
     : QDialog(parent), lyrics_(lyrics)
@@ -51,6 +69,10 @@ PublishDialog::PublishDialog(const LyricsToPublish& lyrics, const QString& serve
 
     status_ = new QLabel(this);
     status_->setWordWrap(true);
+    // What a server says is shown as it is, never as markup, and never
+    // widens the dialog.
+    status_->setTextFormat(Qt::PlainText);
+    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     progress_ = new QProgressBar(this);
     progress_->setRange(0, 1000);
     progress_->hide();
@@ -105,7 +127,7 @@ LyricsToPublish PublishDialog::record() const
 
 QString PublishDialog::status() const
 {
-    return status_->text();
+    return QString(status_->text()).remove(QChar(0x200B));
 }
 
 void PublishDialog::start()
@@ -135,11 +157,9 @@ void PublishDialog::showProgress()
         const double expected = publisher_.expectedTries();
         const double tried = double(publisher_.tried());
         progress_->setValue(int(qMin(1.0, tried / qMax(1.0, expected)) * 1000));
-        const QLocale locale;
         status_->setText(tr("Proving the work the server asks: %1 hashes tried, about %2 "
                             "expected")
-                             .arg(locale.toString(qint64(tried)),
-                                  locale.toString(qint64(std::llround(expected)))));
+                             .arg(hashCountText(tried), hashCountText(expected)));
         break;
     }
     case LyricsPublisher::Stage::Sending:
@@ -155,7 +175,7 @@ void PublishDialog::finish(const QString& text)
 {
     progressTimer_.stop();
     progress_->hide();
-    status_->setText(text);
+    status_->setText(breakable(text));
     publish_->setEnabled(!published_);
     for (QLineEdit* name : {title_, artist_, album_})
         name->setReadOnly(published_);
