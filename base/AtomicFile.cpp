@@ -71,8 +71,27 @@ bool mayReplace(const QByteArray& target, const struct stat& info)
     return true;
 }
 
+// Whether the file at target holds exactly bytes: read in full, never
+// waiting on a pipe.
+bool holds(const QByteArray& target, const QByteArray& bytes)
+{
+    const int fd = ::open(target.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    QByteArray found;
+    char buffer[64 * 1024];
+    ssize_t got = 0;
+    while (found.size() <= bytes.size() &&
+           ((got = ::read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))) {
+        if (got > 0)
+            found.append(buffer, got);
+    }
+    ::close(fd);
+    return got == 0 && found == bytes;
+}
+
 Replaced write(const QString& path, const QByteArray& bytes, QString* reason, Links links,
-               const FileStamp* expected)
+               const FileStamp* expected, const QByteArray* expectedBytes)
 {
     QByteArray target = pathBytes(path);
     const auto failed = [reason](int error) {
@@ -112,8 +131,9 @@ Replaced write(const QString& path, const QByteArray& bytes, QString* reason, Li
     // Looked at last, so that a change made while the new file was written counts.
     struct stat now {
     };
-    const bool changed =
-        ok && expected && (::stat(target.constData(), &now) != 0 || stampOf(now) != *expected);
+    const bool changed = ok && expected &&
+                         (::stat(target.constData(), &now) != 0 || stampOf(now) != *expected ||
+                          (expectedBytes && !holds(target, *expectedBytes)));
     if (ok && !changed && ::rename(pattern.constData(), target.constData()) != 0)
         error = errno, ok = false;
     if (!ok || changed)
@@ -126,7 +146,7 @@ Replaced write(const QString& path, const QByteArray& bytes, QString* reason, Li
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* reason, Links links)
 {
-    return write(path, bytes, reason, links, nullptr) == Replaced::Yes;
+    return write(path, bytes, reason, links, nullptr, nullptr) == Replaced::Yes;
 }
 
 std::optional<FileStamp> fileStamp(const QString& path)
@@ -139,7 +159,8 @@ std::optional<FileStamp> fileStamp(const QString& path)
 }
 
 Replaced replaceFileIfUnchanged(const QString& path, const QByteArray& bytes,
-                                const FileStamp& expected, QString* reason)
+                                const FileStamp& expected, QString* reason,
+                                const QByteArray* asRead)
 {
-    return write(path, bytes, reason, Links::Follow, &expected);
+    return write(path, bytes, reason, Links::Follow, &expected, asRead);
 }

@@ -35,8 +35,10 @@ struct FileStamp {
 std::optional<FileStamp> fileStamp(const QString& path);
 
 // writeFileAtomically() for a file read before: replaced only when it is
-// still as expected, right before it is replaced. Changed, and nothing
-// written, when another program has changed it since.
+// still as expected (and, given asRead, still holds those bytes, read again)
+// right before it is replaced. Changed, and nothing written, when another
+// program has changed it since.
 enum class Replaced { Yes, Changed, Failed };
 Replaced replaceFileIfUnchanged(const QString& path, const QByteArray& bytes,
-                                const FileStamp& expected, QString* reason = nullptr);
+                                const FileStamp& expected, QString* reason = nullptr,
+                                const QByteArray* asRead = nullptr);

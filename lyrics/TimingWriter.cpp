@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TimingWriter.h"
 
+#include "BesideTrackFile.h"
 #include "OffsetLine.h"
 #include "base/LocalPath.h"
 
@@ -31,7 +32,12 @@ TimingWriter::Attempt TimingWriter::attempt(Job& job, QString* reason)
         *reason = tr("the file is gone");
         return Attempt::Failed;
     }
-    if (*now != job.lastSeen) {
+    const BesideTrackWrite may = mayWriteBesideTrack(job.path, job.ownWrite);
+    if (may.verdict == BesideTrackWrite::Verdict::NotHere) {
+        *reason = may.reason;
+        return Attempt::Failed;
+    }
+    if (*now != job.lastSeen || may.verdict == BesideTrackWrite::Verdict::BeingWritten) {
         job.lastSeen = *now;
         return Attempt::Changing;
     }
@@ -44,9 +50,14 @@ TimingWriter::Attempt TimingWriter::attempt(Job& job, QString* reason)
         return Attempt::Failed;
     const QByteArray bytes = file.readAll();
     file.close();
+    // Changed while it was read: not what the file holds.
+    if (fileStamp(job.path) != now) {
+        job.lastSeen = fileStamp(job.path).value_or(FileStamp{});
+        return Attempt::Changing;
+    }
     // What the file says now, moved by what the user pressed.
     const qint64 total = offsetInLyricsFile(bytes) + job.shiftMs;
-    switch (replaceFileIfUnchanged(job.path, withOffsetLine(bytes, total), *now, reason)) {
+    switch (replaceFileIfUnchanged(job.path, withOffsetLine(bytes, total), *now, reason, &bytes)) {
     case Replaced::Yes:
         job.cache.dropOffset(job.track);
         return Attempt::Done;
@@ -61,9 +72,11 @@ TimingWriter::Attempt TimingWriter::attempt(Job& job, QString* reason)
 
 TimingWriter::Result TimingWriter::keep(const QString& path, const FileStamp& asRead,
                                         qint64 shiftMs, const LyricsCache& cache,
-                                        const LyricsQuery& track, QString* reason)
+                                        const LyricsQuery& track, QString* reason,
+                                        const std::optional<FileStamp>& ownWrite)
 {
-    Job job{path, asRead, shiftMs, cache, track};
+    Job job{path, asRead, shiftMs, cache, track, {}, ownWrite};
+    job.waited.start();
     switch (attempt(job, reason)) {
     case Attempt::Done:
         return Result::Written;
@@ -109,7 +122,7 @@ void TimingWriter::lookAgain()
             keepInCache(job, cannotWrite(job.path, reason));
             break;
         case Attempt::Changing:
-            if (++job.looks < kMostLooks)
+            if (job.waited.elapsed() < kLongestWaitMs)
                 waiting_.push_back(std::move(job));
             else
                 keepInCache(job, tr("\"%1\" keeps changing: the lyrics timing is kept in the "
@@ -127,8 +140,7 @@ void TimingWriter::finishAll()
     later_.stop();
     for (Job& job : waiting_) {
         QString reason;
-        // One more look: what changes even now is kept in the cache.
-        job.looks = kMostLooks;
+        // One more look: what is not quiet even now is kept in the cache.
         if (attempt(job, &reason) != Attempt::Done)
             keepInCache(job, QString());
     }

@@ -4,6 +4,7 @@
 #include "LyricsCache.h"
 #include "base/AtomicFile.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -11,11 +12,11 @@
 
 // Writes a timing fixed by the user into the [offset:] line of a lyrics file
 // that another program may be writing at the same moment (an editor saving
-// in place truncates it, then writes it in parts). The file is replaced only
-// while it is as it was read; one that changed is read again once it has
-// settled (unchanged between two looks), and the fix applied to what it
-// holds then. One that keeps changing, or cannot be written, keeps the
-// timing in the cache instead.
+// in place truncates it, then writes it in parts, and may pause between
+// them). The file is written only once it has been quiet for two seconds:
+// read then, read again right before it is replaced, and the fix applied to
+// what it holds. One that keeps changing for ten seconds, or may not be
+// written (mayWriteBesideTrack), keeps the timing in the cache instead.
 class TimingWriter : public QObject
 {
     Q_OBJECT
@@ -28,15 +29,17 @@ public:
     // its lyrics were read. Written at once when it is unchanged; Failed
     // with *reason when it cannot be written (the caller keeps the timing);
     // Waiting while it changes, and then done here.
+    // ownWrite: the file as Orvel last wrote it, if it did.
     Result keep(const QString& path, const FileStamp& asRead, qint64 shiftMs,
-                const LyricsCache& cache, const LyricsQuery& track, QString* reason);
+                const LyricsCache& cache, const LyricsQuery& track, QString* reason,
+                const std::optional<FileStamp>& ownWrite = std::nullopt);
     // Whatever waits is written now if it can, or kept in the cache.
     void finishAll();
     // What the user is told when the timing cannot go into the file.
     static QString cannotWrite(const QString& path, const QString& reason);
 
-    static constexpr int kLookApartMs = 300;
-    static constexpr int kMostLooks = 10;
+    static constexpr int kLookApartMs = 250;
+    static constexpr int kLongestWaitMs = 10000;
 
 signals:
     // A file that kept changing or could not be written: its timing went to the cache.
@@ -49,7 +52,8 @@ private:
         qint64 shiftMs;
         LyricsCache cache;
         LyricsQuery track;
-        int looks = 0;
+        QElapsedTimer waited;
+        std::optional<FileStamp> ownWrite;
     };
     enum class Attempt { Done, Changing, Failed };
     Attempt attempt(Job& job, QString* reason);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TrackLyrics.h"
 
+#include "BesideTrackFile.h"
 #include "ChineseScript.h"
 #include "LyricsFiles.h"
 #include "OffsetLine.h"
@@ -452,10 +453,13 @@ void TrackLyrics::keepTiming()
     const qint64 total = ownOffset_ + shownSooner_;
     QString reason;
     if (source_ == Source::File) {
-        const TimingWriter::Result kept = timingWriter_.keep(
-            sourcePath_, fileStamp_.value_or(FileStamp{}), shownSooner_, cache_, query_, &reason);
-        if (kept == TimingWriter::Result::Written)
+        const TimingWriter::Result kept =
+            timingWriter_.keep(sourcePath_, fileStamp_.value_or(FileStamp{}), shownSooner_, cache_,
+                               query_, &reason, ownWrite(sourcePath_));
+        if (kept == TimingWriter::Result::Written) {
             fileStamp_ = fileStamp(sourcePath_);
+            wrote(sourcePath_);
+        }
         if (kept == TimingWriter::Result::Failed) {
             if (!writeFailureTold_)
                 emit notice(TimingWriter::cannotWrite(sourcePath_, reason));
@@ -535,7 +539,12 @@ TrackLyrics::TimedSave TrackLyrics::saveTimed(const TimedTarget& target, const Q
         *error = tr("\"%1\" already exists").arg(readablePath(path));
         return TimedSave::Failed;
     }
-    if (exists) {
+    const BesideTrackWrite may = mayWriteBesideTrack(path, ownWrite(path));
+    if (may.verdict == BesideTrackWrite::Verdict::BeingWritten) {
+        *error = beingWritten(path);
+        return TimedSave::Failed;
+    }
+    if (exists && may.allowed()) {
         QString reason;
         const std::optional<QByteArray> old = readBytes(path, &reason);
         if (!old || !cache_.storeBackup(path, *old, &reason)) {
@@ -547,8 +556,9 @@ TrackLyrics::TimedSave TrackLyrics::saveTimed(const TimedTarget& target, const Q
     const bool loaded = path == besidePath();
     qint64 offset = 0;
     LyricTimeline timeline(parseLyrics(text, &offset));
-    QString reason;
-    if (writeFileAtomically(path, text.toUtf8(), &reason)) {
+    QString reason = may.reason;
+    if (may.allowed() && writeFileAtomically(path, text.toUtf8(), &reason)) {
+        wrote(path);
         cache_.dropRetimed(target.query);
         cache_.dropOffset(target.query);
         if (loaded) {
@@ -582,6 +592,23 @@ TrackLyrics::TimedSave TrackLyrics::saveTimed(const TimedTarget& target, const Q
     return TimedSave::InCache;
 }
 
+void TrackLyrics::wrote(const QString& path)
+{
+    ownWrite_ = {path, fileStamp(path)};
+}
+
+std::optional<FileStamp> TrackLyrics::ownWrite(const QString& path) const
+{
+    return ownWrite_.first == path ? ownWrite_.second : std::nullopt;
+}
+
+QString TrackLyrics::beingWritten(const QString& path)
+{
+    return tr("\"%1\" is being written by another program: nothing was saved. Try again in a "
+              "moment.")
+        .arg(readablePath(path));
+}
+
 bool TrackLyrics::hasBackup(const TimedTarget& target) const
 {
     return !target.besidePath.isEmpty() && cache_.backup(target.besidePath).has_value();
@@ -595,11 +622,17 @@ bool TrackLyrics::restoreBackup(const TimedTarget& target, QString* error)
         *error = tr("No copy of \"%1\" is kept").arg(readablePath(path));
         return false;
     }
-    QString reason;
-    if (!writeFileAtomically(path, *bytes, &reason)) {
+    const BesideTrackWrite may = mayWriteBesideTrack(path, ownWrite(path));
+    if (may.verdict == BesideTrackWrite::Verdict::BeingWritten) {
+        *error = beingWritten(path);
+        return false;
+    }
+    QString reason = may.reason;
+    if (!may.allowed() || !writeFileAtomically(path, *bytes, &reason)) {
         *error = tr("Cannot write \"%1\": %2").arg(readablePath(path), reason);
         return false;
     }
+    wrote(path);
     cache_.dropRetimed(target.query);
     if (path != besidePath())
         return true;
@@ -634,11 +667,19 @@ bool TrackLyrics::saveBeside(bool replace, QString* error)
         }
         bytes = total == 0 ? *kept : withOffsetLine(*kept, total);
     }
-    QString reason;
-    if (!writeFileAtomically(path, bytes, &reason)) {
-        *error = tr("Cannot write \"%1\": %2").arg(readablePath(path), reason);
+    const BesideTrackWrite may = mayWriteBesideTrack(path, ownWrite(path));
+    if (may.verdict == BesideTrackWrite::Verdict::BeingWritten) {
+        *error = beingWritten(path);
         return false;
     }
+    QString reason = may.reason;
+    if (!may.allowed() || !writeFileAtomically(path, bytes, &reason)) {
+        *error = tr("Cannot write \"%1\": %2. The lyrics stay in Orvel's cache, and play from "
+                    "there.")
+                     .arg(readablePath(path), reason);
+        return false;
+    }
+    wrote(path);
     // From now on the file beside the track is where the lyrics live.
     ownOffset_ = source_ == Source::Tag ? 0 : total;
     moveSooner(shownSooner_);

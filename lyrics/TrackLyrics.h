@@ -136,6 +136,9 @@ public:
     // Writes them there (UTF-8, atomically); an existing file only when
     // replace. False with *error when not written.
     bool saveBeside(bool replace, QString* error);
+    // What the user is told when a file beside the track is not written
+    // because another program is writing it.
+    static QString beingWritten(const QString& path);
 
 signals:
     // The lyrics changed while the track plays (an answer came, the lyrics
@@ -195,6 +198,11 @@ private:
     bool writeFailureTold_ = false;
     std::optional<FileStamp> fileStamp_; // the lyrics file as it was read
     TimingWriter timingWriter_;
+    // The file beside a track as Orvel last wrote it: no other program's
+    // writing, though it is recent.
+    std::pair<QString, std::optional<FileStamp>> ownWrite_;
+    void wrote(const QString& path);
+    std::optional<FileStamp> ownWrite(const QString& path) const;
     QFileSystemWatcher watcher_;
     QTimer reread_; // an editor saves in several steps
 };

@@ -38,8 +38,10 @@ struct PlayerRig {
         player.lyrics().setCache(LyricsCache(dir.path() + QStringLiteral("/cache")));
         QDir().mkpath(album);
         const QDir source(testData("album"));
-        for (const QString& name : source.entryList(QDir::Files))
+        for (const QString& name : source.entryList(QDir::Files)) {
             QFile::copy(source.filePath(name), album + QLatin1Char('/') + name);
+            savedAWhileAgo(album + QLatin1Char('/') + name);
+        }
     }
 
     std::unique_ptr<AudioOutput> makeOutput()

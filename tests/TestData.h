@@ -3,6 +3,8 @@
 
 #include "decoders/FfmpegLoader.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QString>
 
 // A committed fixture under tests/data (or where ORVEL_TEST_DATA says a copy lies).
@@ -10,6 +12,17 @@ inline QString testData(const char* name)
 {
     const QString folder = qEnvironmentVariable("ORVEL_TEST_DATA", QStringLiteral(ORVEL_TEST_DATA));
     return folder + QLatin1Char('/') + QString::fromUtf8(name);
+}
+
+// The file as a user's is: saved a minute ago, not in the last two seconds
+// (a file that changed that lately is being written, and Orvel waits
+// before it writes into it).
+inline bool savedAWhileAgo(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) &&
+           file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                            QFileDevice::FileModificationTime);
 }
 
 #ifdef ORVEL_DECODER_MODULE_DIR

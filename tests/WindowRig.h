@@ -56,8 +56,10 @@ struct WindowRig {
         album = dir.path() + QStringLiteral("/album");
         QDir().mkpath(album);
         const QDir source(testData("album"));
-        for (const QString& name : source.entryList(QDir::Files))
+        for (const QString& name : source.entryList(QDir::Files)) {
             QFile::copy(source.filePath(name), album + QLatin1Char('/') + name);
+            savedAWhileAgo(album + QLatin1Char('/') + name);
+        }
         Platform platform;
         platform.makeAudioOutput = [this] {
             auto made = std::make_unique<NullAudioOutput>();

@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LyricsServer.h"
 #include "TestData.h"
+#include "lyrics/BesideTrackFile.h"
 #include "lyrics/HttpGet.h"
 #include "lyrics/LyricsLookup.h"
 #include "lyrics/TrackLyrics.h"
 #include "lyrics/TrackTags.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +54,12 @@ QString trackWithLyrics(const QString& folder, const char* name, const QByteArra
     const QString base = folder + u'/' + QString::fromUtf8(name);
     QFile::copy(testData("cbr.mp3"), base + QStringLiteral(".mp3"));
     write(base + QStringLiteral(".lrc"), lrc);
+    // Saved a while ago, as a user's files are: one written in the last two
+    // seconds is being written, and is not written into until it is quiet.
+    QFile written(base + QStringLiteral(".lrc"));
+    written.open(QIODevice::ReadWrite);
+    written.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                        QFileDevice::FileModificationTime);
     return base + QStringLiteral(".mp3");
 }
 
@@ -773,11 +782,20 @@ private slots:
         QCOMPARE(read(kept.filePath()), QByteArray("[offset:100]\n[00:00.50]first"));
     }
 
-    // Another program writes the lyrics file in place (truncates it, then
-    // writes it in two parts) just as the track changes: the timing goes
-    // into the file once it is whole, and no line of it is lost.
+    // Another program writes the lyrics file in place (truncates it and
+    // writes its first half, pauses, then writes the rest into the same
+    // file) just as the track changes: the timing goes into the file once it
+    // has been quiet, and no line of it is lost, however long the pause.
+    void aFileWrittenInPlaceMeanwhileLosesNoLine_data()
+    {
+        QTest::addColumn<int>("pauseMs");
+        QTest::newRow("0.1 s") << 100;
+        QTest::newRow("0.5 s") << 500;
+        QTest::newRow("1.5 s") << 1500;
+    }
     void aFileWrittenInPlaceMeanwhileLosesNoLine()
     {
+        QFETCH(int, pauseMs);
         QTemporaryDir dir;
         QByteArray lines;
         for (int i = 0; i < 20; ++i)
@@ -785,23 +803,29 @@ private slots:
                 "[00:" + QByteArray::number(10 + i) + ".00]line " + QByteArray::number(i) + "\n";
         const QString track = trackWithLyrics(dir.path(), "a", lines);
         const QString other = trackWithLyrics(dir.path(), "b", "[00:01.00]b\n");
+        const QString lrc = dir.filePath(QStringLiteral("a.lrc"));
         TrackLyrics lyrics;
         lyrics.setCache(LyricsCache(dir.filePath(QStringLiteral("cache"))));
         QString error;
         lyrics.load(track, 3000, &error);
         for (int press = 0; press < 3; ++press)
             lyrics.showSooner(-100); // ]
-        QFile editor(dir.filePath(QStringLiteral("a.lrc")));
-        QVERIFY(editor.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        editor.write(lines.left(lines.size() / 2));
-        editor.flush();
+        const QByteArray first = lines.left(lines.size() / 2);
+        QProcess writer;
+        writer.start(QStringLiteral("sh"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("exec 3>\"$1\"; printf %s \"$2\" >&3; sleep \"$4\"; "
+                                     "printf %s \"$3\" >&3"),
+                      QStringLiteral("sh"), lrc, QString::fromUtf8(first),
+                      QString::fromUtf8(lines.mid(first.size())),
+                      QString::number(pauseMs / 1000.0)});
+        QTRY_COMPARE_WITH_TIMEOUT(read(lrc), first, 5000);
         lyrics.load(other, 3000, &error); // the track changes
-        QTest::qWait(100);
-        editor.write(lines.mid(lines.size() / 2));
-        editor.close();
-        QTRY_COMPARE_WITH_TIMEOUT(read(editor.fileName()), "[offset:-300]\n" + lines, 5000);
-        QVERIFY(!QFile::exists(lyrics.cache().lyricsPath(lyrics.track()).chopped(4) +
-                               QStringLiteral(".offset")));
+        QVERIFY(writer.waitForFinished(5000));
+        QCOMPARE(writer.exitCode(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(read(lrc), "[offset:-300]\n" + lines,
+                                  BesideTrackWrite::kQuietMs + 3000);
+        QVERIFY(!lyrics.cache().offset(lyrics.track()));
     }
 
     // One that keeps changing is left to the program writing it: the
@@ -825,7 +849,7 @@ private slots:
         editor.start(100);
         write(lrc, "[00:01.00]one, edit 0\n");
         lyrics.clear();
-        QVERIFY(notices.wait(TimingWriter::kLookApartMs * (TimingWriter::kMostLooks + 2)));
+        QVERIFY(notices.wait(TimingWriter::kLongestWaitMs + 2000));
         editor.stop();
         QVERIFY2(notices.at(0).at(0).toString().contains(QStringLiteral("keeps changing")),
                  qPrintable(notices.at(0).at(0).toString()));

@@ -22,7 +22,8 @@ bool fill(const QTemporaryDir& dir,
           std::initializer_list<std::pair<const char*, const char*>> files)
 {
     for (const auto& [fixture, name] : files) {
-        if (!QFile::copy(testData(fixture), dir.filePath(QString::fromUtf8(name))))
+        if (!QFile::copy(testData(fixture), dir.filePath(QString::fromUtf8(name))) ||
+            !savedAWhileAgo(dir.filePath(QString::fromUtf8(name))))
             return false;
     }
     return true;
@@ -502,6 +503,7 @@ private slots:
         QVERIFY(lyrics.open(QIODevice::WriteOnly));
         lyrics.write("[00:00.40]\xe4\xb8\x80\xe7\x9b\x8f\n");
         lyrics.close();
+        QVERIFY(savedAWhileAgo(lyrics.fileName()));
         QSignalSpy tracks(&rig.player, &Player::trackChanged);
         QSignalSpy rows(&rig.player, &Player::rowChanged);
         rig.player.scanFolder(dir.path());
@@ -693,6 +695,7 @@ private slots:
         QFile lyrics(dir.filePath(QStringLiteral("song.lrc")));
         QVERIFY(lyrics.open(QIODevice::WriteOnly) && lyrics.write(written) == written.size());
         lyrics.close();
+        QVERIFY(savedAWhileAgo(lyrics.fileName()));
         QSignalSpy lines(&rig.player, &Player::lyricLineChanged);
         rig.player.scanFolder(dir.path());
         rig.player.play();

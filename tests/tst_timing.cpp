@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LyricsServer.h"
 #include "TestData.h"
+#include "lyrics/BesideTrackFile.h"
 #include "lyrics/HttpGet.h"
 #include "lyrics/LyricsFiles.h"
 #include "lyrics/TimingSheet.h"
@@ -8,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +19,7 @@
 #include <taglib/mpegfile.h>
 #include <taglib/unsynchronizedlyricsframe.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Lyrics timed by the user: the sheet they are timed on, and where they
@@ -256,6 +260,7 @@ private slots:
         // A file of the user's own, in Big5 with a byte-order mark and CRLF.
         const QByteArray theirs = "\xEF\xBB\xBF[00:00.50]\xB1\xDF\r\n[00:02.00]old\r\n";
         write(lrc, theirs);
+        QVERIFY(savedAWhileAgo(lrc));
         QCOMPARE(lyrics.saveTimed(target, QStringLiteral("[00:01.50]mine\n"), false, &error),
                  TrackLyrics::TimedSave::Failed); // not without the user's word
         QCOMPARE(read(lrc), theirs);
@@ -275,10 +280,111 @@ private slots:
     // A folder the user cannot write: the lyrics go to the cache, which
     // the next play reads before the folder's own file. (An ordinary
     // user's test: root writes any folder.)
+    // Where a file beside a track may be written: a regular file, or a link
+    // that stays in the track's folder; never through a link out of it, nor
+    // into a folder without write bits (as root too), nor while another
+    // program is writing it.
+    void whatMayBeWrittenBesideATrack_data()
+    {
+        QTest::addColumn<QString>("made"); // how Song.lrc is made
+        QTest::addColumn<int>("verdict");
+        using Verdict = BesideTrackWrite::Verdict;
+        QTest::newRow("none yet") << "none" << int(Verdict::Allowed);
+        QTest::newRow("a file saved a while ago") << "old file" << int(Verdict::Allowed);
+        QTest::newRow("a file written just now") << "new file" << int(Verdict::BeingWritten);
+        QTest::newRow("a link to a file in the same folder")
+            << "link here" << int(Verdict::Allowed);
+        QTest::newRow("a link to a file in another folder") << "link out" << int(Verdict::NotHere);
+        QTest::newRow("a link to a file in a subfolder") << "link down" << int(Verdict::NotHere);
+        QTest::newRow("a link that leads nowhere") << "dangling" << int(Verdict::NotHere);
+        QTest::newRow("a folder named Song.lrc") << "folder" << int(Verdict::NotHere);
+        QTest::newRow("a FIFO named Song.lrc") << "fifo" << int(Verdict::NotHere);
+        QTest::newRow("a folder of mode 555") << "read-only folder" << int(Verdict::NotHere);
+    }
+    void whatMayBeWrittenBesideATrack()
+    {
+        QFETCH(QString, made);
+        QFETCH(int, verdict);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("album"));
+        const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/sub")) && QDir().mkpath(elsewhere));
+        const QString lrc = folder + QStringLiteral("/Song.lrc");
+        const auto oldFile = [](const QString& path) {
+            write(path, "[00:01.00]x\n");
+            QVERIFY(savedAWhileAgo(path));
+        };
+        if (made == QLatin1String("old file") || made == QLatin1String("read-only folder"))
+            oldFile(lrc);
+        if (made == QLatin1String("new file"))
+            write(lrc, "[00:01.00]x\n");
+        const QMap<QString, QString> links{
+            {QStringLiteral("link here"), folder + QStringLiteral("/Other.lrc")},
+            {QStringLiteral("link out"), elsewhere + QStringLiteral("/x.lrc")},
+            {QStringLiteral("link down"), folder + QStringLiteral("/sub/x.lrc")}};
+        if (links.contains(made)) {
+            oldFile(links[made]);
+            QVERIFY(QFile::link(links[made], lrc));
+        }
+        if (made == QLatin1String("dangling"))
+            QVERIFY(QFile::link(elsewhere + QStringLiteral("/none.lrc"), lrc));
+        if (made == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(lrc));
+        if (made == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(lrc).constData(), 0644), 0);
+        if (made == QLatin1String("read-only folder"))
+            QVERIFY(QFile(folder).setPermissions(QFile::ReadOwner | QFile::ExeOwner |
+                                                 QFile::ReadGroup | QFile::ExeGroup |
+                                                 QFile::ReadOther | QFile::ExeOther));
+        const BesideTrackWrite may = mayWriteBesideTrack(lrc);
+        QFile(folder).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(int(may.verdict), verdict);
+        QCOMPARE(may.reason.isEmpty(), may.allowed());
+    }
+
+    // Song.lrc is a link to a file in another folder (an archive brought
+    // it): the timing fixed and the timing editor's save go to the cache,
+    // and are said; the file the link names keeps its bytes.
+    void aLinkOutOfTheFolderIsNeverWrittenThrough()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("album"));
+        QDir().mkpath(folder);
+        const QString theirs = dir.filePath(QStringLiteral("config.lrc"));
+        const QByteArray bytes = "[00:01.00]not lyrics at all\n";
+        write(theirs, bytes);
+        QVERIFY(savedAWhileAgo(theirs));
+        const QString song = track(folder);
+        const QString other = folder + QStringLiteral("/Other.mp3");
+        QVERIFY(QFile::copy(testData("cbr.mp3"), other));
+        QVERIFY(QFile::link(theirs, folder + QStringLiteral("/Song.lrc")));
+        TrackLyrics lyrics;
+        lyrics.setCache(LyricsCache(dir.filePath(QStringLiteral("cache"))));
+        QSignalSpy notices(&lyrics, &TrackLyrics::notice);
+        QString error;
+        lyrics.load(song, 3000, &error);
+        QCOMPARE(lyrics.timeline().wordsAt(1000), QStringLiteral("not lyrics at all"));
+        const LyricsQuery query = lyrics.track();
+        lyrics.showSooner(-200); // ]
+        lyrics.load(other, 3000, &error);
+        QCOMPARE(read(theirs), bytes);
+        QCOMPARE(lyrics.cache().offset(query), qint64(-200));
+        QCOMPARE(notices.size(), 1);
+        QVERIFY2(notices[0][0].toString().contains(QLatin1String("another folder")),
+                 qPrintable(notices[0][0].toString()));
+
+        lyrics.load(song, 3000, &error);
+        QCOMPARE(lyrics.saveTimed(lyrics.timedTarget(), QStringLiteral("[00:02.00]timed\n"), true,
+                                  &error),
+                 TrackLyrics::TimedSave::InCache);
+        QVERIFY2(error.contains(QLatin1String("another folder")), qPrintable(error));
+        QCOMPARE(read(theirs), bytes);
+        QVERIFY(QFileInfo(folder + QStringLiteral("/Song.lrc")).isSymLink());
+        QCOMPARE(lyrics.timeline().wordsAt(2000), QStringLiteral("timed"));
+    }
+
     void aReadOnlyFolderKeepsTheTimingInTheCache()
     {
-        if (::geteuid() == 0)
-            QSKIP("needs an ordinary user: run through run-as-user.sh");
         QTemporaryDir dir;
         const QString folder = dir.filePath(QStringLiteral("album"));
         QDir().mkpath(folder);

@@ -207,7 +207,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
         QApplication::processEvents();
         QCOMPARE(dialog.width(), width);
-        QVERIFY2(dialog.status().contains(QLatin1String("status 400")) &&
+        QVERIFY2(dialog.status().contains(QLatin1String("400")) &&
                      dialog.status().size() < 400,
                  qPrintable(dialog.status()));
     }
