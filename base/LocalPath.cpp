@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 #include <QUrl>
 
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -178,6 +179,30 @@ QStringList namesIn(const QString& folder)
     }
     ::closedir(listing);
     return names;
+}
+
+namespace
+{
+QByteArray realPathBytes(const QString& path)
+{
+    QByteArray real;
+    if (char* resolved = ::realpath(pathBytes(path).constData(), nullptr)) {
+        real = resolved;
+        std::free(resolved);
+    }
+    return real;
+}
+} // namespace
+
+bool liesWithin(const QString& path, const QString& folder)
+{
+    const QByteArray real = realPathBytes(path);
+    QByteArray within = realPathBytes(folder);
+    if (real.isEmpty() || within.isEmpty())
+        return false;
+    if (!within.endsWith('/'))
+        within += '/';
+    return real.startsWith(within);
 }
 
 bool isRegularFile(const QString& path)

@@ -31,6 +31,10 @@ QString pathFromFileUrl(const QString& url);
 // them; empty when it cannot be read.
 QStringList namesIn(const QString& folder);
 
+// Whether path, every link on the way followed, lies in folder (itself
+// resolved the same way) or a folder below it.
+bool liesWithin(const QString& path, const QString& folder);
+
 // What path names, followed through links.
 bool isRegularFile(const QString& path);
 bool isFolder(const QString& path);

@@ -184,15 +184,20 @@ QString cueImagePath(const QString& sheetPath, const QString& named, const QStri
         if (part == u"..")
             return {};
     }
+    // Whatever links lead there, only a file whose real path lies in the
+    // sheet's own folder is the sheet's.
+    const auto inFolder = [&folder](const QString& path) {
+        return !path.isEmpty() && liesWithin(path, folder) ? path : QString();
+    };
     if (isRegularFile(folder + u'/' + relative))
-        return folder + u'/' + relative;
+        return inFolder(folder + u'/' + relative);
     const qsizetype inner = relative.lastIndexOf(u'/');
     const QString innerFolder = inner < 0 ? folder : folder + u'/' + relative.left(inner);
     const QString found = soundFileNamed(innerFolder, baseNameOf(relative.mid(inner + 1)),
                                          inner < 0 ? folderNames : nullptr);
     if (!found.isEmpty())
-        return found;
-    return soundFileNamed(folder, baseNameOf(sheetPath.mid(slash + 1)), folderNames);
+        return inFolder(found);
+    return inFolder(soundFileNamed(folder, baseNameOf(sheetPath.mid(slash + 1)), folderNames));
 }
 
 std::optional<CueSheet> readCueSheet(const QString& path)

@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "TestData.h"
 #include "playlist/CueSheet.h"
+#include "playlist/FolderScan.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -220,19 +225,79 @@ private slots:
                                   << QStringLiteral("");
         QTest::newRow("a Windows drive")
             << names({"Album.flac"}) << QStringLiteral("C:\\Album.flac") << QStringLiteral("");
+        // "name -> target" makes a link; "@" is a folder beside the sheet's.
+        QTest::newRow("through a link to a folder elsewhere")
+            << names({"@/secret.wav", "linkdir -> @"}) << QStringLiteral("linkdir/secret.wav")
+            << QStringLiteral("");
+        QTest::newRow("a link to a file elsewhere")
+            << names({"@/secret.wav", "CDImage.wav -> @/secret.wav"})
+            << QStringLiteral("CDImage.wav") << QStringLiteral("");
+        QTest::newRow("found by its base name through a link elsewhere")
+            << names({"@/secret.flac", "CDImage.flac -> @/secret.flac"})
+            << QStringLiteral("CDImage.wav") << QStringLiteral("");
+        QTest::newRow("a link within the folder")
+            << names({"Disc/Real.flac", "CDImage.flac -> Disc/Real.flac"})
+            << QStringLiteral("CDImage.flac") << QStringLiteral("CDImage.flac");
+        QTest::newRow("a FIFO named as the image")
+            << names({"CDImage.wav |"}) << QStringLiteral("CDImage.wav") << QStringLiteral("");
     }
     void image()
     {
         QFETCH(const QStringList, files);
         QFETCH(const QString, named);
         QFETCH(const QString, opened);
-        QTemporaryDir dir;
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("album"));
+        const auto at = [&](QString name) {
+            return name.startsWith(u'@')
+                       ? name.replace(0, 1, root.filePath(QStringLiteral("elsewhere")))
+                       : folder + u'/' + name;
+        };
+        QDir().mkpath(root.filePath(QStringLiteral("elsewhere")));
         for (const QString& file : files) {
-            QDir().mkpath(QFileInfo(dir.filePath(file)).path());
-            touch(dir.filePath(file));
+            const QStringList link = file.split(QStringLiteral(" -> "));
+            const bool fifo = file.endsWith(QStringLiteral(" |"));
+            const QString path = at(fifo ? file.chopped(2) : link[0]);
+            QDir().mkpath(QFileInfo(path).path());
+            if (link.size() == 2)
+                QVERIFY(QFile::link(link[1].startsWith(u'@') ? at(link[1]) : link[1], path));
+            else if (fifo)
+                QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+            else
+                touch(path);
         }
-        const QString found = cueImagePath(dir.filePath(QStringLiteral("Album.cue")), named);
-        QCOMPARE(found, opened.isEmpty() ? QString() : dir.filePath(opened));
+        QElapsedTimer clock;
+        clock.start();
+        const QString found = cueImagePath(folder + QStringLiteral("/Album.cue"), named);
+        QCOMPARE(found, opened.isEmpty() ? QString() : folder + u'/' + opened);
+        QVERIFY(clock.elapsed() < 1000); // a FIFO is never opened
+    }
+
+    // The folder's scan beside such a sheet: the FIFO is no track and is
+    // never opened; a link to a folder elsewhere brings nothing in.
+    void theScanOpensNoFifoAndFollowsNoLinkOut()
+    {
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("album"));
+        const QString elsewhere = root.filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(folder) && QDir().mkpath(elsewhere));
+        QVERIFY(QFile::copy(testData("cbr.mp3"), elsewhere + QStringLiteral("/secret.mp3")));
+        QVERIFY(QFile::link(elsewhere, folder + QStringLiteral("/linkdir")));
+        QVERIFY(QFile::copy(testData("cbr.mp3"), folder + QStringLiteral("/Song.mp3")));
+        QCOMPARE(
+            ::mkfifo(QFile::encodeName(folder + QStringLiteral("/CDImage.wav")).constData(), 0644),
+            0);
+        QFile sheet(folder + QStringLiteral("/Album.cue"));
+        QVERIFY(sheet.open(QIODevice::WriteOnly));
+        sheet.write("FILE \"CDImage.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                    "FILE \"linkdir/secret.mp3\" MP3\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n");
+        sheet.close();
+        QElapsedTimer clock;
+        clock.start();
+        const FolderTracks found = tracksIn(folder);
+        QVERIFY(clock.elapsed() < 2000);
+        QCOMPARE(found.tracks.size(), size_t(1));
+        QCOMPARE(found.tracks[0].span.path, folder + QStringLiteral("/Song.mp3"));
     }
 };
 
