@@ -144,34 +144,47 @@ void LyricsCache::dropRetimed(const LyricsQuery& track) const
     QFile::remove(baseName(track) + QStringLiteral(".retimed"));
 }
 
-QString LyricsCache::backupPath(const QString& path) const
+QString LyricsCache::backupPath(const QString& path, KeptCopy which) const
 {
     // Named by the whole path: the same name lies in many folders.
     return folder_ + QStringLiteral("/backups/") +
            QString::fromLatin1(
                QCryptographicHash::hash(pathBytes(path), QCryptographicHash::Sha256).toHex()) +
-           QStringLiteral(".lrc");
+           (which == KeptCopy::First ? QStringLiteral(".first.lrc") : QStringLiteral(".lrc"));
 }
 
 bool LyricsCache::storeBackup(const QString& path, const QByteArray& bytes, QString* error) const
 {
-    const QString backup = backupPath(path);
-    if (!QDir().mkpath(QFileInfo(backup).path())) {
+    const QString last = backupPath(path);
+    if (!QDir().mkpath(QFileInfo(last).path())) {
         if (error)
             *error = QCoreApplication::translate("LyricsCache", "Cannot make the folder \"%1\"")
-                         .arg(readablePath(QFileInfo(backup).path()));
+                         .arg(readablePath(QFileInfo(last).path()));
         return false;
     }
-    return writeFileAtomically(backup, bytes, error, Links::Replace);
+    // The first copy is the oldest one kept: the last copy of an older
+    // Orvel, which kept only that, or else what is replaced now.
+    if (!backup(path, KeptCopy::First)) {
+        const std::optional<QByteArray> older = backup(path, KeptCopy::Last);
+        if (!writeFileAtomically(backupPath(path, KeptCopy::First), older.value_or(bytes), error,
+                                 Links::Replace))
+            return false;
+    }
+    return writeFileAtomically(last, bytes, error, Links::Replace);
 }
 
-std::optional<QByteArray> LyricsCache::backup(const QString& path) const
+std::optional<QByteArray> LyricsCache::backup(const QString& path, KeptCopy which) const
 {
     QFile file;
-    const QString backup = backupPath(path);
-    if (!openForReading(file, backup))
+    if (!openForReading(file, backupPath(path, which)))
         return std::nullopt;
     return file.readAll();
+}
+
+void LyricsCache::dropBackups(const QString& path) const
+{
+    QFile::remove(backupPath(path, KeptCopy::First));
+    QFile::remove(backupPath(path, KeptCopy::Last));
 }
 
 namespace

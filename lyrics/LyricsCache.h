@@ -43,10 +43,14 @@ public:
     bool storeRetimed(const LyricsQuery& track, const QString& text, QString* error) const;
     bool isRetimed(const LyricsQuery& track) const;
     void dropRetimed(const LyricsQuery& track) const;
-    // A lyrics file's bytes as they were before the user replaced it, kept
-    // to be restored.
+    // A lyrics file's bytes as they were before a save replaced them, kept
+    // to be restored: the last file replaced, and the file as it was before
+    // Orvel first replaced it, which later saves never touch (until the user
+    // has it back, or drops it).
+    enum class KeptCopy { Last, First };
     bool storeBackup(const QString& path, const QByteArray& bytes, QString* error) const;
-    std::optional<QByteArray> backup(const QString& path) const;
+    std::optional<QByteArray> backup(const QString& path, KeptCopy which = KeptCopy::Last) const;
+    void dropBackups(const QString& path) const;
     // The record the user chose for a track in the search (0: "no lyrics
     // for this track"); kept until the user chooses again.
     std::optional<qint64> choice(const LyricsQuery& track) const;
@@ -61,7 +65,7 @@ public:
 
 private:
     QString baseName(const LyricsQuery& track) const;
-    QString backupPath(const QString& path) const;
+    QString backupPath(const QString& path, KeptCopy which = KeptCopy::Last) const;
     // A small file of the cache, written atomically.
     bool store(const QString& path, const QByteArray& bytes, QString* error) const;
 

@@ -609,15 +609,18 @@ QString TrackLyrics::beingWritten(const QString& path)
         .arg(readablePath(path));
 }
 
-bool TrackLyrics::hasBackup(const TimedTarget& target) const
+bool TrackLyrics::hasBackup(const TimedTarget& target, KeptCopy which) const
 {
-    return !target.besidePath.isEmpty() && cache_.backup(target.besidePath).has_value();
+    if (target.besidePath.isEmpty())
+        return false;
+    const std::optional<QByteArray> kept = cache_.backup(target.besidePath, which);
+    return kept && (which == KeptCopy::Last || kept != cache_.backup(target.besidePath));
 }
 
-bool TrackLyrics::restoreBackup(const TimedTarget& target, QString* error)
+bool TrackLyrics::restoreBackup(const TimedTarget& target, QString* error, KeptCopy which)
 {
     const QString path = target.besidePath;
-    const std::optional<QByteArray> bytes = cache_.backup(path);
+    const std::optional<QByteArray> bytes = cache_.backup(path, which);
     if (!bytes) {
         *error = tr("No copy of \"%1\" is kept").arg(readablePath(path));
         return false;
@@ -634,6 +637,8 @@ bool TrackLyrics::restoreBackup(const TimedTarget& target, QString* error)
     }
     wrote(path);
     cache_.dropRetimed(target.query);
+    if (which == KeptCopy::First)
+        cache_.dropBackups(path); // the user's own file is back
     if (path != besidePath())
         return true;
     qint64 offset = 0;

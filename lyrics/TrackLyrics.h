@@ -123,11 +123,14 @@ public:
     // loaded, the lyrics shown switch to it at once.
     TimedSave saveTimed(const TimedTarget& target, const QString& text, bool replace,
                         QString* error);
-    // Whether a file the user replaced there can be restored.
-    bool hasBackup(const TimedTarget& target) const;
+    // Whether a file a save replaced there can be restored: the last one
+    // replaced, or the file as it was before Orvel first replaced it (only
+    // when it differs from the last).
+    using KeptCopy = LyricsCache::KeptCopy;
+    bool hasBackup(const TimedTarget& target, KeptCopy which = KeptCopy::Last) const;
     // Puts its bytes back, byte for byte (and shows them when the track is
-    // the one loaded).
-    bool restoreBackup(const TimedTarget& target, QString* error);
+    // the one loaded). With the first copy back, no copy is kept any more.
+    bool restoreBackup(const TimedTarget& target, QString* error, KeptCopy which = KeptCopy::Last);
 
     // Whether there are lyrics that do not come from a file beside the track.
     bool canSaveBeside() const;

@@ -268,8 +268,20 @@ private slots:
                  TrackLyrics::TimedSave::Beside);
         QCOMPARE(read(lrc), QByteArray("[00:01.50]mine\n"));
         QVERIFY(lyrics.hasBackup(target));
+        QVERIFY(!lyrics.hasBackup(target, TrackLyrics::KeptCopy::First)); // the same as the last
+        // Saved again: the last copy is the first save's, and the user's own
+        // file is kept too.
+        QCOMPARE(lyrics.saveTimed(target, QStringLiteral("[00:01.70]mine again\n"), true, &error),
+                 TrackLyrics::TimedSave::Beside);
+        QCOMPARE(lyrics.saveTimed(target, QStringLiteral("[00:01.90]and again\n"), true, &error),
+                 TrackLyrics::TimedSave::Beside);
+        QCOMPARE(lyrics.cache().backup(lrc), QByteArray("[00:01.70]mine again\n"));
+        QVERIFY(lyrics.hasBackup(target, TrackLyrics::KeptCopy::First));
         QVERIFY(lyrics.restoreBackup(target, &error));
+        QCOMPARE(read(lrc), QByteArray("[00:01.70]mine again\n"));
+        QVERIFY(lyrics.restoreBackup(target, &error, TrackLyrics::KeptCopy::First));
         QCOMPARE(read(lrc), theirs);
+        QVERIFY(!lyrics.hasBackup(target)); // theirs is back: nothing more is kept
         QCOMPARE(lyrics.timeline().wordsAt(2100), QStringLiteral("old"));
         QVERIFY(changed.size() >= 3);
         // The saved file is what the next play reads.
@@ -277,9 +289,6 @@ private slots:
         QCOMPARE(lyrics.timeline().wordsAt(2100), QStringLiteral("old"));
     }
 
-    // A folder the user cannot write: the lyrics go to the cache, which
-    // the next play reads before the folder's own file. (An ordinary
-    // user's test: root writes any folder.)
     // Where a file beside a track may be written: a regular file, or a link
     // that stays in the track's folder; never through a link out of it, nor
     // into a folder without write bits (as root too), nor while another
@@ -383,6 +392,9 @@ private slots:
         QCOMPARE(lyrics.timeline().wordsAt(2000), QStringLiteral("timed"));
     }
 
+    // A folder without write bits: the lyrics go to the cache, which the
+    // next play reads before the folder's own file (for root too, and as an
+    // ordinary user through run-as-user.sh).
     void aReadOnlyFolderKeepsTheTimingInTheCache()
     {
         QTemporaryDir dir;

@@ -134,7 +134,13 @@ TimingEditor::TimingEditor(Player& player, QWidget* parent)
     });
     auto* saveButton = button(tr("Save beside the track"), nullptr);
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
-    restoreButton_ = button(tr("Restore the replaced file"), &TimingEditor::restoreReplaced);
+    restoreButton_ = button(tr("Restore the replaced file"), nullptr);
+    connect(restoreButton_, &QPushButton::clicked, this,
+            [this] { restoreReplaced(TrackLyrics::KeptCopy::Last); });
+    restoreFirstButton_ = button(tr("Restore the file as it first was"), nullptr);
+    restoreFirstButton_->setObjectName(QStringLiteral("restoreFirst"));
+    connect(restoreFirstButton_, &QPushButton::clicked, this,
+            [this] { restoreReplaced(TrackLyrics::KeptCopy::First); });
     publishButton_ = button(tr("Publish to LRCLIB…"), nullptr);
     publishButton_->setObjectName(QStringLiteral("publish"));
     connect(publishButton_, &QPushButton::clicked, this, [this] { emit publishAsked(lastSaved_); });
@@ -149,7 +155,7 @@ TimingEditor::TimingEditor(Player& player, QWidget* parent)
         edits->addWidget(each);
     edits->addStretch(1);
     auto* files = new QHBoxLayout;
-    for (QPushButton* each : {saveButton, restoreButton_, publishButton_})
+    for (QPushButton* each : {saveButton, restoreButton_, restoreFirstButton_, publishButton_})
         files->addWidget(each);
     files->addStretch(1);
     files->addWidget(closeButton);
@@ -268,6 +274,8 @@ void TimingEditor::refresh()
     undoButton_->setEnabled(sheet_.canUndo());
     redoButton_->setEnabled(sheet_.canRedo());
     restoreButton_->setEnabled(player_.lyrics().hasBackup(target_));
+    restoreFirstButton_->setVisible(
+        player_.lyrics().hasBackup(target_, TrackLyrics::KeptCopy::First));
     publishButton_->setEnabled(!lastSaved_.isEmpty() && !sheet_.isModified());
     showDraft();
 }
@@ -449,10 +457,10 @@ bool TimingEditor::save()
     return true;
 }
 
-void TimingEditor::restoreReplaced()
+void TimingEditor::restoreReplaced(TrackLyrics::KeptCopy which)
 {
     QString error;
-    if (player_.lyrics().restoreBackup(target_, &error))
+    if (player_.lyrics().restoreBackup(target_, &error, which))
         setStatus(tr("\"%1\" is back as it was").arg(readablePath(target_.besidePath)));
     else
         setStatus(error);

@@ -46,7 +46,7 @@ public:
     void playFromStart();
     // False when the user kept the file there, or it failed (said in the status).
     bool save();
-    void restoreReplaced();
+    void restoreReplaced(TrackLyrics::KeptCopy which);
 
 signals:
     // Timed lyrics were saved: their file's text, for a publish.
@@ -82,5 +82,6 @@ private:
     QPushButton* undoButton_ = nullptr;
     QPushButton* redoButton_ = nullptr;
     QPushButton* restoreButton_ = nullptr;
+    QPushButton* restoreFirstButton_ = nullptr;
     QPushButton* publishButton_ = nullptr;
 };
