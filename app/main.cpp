@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "SystemEnd.h"
 #include "SystemPlatform.h"
 #include "TerminationSignals.h"
 #include "Translations.h"
@@ -96,14 +97,7 @@ int main(int argc, char** argv)
         [&mainWindow] { mainWindow.bringToFront(); }, [&mainWindow] { mainWindow.close(); });
     if (launch == Launch::First)
         mpris.registerOn(QDBusConnection::sessionBus());
-    // A logout, kill or a service manager closes the player as its close
-    // button does: what plays stops and the settings are written. An error
-    // box open at that moment is closed too, and its loop ended with the rest.
-    const TerminationSignals terminations([&mainWindow] {
-        mainWindow.endWithoutWindow(); // a box would hold a logout until it is answered
-        QApplication::closeAllWindows();
-        QCoreApplication::quit();
-    });
+    const TerminationSignals terminations([&mainWindow] { endAtTheSystemsWord(mainWindow); });
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &mainWindow, [&mainWindow] {
         mainWindow.guarded([&mainWindow] { mainWindow.saveSettings(); });
     });

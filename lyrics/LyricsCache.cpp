@@ -181,6 +181,27 @@ std::optional<QByteArray> LyricsCache::backup(const QString& path, KeptCopy whic
     return file.readAll();
 }
 
+bool LyricsCache::storeTimingDraft(const LyricsQuery& track, const QString& text,
+                                   QString* error) const
+{
+    return store(baseName(track) + QStringLiteral(".draft"), text.toUtf8(), error);
+}
+
+QString LyricsCache::timingDraft(const LyricsQuery& track) const
+{
+    QFile file;
+    // A draft is a few kilobytes; anything far larger is none.
+    if (!openForReading(file, baseName(track) + QStringLiteral(".draft")) ||
+        file.size() > 16 * 1024 * 1024)
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+void LyricsCache::dropTimingDraft(const LyricsQuery& track) const
+{
+    QFile::remove(baseName(track) + QStringLiteral(".draft"));
+}
+
 void LyricsCache::dropBackups(const QString& path) const
 {
     QFile::remove(backupPath(path, KeptCopy::First));

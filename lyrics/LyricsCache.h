@@ -51,6 +51,11 @@ public:
     bool storeBackup(const QString& path, const QByteArray& bytes, QString* error) const;
     std::optional<QByteArray> backup(const QString& path, KeptCopy which = KeptCopy::Last) const;
     void dropBackups(const QString& path) const;
+    // Lines the user was timing when the player ended before they were
+    // saved, for the timing editor to take up again.
+    bool storeTimingDraft(const LyricsQuery& track, const QString& text, QString* error) const;
+    QString timingDraft(const LyricsQuery& track) const;
+    void dropTimingDraft(const LyricsQuery& track) const;
     // The record the user chose for a track in the search (0: "no lyrics
     // for this track"); kept until the user chooses again.
     std::optional<qint64> choice(const LyricsQuery& track) const;

@@ -12,6 +12,7 @@
 struct WordStart {
     qint64 after; // ms after the line's time
     qsizetype at; // index into LyricLine::words
+    bool operator==(const WordStart&) const = default;
 };
 
 // The words of one line of a lyrics file, shared by every time tag that

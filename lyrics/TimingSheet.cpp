@@ -80,7 +80,7 @@ TimingSheet TimingSheet::fromPlainText(const QString& text)
         if (gap)
             sheet.rows_.push_back({});
         gap = false;
-        sheet.rows_.push_back({std::nullopt, words});
+        sheet.rows_.push_back({std::nullopt, words, {}});
     }
     return sheet;
 }
@@ -89,7 +89,7 @@ TimingSheet TimingSheet::fromRows(const std::vector<LyricRow>& rows)
 {
     TimingSheet sheet;
     for (const LyricRow& row : rows)
-        sheet.rows_.push_back({row.time, row.words()});
+        sheet.rows_.push_back({row.time, row.words(), row.line->starts});
     return sheet;
 }
 
@@ -147,14 +147,16 @@ void TimingSheet::setText(int row, const QString& text)
     if (row < 0 || row >= rowCount() || rows_[size_t(row)].text == words)
         return;
     change();
-    rows_[size_t(row)].text = words;
+    TimingRow& changed = rows_[size_t(row)];
+    changed.text = words;
+    changed.wordTimesLost = !changed.wordStarts.empty();
 }
 
 void TimingSheet::insertRow(int at, const QString& text)
 {
     at = std::clamp(at, 0, rowCount());
     change();
-    rows_.insert(rows_.begin() + at, TimingRow{std::nullopt, oneLine(text)});
+    rows_.insert(rows_.begin() + at, TimingRow{std::nullopt, oneLine(text), {}});
     if (cursor_ > at)
         ++cursor_;
 }
@@ -177,6 +179,8 @@ void TimingSheet::joinWithNext(int row)
     TimingRow& first = rows_[size_t(row)];
     const TimingRow& second = rows_[size_t(row) + 1];
     first.text = QStringList{first.text, second.text}.join(u' ').trimmed();
+    first.wordTimesLost =
+        first.wordTimesLost || !first.wordStarts.empty() || !second.wordStarts.empty();
     if (!first.time)
         first.time = second.time;
     rows_.erase(rows_.begin() + row + 1);
@@ -240,6 +244,8 @@ std::vector<LyricRow> TimingSheet::timedRows() const
             continue;
         auto line = std::make_shared<LyricLine>();
         line->words = row.text;
+        if (!row.wordTimesLost)
+            line->starts = row.wordStarts;
         rows.push_back({*row.time, std::move(line)});
     }
     // The player shows them in time order, as it shows a file's.
@@ -265,8 +271,99 @@ QString TimingSheet::lyricsFile(const TimingHeader& header) const
                                  .arg(seconds % 60, 2, 10, QLatin1Char('0')));
     }
     for (const TimingRow& row : rows_) {
-        if (row.time)
-            text += lyricsTimeTag(*row.time) + row.text + u'\n';
+        if (!row.time)
+            continue;
+        text += lyricsTimeTag(*row.time);
+        qsizetype written = 0;
+        if (!row.wordTimesLost) {
+            for (const WordStart& start : row.wordStarts) {
+                const qsizetype at = std::clamp<qsizetype>(start.at, written, row.text.size());
+                text += row.text.mid(written, at - written) + u'<' +
+                        lyricsTimeTag(*row.time + start.after).mid(1).chopped(1) + u'>';
+                written = at;
+            }
+        }
+        text += row.text.mid(written) + u'\n';
     }
     return text;
+}
+
+std::vector<int> TimingSheet::rowsLosingWordTimes() const
+{
+    std::vector<int> losing;
+    for (int row = 0; row < rowCount(); ++row) {
+        if (rows_[size_t(row)].wordTimesLost && rows_[size_t(row)].time)
+            losing.push_back(row + 1);
+    }
+    return losing;
+}
+
+namespace
+{
+// What a draft's first line is, so that no other text reads as one.
+const QLatin1String kDraftHead("orvel timing draft 1");
+} // namespace
+
+QString TimingSheet::draftText() const
+{
+    // A line a row: its time (or "-"), its word times ("after@at" each),
+    // whether they were lost, then its words, which hold no line break.
+    QString text = kDraftHead + QStringLiteral("\ncursor %1\n").arg(cursor_);
+    for (const TimingRow& row : rows_) {
+        QStringList starts;
+        for (const WordStart& start : row.wordStarts)
+            starts << QStringLiteral("%1@%2").arg(start.after).arg(start.at);
+        text += (row.time ? QString::number(*row.time) : QStringLiteral("-")) + u'\t' +
+                starts.join(u',') + u'\t' + (row.wordTimesLost ? u'1' : u'0') + u'\t' + row.text +
+                u'\n';
+    }
+    return text;
+}
+
+std::optional<TimingSheet> TimingSheet::fromDraft(const QString& text)
+{
+    QStringList lines = text.split(u'\n');
+    if (lines.size() < 2 || lines[0] != kDraftHead ||
+        !lines[1].startsWith(QLatin1String("cursor ")))
+        return std::nullopt;
+    TimingSheet sheet;
+    bool ok = true;
+    const int cursor = lines[1].mid(7).toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        if (lines[i].isEmpty())
+            continue;
+        const QStringList fields = lines[i].split(u'\t');
+        if (fields.size() < 4)
+            return std::nullopt;
+        TimingRow row;
+        if (fields[0] != QLatin1String("-")) {
+            row.time = fields[0].toLongLong(&ok);
+            if (!ok || *row.time < 0)
+                return std::nullopt;
+        }
+        for (const QString& start : fields[1].split(u',', Qt::SkipEmptyParts)) {
+            const qsizetype at = start.indexOf(u'@');
+            bool afterOk = false;
+            bool atOk = false;
+            const qint64 after = start.left(at).toLongLong(&afterOk);
+            const qsizetype index = start.mid(at + 1).toLongLong(&atOk);
+            if (at < 0 || !afterOk || !atOk || index < 0)
+                return std::nullopt;
+            row.wordStarts.push_back({after, index});
+        }
+        row.wordTimesLost = fields[2] == QLatin1String("1");
+        row.text = oneLine(fields.mid(3).join(u'\t'));
+        sheet.rows_.push_back(std::move(row));
+    }
+    sheet.setCursor(cursor);
+    return sheet;
+}
+
+void TimingSheet::takeUp(const TimingSheet& draft)
+{
+    change();
+    rows_ = draft.rows_;
+    cursor_ = draft.cursor_;
 }

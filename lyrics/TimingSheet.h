@@ -13,6 +13,11 @@
 struct TimingRow {
     std::optional<qint64> time; // ms into the track
     QString text;
+    // Its words' times, from the line's time: they move with the line.
+    std::vector<WordStart> wordStarts;
+    // The words were edited, and their times no longer fit them: they are
+    // not written.
+    bool wordTimesLost = false;
     bool operator==(const TimingRow&) const = default;
 };
 
@@ -76,9 +81,19 @@ public:
     // The stamped rows as the player shows them.
     std::vector<LyricRow> timedRows() const;
     // A lyrics file: [ar:], [ti:], [al:] and [length:] from header, then a
-    // [mm:ss.xx] line for each stamped row, in the sheet's order. Rows not
-    // stamped are left out.
+    // [mm:ss.xx] line for each stamped row, in the sheet's order, with its
+    // word times (<mm:ss.xx>) where it has them. Rows not stamped are left out.
     QString lyricsFile(const TimingHeader& header) const;
+    // The rows (counted from 1) whose word times a save would not write,
+    // their words having been edited.
+    std::vector<int> rowsLosingWordTimes() const;
+
+    // The sheet as it stands, to be taken up again later (a draft kept when
+    // the player ends); none when the text is not such a draft.
+    QString draftText() const;
+    static std::optional<TimingSheet> fromDraft(const QString& text);
+    // Takes up a draft: one step, undone as any change is.
+    void takeUp(const TimingSheet& draft);
 
 private:
     struct State {

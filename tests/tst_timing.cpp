@@ -153,6 +153,53 @@ private slots:
         QCOMPARE(shown[0].words(), QStringLiteral("b")); // as the player shows them
     }
 
+    // A word-timed file retimed: a line stamped anew keeps its word times,
+    // moved as the line is, and shows them while it is timed; a line whose
+    // words were edited loses them, and a save can say which.
+    void wordTimesMoveWithTheirLine()
+    {
+        const QString file = QStringLiteral("[00:10.00]<00:10.00>Hello <00:10.50>world\n"
+                                            "[00:12.00]<00:12.00>second <00:12.40>line\n"
+                                            "[00:14.00]plain line\n");
+        TimingSheet sheet = TimingSheet::fromRows(parseLyrics(file));
+        sheet.stamp(10500); // the first line, 0.5 s later
+        sheet.stamp(11500); // the second, 0.5 s sooner
+        QCOMPARE(sheet.lyricsFile({}), QStringLiteral("[00:10.50]<00:10.50>Hello <00:11.00>world\n"
+                                                      "[00:11.50]<00:11.50>second <00:11.90>line\n"
+                                                      "[00:14.00]plain line\n"));
+        QVERIFY(sheet.rowsLosingWordTimes().empty());
+        const std::vector<LyricRow> shown = sheet.timedRows(); // the karaoke fill while timing
+        QCOMPARE(shown[0].line->starts.size(), size_t(2));
+        QCOMPARE(shown[0].line->starts[1].after, qint64(500));
+
+        sheet.setText(1, QStringLiteral("second line, edited"));
+        QCOMPARE(sheet.rowsLosingWordTimes(), std::vector<int>{2});
+        QVERIFY(sheet.lyricsFile({}).contains(QStringLiteral("[00:11.50]second line, edited\n")));
+        QVERIFY(sheet.timedRows()[1].line->starts.empty());
+        sheet.undo();
+        QVERIFY(sheet.rowsLosingWordTimes().empty());
+        sheet.joinWithNext(0);
+        QCOMPARE(sheet.rowsLosingWordTimes(), std::vector<int>{1});
+    }
+
+    // A draft reads back as the sheet was: rows, times, word times, cursor;
+    // other text is no draft.
+    void draftsReadBack()
+    {
+        TimingSheet sheet = TimingSheet::fromRows(
+            parseLyrics(QStringLiteral("[00:01.00]<00:01.20>a\tb <00:01.50>c\n[00:02.00]d\n")));
+        sheet.insertRow(2, QStringLiteral("not yet stamped"));
+        sheet.setCursor(1);
+        sheet.setText(1, QStringLiteral("d, edited"));
+        const std::optional<TimingSheet> back = TimingSheet::fromDraft(sheet.draftText());
+        QVERIFY(back);
+        QVERIFY(back->rows() == sheet.rows());
+        QCOMPARE(back->cursor(), 1);
+        for (const char* other : {"", "[00:01.00]lyrics\n", "orvel timing draft 1\ncursor x\n",
+                                  "orvel timing draft 1\ncursor 0\n12\tx@y\t0\tw\n"})
+            QVERIFY(!TimingSheet::fromDraft(QString::fromUtf8(other)));
+    }
+
     void timeTagsAndTypedTimes_data()
     {
         QTest::addColumn<QString>("typed");

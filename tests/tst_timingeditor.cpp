@@ -2,6 +2,8 @@
 #include "LyricsServer.h"
 #include "TestData.h"
 #include "WindowRig.h"
+#include "app/SystemEnd.h"
+#include "app/TerminationSignals.h"
 #include "lyrics/HttpGet.h"
 #include "playback/Player.h"
 #include "playback/PulseAudioOutput.h"
@@ -18,8 +20,11 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
+#include <csignal>
 #include <ctime>
+#include <unistd.h>
 
 // The timing editor as a user drives it: opened with T from where the focus
 // lands in the window, every key sent where the focus is; and stamps heard
@@ -207,8 +212,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
         QApplication::processEvents();
         QCOMPARE(dialog.width(), width);
-        QVERIFY2(dialog.status().contains(QLatin1String("400")) &&
-                     dialog.status().size() < 400,
+        QVERIFY2(dialog.status().contains(QLatin1String("400")) && dialog.status().size() < 400,
                  qPrintable(dialog.status()));
     }
 
@@ -256,6 +260,71 @@ private slots:
         QTRY_VERIFY(!open);
         QVERIFY(!mainWindow.core().lyrics().isDraftShown());
         QVERIFY(!QFile::exists(rig.track("01 Morning.lrc")));
+    }
+
+    // SIGTERM (a logout, a shutdown) while stamps are not saved: nothing is
+    // asked, the editor and the window close, the lines are kept as a draft
+    // and taken up when the editor opens next on the track.
+    void aSignalKeepsUnsavedStampsAsADraft()
+    {
+        WindowRig rig;
+        MainWindow& mainWindow = *rig.mainWindow;
+        QFile::remove(rig.track("01 Morning.lrc"));
+        QFile plain(rig.track("01 Morning.txt"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.write("line one\nline two\n");
+        plain.close();
+        QWidget* focus = showOverTheAlbum(rig);
+        QVERIFY(focus);
+        QTest::keyClick(focus, Qt::Key_T);
+        TimingEditor* editor = openedEditor(mainWindow);
+        QVERIFY(editor);
+        QTest::keyClick(editor->rows(), Qt::Key_Space);
+        rig.listen(700);
+        QTest::keyClick(editor->rows(), Qt::Key_Return);
+        QCOMPARE(editor->sheet().rows()[0].time, std::optional<qint64>(700));
+
+        // Any box that would hold the end is counted, and answered so that
+        // the test itself never hangs on one.
+        int asked = 0;
+        QTimer boxes;
+        connect(&boxes, &QTimer::timeout, [&asked] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                ++asked;
+                box->button(QMessageBox::Discard) ? box->button(QMessageBox::Discard)->click()
+                                                  : box->reject();
+            }
+        });
+        boxes.start(20);
+        const TerminationSignals terminations([&mainWindow] { endAtTheSystemsWord(mainWindow); });
+        const LyricsQuery track = mainWindow.core().lyrics().track();
+        QPointer<TimingEditor> open(editor);
+        QCOMPARE(::kill(::getpid(), SIGTERM), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!open, 3000);
+        QTRY_VERIFY(!mainWindow.isVisible());
+        QCOMPARE(asked, 0);
+        QVERIFY(!QFile::exists(rig.track("01 Morning.lrc")));
+        QVERIFY(!mainWindow.core().lyrics().cache().timingDraft(track).isEmpty());
+
+        // The next start of the player, on the same cache.
+        WindowRig next;
+        next.mainWindow->core().lyrics().setCache(mainWindow.core().lyrics().cache());
+        QFile::remove(next.track("01 Morning.lrc"));
+        QVERIFY(QFile::copy(rig.track("01 Morning.txt"), next.track("01 Morning.txt")));
+        QWidget* nextFocus = showOverTheAlbum(next);
+        QVERIFY(nextFocus);
+        QTest::keyClick(nextFocus, Qt::Key_T);
+        TimingEditor* again = openedEditor(*next.mainWindow);
+        QVERIFY(again);
+        QCOMPARE(again->sheet().rowCount(), 2);
+        QCOMPARE(again->sheet().rows()[0].time, std::optional<qint64>(700));
+        QCOMPARE(again->sheet().cursor(), 1);
+        QVERIFY(!again->status().isEmpty()); // says they are back
+        QPointer<TimingEditor> reopened(again);
+        whenOpen<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Discard)->click(); });
+        QTest::keyClick(again->rows(), Qt::Key_Escape); // the user's word: the draft is dropped
+        QTRY_VERIFY(!reopened);
+        QVERIFY(mainWindow.core().lyrics().cache().timingDraft(track).isEmpty());
     }
 
     // On a real sound server, with the player's stream alone on its sink: a

@@ -8,6 +8,7 @@
 #include "window/DesktopLyrics.h"
 #include "window/IdleHook.h"
 #include "window/StatusPictures.h"
+#include "window/TimingEditor.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -277,6 +278,9 @@ void MainWindow::showEvent(QShowEvent* event)
 
 void MainWindow::endWithoutWindow()
 {
+    // Nothing may ask at the end: lines being timed are kept as a draft.
+    for (TimingEditor* editor : findChildren<TimingEditor*>())
+        editor->keepDraftAndClose();
     if (closed_)
         return;
     closed_ = true;

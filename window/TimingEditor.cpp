@@ -19,6 +19,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <cstdio>
+
 #include <ctime>
 
 namespace
@@ -64,6 +66,9 @@ TimingEditor::TimingEditor(Player& player, QWidget* parent)
         sheet_ = TimingSheet::fromRows(lyrics.writtenTimeline().rows());
     else
         sheet_ = TimingSheet::fromPlainText(lyrics.plainTextAtHand());
+    // Lines stamped when the player last ended, before they were saved.
+    const std::optional<TimingSheet> draft =
+        TimingSheet::fromDraft(lyrics.cache().timingDraft(target_.query));
 
     auto* keys =
         new QLabel(tr("Enter: stamp the line as it begins and go to the next. "
@@ -185,6 +190,11 @@ TimingEditor::TimingEditor(Player& player, QWidget* parent)
     shortcut(QKeySequence::Save, [this] { save(); });
 
     resize(560, 460);
+    if (draft && !draft->isEmpty()) {
+        sheet_.takeUp(*draft);
+        setStatus(tr("The lines stamped before Orvel last ended are back, not yet saved (Undo "
+                     "sets them aside)"));
+    }
     pages_->setCurrentIndex(sheet_.isEmpty() ? 0 : 1);
     refresh();
     // The keys work from where the focus lands as the editor opens.
@@ -421,6 +431,19 @@ bool TimingEditor::save()
                              QMessageBox::Save | QMessageBox::Cancel,
                              QMessageBox::Cancel) != QMessageBox::Save)
         return false;
+    if (const std::vector<int> losing = sheet_.rowsLosingWordTimes(); !losing.empty()) {
+        QStringList rows;
+        for (const int row : losing)
+            rows << QString::number(row);
+        if (QMessageBox::warning(this, windowTitle(),
+                                 tr("The words of lines %1 were edited: their word times no "
+                                    "longer fit them, and are not saved. Save the lines without "
+                                    "them?")
+                                     .arg(rows.join(QStringLiteral(", "))),
+                                 QMessageBox::Save | QMessageBox::Cancel,
+                                 QMessageBox::Cancel) != QMessageBox::Save)
+            return false;
+    }
     bool replace = false;
     if (pathExists(target_.besidePath)) {
         replace = QMessageBox::question(
@@ -467,15 +490,30 @@ void TimingEditor::restoreReplaced(TrackLyrics::KeptCopy which)
     refresh();
 }
 
-void TimingEditor::done(int result)
+void TimingEditor::keepDraftAndClose()
 {
     if (sheet_.isModified() && sheet_.hasStamps()) {
+        QString error;
+        if (!player_.lyrics().cache().storeTimingDraft(target_.query, sheet_.draftText(), &error))
+            std::fprintf(stderr, "orvel: the lines being timed could not be kept: %s\n",
+                         qPrintable(error));
+    }
+    ending_ = true;
+    done(QDialog::Rejected);
+}
+
+void TimingEditor::done(int result)
+{
+    if (!ending_ && sheet_.isModified() && sheet_.hasStamps()) {
         const auto answer = QMessageBox::question(
             this, windowTitle(), tr("The lines stamped here are not saved. Save them?"),
             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
         if (answer == QMessageBox::Cancel || (answer == QMessageBox::Save && !save()))
             return;
     }
+    // Saved, or left by the user's word: no draft is kept any more.
+    if (!ending_)
+        player_.lyrics().cache().dropTimingDraft(target_.query);
     disconnect(&player_.lyrics(), nullptr, this, nullptr);
     player_.lyrics().endDraft();
     QDialog::done(result);

@@ -47,6 +47,10 @@ public:
     // False when the user kept the file there, or it failed (said in the status).
     bool save();
     void restoreReplaced(TrackLyrics::KeptCopy which);
+    // The player ends (a logout, a signal): lines stamped and not saved are
+    // kept as a draft, taken up when the editor opens next on the track,
+    // and the editor closes without asking anything.
+    void keepDraftAndClose();
 
 signals:
     // Timed lyrics were saved: their file's text, for a publish.
@@ -75,6 +79,7 @@ private:
     QString lastSaved_;
     bool refreshing_ = false;
     bool saving_ = false; // the lyrics shown change to the saved file meanwhile
+    bool ending_ = false; // the player ends: nothing is asked
     QStackedWidget* pages_ = nullptr;
     QPlainTextEdit* paste_ = nullptr;
     QTableWidget* table_ = nullptr;
