@@ -176,6 +176,43 @@ private slots:
         QVERIFY(panel->isFollowing());
     }
 
+    // A word-timed file of 100,000 lines, the panel opened mid-song: the
+    // line it lights is the window's, and it shows in the panel's middle at
+    // once, not lines behind.
+    void aLongFileOpensWithTheWindowsLineInSight()
+    {
+        WindowRig rig;
+        MainWindow& mainWindow = *rig.mainWindow;
+        QByteArray lrc;
+        for (int line = 0; line < 100000; ++line) {
+            const auto tag = [](int centis) {
+                return QByteArray::number(centis / 6000).rightJustified(2, '0') + ':' +
+                       QByteArray::number(centis / 100 % 60).rightJustified(2, '0') + '.' +
+                       QByteArray::number(centis % 100).rightJustified(2, '0');
+            };
+            lrc += '[' + tag(line) + "]<" + tag(line) + ">word " + QByteArray::number(line) + " <" +
+                   tag(line) + ">sung\n";
+        }
+        QFile file(rig.track("01 Morning.lrc"));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(lrc) == lrc.size());
+        file.close();
+        mainWindow.scanFolder(rig.album);
+        mainWindow.play();
+        QTRY_VERIFY_WITH_TIMEOUT(mainWindow.core().hasLyrics(), 5000); // read off the thread
+        rig.listen(2000);
+        QTRY_VERIFY(mainWindow.lyricLabel->text().startsWith(QLatin1String("word 2")));
+        LyricsPanel* panel = openedPanel(mainWindow);
+        QVERIFY(panel);
+        QCOMPARE(panel->lineCount(), 100000);
+        QCOMPARE(panel->lineText(panel->litLine()), mainWindow.lyricLabel->text());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            qAbs(panel->lineRect(panel->litLine()).center().y() - panel->height() / 2) <= 2, 200);
+        rig.listen(500); // 50 lines on
+        QCOMPARE(panel->lineText(panel->litLine()), mainWindow.lyricLabel->text());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            qAbs(panel->lineRect(panel->litLine()).center().y() - panel->height() / 2) <= 2, 200);
+    }
+
     // Its place and size come back after a restart; on a screen that is
     // gone, it comes back wholly on one that is there.
     void keptInTheSettings()

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -104,7 +105,7 @@ void LyricsPanel::reload()
     if (timed_) {
         qint64 before = -1;
         for (const LyricRow& row : timeline.rows()) {
-            lines_.push_back({row.line, row.time, row.time == before, 0, 0, false});
+            lines_.push_back({row.line, row.time, row.time == before, 0, 0, false, false});
             before = row.time;
         }
         hint_.clear();
@@ -114,7 +115,7 @@ void LyricsPanel::reload()
         for (const QString& text : plain.split(u'\n')) {
             auto line = std::make_shared<LyricLine>();
             line->words = text.trimmed();
-            lines_.push_back({std::move(line), -1, false, 0, 0, false});
+            lines_.push_back({std::move(line), -1, false, 0, 0, false, false});
         }
         while (!lines_.empty() && lines_.back().words->words.isEmpty())
             lines_.pop_back();
@@ -122,29 +123,98 @@ void LyricsPanel::reload()
     lit_ = -1;
     layOut();
     onPosition();
-    if (following_)
+    if (following_) {
         offset_ = targetOffset();
+        measureShown();
+    }
     update();
 }
 
 void LyricsPanel::layOut()
 {
-    const qreal width = qMax<qreal>(40, this->width() - 2 * kMargin);
-    qreal top = 0;
+    // Each line as one line of text until it comes near the sight: a
+    // hundred thousand lines are not wrapped to open the panel.
+    const qreal full = QFontMetricsF(font_).lineSpacing();
+    QFont smaller = font_;
+    smaller.setPointSizeF(font_.pointSizeF() * kTranslationScale);
+    const qreal small = QFontMetricsF(smaller).lineSpacing();
     for (Line& line : lines_) {
-        const QFontMetricsF metrics(fontOf(line));
-        const QString words = line.words->words.isEmpty() ? QStringLiteral(" ") : line.words->words;
-        const QRectF bounds = metrics.boundingRect(QRectF(0, 0, width, 1e6),
-                                                   Qt::TextWordWrap | Qt::AlignHCenter, words);
-        line.top = top;
-        line.height = qMax(bounds.height(), metrics.lineSpacing()) + metrics.lineSpacing() * 0.35;
-        line.wraps = bounds.height() > metrics.lineSpacing() * 1.5;
-        top += line.height;
+        line.height = (line.translation ? small : full) * 1.35;
+        line.wraps = false;
+        line.measured = false;
     }
+    restack(0);
+    measureShown();
     litLayout_ = {};
     if (lit_ >= 0 && lit_ < lineCount())
         litLayout_ = LineLayout::of(*lines_[size_t(lit_)].words, font_, kShownChars);
     update();
+}
+
+void LyricsPanel::restack(size_t from)
+{
+    qreal top = from == 0 ? 0 : lines_[from - 1].top + lines_[from - 1].height;
+    for (size_t index = from; index < lines_.size(); ++index) {
+        lines_[index].top = top;
+        top += lines_[index].height;
+    }
+}
+
+int LyricsPanel::lineAtHeight(qreal y) const
+{
+    const auto after = std::upper_bound(lines_.begin(), lines_.end(), y,
+                                        [](qreal at, const Line& line) { return at < line.top; });
+    return qMax(0, int(after - lines_.begin()) - 1);
+}
+
+void LyricsPanel::measure(int first, int last)
+{
+    first = qMax(0, first);
+    last = qMin(lineCount() - 1, last);
+    const qreal width = qMax<qreal>(40, this->width() - 2 * kMargin);
+    int changed = -1;
+    for (int index = first; index <= last; ++index) {
+        Line& line = lines_[size_t(index)];
+        if (line.measured)
+            continue;
+        line.measured = true;
+        const QFontMetricsF metrics(fontOf(line));
+        const QString words = line.words->words.isEmpty() ? QStringLiteral(" ") : line.words->words;
+        const QRectF bounds = metrics.boundingRect(QRectF(0, 0, width, 1e6),
+                                                   Qt::TextWordWrap | Qt::AlignHCenter, words);
+        const qreal height =
+            qMax(bounds.height(), metrics.lineSpacing()) + metrics.lineSpacing() * 0.35;
+        line.wraps = bounds.height() > metrics.lineSpacing() * 1.5;
+        if (std::abs(height - line.height) > 0.01) {
+            line.height = height;
+            if (changed < 0)
+                changed = index;
+        }
+    }
+    if (changed < 0)
+        return;
+    // What shows at the top stays there as lines above it grow.
+    const int anchor = lineAtHeight(offset_);
+    const qreal before = lines_[size_t(anchor)].top;
+    restack(size_t(changed));
+    offset_ += lines_[size_t(anchor)].top - before;
+}
+
+bool LyricsPanel::measureShown()
+{
+    const qreal was = offset_;
+    if (lines_.empty())
+        return false;
+    // A screen more on each side, so that a scroll finds them measured.
+    for (int pass = 0; pass < 3; ++pass) {
+        const int first = lineAtHeight(offset_ - height());
+        const int last = lineAtHeight(offset_ + 2.0 * height());
+        const qreal end = lines_[size_t(last)].top;
+        measure(first, last);
+        if (lineAtHeight(offset_ + 2.0 * height()) == last && lines_[size_t(last)].top == end)
+            break;
+    }
+    return offset_ != was;
 }
 
 int LyricsPanel::lineAtPosition(qint64* into, qint64* span) const
@@ -195,13 +265,14 @@ void LyricsPanel::onPosition()
     }
 }
 
-qreal LyricsPanel::targetOffset() const
+qreal LyricsPanel::targetOffset()
 {
     // The lit line's middle in the panel's middle; before the first, the
     // first line there.
     const int line = lit_ >= 0 ? lit_ : 0;
     if (line >= lineCount())
         return 0;
+    measure(line, line + 1);
     return lines_[size_t(line)].top + lines_[size_t(line)].height / 2 - height() / 2.0;
 }
 
@@ -209,18 +280,24 @@ void LyricsPanel::step()
 {
     // Two thirds of the way each frame, at least a pixel and never more than
     // a line's height: an ease onto the line, no jump.
-    const qreal left = targetOffset() - offset_;
+    const qreal target = targetOffset();
     const qreal lineHeight =
         lit_ >= 0 ? lines_[size_t(lit_)].height : QFontMetricsF(font_).lineSpacing();
+    // From far away (the panel opened mid-song, a seek) it is at the lit
+    // line at once, and eases over the last line only: never lines behind.
+    if (following_ && std::abs(target - offset_) > height())
+        offset_ = target - std::copysign(lineHeight, target - offset_);
+    const qreal left = target - offset_;
     if (!following_ || std::abs(left) < 0.5) {
         if (following_)
-            offset_ = targetOffset();
+            offset_ = target;
         frames_.stop();
     } else {
         offset_ += std::copysign(qBound<qreal>(1, std::abs(left) * 2 / 3, lineHeight), left);
-        if (std::abs(targetOffset() - offset_) < 2)
-            offset_ = targetOffset();
+        if (std::abs(target - offset_) < 2)
+            offset_ = target;
     }
+    measureShown();
     update();
 }
 
@@ -244,6 +321,7 @@ void LyricsPanel::browse(qreal pixels)
         followButton_->show();
         followAgain_.start();
     }
+    measureShown();
     update();
 }
 
@@ -260,13 +338,13 @@ QRect LyricsPanel::lineRect(int line) const
     return QRectF(0, shown.top - offset_, width(), shown.height).toAlignedRect();
 }
 
-int LyricsPanel::lineAt(const QPoint& point) const
+int LyricsPanel::lineAt(const QPoint& point)
 {
-    for (int line = 0; line < lineCount(); ++line) {
-        if (lineRect(line).contains(point))
-            return line;
-    }
-    return -1;
+    if (lines_.empty())
+        return -1;
+    measureShown();
+    const int line = lineAtHeight(point.y() + offset_);
+    return lineRect(line).contains(point) ? line : -1;
 }
 
 void LyricsPanel::paintEvent(QPaintEvent* event)
@@ -285,7 +363,12 @@ void LyricsPanel::paintEvent(QPaintEvent* event)
                          Qt::AlignHCenter | Qt::TextWordWrap, text);
         return;
     }
-    for (int index = 0; index < lineCount(); ++index) {
+    // Lines that came into sight since the last frame, measured now: what
+    // they moved is drawn whole by the next frame.
+    if (measureShown())
+        update();
+    const int last = lineAtHeight(offset_ + event->rect().bottom() + 1);
+    for (int index = lineAtHeight(offset_ + event->rect().top()); index <= last; ++index) {
         const Line& line = lines_[size_t(index)];
         const QRectF place(area.left(), line.top - offset_, area.width(), line.height);
         if (!place.intersects(event->rect()))

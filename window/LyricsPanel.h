@@ -68,8 +68,9 @@ private:
         qint64 time = -1; // -1: not timed
         bool translation = false;
         qreal top = 0;
-        qreal height = 0;
+        qreal height = 0; // one line of text until measured
         bool wraps = false;
+        bool measured = false;
     };
     void reload();
     void layOut();
@@ -78,9 +79,17 @@ private:
     void browse(qreal pixels);
     // The line shown at the player's position; -1 before the first.
     int lineAtPosition(qint64* into, qint64* span) const;
-    qreal targetOffset() const;
+    qreal targetOffset();
+    // Only what shows is laid out: a line is measured (wrapped to the
+    // panel's width) once it is about to show, the lines below it moved on,
+    // and the line at the top of the panel kept where it is.
+    void measure(int first, int last);
+    bool measureShown(); // whether what shows moved
+    void restack(size_t from);
+    // The line at height y of the lines (the last one past their end).
+    int lineAtHeight(qreal y) const;
     QFont fontOf(const Line& line) const;
-    int lineAt(const QPoint& point) const;
+    int lineAt(const QPoint& point);
 
     Player& player_;
     std::vector<Line> lines_;
