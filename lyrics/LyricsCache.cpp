@@ -79,6 +79,11 @@ bool LyricsCache::store(const QString& path, const QByteArray& bytes, QString* e
     return writeFileAtomically(path, bytes, error, Links::Replace);
 }
 
+void LyricsCache::dropLyrics(const LyricsQuery& track) const
+{
+    QFile::remove(lyricsPath(track));
+}
+
 bool LyricsCache::storeLyrics(const LyricsQuery& track, const QString& text, QString* error) const
 {
     if (!store(lyricsPath(track), text.toUtf8(), error))
@@ -88,7 +93,7 @@ bool LyricsCache::storeLyrics(const LyricsQuery& track, const QString& text, QSt
     return true;
 }
 
-std::optional<OnlineLyrics::Kind> LyricsCache::mark(const LyricsQuery& track) const
+std::optional<OnlineLyrics::Kind> LyricsCache::mark(const LyricsQuery& track, bool chosen) const
 {
     const QString base = baseName(track);
     if (QFileInfo::exists(base + QStringLiteral(".instrumental")))
@@ -98,7 +103,7 @@ std::optional<OnlineLyrics::Kind> LyricsCache::mark(const LyricsQuery& track) co
         const QFileInfo mark(base + QLatin1String(suffix));
         const qint64 age =
             mark.exists() ? mark.lastModified().secsTo(QDateTime::currentDateTime()) : -1;
-        if (age >= 0 && age < kMarkKeptSeconds)
+        if (age >= 0 && (chosen || age < kMarkKeptSeconds))
             return kind;
     }
     return std::nullopt;

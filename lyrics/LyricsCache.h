@@ -24,6 +24,7 @@ public:
     // The kept lyrics text, when there is one that can be read.
     std::optional<QString> lyrics(const LyricsQuery& track) const;
     // Keeps text (UTF-8, written atomically); false with *error when it cannot.
+    void dropLyrics(const LyricsQuery& track) const;
     bool storeLyrics(const LyricsQuery& track, const QString& text, QString* error) const;
     // Replaces the kept lyrics file with bytes as they are (a timing fixed).
     bool rewriteLyrics(const LyricsQuery& track, const QByteArray& bytes, QString* error) const
@@ -32,7 +33,8 @@ public:
     }
     // What the server said instead of timed lyrics: nothing, only plain
     // lyrics (both asked again after a week), or instrumental (kept).
-    std::optional<OnlineLyrics::Kind> mark(const LyricsQuery& track) const;
+    // chosen: the mark of a record the user chose, which does not age.
+    std::optional<OnlineLyrics::Kind> mark(const LyricsQuery& track, bool chosen = false) const;
     // plain: the unsynchronized lyrics the server had, kept with the mark
     // for the user to time.
     void storeMark(const LyricsQuery& track, OnlineLyrics::Kind kind,

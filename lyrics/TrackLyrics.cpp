@@ -12,6 +12,7 @@
 #include "base/TextFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QPromise>
 #include <QThreadPool>
@@ -37,6 +38,7 @@ constexpr qint64 kLargeLyricsBytes = 64 * 1024;
 struct ParsedLyrics {
     bool found = false; // there was text to read
     LyricTimeline timeline;
+    QString plain; // the text of a file without times
     qint64 offset = 0;
     QString error;
     bool stored = false; // kept in the cache
@@ -75,11 +77,34 @@ qint64 readingCost(const QString& path)
     return size > kLargestLyricsFile ? 0 : size;
 }
 
+// Text people write: letters, and next to no control characters or
+// characters that could not be decoded.
+bool looksLikeText(const QString& text)
+{
+    qsizetype letters = 0;
+    qsizetype odd = 0;
+    for (const QChar c : text) {
+        if (c.isLetter())
+            ++letters;
+        else if ((c.category() == QChar::Other_Control && c != u'\n' && c != u'\r' && c != u'\t') ||
+                 c == QChar::ReplacementCharacter)
+            ++odd;
+    }
+    return letters > 0 && odd * 100 <= text.size();
+}
+
 ParsedLyrics parsedFile(const QString& path)
 {
     ParsedLyrics parsed;
-    parsed.timeline = LyricTimeline(readLyricsFile(path, &parsed.error, &parsed.offset));
     parsed.found = true;
+    const std::optional<QString> text = readLyricsText(path, &parsed.error);
+    if (!text)
+        return parsed;
+    parsed.timeline = LyricTimeline(parseLyrics(*text, &parsed.offset));
+    // Words without times are plain lyrics; bytes that read as no text
+    // (junk, a binary file) are none.
+    if (parsed.timeline.isEmpty() && looksLikeText(*text))
+        parsed.plain = *text;
     return parsed;
 }
 
@@ -139,8 +164,10 @@ void TrackLyrics::setTimeline(LyricTimeline timeline, Source source, qint64 ownO
 
 void TrackLyrics::convertShown()
 {
+    // Only lyrics are converted, never a line of the player's own.
     if (converter_)
-        shown_ = LyricTimeline(converter_->convert(timeline_.rows()));
+        shown_ = source_ == Source::Said ? timeline_
+                                         : LyricTimeline(converter_->convert(timeline_.rows()));
 }
 
 void TrackLyrics::moveSooner(qint64 ms)
@@ -189,6 +216,7 @@ void TrackLyrics::clear()
     setRows({}, Source::None, 0);
     draft_.reset();
     tagPlain_.clear();
+    plainFile_ = false;
     sourcePath_.clear();
     fileStamp_.reset();
     trackPath_.clear();
@@ -221,40 +249,83 @@ void TrackLyrics::load(const Track& track, const FileTags& tags, qint64 lengthMs
     query_ = lyricsQueryFor(track, tags, int((lengthMs + 500) / 1000));
     if (!track.isCueTrack())
         tagPlain_ = tags.plainLyrics;
-    const quint64 serial = loadSerial_;
     const QString file = lyricsFileForTrack(track);
+    // A cue sheet's track: the image's tag is the whole album's.
+    std::vector<LyricRow> tagRows = track.isCueTrack() ? std::vector<LyricRow>{} : tags.lyrics;
+    // A folder (or a pipe) named Song.lrc: said, and passed over.
+    if (!pathExists(file) && !isRegularFile(besidePath_) && QFileInfo(besidePath_).exists()) {
+        const QString said = noLyricsIn(besidePath_);
+        if (error)
+            *error = said;
+        else
+            emit notice(said);
+    }
     // The user's own timing, which the folder could not take, comes first.
-    if (pathExists(file) && !cache_.isRetimed(query_)) {
-        fileStamp_ = fileStamp(file);
-        sourcePath_ = file;
-        watch(file);
-        parseThen(
-            this, readingCost(file), [file] { return parsedFile(file); },
-            [this, serial, error](ParsedLyrics parsed, bool later) {
-                if (serial != loadSerial_)
-                    return;
+    if (!pathExists(file) || cache_.isRetimed(query_)) {
+        loadKept(std::move(tagRows), false);
+        return;
+    }
+    const quint64 serial = loadSerial_;
+    fileStamp_ = fileStamp(file);
+    sourcePath_ = file;
+    watch(file);
+    parseThen(
+        this, readingCost(file), [file] { return parsedFile(file); },
+        [this, serial, error, file, tagRows = std::move(tagRows)](ParsedLyrics parsed,
+                                                                  bool later) mutable {
+            if (serial != loadSerial_)
+                return;
+            const auto tell = [&](const QString& text) {
+                if (!later && error)
+                    *error = text;
+                else if (!text.isEmpty())
+                    emit notice(text);
+            };
+            if (parsed.timeline.isEmpty() && parsed.error.isEmpty() &&
+                parsed.plain.trimmed().isEmpty()) {
+                tell(noLyricsIn(file));
+                if (!watcher_.files().isEmpty())
+                    watcher_.removePaths(watcher_.files());
+                sourcePath_.clear();
+                fileStamp_.reset();
+                loadKept(std::move(tagRows), later);
+                return;
+            }
+            if (parsed.timeline.isEmpty() && parsed.error.isEmpty()) {
+                sayPlain(parsed.plain);
+                sourcePath_ = file;
+                plainFile_ = true;
+            } else {
                 setTimeline(std::move(parsed.timeline), Source::File, parsed.offset);
                 // A timing this file could not take the last time.
                 if (const std::optional<qint64> kept = cache_.offset(query_))
                     shownSooner_ = *kept - parsed.offset;
-                if (!later) {
-                    if (error)
-                        *error = parsed.error;
-                    return;
-                }
-                if (!parsed.error.isEmpty())
-                    emit notice(parsed.error);
+            }
+            tell(parsed.error);
+            if (later)
                 emit changed();
-            });
+        });
+}
+
+void TrackLyrics::loadKept(std::vector<LyricRow> tagRows, bool later)
+{
+    // "No lyrics for this track", as the user chose.
+    if (cache_.choice(query_) == 0) {
+        if (later)
+            emit changed();
         return;
     }
-    // "No lyrics for this track", as the user chose.
-    if (cache_.choice(query_) == 0)
+    // The user chose a record without times: it holds over any copy kept.
+    if (const std::optional<qint64> chosen = cache_.choice(query_);
+        chosen && cache_.mark(query_, true)) {
+        askOrSay();
+        if (later)
+            emit changed();
         return;
+    }
     // A copy kept before (found online, or the tag's lyrics with their
     // timing fixed, or the user's choice) comes before the tag.
-    // A cue sheet's track: the image's tag is the whole album's.
-    std::vector<LyricRow> tagRows = track.isCueTrack() ? std::vector<LyricRow>{} : tags.lyrics;
+    const quint64 serial = loadSerial_;
     parseThen(
         this, fileSize(cache_.lyricsPath(query_)),
         [cache = cache_, query = query_] {
@@ -265,7 +336,8 @@ void TrackLyrics::load(const Track& track, const FileTags& tags, qint64 lengthMs
             }
             return parsed;
         },
-        [this, serial, tagRows = std::move(tagRows)](ParsedLyrics parsed, bool later) mutable {
+        [this, serial, later, tagRows = std::move(tagRows)](ParsedLyrics parsed,
+                                                            bool parsedLater) mutable {
             if (serial != loadSerial_)
                 return;
             if (!parsed.found && !tagRows.empty()) {
@@ -275,23 +347,44 @@ void TrackLyrics::load(const Track& track, const FileTags& tags, qint64 lengthMs
                 sourcePath_ = cache_.lyricsPath(query_);
             } else {
                 askOrSay();
+                if (later || parsedLater)
+                    emit changed();
                 return;
             }
-            if (later)
+            if (later || parsedLater)
                 emit changed();
         });
+}
+
+QString TrackLyrics::noLyricsIn(const QString& file)
+{
+    return tr("No lyrics in \"%1\": looked for elsewhere").arg(fileNamePart(file));
+}
+
+void TrackLyrics::sayPlain(const QString& plain)
+{
+    say(tr("These lyrics have no times: press T to time them"));
+    plainAtHand_ = plain;
 }
 
 void TrackLyrics::askOrSay()
 {
     // A choice the user made holds over any lookup.
     if (const std::optional<qint64> chosen = cache_.choice(query_)) {
-        if (const std::optional<OnlineLyrics::Kind> mark = cache_.mark(query_); mark && *chosen)
+        if (const std::optional<OnlineLyrics::Kind> mark = cache_.mark(query_, true);
+            mark && *chosen)
             say(mark.value());
         return;
     }
     if (const std::optional<OnlineLyrics::Kind> mark = cache_.mark(query_)) {
         say(mark.value());
+        return;
+    }
+    // The tag's words without times, until timed ones are found.
+    if (!tagPlain_.trimmed().isEmpty()) {
+        sayPlain(tagPlain_);
+        if (online_ && !server_.isEmpty())
+            asked_ = lookup_.find(query_);
         return;
     }
     if (online_) {
@@ -310,7 +403,7 @@ void TrackLyrics::say(OnlineLyrics::Kind kind)
     if (kind == OnlineLyrics::Kind::Instrumental)
         say(tr("Instrumental"));
     else if (kind == OnlineLyrics::Kind::PlainOnly)
-        say(tr("Only unsynchronized lyrics exist for this song"));
+        sayPlain(!tagPlain_.trimmed().isEmpty() ? tagPlain_ : cache_.plainLyrics(query_));
 }
 
 void TrackLyrics::onFound(quint64 query, const OnlineLyrics& lyrics)
@@ -391,6 +484,8 @@ bool TrackLyrics::useChosen(const LyricsRecord& record, QString* error)
         return false;
     bool kept = cache_.storeChoice(query_, qMax<qint64>(1, record.id), error);
     if (record.lyrics.kind != OnlineLyrics::Kind::Timed) {
+        // The choice holds over any copy kept before.
+        cache_.dropLyrics(query_);
         cache_.storeMark(query_, record.lyrics.kind, record.plain);
         say(record.lyrics.kind);
         emit changed();
@@ -708,7 +803,7 @@ void TrackLyrics::watch(const QString& path)
 
 void TrackLyrics::rereadFile()
 {
-    if (source_ != Source::File)
+    if (source_ != Source::File && !plainFile_)
         return;
     // An editor that saves by renaming leaves the watch on the old file.
     if (!watcher_.files().contains(sourcePath_) && pathExists(sourcePath_))
@@ -719,14 +814,20 @@ void TrackLyrics::rereadFile()
     const quint64 serial = loadSerial_;
     parseThen(
         this, readingCost(sourcePath_), [path = sourcePath_] { return parsedFile(path); },
-        [this, serial](ParsedLyrics parsed, bool) {
-            if (serial != loadSerial_ || source_ != Source::File)
+        [this, serial, path = sourcePath_](ParsedLyrics parsed, bool) {
+            if (serial != loadSerial_ || (source_ != Source::File && !plainFile_))
                 return;
             if (!parsed.error.isEmpty()) {
                 emit notice(parsed.error);
                 return;
             }
-            setTimeline(std::move(parsed.timeline), Source::File, parsed.offset);
+            plainFile_ = parsed.timeline.isEmpty() && !parsed.plain.trimmed().isEmpty();
+            if (plainFile_) {
+                sayPlain(parsed.plain);
+                sourcePath_ = path;
+            } else {
+                setTimeline(std::move(parsed.timeline), Source::File, parsed.offset);
+            }
             emit changed();
         });
 }

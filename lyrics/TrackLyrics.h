@@ -132,6 +132,12 @@ public:
     // the one loaded). With the first copy back, no copy is kept any more.
     bool restoreBackup(const TimedTarget& target, QString* error, KeptCopy which = KeptCopy::Last);
 
+    // Plain lyrics (words without times) are what the track has: the line
+    // says so, and plainTextAtHand() holds them.
+    bool hasPlainLyricsOnly() const
+    {
+        return source_ == Source::Said && !plainTextAtHand().isEmpty();
+    }
     // Whether there are lyrics that do not come from a file beside the track.
     bool canSaveBeside() const;
     // The .lrc a save would write.
@@ -171,6 +177,14 @@ private:
     void say(OnlineLyrics::Kind kind);
     // No lyrics at hand: what the server said before, or ask it, or a hint.
     void askOrSay();
+    // After the file beside the track (none, or none to read): the user's
+    // choice, the copy kept in the cache, the tag's, or the lookup. later:
+    // called once load() has returned, so that changed() is due.
+    void loadKept(std::vector<LyricRow> tagRows, bool later);
+    static QString noLyricsIn(const QString& file);
+    // Plain lyrics, words without times: the line says so, the panel and the
+    // timing editor take the words.
+    void sayPlain(const QString& plain);
     void onFound(quint64 query, const OnlineLyrics& lyrics);
     void onFailed(quint64 query, const QString& reason);
     void watch(const QString& path);
@@ -190,6 +204,7 @@ private:
     LyricTimeline timeline_; // as written
     std::optional<LyricTimeline> draft_; // being timed by the user
     QString tagPlain_;                   // the track's tag's plain lyrics
+    bool plainFile_ = false; // the lyrics file beside the track holds words without times
     // What plainTextAtHand found, read once for the lyrics at hand.
     mutable std::optional<QString> plainAtHand_;
     std::unique_ptr<ScriptConverter> converter_; // none: shown as written

@@ -449,6 +449,7 @@ private slots:
         QFile::copy(testData("random.mp3"), rig.track("bad.mp3"));
         QFile lyrics(rig.track("01 Morning.lrc"));
         QVERIFY(lyrics.open(QIODevice::WriteOnly));
+        lyrics.write("[00:00.50]morning\n");
         lyrics.close();
         rig.player.openFolder(rig.album);
         rig.player.play();

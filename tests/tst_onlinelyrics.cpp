@@ -532,6 +532,95 @@ private slots:
         QCOMPARE(lyrics.chosenRecord(), std::optional<qint64>(0));
     }
 
+    // A plain-only record chosen over synced lyrics found before: the
+    // choice holds over the copy kept, across another track and a restart,
+    // and its words are the plain lyrics at hand; a synced record chosen
+    // after it holds in turn.
+    void aPlainOnlyChoiceHoldsOverWhatWasKept()
+    {
+        LyricsServer server;
+        QTemporaryDir dir;
+        server.add(QStringLiteral("Song"), QStringLiteral("Band"), QStringLiteral("Live"), 3.2,
+                   QStringLiteral("[00:00.50]automatic"));
+        const QString track = taggedTrack(dir.path(), QStringLiteral("a.mp3"),
+                                          QStringLiteral("Band"), QStringLiteral("Song"));
+        const QString other = trackWithLyrics(dir.path(), "b", "[00:01.00]b\n");
+        const LyricsCache cache(dir.path() + QStringLiteral("/cache"));
+        QString error;
+        TrackLyrics lyrics;
+        lyrics.setCache(cache);
+        lyrics.setServer(server.address());
+        lyrics.setOnline(true);
+        QSignalSpy changed(&lyrics, &TrackLyrics::changed);
+        lyrics.load(track, 3000, &error);
+        QVERIFY(changed.wait(5000));
+        QCOMPARE(lyrics.timeline().wordsAt(600), QStringLiteral("automatic"));
+        LyricsRecord plain;
+        plain.id = 7;
+        plain.plain = QStringLiteral("words without\ntimes");
+        plain.lyrics = {OnlineLyrics::Kind::PlainOnly, {}, 7};
+        QVERIFY2(lyrics.useChosen(plain, &error), qPrintable(error));
+        const auto holdsThePlainChoice = [&](TrackLyrics& shown) {
+            QVERIFY(shown.hasPlainLyricsOnly());
+            QCOMPARE(shown.plainTextAtHand(), plain.plain);
+            QCOMPARE(shown.recordInUse(), qint64(7));
+        };
+        holdsThePlainChoice(lyrics);
+        lyrics.load(other, 3000, &error); // next, then previous
+        lyrics.load(track, 3000, &error);
+        holdsThePlainChoice(lyrics);
+        {
+            TrackLyrics restarted;
+            restarted.setCache(cache);
+            restarted.load(track, 3000, &error);
+            holdsThePlainChoice(restarted);
+        }
+        LyricsRecord synced;
+        synced.id = 8;
+        synced.lyrics = {OnlineLyrics::Kind::Timed, QStringLiteral("[00:00.50]chosen"), 8};
+        QVERIFY(lyrics.useChosen(synced, &error));
+        lyrics.load(other, 3000, &error);
+        lyrics.load(track, 3000, &error);
+        QCOMPARE(lyrics.timeline().wordsAt(600), QStringLiteral("chosen"));
+    }
+
+    // A lyrics file of junk bytes, or a folder named as one, is said once
+    // to hold no lyrics, and the next source is taken: here the tag's.
+    void aLyricsFileOfNoTextIsPassedOver_data()
+    {
+        QTest::addColumn<QByteArray>("junk"); // empty: a folder named Song.lrc
+        QByteArray random(4096, '\0');
+        for (int i = 0; i < random.size(); ++i)
+            random[i] = char((i * 7919 + 13) % 251);
+        QTest::newRow("junk bytes") << random;
+        QTest::newRow("a folder") << QByteArray();
+    }
+    void aLyricsFileOfNoTextIsPassedOver()
+    {
+        QFETCH(QByteArray, junk);
+        QTemporaryDir dir;
+        const QString track =
+            taggedTrack(dir.path(), QStringLiteral("Song.mp3"), QStringLiteral("Band"),
+                        QStringLiteral("Song"), QStringLiteral("from the tag"));
+        const QString lrc = dir.filePath(QStringLiteral("Song.lrc"));
+        if (junk.isEmpty())
+            QVERIFY(QDir().mkdir(lrc));
+        else
+            write(lrc, junk);
+        TrackLyrics lyrics;
+        lyrics.setCache(LyricsCache(dir.filePath(QStringLiteral("cache"))));
+        QSignalSpy notices(&lyrics, &TrackLyrics::notice);
+        QString error;
+        lyrics.load(track, 3000, &error);
+        const QStringList told =
+            notices.isEmpty() ? QStringList{error} : QStringList{notices[0][0].toString()};
+        QCOMPARE(notices.size() + (error.isEmpty() ? 0 : 1), 1);
+        QVERIFY2(told[0].contains(QLatin1String("Song.lrc")) && !told[0].contains(dir.path()),
+                 qPrintable(told[0]));
+        QVERIFY(lyrics.hasPlainLyricsOnly());
+        QCOMPARE(lyrics.plainTextAtHand(), QStringLiteral("from the tag"));
+    }
+
     void offlineTellsOncePerRunAndAsksNothing()
     {
         LyricsServer server;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowRig.h"
+#include "lyrics/ChineseScript.h"
 #include "lyrics/HttpGet.h"
 #include "window/StatusPictures.h"
 
@@ -115,6 +116,29 @@ private slots:
         QTest::mousePress(mainWindow.seekBar, Qt::LeftButton, {}, thumb);
         mainWindow.seekBar->setValue(200);
         QCOMPARE(mainWindow.lyricLabel->text(), QStringLiteral("01 Morning"));
+    }
+
+    // Plain lyrics (a text file without times): the line says so in the
+    // player's language, and says T times them; a script chosen for the
+    // lyrics never converts that line of the player's own.
+    void plainLyricsAreSaidToHaveNoTimes()
+    {
+        WindowRig rig;
+        MainWindow& mainWindow = *rig.mainWindow;
+        QFile::remove(rig.track("01 Morning.lrc"));
+        QFile plain(rig.track("01 Morning.txt"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.write("\xe6\x99\xa8\xe5\x85\x89 words\n"); // 晨光
+        plain.close();
+        mainWindow.scanFolder(rig.album);
+        mainWindow.play();
+        rig.listen(600);
+        const QString said = QStringLiteral("這些歌詞沒有時間：按 T 為它們對時");
+        QCOMPARE(mainWindow.lyricLabel->text(), said);
+        mainWindow.core().lyrics().setScript(ChineseScript::Simplified);
+        rig.listen(300);
+        QCOMPARE(mainWindow.lyricLabel->text(), said);
+        QVERIFY(mainWindow.core().lyrics().plainTextAtHand().startsWith(QStringLiteral("晨光")));
     }
 
     void keysOnTheSeekBarMoveTheTextOnly()

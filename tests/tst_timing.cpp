@@ -236,7 +236,10 @@ private slots:
         const QString a = dir.filePath(QStringLiteral("a"));
         QDir().mkpath(a);
         lyrics.load(track(a, "plain one\nplain two\n", ".txt"), 3000, &error);
-        QVERIFY(lyrics.timeline().isEmpty());
+        QVERIFY(lyrics.writtenTimeline().isEmpty());
+        QVERIFY(lyrics.hasPlainLyricsOnly()); // the line says they have no times, and T
+        QVERIFY2(lyrics.timeline().wordsAt(0)->contains(QLatin1String("T ")),
+                 qPrintable(*lyrics.timeline().wordsAt(0)));
         QCOMPARE(lyrics.plainTextAtHand(), QStringLiteral("plain one\nplain two\n"));
 
         const QString b = dir.filePath(QStringLiteral("b"));
@@ -272,8 +275,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!changed.isEmpty(), 5000);
         QCOMPARE(lyrics.plainTextAtHand(), QStringLiteral("server one\nserver two"));
         // What shows is the player's own line, no lyrics to retime.
-        QCOMPARE(lyrics.timeline().wordsAt(0),
-                 QStringLiteral("Only unsynchronized lyrics exist for this song"));
+        QVERIFY(lyrics.hasPlainLyricsOnly());
         QVERIFY(lyrics.writtenTimeline().isEmpty());
         // Kept with the mark: the next play asks nothing and has it too.
         const qsizetype asked = server.requests().size();

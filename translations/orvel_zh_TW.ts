@@ -562,6 +562,22 @@ Orvel already runs, it is given the folder or file.
         <source>No copy of &quot;%1&quot; is kept</source>
         <translation>沒有保留「%1」的副本</translation>
     </message>
+    <message>
+        <source>These lyrics have no times: press T to time them</source>
+        <translation>這些歌詞沒有時間：按 T 為它們對時</translation>
+    </message>
+    <message>
+        <source>No lyrics in &quot;%1&quot;: looked for elsewhere</source>
+        <translation>「%1」裡沒有歌詞：改從別處找</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is being written by another program: nothing was saved. Try again in a moment.</source>
+        <translation>「%1」正由另一個程式寫入：沒有儲存任何內容。請稍後再試。</translation>
+    </message>
+    <message>
+        <source>Cannot write &quot;%1&quot;: %2. The lyrics stay in Orvel's cache, and play from there.</source>
+        <translation>無法寫入「%1」：%2。歌詞留在 Orvel 的快取中，並從那裡播放。</translation>
+    </message>
 </context>
 <context>
     <name>LyricsLookup</name>
@@ -800,6 +816,10 @@ Orvel already runs, it is given the folder or file.
             <numerusform>找到 %n 份</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Saved as &quot;%1&quot; beside the track: that file is now the lyrics in use</source>
+        <translation>已在歌曲旁存為「%1」：現在使用的就是這個檔案的歌詞</translation>
+    </message>
 </context>
 <context>
     <name>LocalPath</name>
@@ -853,6 +873,52 @@ Orvel already runs, it is given the folder or file.
     <message>
         <source>The server %1 did not take the lyrics (status %2): %3</source>
         <translation>伺服器 %1 沒有接受歌詞（狀態 %2）：%3</translation>
+    </message>
+    <message>
+        <source>No nonce was found in %1: the work stopped there, and nothing was published</source>
+        <translation>%1 內沒有找到 nonce：運算就此停止，沒有發佈任何內容</translation>
+    </message>
+    <message>
+        <source>The server %1 asks for about %2 hashes, which this computer would take about %3 to find: more than the %4 allowed, so none were tried</source>
+        <translation>伺服器 %1 要求約 %2 次雜湊，這台電腦大約需要 %3 才能找到：超過允許的 %4，因此沒有開始</translation>
+    </message>
+    <message>
+        <source>The server %1 gave no whole answer: %2</source>
+        <translation>伺服器 %1 沒有給出完整的回應：%2</translation>
+    </message>
+    <message>
+        <source>more than a million years</source>
+        <translation>超過一百萬年</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n year(s)</source>
+        <translation>
+            <numerusform>%n 年</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n day(s)</source>
+        <translation>
+            <numerusform>%n 天</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n hour(s)</source>
+        <translation>
+            <numerusform>%n 小時</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n minute(s)</source>
+        <translation>
+            <numerusform>%n 分鐘</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n second(s)</source>
+        <translation>
+            <numerusform>%n 秒</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1046,6 +1112,18 @@ Orvel already runs, it is given the folder or file.
         <source>The lines stamped here are not saved. Save them?</source>
         <translation>這裡記下時間的歌詞還沒有儲存。要儲存嗎？</translation>
     </message>
+    <message>
+        <source>Restore the file as it first was</source>
+        <translation>還原成最初的檔案</translation>
+    </message>
+    <message>
+        <source>The lines stamped before Orvel last ended are back, not yet saved (Undo sets them aside)</source>
+        <translation>Orvel 上次結束前標記的行已經回來，尚未儲存（復原可將它們擱置）</translation>
+    </message>
+    <message>
+        <source>The words of lines %1 were edited: their word times no longer fit them, and are not saved. Save the lines without them?</source>
+        <translation>第 %1 行的文字已修改：逐字時間不再相符，不會儲存。要儲存不含逐字時間的這些行嗎？</translation>
+    </message>
 </context>
 <context>
     <name>TrackListModel</name>
@@ -1086,6 +1164,25 @@ Orvel already runs, it is given the folder or file.
     <message>
         <source>Follow</source>
         <translation>跟著歌曲</translation>
+    </message>
+</context>
+<context>
+    <name>BesideTrackFile</name>
+    <message>
+        <source>it is a link to a file in another folder</source>
+        <translation>它是連到另一個資料夾中檔案的連結</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>它不是一般檔案</translation>
+    </message>
+    <message>
+        <source>its folder is read-only</source>
+        <translation>它所在的資料夾是唯讀的</translation>
+    </message>
+    <message>
+        <source>another program is writing it</source>
+        <translation>另一個程式正在寫入它</translation>
     </message>
 </context>
 </TS>

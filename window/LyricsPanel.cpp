@@ -101,7 +101,8 @@ void LyricsPanel::reload()
     const bool playing = player_.state() != PlayState::Stopped;
     title_ = playing ? player_.currentTitle() : player_.cursorTitle();
     const LyricTimeline& timeline = player_.lyrics().timeline();
-    timed_ = playing && !timeline.isEmpty();
+    // Plain lyrics show as text to scroll, not the line saying they have no times.
+    timed_ = playing && !timeline.isEmpty() && !player_.lyrics().hasPlainLyricsOnly();
     if (timed_) {
         qint64 before = -1;
         for (const LyricRow& row : timeline.rows()) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LyricsSearchDialog.h"
 
+#include "base/PathText.h"
+
 #include "playback/Player.h"
 #include "window/SaveLyricsBeside.h"
 
@@ -214,30 +216,40 @@ void LyricsSearchDialog::onListed(quint64 query, const std::vector<LyricsRecord>
     records_ = records;
     results->clear();
     preview->clear();
-    // The record the lyrics in use come from: the user's choice, else the lookup's.
-    const LyricsCache& cache = player_->lyrics().cache();
-    const std::optional<qint64> chosen =
-        playing_ ? std::optional<qint64>(player_->lyrics().recordInUse())
-                 : cache.choice(query_).value_or(cache.record(query_).value_or(0));
     for (const LyricsRecord& record : records_) {
         const double difference = record.duration - durationSeconds_;
-        const QString kind =
-            record.lyrics.kind == OnlineLyrics::Kind::Timed          ? tr("synced")
-            : record.lyrics.kind == OnlineLyrics::Kind::PlainOnly    ? tr("plain only")
-            : record.lyrics.kind == OnlineLyrics::Kind::Instrumental ? tr("instrumental")
-                                                                     : tr("none");
         const QString sign = difference >= 0 ? QStringLiteral("+") : QString();
         // The table owns its rows.
         new QTreeWidgetItem(results,
                             {record.title, record.artist, record.album, lengthText(record.duration),
                              sign + QString::number(difference, 'f', 1) + QStringLiteral(" s"),
-                             chosen && *chosen == record.id ? tr("%1, in use").arg(kind) : kind});
+                             QString()});
     }
+    markInUse();
     status->setText(records_.empty() ? tr("Nothing found for these names")
                                      : tr("%n found", nullptr, int(records_.size())));
     if (!records_.empty()) {
         results->setCurrentItem(results->topLevelItem(0));
         results->setFocus();
+    }
+}
+
+void LyricsSearchDialog::markInUse()
+{
+    // The record the lyrics in use come from: the user's choice, else the lookup's.
+    const LyricsCache& cache = player_->lyrics().cache();
+    const std::optional<qint64> chosen =
+        playing_ ? std::optional<qint64>(player_->lyrics().recordInUse())
+                 : cache.choice(query_).value_or(cache.record(query_).value_or(0));
+    for (int row = 0; row < results->topLevelItemCount() && row < int(records_.size()); ++row) {
+        const LyricsRecord& record = records_[size_t(row)];
+        const QString kind =
+            record.lyrics.kind == OnlineLyrics::Kind::Timed          ? tr("synced")
+            : record.lyrics.kind == OnlineLyrics::Kind::PlainOnly    ? tr("plain only")
+            : record.lyrics.kind == OnlineLyrics::Kind::Instrumental ? tr("instrumental")
+                                                                     : tr("none");
+        results->topLevelItem(row)->setText(
+            5, chosen && *chosen == record.id ? tr("%1, in use").arg(kind) : kind);
     }
 }
 
@@ -312,6 +324,7 @@ void LyricsSearchDialog::useSelected()
         status->setText(keepChoice(record, &error)
                             ? tr("These lyrics are kept for the selected track")
                             : error);
+        markInUse();
         showSource();
         return;
     }
@@ -319,6 +332,7 @@ void LyricsSearchDialog::useSelected()
         status->setText(tr("These lyrics are used for this track"));
     else
         status->setText(error.isEmpty() ? tr("These lyrics show, but cannot be kept") : error);
+    markInUse();
     showSource();
 }
 
@@ -327,7 +341,8 @@ void LyricsSearchDialog::saveBeside()
     QString error;
     switch (saveLyricsBeside(this, player_->lyrics(), &error)) {
     case SavedBeside::Saved:
-        status->setText(tr("Saved beside the track"));
+        status->setText(tr("Saved as \"%1\" beside the track: that file is now the lyrics in use")
+                            .arg(fileNamePart(player_->lyrics().besidePath())));
         break;
     case SavedBeside::Failed:
         status->setText(error);
@@ -345,6 +360,7 @@ void LyricsSearchDialog::chooseNone()
     QString error;
     const bool kept = playing_ ? player_->lyrics().chooseNone(&error) : keepChoice(nullptr, &error);
     status->setText(kept ? tr("This track is kept without lyrics") : error);
+    markInUse();
     showSource();
 }
 
@@ -357,7 +373,9 @@ bool LyricsSearchDialog::keepChoice(const LyricsRecord* record, QString* error)
         if (!cache.storeLyrics(query_, record->lyrics.text, error))
             return false;
     } else {
-        cache.storeMark(query_, record->lyrics.kind);
+        // The choice holds over any copy kept before.
+        cache.dropLyrics(query_);
+        cache.storeMark(query_, record->lyrics.kind, record->plain);
     }
     return cache.storeChoice(query_, qMax<qint64>(1, record->id), error);
 }

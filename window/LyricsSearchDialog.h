@@ -54,6 +54,8 @@ public slots:
     void cancel();
     void useSelected();
     void saveBeside();
+    // Which row's record the lyrics in use come from, said in its last column.
+    void markInUse();
     void chooseNone();
 
 protected:
