@@ -57,9 +57,21 @@ bool folderHasFileMatching(const QString& folder, const QString& patterns)
     const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     const QStringList names = namesIn(folder);
     return std::any_of(names.begin(), names.end(), [&](const QString& name) {
-        return std::any_of(
-                   wholes.begin(), wholes.end(),
-                   [&](const QRegularExpression& whole) { return whole.match(name).hasMatch(); }) &&
+        // A name in a legacy encoding carries its stray bytes as lone
+        // surrogates, which no pattern matches: matched with those as
+        // U+FFFD, as any character is, and opened by its own name.
+        QString matched = name;
+        for (qsizetype i = 0; i < matched.size(); ++i) {
+            if (matched[i].isHighSurrogate() && i + 1 < matched.size() &&
+                matched[i + 1].isLowSurrogate())
+                ++i; // a character beyond the first plane
+            else if (matched[i].isSurrogate())
+                matched[i] = QChar::ReplacementCharacter;
+        }
+        return std::any_of(wholes.begin(), wholes.end(),
+                           [&](const QRegularExpression& whole) {
+                               return whole.match(matched).hasMatch();
+                           }) &&
                isRegularFile(prefix + name);
     });
 }

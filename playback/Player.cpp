@@ -492,7 +492,7 @@ bool Player::open(const QString& path, QString* reason)
         return openFile(path, reason);
     // As the folder chooser refuses it: nothing to play, and what plays
     // goes on.
-    if (!folderHasFileMatching(path, audioFileNamePatterns())) {
+    if (audioFilesIn(path).isEmpty()) {
         if (reason)
             *reason = tr("The folder \"%1\" holds no sound file Orvel plays (%2)")
                           .arg(readablePath(path), audioFileNamePatterns());

@@ -74,6 +74,18 @@ sleep 0.3
 [ "$(playerctl -p orvel metadata xesam:url)" = "file://$work/album/Caf%E9.mp3" ] ||
     fail "its URL is not its bytes: $(playerctl -p orvel metadata xesam:url)"
 
+# A folder whose sound files are all named in legacy encodings (Big5,
+# Latin-1) holds music: taken, and played.
+mkdir -p "$work/legacy"
+cp "$work/album/02 Noon.mp3" "$work/legacy/"$'\xb1\x69\xb4\x66\xa9\x6a - \xc5\xa5\xae\xfc'".mp3"
+cp "$work/album/02 Noon.mp3" "$work/legacy/Caf"$'\xe9'".mp3"
+LC_ALL=C.UTF-8 "$work/bin/orvel" "$work/legacy" 2>"$work/legacy.log" ||
+    fail "a folder of legacy names was refused: $(cat "$work/legacy.log")"
+sleep 0.3
+[ "$(playerctl -p orvel status)" = Playing ] || fail "the folder of legacy names does not play"
+"$work/bin/orvel" "$work/album/Caf"$'\xe9'".mp3" || fail "back to the album failed"
+sleep 0.3
+
 # A path that names nothing the player plays: the running copy refuses it at
 # once, and the second launch says why and fails; what plays goes on.
 if LC_ALL=C.UTF-8 "$work/bin/orvel" "$work/album/01 Morning.lrc" 2>"$work/refused.log"; then

@@ -15,15 +15,19 @@
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QToolTip>
 #include <cmath>
+#include <cstdio>
+#include <unistd.h>
 
 namespace
 {
@@ -489,6 +493,26 @@ private slots:
         chooser.selectFolder(empty.path());
         QVERIFY(!chooser.okButton()->isEnabled());
         QCOMPARE(chooser.pathField()->text(), empty.path());
+
+        // A folder whose names are all in legacy encodings (Big5, Latin-1)
+        // holds music as the scan lists it.
+        QTemporaryDir legacy;
+        for (const QByteArray& name :
+             {QByteArray("\xb1\x69\xb4\x66\xa9\x6a - \xc5\xa5\xae\xfc.mp3"),
+              QByteArray("Caf\xe9.mp3")}) {
+            // Made by their bytes: Qt would write such a name as UTF-8.
+            QVERIFY(QFile::copy(rig.track("01 Morning.mp3"), legacy.filePath(QStringLiteral("x"))));
+            QCOMPARE(::rename(QFile::encodeName(legacy.filePath(QStringLiteral("x"))).constData(),
+                              (QFile::encodeName(legacy.path()) + '/' + name).constData()),
+                     0);
+        }
+        const auto removeOldNames = qScopeGuard([&] {
+            for (const char* name :
+                 {"\xb1\x69\xb4\x66\xa9\x6a - \xc5\xa5\xae\xfc.mp3", "Caf\xe9.mp3"})
+                ::unlink((QFile::encodeName(legacy.path()) + '/' + name).constData());
+        });
+        chooser.selectFolder(legacy.path());
+        QVERIFY(chooser.okButton()->isEnabled());
 
         // A pasted path takes the tree there.
         QTest::mouseClick(chooser.pathField(), Qt::LeftButton); // as a user goes there to paste
