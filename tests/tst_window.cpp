@@ -456,8 +456,31 @@ private slots:
         for (const char* key :
              {"空白鍵", "左右鍵", "上下鍵", "N 下一個", "P 上一個", "O 開啟資料夾", "F2", "F8 靜音",
               "[ 與 ]", "D 桌面歌詞", "L 搜尋歌詞", "T 為歌詞對時", "J 曲目清單", "K 歌詞面板",
-              "滑鼠滾輪"})
+              "滑鼠滾輪", "? 或 F1"})
             QVERIFY2(text.contains(QString::fromUtf8(key)), key);
+
+        // ? and F1 open it from where the focus lands, and the window's keys
+        // work again the moment it closes.
+        MainWindow& mainWindow = *rig.mainWindow;
+        mainWindow.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+        mainWindow.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&mainWindow));
+        mainWindow.scanFolder(rig.album);
+        for (const auto& [key, modifiers] : {std::pair{Qt::Key_Question, Qt::ShiftModifier},
+                                             std::pair{Qt::Key_F1, Qt::NoModifier}}) {
+            int opened = 0;
+            WhenOpen<QMessageBox>([&](QMessageBox* box) {
+                ++opened;
+                box->accept();
+            });
+            QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+            QCOMPARE(opened, 1);
+            QTRY_VERIFY(QApplication::focusWidget());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            QVERIFY(mainWindow.core().isPlaying());
+            mainWindow.stop();
+        }
     }
 
     void theCloseButtonClosesThroughFormClose()

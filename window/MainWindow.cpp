@@ -7,6 +7,7 @@
 #include "window/Application.h"
 #include "window/DesktopLyrics.h"
 #include "window/IdleHook.h"
+#include "window/KeysBack.h"
 #include "window/StatusPictures.h"
 #include "window/TimingEditor.h"
 
@@ -57,6 +58,10 @@ MainWindow::MainWindow(Platform platform, QWidget* parent)
     trackListAction = makeAction(tr("Tracks"), QKeySequence(Qt::Key_J));
     lyricsPanelAction = makeAction(tr("Lyrics panel"), QKeySequence(Qt::Key_K));
     lyricsPanelAction->setCheckable(true);
+    aboutAction = makeAction(tr("About Orvel"), QKeySequence(Qt::Key_F1));
+    // "?" is Shift and another key on most keyboards: both forms are taken.
+    aboutAction->setShortcuts({QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_Question),
+                               QKeySequence(Qt::SHIFT | Qt::Key_Question)});
     onlineLyricsAction = makeAction(tr("Find lyrics online"), {});
     onlineLyricsAction->setCheckable(true);
     saveLyricsAction = makeAction(tr("Save lyrics beside the track"), {});
@@ -163,8 +168,10 @@ void MainWindow::connectHandlers()
          {asWrittenAction, taiwanScriptAction, hongKongScriptAction, simplifiedScriptAction})
         bind(action, &QAction::triggered, &MainWindow::chooseChineseScript);
     bind(aboutButton, &QToolButton::clicked, &MainWindow::showAbout);
+    bind(aboutAction, &QAction::triggered, &MainWindow::showAbout);
     bind(closeButton, &QToolButton::clicked, &MainWindow::closeClicked);
     connectPlayer();
+    new KeysBack(this);
 }
 
 void MainWindow::connectPlayer()

@@ -112,6 +112,7 @@ public:
     QAction* trackListAction;
     // K and the menu: the whole lyrics in a panel of their own.
     QAction* lyricsPanelAction;
+    QAction* aboutAction; // ? and F1
     // D and the menu: the line of the moment large over the desktop.
     QAction* desktopLyricsAction;
     QAction* lockDesktopLyricsAction;

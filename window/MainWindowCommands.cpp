@@ -60,7 +60,9 @@ void MainWindow::showAbout()
         tr("Keys: Space play or pause, Left and Right seek 5 s, Up and Down or + and - volume, "
            "N next, P previous, O open folder, F2 keep on top, F8 mute, [ and ] lyrics 0.1 s "
            "sooner or later, D desktop lyrics, L search lyrics, T time the lyrics, J the track "
-           "list, K the lyrics panel. Mouse wheel: volume. Right click: the lyrics menu."),
+           "list, K the lyrics panel, ? or F1 this box. Mouse wheel: volume. Right click: the "
+           "lyrics "
+           "menu."),
     };
     // Rich text, so that the address is a link and never broken in two.
     QString text;
