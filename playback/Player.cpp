@@ -172,10 +172,21 @@ void Player::play()
     if (!pathExists(device_->fileName()))
         return;
     QString error;
-    if (!startTrack(deviceKey_, &error)) {
-        showStopped();
-        reportFailure(error);
+    bool outputFault = false;
+    if (startTrack(deviceKey_, &error, &outputFault))
+        return;
+    // From the desktop (the media keys, a sound applet) no box is seen: the
+    // track is said, and the next one that plays starts, as at a track's end.
+    if (desktopCommands_ > 0 && !outputFault && locateTrack(deviceKey_) &&
+        cursorRow() < playlist_.rowCount()) {
+        emit notice(error);
+        playlist_.next();
+        if (!playOnward(+1))
+            showStopped();
+        return;
     }
+    showStopped();
+    reportFailure(error);
 }
 
 const FileTags& Player::tagsOf(const QString& key)

@@ -474,21 +474,35 @@ private slots:
 
     // Play of a track that does not play: the call is answered at once, the
     // reason shows as a notice, and no error box waits for the user.
+    // A first track that cannot play, started from the desktop (Play, or
+    // PlayPause as the media key sends it): said as a notice, and the next
+    // track that plays starts, as the end of a track steps over it.
+    void aTrackThatDoesNotPlayIsANotice_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::newRow("Play") << QStringLiteral("Play");
+        QTest::newRow("PlayPause") << QStringLiteral("PlayPause");
+    }
     void aTrackThatDoesNotPlayIsANotice()
     {
+        QFETCH(QString, method);
         BusRig rig;
         rig.player.scanFolder(rig.album);
         rig.spoil("01 Morning.mp3");
-        const TimedReply answer = callAsAnotherProgram(
-            QStringLiteral("org.mpris.MediaPlayer2.Player"), QStringLiteral("Play"), {});
+        const TimedReply answer =
+            callAsAnotherProgram(QStringLiteral("org.mpris.MediaPlayer2.Player"), method, {});
         QCOMPARE(answer.reply.type(), QDBusMessage::ReplyMessage);
         QVERIFY2(answer.ms < 150, qPrintable(QString::number(answer.ms)));
         QVERIFY(rig.errors.isEmpty());
         QCOMPARE(rig.notices.size(), 1);
-        QVERIFY(!rig.player.isPlaying());
+        QVERIFY(rig.player.isPlaying());
+        QCOMPARE(rig.playing(), QStringLiteral("02 Noon"));
         // The same command from the window is the user's own: the error box.
+        rig.player.stop();
+        rig.player.scanFolder(rig.album);
         rig.player.play();
         QCOMPARE(rig.errors.size(), 1);
+        QVERIFY(!rig.player.isPlaying());
     }
 
     // A copy that holds the name with nothing behind it (or that never

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -139,6 +140,26 @@ private slots:
         rig.listen(300);
         QCOMPARE(mainWindow.lyricLabel->text(), said);
         QVERIFY(mainWindow.core().lyrics().plainTextAtHand().startsWith(QStringLiteral("晨光")));
+    }
+
+    // A folder chosen after a track played shows no length of that track:
+    // the selected one's shows as it starts.
+    void aNewFolderShowsNoOldLength()
+    {
+        WindowRig rig;
+        MainWindow& mainWindow = *rig.mainWindow;
+        mainWindow.scanFolder(rig.album);
+        mainWindow.play();
+        QCOMPARE(mainWindow.lengthLabel->text(), QStringLiteral(" / 00:03"));
+        mainWindow.stop();
+        QTemporaryDir other;
+        QVERIFY(QFile::copy(testData("one_second.mp3"), other.filePath(QStringLiteral("a.mp3"))));
+        mainWindow.scanFolder(other.path());
+        QCOMPARE(mainWindow.lyricLabel->text(), QStringLiteral("a"));
+        QVERIFY2(!mainWindow.lengthLabel->text().contains(QLatin1String("00:03")),
+                 qPrintable(mainWindow.lengthLabel->text()));
+        mainWindow.play();
+        QCOMPARE(mainWindow.lengthLabel->text(), QStringLiteral(" / 00:01"));
     }
 
     void keysOnTheSeekBarMoveTheTextOnly()

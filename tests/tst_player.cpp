@@ -251,14 +251,6 @@ private slots:
         QVERIFY(lyrics.open(QIODevice::WriteOnly));
         lyrics.write("[00:00.10]why not\n");
         lyrics.close();
-        // Opened as the command line and a second launch open it, with no
-        // UTF-8 name among its sound files.
-        QFile::rename(dir.filePath(QStringLiteral("Zed.mp3")), dir.filePath(QStringLiteral("Zed")));
-        QString why;
-        QVERIFY2(rig.player.open(dir.path(), &why), qPrintable(why));
-        QCOMPARE(rig.player.fileCount(), 2);
-        rig.player.stop();
-        QFile::rename(dir.filePath(QStringLiteral("Zed")), dir.filePath(QStringLiteral("Zed.mp3")));
         rig.player.scanFolder(dir.path());
         QCOMPARE(rig.player.fileCount(), 3);
         QStringList played;
@@ -300,6 +292,12 @@ private slots:
         put("Caf\xe9.mp3", testData("one_second.mp3"));
         put("caf\xe9.LRC", lyrics.fileName());
         put("\xa4\xeb\xab\x47.mp3", testData("one_second.mp3")); // Big5 for 月亮
+        // Opened as the command line and a second launch open it, with no
+        // UTF-8 name among its sound files.
+        QString why;
+        QVERIFY2(rig.player.open(dir.path(), &why), qPrintable(why));
+        QCOMPARE(rig.player.fileCount(), 2);
+        rig.player.stop();
         put("Zed.mp3", testData("one_second.mp3"));
 
         rig.player.scanFolder(dir.path());

@@ -31,6 +31,10 @@ void MainWindow::showSelection(const QString& title)
 {
     if (!noticeTimer_.isActive())
         lyricLabel->setText(title);
+    // The length shown was the track that played last: the one selected
+    // shows its own once it starts.
+    if (player_->state() == PlayState::Stopped)
+        lengthLabel->clear();
 }
 
 void MainWindow::seekBarMoved()
