@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 namespace
 {
@@ -123,6 +124,13 @@ QString unplayableFormat(const QString& path, const PcmFormat& format)
 std::unique_ptr<AudioDecoder> openAudioFile(const QString& path, QString* error,
                                             const AudioDecoder* previous)
 {
+    // Gone since the folder was read: missing, whatever its name says.
+    if (!isRegularFile(path) && !QFileInfo(path).exists()) {
+        if (error)
+            *error = QCoreApplication::translate("AudioFile", "The file \"%1\" is missing")
+                         .arg(readablePath(path));
+        return nullptr;
+    }
     const AudioContainer container = audioContainerOf(path);
     std::unique_ptr<AudioDecoder> decoder;
     switch (container) {

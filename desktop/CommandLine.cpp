@@ -45,10 +45,12 @@ QString usageText()
 {
     return QCoreApplication::translate(
         "CommandLine", "Usage: orvel [FOLDER | FILE...]\n"
-                       "Plays the MP3, FLAC, Ogg Vorbis and Opus files of a folder in title\n"
-                       "order and shows their synchronized lyrics. A file's folder becomes\n"
-                       "the playlist and the file plays; of several files, the first. When\n"
-                       "Orvel already runs, it is given the folder or file.\n"
+                       "Plays the sound files of a folder in title order (MP3, FLAC, Ogg\n"
+                       "Vorbis, Opus, WAV, WavPack, M4A, AAC and Monkey's Audio: .mp3 .flac\n"
+                       ".ogg .oga .opus .wav .wv .m4a .m4b .mp4 .aac .ape) and shows their\n"
+                       "synchronized lyrics. A file's folder becomes the playlist and the\n"
+                       "file plays; of several files, the first. When Orvel already runs,\n"
+                       "it is given the folder or file.\n"
                        "\n"
                        "  -h, --help     show this text and exit\n"
                        "  -v, --version  show the version and exit\n");

@@ -151,6 +151,11 @@ bool ScriptConverter::load()
     return true;
 }
 
+bool ScriptConverter::isAvailable()
+{
+    return script_ == ChineseScript::AsWritten || load();
+}
+
 QString ScriptConverter::convert(const QString& text)
 {
     // Other languages pass byte for byte: a Japanese line's kanji are its own.

@@ -43,6 +43,9 @@ public:
     // converted once.
     std::vector<LyricRow> convert(const std::vector<LyricRow>& rows);
     QString reason() const { return reason_; }
+    // Loads OpenCC and the script's dictionaries now, not at the first line
+    // that needs them: false, with reason(), when they cannot be.
+    bool isAvailable();
 
 private:
     bool load();

@@ -45,9 +45,13 @@ LyricsToPublish lyricsToPublish(const QString& lyricsFile, const QString& title,
     QStringList synced;
     for (const LyricRow& row : parseLyrics(lyricsFile)) {
         synced << lyricsTimeTag(row.time) + row.words();
-        if (!row.words().isEmpty())
+        // A line without words is the gap between two verses: one blank
+        // line in the plain lyrics, none at their ends.
+        if (!row.words().isEmpty() || (!plain.isEmpty() && !plain.last().isEmpty()))
             plain << row.words();
     }
+    while (!plain.isEmpty() && plain.last().isEmpty())
+        plain.removeLast();
     lyrics.plain = plain.join(u'\n');
     lyrics.synced = synced.join(u'\n');
     return lyrics;

@@ -186,9 +186,14 @@ void TrackLyrics::setScript(ChineseScript script)
         shown_ = {};
     } else {
         converter_ = std::make_unique<ScriptConverter>(script);
+        // Said once, at the choice, whether or not a line needs it yet.
+        if (!converter_->isAvailable() && !converterFailureTold_) {
+            converterFailureTold_ = true;
+            emit notice(tr("Lyrics cannot be converted: the converter (OpenCC) cannot be "
+                           "loaded: %1")
+                            .arg(converter_->reason()));
+        }
         convertShown();
-        if (!converter_->reason().isEmpty())
-            emit notice(tr("Lyrics cannot be converted: %1").arg(converter_->reason()));
     }
     emit changed();
 }

@@ -195,6 +195,7 @@ private:
     QString server_;
     bool online_ = false;
     bool hintGiven_ = false;
+    bool converterFailureTold_ = false; // once a run
     QString trackPath_;
     QString besidePath_; // where a save beside the track writes
     LyricsQuery query_;

@@ -499,8 +499,17 @@ void Player::seekTo(qint64 ms)
 
 bool Player::open(const QString& path, QString* reason)
 {
-    if (!isFolder(path))
-        return openFile(path, reason);
+    if (!isFolder(path)) {
+        if (openFile(path, reason))
+            return true;
+        if (reason && reason->isEmpty())
+            *reason = QFileInfo::exists(path) || QFileInfo(path).isSymLink()
+                          ? tr("\"%1\" is neither a folder nor a sound file Orvel plays (%2)")
+                                .arg(readablePath(path), audioFileNamePatterns())
+                          : tr("\"%1\" is missing: there is no such file or folder")
+                                .arg(readablePath(path));
+        return false;
+    }
     // As the folder chooser refuses it: nothing to play, and what plays
     // goes on.
     if (audioFilesIn(path).isEmpty()) {

@@ -27,8 +27,10 @@ export HOME=$work/home
 
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/bin/orvel" --version | grep -q '^Orvel [0-9]' ||
     fail "--version"
-env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/bin/orvel" --help | grep -q 'Usage: orvel' ||
-    fail "--help"
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/bin/orvel" --help >"$work/help.txt"
+grep -q 'Usage: orvel' "$work/help.txt" || fail "--help"
+grep -q '\.wv .*\.ape' "$work/help.txt" || fail "--help does not name every format Orvel plays"
+[ "$(tail -c 1 "$work/help.txt" | od -An -c | tr -d ' ')" = '\n' ] || fail "--help ends without a newline"
 if "$work/bin/orvel" --no-such-option 2>/dev/null; then fail "an unknown option is refused"; fi
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LANG=zh_TW.UTF-8 LC_ALL=zh_TW.UTF-8 \
     "$work/bin/orvel" --help | grep -q '^用法：orvel' || fail "--help in Traditional Chinese"
@@ -89,11 +91,17 @@ sleep 0.3
 # A path that names nothing the player plays: the running copy refuses it at
 # once, and the second launch says why and fails; what plays goes on.
 if LC_ALL=C.UTF-8 "$work/bin/orvel" "$work/album/01 Morning.lrc" 2>"$work/refused.log"; then
-    fail "a path that is neither a folder nor an MP3, FLAC, Ogg or Opus file was taken"
+    fail "a path that is neither a folder nor a sound file was taken"
 fi
-grep -q "is neither a folder nor an MP3, FLAC, Ogg or Opus file" "$work/refused.log" ||
-    fail "the refusal gave no reason: $(cat "$work/refused.log")"
+grep -q "is neither a folder nor a sound file Orvel plays (\*.mp3 .*\*.ape)" "$work/refused.log" ||
+    fail "the refusal gave no reason, or not every format: $(cat "$work/refused.log")"
 [ "$(playerctl -p orvel metadata title)" = "Café" ] || fail "the refused path changed what plays"
+# One that is not there is called missing, whatever its name says.
+if LC_ALL=C.UTF-8 "$work/bin/orvel" "$work/album/gone.opus" 2>"$work/refused.log"; then
+    fail "a missing file was taken"
+fi
+grep -q '"[^"]*gone.opus" is missing' "$work/refused.log" ||
+    fail "a missing file is not called missing: $(cat "$work/refused.log")"
 
 # A folder with nothing to play, or whose music lies only in a subfolder:
 # refused as the folder chooser refuses it, and the music goes on.

@@ -49,6 +49,18 @@ private slots:
         QVERIFY2(converter.reason().isEmpty(), qPrintable(converter.reason()));
     }
 
+    // Whether the converter can be had is known at the choice, before any
+    // line needs it: a configuration that cannot be opened says why.
+    void availableOrWhyNot()
+    {
+        ScriptConverter usual(ChineseScript::Simplified);
+        QVERIFY2(usual.isAvailable(), qPrintable(usual.reason()));
+        ScriptConverter broken(ChineseScript::Simplified, "no-such-configuration.json");
+        QVERIFY(!broken.isAvailable());
+        QVERIFY(!broken.reason().isEmpty());
+        QCOMPARE(broken.convert(QStringLiteral("软件")), QStringLiteral("软件"));
+    }
+
     // Word times stay at the start of their words: each stretch between two
     // word times is converted on its own.
     void wordTimesStayWithTheirWords()

@@ -226,8 +226,10 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("empty name") << QString() << QStringLiteral("does not exist");
-        QTest::newRow("missing") << testData("gone.mp3") << QStringLiteral("does not exist");
+        QTest::newRow("empty name") << QString() << QStringLiteral("is missing");
+        QTest::newRow("missing") << testData("gone.mp3") << QStringLiteral("is missing");
+        QTest::newRow("missing, named as Opus")
+            << testData("gone.opus") << QStringLiteral("is missing"); // not "not an Opus stream"
         QTest::newRow("random bytes") << testData("random.mp3") << QStringLiteral("not an MP3");
     }
     void openFailures()

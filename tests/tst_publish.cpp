@@ -86,7 +86,7 @@ private slots:
         QCOMPARE(
             rig.server.published()[0],
             QByteArray("{\"albumName\":\"Live\",\"artistName\":\"Band \xE6\xA8\x82\xE5\x9C\x98\","
-                       "\"duration\":61,\"plainLyrics\":\"first line\\nsecond \\\"line\\\"\","
+                       "\"duration\":61,\"plainLyrics\":\"first line\\n\\nsecond \\\"line\\\"\","
                        "\"syncedLyrics\":\"[00:01.00]first line\\n[00:02.50]\\n"
                        "[00:03.25]second \\\"line\\\"\",\"trackName\":\"Song\"}"));
         QCOMPARE(rig.server.requests().size(), 2);

@@ -260,6 +260,8 @@ private slots:
             << QByteArray("SIMPLIFIED") << int(ChineseScript::Simplified) << false;
         QTest::newRow("does not read")
             << QByteArray("klingon") << int(ChineseScript::AsWritten) << true;
+        QTest::newRow("100 KB that does not read")
+            << QByteArray(100 * 1024, 'x') << int(ChineseScript::AsWritten) << true;
     }
     void chineseScriptSetting()
     {
@@ -283,6 +285,11 @@ private slots:
                                                            : mainWindow.asWrittenAction;
             QVERIFY(checked->isChecked());
             QCOMPARE(mainWindow.isNoticeShown(), told);
+            // Its start names it: a long value is cut, on the line and on
+            // standard error alike.
+            if (told)
+                QVERIFY2(mainWindow.lyricLabel->text().size() < 200,
+                         qPrintable(QString::number(mainWindow.lyricLabel->text().size())));
             QVERIFY(mainWindow.close());
         }
         QByteArray kept = file;

@@ -166,7 +166,8 @@ private slots:
         const LyricsToPublish shown = dialog->record();
         QCOMPARE(shown.title, QStringLiteral("01 Morning"));
         QCOMPARE(shown.durationSeconds, 3);
-        QCOMPARE(shown.plain, QStringLiteral("line one\nline two\nline three"));
+        QCOMPARE(shown.plain,
+                 QStringLiteral("line one\nline two\n\nline three")); // the verses' gap kept
         QCOMPARE(shown.synced, QStringLiteral("[00:00.50]line one\n[00:01.00]line two\n"
                                               "[00:01.20]\n[00:02.50]line three"));
         QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("server"))

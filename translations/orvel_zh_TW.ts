@@ -71,6 +71,10 @@
         <source>The file &quot;%1&quot; has a sample rate of %2 Hz, which no sound output plays</source>
         <translation>檔案「%1」的取樣率為 %2 Hz，沒有音效輸出能播放</translation>
     </message>
+    <message>
+        <source>The file &quot;%1&quot; is missing</source>
+        <translation>檔案「%1」不存在</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -444,6 +448,14 @@
         <source>The folder &quot;%1&quot; holds no sound file Orvel plays (%2)</source>
         <translation>資料夾「%1」裡沒有 Orvel 能播放的音樂檔案（%2）</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; is neither a folder nor a sound file Orvel plays (%2)</source>
+        <translation>「%1」既不是資料夾，也不是 Orvel 能播放的聲音檔（%2）</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is missing: there is no such file or folder</source>
+        <translation>「%1」不存在：沒有這個檔案或資料夾</translation>
+    </message>
 </context>
 <context>
     <name>LyricsFiles</name>
@@ -478,17 +490,20 @@
     <name>CommandLine</name>
     <message>
         <source>Usage: orvel [FOLDER | FILE...]
-Plays the MP3, FLAC, Ogg Vorbis and Opus files of a folder in title
-order and shows their synchronized lyrics. A file&apos;s folder becomes
-the playlist and the file plays; of several files, the first. When
-Orvel already runs, it is given the folder or file.
+Plays the sound files of a folder in title order (MP3, FLAC, Ogg
+Vorbis, Opus, WAV, WavPack, M4A, AAC and Monkey&apos;s Audio: .mp3 .flac
+.ogg .oga .opus .wav .wv .m4a .m4b .mp4 .aac .ape) and shows their
+synchronized lyrics. A file&apos;s folder becomes the playlist and the
+file plays; of several files, the first. When Orvel already runs,
+it is given the folder or file.
 
   -h, --help     show this text and exit
   -v, --version  show the version and exit
 </source>
         <translation>用法：orvel [資料夾 | 檔案...]
-依標題順序播放資料夾中的 MP3、FLAC、Ogg Vorbis 與 Opus 檔案，
-並顯示同步歌詞。給定檔案時，它所在的資料夾成為播放清單，
+依標題順序播放資料夾中的聲音檔（MP3、FLAC、Ogg Vorbis、Opus、WAV、
+WavPack、M4A、AAC 與 Monkey&apos;s Audio：.mp3 .flac .ogg .oga .opus .wav
+.wv .m4a .m4b .mp4 .aac .ape），並顯示同步歌詞。給定檔案時，它所在的資料夾成為播放清單，
 並播放該檔案；給定多個檔案時播放第一個。Orvel 已在執行時，
 資料夾或檔案會交給執行中的 Orvel。
 
@@ -577,6 +592,10 @@ Orvel already runs, it is given the folder or file.
     <message>
         <source>Cannot write &quot;%1&quot;: %2. The lyrics stay in Orvel's cache, and play from there.</source>
         <translation>無法寫入「%1」：%2。歌詞留在 Orvel 的快取中，並從那裡播放。</translation>
+    </message>
+    <message>
+        <source>Lyrics cannot be converted: the converter (OpenCC) cannot be loaded: %1</source>
+        <translation>歌詞無法轉換：轉換器（OpenCC）無法載入：%1</translation>
     </message>
 </context>
 <context>

@@ -216,7 +216,12 @@ void MainWindow::publishLyricsFile()
         showNotice(tr("\"%1\" holds no timed lines to publish").arg(readablePath(path)));
         return;
     }
-    publishLyrics(*text, headerOf(*text));
+    // A file that states no length is the playing track's (the timing
+    // editor saves it so): the length is the track's.
+    TimingHeader names = headerOf(*text);
+    if (names.lengthMs <= 0)
+        names.lengthMs = player_->length();
+    publishLyrics(*text, names);
 }
 
 void MainWindow::publishLyrics(const QString& lyricsFile, const TimingHeader& names)

@@ -135,9 +135,10 @@ void MainWindow::loadSettings()
     lyrics.setScript(script.value_or(ChineseScript::AsWritten));
     showChineseScript();
     if (!script)
+        // Of a value of any length, its start: enough to find it in the file.
         showNotice(tr("The Chinese characters setting \"%1\" is not as-written, taiwan, "
                       "hong-kong or simplified: lyrics show as written")
-                       .arg(scriptText));
+                       .arg(scriptText.size() > 40 ? scriptText.left(40) + u'…' : scriptText));
     lyricsServer_ = settingsFile->readString(kLyrics, kServer, QString()).trimmed();
     if (lyricsServer_.isEmpty()) // not set: the usual server, said as such
         lyricsServer_ = LyricsLookup::defaultServer();
