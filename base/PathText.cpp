@@ -44,6 +44,22 @@ QString trackTitle(const QString& path)
     return readablePath(stripExtension(fileNamePart(path)));
 }
 
+QString withFileNamesOnly(const QString& message)
+{
+    static const QRegularExpression quoted(
+        QStringLiteral("\"[^\"\\n]*/([^\"/\\n]+)\"|「[^」\\n]*/([^」/\\n]+)」"));
+    QString shown;
+    qsizetype from = 0;
+    for (auto it = quoted.globalMatch(message); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        shown += QStringView(message).mid(from, match.capturedStart() - from);
+        shown += match.capturedLength(1) > 0 ? u'"' + match.captured(1) + u'"'
+                                             : u'「' + match.captured(2) + u'」';
+        from = match.capturedEnd();
+    }
+    return shown + message.mid(from);
+}
+
 bool pathExists(const QString& path)
 {
     return isRegularFile(path);

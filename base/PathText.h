@@ -19,6 +19,10 @@ QString trackTitle(const QString& path);
 // True when path names a regular file. A path is never a pattern: "?", "*",
 // "[" and "]" are ordinary characters of names ("Why? [Live].mp3").
 bool pathExists(const QString& path);
+// A message as the lyric line shows it: each quoted path ("…" or 「…」)
+// cut to its last name, which is what fits there; the whole message stays
+// for the tooltip and standard error.
+QString withFileNamesOnly(const QString& message);
 
 // True when any regular file in folder matches one of the wildcard patterns,
 // separated by spaces (such as "*.mp3 *.flac"; letter case ignored), hidden

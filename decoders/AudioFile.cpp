@@ -37,43 +37,36 @@ QString notAStreamOf(const QString& path, AudioContainer container)
 {
     switch (container) {
     case AudioContainer::Flac:
-        return QCoreApplication::translate("AudioFile",
-                                           "The file \"%1\" is not a FLAC audio stream")
+        return QCoreApplication::translate("AudioFile", "Not a FLAC audio stream: \"%1\"")
             .arg(readablePath(path));
     case AudioContainer::OggVorbis:
-        return QCoreApplication::translate("AudioFile",
-                                           "The file \"%1\" is not an Ogg Vorbis audio stream")
+        return QCoreApplication::translate("AudioFile", "Not an Ogg Vorbis audio stream: \"%1\"")
             .arg(readablePath(path));
     case AudioContainer::OggOpus:
-        return QCoreApplication::translate("AudioFile",
-                                           "The file \"%1\" is not an Opus audio stream")
+        return QCoreApplication::translate("AudioFile", "Not an Opus audio stream: \"%1\"")
             .arg(readablePath(path));
     case AudioContainer::Wav:
-        return QCoreApplication::translate("AudioFile", "The file \"%1\" is not a WAV audio stream")
+        return QCoreApplication::translate("AudioFile", "Not a WAV audio stream: \"%1\"")
             .arg(readablePath(path));
     case AudioContainer::WavPack:
-        return QCoreApplication::translate("AudioFile",
-                                           "The file \"%1\" is not a WavPack audio stream")
+        return QCoreApplication::translate("AudioFile", "Not a WavPack audio stream: \"%1\"")
             .arg(readablePath(path));
     case AudioContainer::Mp4:
-        return QCoreApplication::translate("AudioFile",
-                                           "The file \"%1\" is not an M4A audio stream")
+        return QCoreApplication::translate("AudioFile", "Not an M4A audio stream: \"%1\"")
             .arg(readablePath(path));
     case AudioContainer::Ape:
-        return QCoreApplication::translate("AudioFile",
-                                           "The file \"%1\" is not a Monkey's Audio stream")
+        return QCoreApplication::translate("AudioFile", "Not a Monkey's Audio stream: \"%1\"")
             .arg(readablePath(path));
     case AudioContainer::Adts:
-        return QCoreApplication::translate("AudioFile",
-                                           "The file \"%1\" is not an AAC audio stream")
+        return QCoreApplication::translate("AudioFile", "Not an AAC audio stream: \"%1\"")
             .arg(readablePath(path));
     case AudioContainer::OggOther:
     case AudioContainer::Other:
         break;
     }
     return QCoreApplication::translate("AudioFile",
-                                       "The file \"%1\" is not an MP3, FLAC, Ogg Vorbis, Opus, "
-                                       "WAV, WavPack, M4A, AAC or Monkey's Audio stream")
+                                       "Not an MP3, FLAC, Ogg Vorbis, Opus, WAV, WavPack, "
+                                       "M4A, AAC or Monkey's Audio stream: \"%1\"")
         .arg(readablePath(path));
 }
 
@@ -87,14 +80,14 @@ QString cannotDecodeWithoutModule(const QString& path, const QString& reason)
 
 QString notAnMp3Stream(const QString& path)
 {
-    return QCoreApplication::translate("Mp3Decoder", "The file \"%1\" is not an MP3 audio stream")
+    return QCoreApplication::translate("Mp3Decoder", "Not an MP3 audio stream: \"%1\"")
         .arg(readablePath(path));
 }
 
 QString formatChangesMidway(const QString& path)
 {
     return QCoreApplication::translate("AudioFile",
-                                       "The file \"%1\" changes its sample rate or channels midway")
+                                       "Changes its sample rate or channels midway: \"%1\"")
         .arg(readablePath(path));
 }
 
@@ -127,8 +120,8 @@ std::unique_ptr<AudioDecoder> openAudioFile(const QString& path, QString* error,
     // Gone since the folder was read: missing, whatever its name says.
     if (!isRegularFile(path) && !QFileInfo(path).exists()) {
         if (error)
-            *error = QCoreApplication::translate("AudioFile", "The file \"%1\" is missing")
-                         .arg(readablePath(path));
+            *error =
+                QCoreApplication::translate("AudioFile", "Missing: \"%1\"").arg(readablePath(path));
         return nullptr;
     }
     const AudioContainer container = audioContainerOf(path);

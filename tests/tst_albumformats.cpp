@@ -437,12 +437,13 @@ private slots:
         QTest::addColumn<QString>("make");    // how the source file is spoilt
         QTest::addColumn<QString>("refusal"); // its start; empty: it plays
         QTest::newRow("m4a without moov")
-            << QStringLiteral("nomoov") << QStringLiteral("The file \"");
+            << QStringLiteral("nomoov") << QStringLiteral("Not an M4A audio stream: \"");
         QTest::newRow("m4a, mdat cut short") << QStringLiteral("cut") << QString();
         QTest::newRow("m4a, sample sizes that lie") << QStringLiteral("stsz") << QString();
-        QTest::newRow("ape, header only") << QStringLiteral("ape") << QStringLiteral("The file \"");
+        QTest::newRow("ape, header only")
+            << QStringLiteral("ape") << QStringLiteral("Not a Monkey's Audio stream: \"");
         QTest::newRow("wavpack without its header block")
-            << QStringLiteral("wvhead") << QStringLiteral("The file \"");
+            << QStringLiteral("wvhead") << QStringLiteral("Not a WavPack audio stream: \"");
     }
     void hostileFiles()
     {

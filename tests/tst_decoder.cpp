@@ -250,9 +250,9 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("missing") << testData("no_such.mp3") << QStringLiteral("does not exist");
         QTest::newRow("folder") << testData("") << QStringLiteral("is not a file");
-        QTest::newRow("empty") << testData("empty.mp3") << QStringLiteral("not an MP3");
-        QTest::newRow("random bytes") << testData("random.mp3") << QStringLiteral("not an MP3");
-        QTest::newRow("wav renamed") << testData("wav_renamed.mp3") << QStringLiteral("not an MP3");
+        QTest::newRow("empty") << testData("empty.mp3") << QStringLiteral("Not an MP3");
+        QTest::newRow("random bytes") << testData("random.mp3") << QStringLiteral("Not an MP3");
+        QTest::newRow("wav renamed") << testData("wav_renamed.mp3") << QStringLiteral("Not an MP3");
     }
     void badFilesFailWithAReason()
     {
@@ -362,10 +362,9 @@ private slots:
         const std::unique_ptr<AudioDecoder> decoder = openAudioFile(path, &error);
         if (rate == 0) {
             QVERIFY(!decoder);
-            QVERIFY2(
-                error.contains(QStringLiteral(
-                    "is not an MP3, FLAC, Ogg Vorbis, Opus, WAV, WavPack, M4A, AAC or Monkey")),
-                qPrintable(error));
+            QVERIFY2(error.contains(QStringLiteral(
+                         "Not an MP3, FLAC, Ogg Vorbis, Opus, WAV, WavPack, M4A, AAC or Monkey")),
+                     qPrintable(error));
             return;
         }
         QVERIFY2(decoder, qPrintable(error));
@@ -387,7 +386,7 @@ private slots:
             QTest::addRow("%s, cut in half", format)
                 << bytes.left(bytes.size() / 2) << QString::fromLatin1(format) << QString();
             QTest::addRow("%s, its header only", format)
-                << bytes.left(60) << QString::fromLatin1(format) << QStringLiteral("not a");
+                << bytes.left(60) << QString::fromLatin1(format) << QStringLiteral("Not a");
             QByteArray scrambled = bytes;
             for (qsizetype i = 200; i < scrambled.size(); i += 97)
                 scrambled[i] = char(scrambled[i] ^ 0x5a);
@@ -401,7 +400,7 @@ private slots:
         QTest::newRow("flac, no length stated")
             << withStreamInfo(flac, 22050, 0) << "flac" << QString();
         QTest::newRow("flac, rate 0")
-            << withStreamInfo(flac, 0, 22050) << "flac" << QStringLiteral("not a");
+            << withStreamInfo(flac, 0, 22050) << "flac" << QStringLiteral("Not a");
         QTest::newRow("flac, rate 655 kHz")
             << withStreamInfo(flac, 655350, 22050) << "flac" << QStringLiteral("sample rate");
         // A metadata block that says it holds 16 MB, in a file of 20 kB.
@@ -409,9 +408,9 @@ private slots:
         huge.insert(42, QByteArray("\x01\xff\xff\xff", 4) + QByteArray(1000, '\0'));
         huge[4] = char(quint8(huge[4]) & 0x7f); // the stream header is no longer the last block
         QTest::newRow("flac, a block larger than the file")
-            << huge << "flac" << QStringLiteral("not a");
+            << huge << "flac" << QStringLiteral("Not a");
         QTest::newRow("ogg of another codec") << QByteArray(ogg).replace("\x01vorbis", "\x01vorbiz")
-                                              << "ogg" << QStringLiteral("not an");
+                                              << "ogg" << QStringLiteral("Not an");
     }
     void hostileFilesOfEachFormat()
     {
@@ -630,7 +629,7 @@ private slots:
         const std::unique_ptr<AudioDecoder> decoder = openAudioFile(path, &error);
         if (frames < 0) {
             QVERIFY(!decoder);
-            QVERIFY2(error.contains(QStringLiteral("not a WAV")), qPrintable(error));
+            QVERIFY2(error.contains(QStringLiteral("Not a WAV")), qPrintable(error));
             return;
         }
         QVERIFY2(decoder, qPrintable(error));

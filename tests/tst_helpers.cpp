@@ -142,6 +142,29 @@ private slots:
                                        QStringLiteral("*.flac *.ogg")));
     }
 
+    // The lyric line names a file by its last name, in either kind of quotes.
+    void messagesNameFilesOnTheLine_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a path") << QStringLiteral(
+                                       "Missing: \"/home/a/Music/Word By Word (2).opus\"")
+                                << QStringLiteral("Missing: \"Word By Word (2).opus\"");
+        QTest::newRow("two paths, Chinese quotes")
+            << QStringLiteral("不存在：「/m/張惠妹/聽海.mp3」與「/x/y」")
+            << QStringLiteral("不存在：「聽海.mp3」與「y」");
+        QTest::newRow("a name alone")
+            << QStringLiteral("Missing: \"song.mp3\"") << QStringLiteral("Missing: \"song.mp3\"");
+        QTest::newRow("no quotes") << QStringLiteral("The sound server is away")
+                                   << QStringLiteral("The sound server is away");
+    }
+    void messagesNameFilesOnTheLine()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(withFileNamesOnly(message), shown);
+    }
+
     // A name that is not UTF-8 travels as text and comes back as the same
     // bytes; valid UTF-8 stays plain text; a readable form is there to show.
     void namesThatAreNotUtf8_data()

@@ -226,11 +226,11 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("empty name") << QString() << QStringLiteral("is missing");
-        QTest::newRow("missing") << testData("gone.mp3") << QStringLiteral("is missing");
+        QTest::newRow("empty name") << QString() << QStringLiteral("Missing: ");
+        QTest::newRow("missing") << testData("gone.mp3") << QStringLiteral("Missing: ");
         QTest::newRow("missing, named as Opus")
-            << testData("gone.opus") << QStringLiteral("is missing"); // not "not an Opus stream"
-        QTest::newRow("random bytes") << testData("random.mp3") << QStringLiteral("not an MP3");
+            << testData("gone.opus") << QStringLiteral("Missing: "); // not "not an Opus stream"
+        QTest::newRow("random bytes") << testData("random.mp3") << QStringLiteral("Not an MP3");
     }
     void openFailures()
     {

@@ -215,11 +215,16 @@ private slots:
     {
         WindowRig rig;
         MainWindow& mainWindow = *rig.mainWindow;
-        const QString notice = QStringLiteral("\"/home/someone/Music/an old folder/not there\" is "
-                                              "neither a folder nor an MP3 file");
-        mainWindow.showNotice(notice);
+        // The line names a file by its name; the tooltip keeps the path.
+        mainWindow.showNotice(QStringLiteral("Missing: \"/home/someone/Music/an old folder/"
+                                             "Word By Word (2).opus\", and a reason long enough "
+                                             "to run past the end of the lyric line"));
+        const QString notice = QStringLiteral("Missing: \"Word By Word (2).opus\", and a reason "
+                                              "long enough to run past the end of the lyric line");
         LyricLabel* label = mainWindow.lyricLabel;
         QCOMPARE(label->text(), notice);
+        QVERIFY2(mainWindow.hint().contains(QLatin1String("/home/someone/Music/an old folder/")),
+                 qPrintable(mainWindow.hint()));
         QCOMPARE(label->scrollPixels(), 0.0);
         const qreal overflow =
             QFontMetricsF(label->font()).horizontalAdvance(notice) - label->contentsRect().width();

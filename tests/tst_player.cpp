@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(rig.playing(), QStringLiteral("03 Night"));
         QCOMPARE(rig.errors.size(), 0);
         QCOMPARE(rig.notices.size(), 1);
-        QVERIFY2(rig.notices[0].at(0).toString().contains(QStringLiteral("not an MP3")),
+        QVERIFY2(rig.notices[0].at(0).toString().contains(QStringLiteral("Not an MP3")),
                  qPrintable(rig.notices[0].at(0).toString()));
         // 02 Noon was found out before the end of 01 Morning: it never
         // becomes the track, and its length is never shown.
@@ -428,7 +428,7 @@ private slots:
         QString reason;
         QVERIFY(!rig.player.open(noise, &reason));
         QVERIFY2(reason.contains(QStringLiteral(
-                     "not an MP3, FLAC, Ogg Vorbis, Opus, WAV, WavPack, M4A, AAC or Monkey")),
+                     "Not an MP3, FLAC, Ogg Vorbis, Opus, WAV, WavPack, M4A, AAC or Monkey")),
                  qPrintable(reason));
         QCOMPARE(rig.playing(), QStringLiteral("04 Tide")); // what plays goes on
     }
@@ -971,10 +971,9 @@ private slots:
         QVERIFY2(played.contains(QStringLiteral("x two")), qPrintable(played.join(u'|')));
         QVERIFY2(!played.contains(QStringLiteral("x past")), qPrintable(played.join(u'|')));
         for (const char* reason :
-             {"s no moov.m4a\" is not an M4A audio stream: ",
-              "t header only.ape\" is not a Monkey's Audio stream: ",
-              "u headless.wv\" is not a WavPack audio stream",
-              "v lying.wav\" is not a WAV audio stream", "past the end of \""}) {
+             {"Not an M4A audio stream: \"", "s no moov.m4a\": ", "Not a Monkey's Audio stream: \"",
+              "t header only.ape\": ", "Not a WavPack audio stream: \"", "u headless.wv\"",
+              "Not a WAV audio stream: \"", "v lying.wav\"", "past the end of \""}) {
             bool found = false;
             for (const QList<QVariant>& notice : rig.notices)
                 found = found || notice.at(0).toString().contains(QString::fromUtf8(reason));

@@ -2,6 +2,7 @@
 #include "FileSizeLimit.h"
 #include "WindowRig.h"
 #include "base/LocalPath.h"
+#include "base/PathText.h"
 #include "base/TimeText.h"
 #include "settings/DesktopLyricsSettings.h"
 #include "settings/SettingsLocation.h"
@@ -184,8 +185,9 @@ private slots:
             QVERIFY(mainWindow.core().lyrics().isOnline());
             QCOMPARE(mainWindow.core().lyrics().server(), asked);
             QCOMPARE(mainWindow.isNoticeShown(), told);
+            // Named whole in the tooltip (the line shows a path's last name).
             if (told)
-                QVERIFY(mainWindow.lyricLabel->text().contains(QString::fromUtf8(server)));
+                QVERIFY(mainWindow.hint().contains(QString::fromUtf8(server)));
             QVERIFY(mainWindow.close());
         }
         // Kept as the user wrote it, for them to mend.
@@ -387,10 +389,10 @@ private slots:
         QCOMPARE(rig.mainWindow->core().fileCount(), 0);
         // Said once, without blocking, instead of a silent 0/0.
         QVERIFY(rig.mainWindow->isNoticeShown());
-        QVERIFY2(rig.mainWindow->lyricLabel->text().contains(gone),
-                 qPrintable(rig.mainWindow->lyricLabel->text()));
+        QVERIFY2(rig.mainWindow->hint().contains(gone), qPrintable(rig.mainWindow->hint()));
         runLoop(30);
-        QVERIFY(rig.mainWindow->lyricLabel->text().contains(gone)); // idle passes keep it
+        QVERIFY(
+            rig.mainWindow->lyricLabel->text().contains(fileNamePart(gone))); // idle passes keep it
         QVERIFY(rig.errors.isEmpty());
         QVERIFY(rig.mainWindow->close());
         QVERIFY(read(rig.settingsFile()).contains("CurrDir=" + gone.toUtf8() + "\r\n"));

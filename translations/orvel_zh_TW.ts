@@ -12,52 +12,52 @@
         <translation>無法開啟檔案「%1」：%2</translation>
     </message>
     <message>
-        <source>The file &quot;%1&quot; is not a FLAC audio stream</source>
-        <translation>檔案「%1」不是 FLAC 音訊</translation>
+        <source>Not a FLAC audio stream: &quot;%1&quot;</source>
+        <translation>不是 FLAC 音訊：「%1」</translation>
     </message>
     <message>
-        <source>The file &quot;%1&quot; is not an Ogg Vorbis audio stream</source>
-        <translation>檔案「%1」不是 Ogg Vorbis 音訊</translation>
+        <source>Not an Ogg Vorbis audio stream: &quot;%1&quot;</source>
+        <translation>不是 Ogg Vorbis 音訊：「%1」</translation>
     </message>
     <message>
-        <source>The file &quot;%1&quot; is not an Opus audio stream</source>
-        <translation>檔案「%1」不是 Opus 音訊</translation>
+        <source>Not an Opus audio stream: &quot;%1&quot;</source>
+        <translation>不是 Opus 音訊：「%1」</translation>
     </message>
     <message>
-        <source>The file &quot;%1&quot; is not a WAV audio stream</source>
-        <translation>檔案「%1」不是 WAV 音訊</translation>
+        <source>Not a WAV audio stream: &quot;%1&quot;</source>
+        <translation>不是 WAV 音訊：「%1」</translation>
     </message>
     <message>
         <source>A cue sheet&apos;s track lies past the end of &quot;%1&quot;</source>
         <translation>cue 表的音軌超出「%1」的結尾</translation>
     </message>
     <message>
-        <source>The file &quot;%1&quot; is not a WavPack audio stream</source>
-        <translation>檔案「%1」不是 WavPack 音訊</translation>
+        <source>Not a WavPack audio stream: &quot;%1&quot;</source>
+        <translation>不是 WavPack 音訊：「%1」</translation>
     </message>
     <message>
-        <source>The file &quot;%1&quot; is not an M4A audio stream</source>
-        <translation>檔案「%1」不是 M4A 音訊</translation>
+        <source>Not an M4A audio stream: &quot;%1&quot;</source>
+        <translation>不是 M4A 音訊：「%1」</translation>
     </message>
     <message>
-        <source>The file &quot;%1&quot; is not a Monkey&apos;s Audio stream</source>
-        <translation>檔案「%1」不是 Monkey&apos;s Audio 音訊</translation>
+        <source>Not a Monkey&apos;s Audio stream: &quot;%1&quot;</source>
+        <translation>不是 Monkey&apos;s Audio 音訊：「%1」</translation>
     </message>
     <message>
-        <source>The file &quot;%1&quot; is not an AAC audio stream</source>
-        <translation>檔案「%1」不是 AAC 音訊</translation>
+        <source>Not an AAC audio stream: &quot;%1&quot;</source>
+        <translation>不是 AAC 音訊：「%1」</translation>
     </message>
     <message>
-        <source>The file &quot;%1&quot; is not an MP3, FLAC, Ogg Vorbis, Opus, WAV, WavPack, M4A, AAC or Monkey&apos;s Audio stream</source>
-        <translation>檔案「%1」不是 MP3、FLAC、Ogg Vorbis、Opus、WAV、WavPack、M4A、AAC 或 Monkey&apos;s Audio 音訊</translation>
+        <source>Not an MP3, FLAC, Ogg Vorbis, Opus, WAV, WavPack, M4A, AAC or Monkey&apos;s Audio stream: &quot;%1&quot;</source>
+        <translation>不是 MP3、FLAC、Ogg Vorbis、Opus、WAV、WavPack、M4A、AAC 或 Monkey&apos;s Audio 音訊：「%1」</translation>
     </message>
     <message>
         <source>The file &quot;%1&quot; cannot be played: Orvel&apos;s decoder module is missing (%2)</source>
         <translation>檔案「%1」無法播放：找不到 Orvel 的解碼模組（%2）</translation>
     </message>
     <message>
-        <source>The file &quot;%1&quot; changes its sample rate or channels midway</source>
-        <translation>檔案「%1」的取樣率或聲道數在中途改變</translation>
+        <source>Changes its sample rate or channels midway: &quot;%1&quot;</source>
+        <translation>的取樣率或聲道數在中途改變：「%1」</translation>
     </message>
     <message>
         <source>The file &quot;%1&quot; does not state its length and is too large to count</source>
@@ -72,8 +72,8 @@
         <translation>檔案「%1」的取樣率為 %2 Hz，沒有音效輸出能播放</translation>
     </message>
     <message>
-        <source>The file &quot;%1&quot; is missing</source>
-        <translation>檔案「%1」不存在</translation>
+        <source>Missing: &quot;%1&quot;</source>
+        <translation>不存在：「%1」</translation>
     </message>
 </context>
 <context>
@@ -392,8 +392,8 @@
 <context>
     <name>Mp3Decoder</name>
     <message>
-        <source>The file &quot;%1&quot; is not an MP3 audio stream</source>
-        <translation>檔案「%1」不是 MP3 音訊</translation>
+        <source>Not an MP3 audio stream: &quot;%1&quot;</source>
+        <translation>不是 MP3 音訊：「%1」</translation>
     </message>
     <message>
         <source>The file &quot;%1&quot; does not exist</source>

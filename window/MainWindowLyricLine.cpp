@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The lyric line: the line of the playing position, its sung part and
 // scroll, the selected title, and notices shown in its place for a while.
+#include "base/PathText.h"
 #include "base/TimeText.h"
 #include "lyrics/LineLayout.h"
 #include "window/MainWindow.h"
@@ -157,8 +158,8 @@ void MainWindow::showNotice(const QString& message)
 {
     // Also where a terminal or the session's log keeps it.
     std::fprintf(stderr, "orvel: %s\n", qPrintable(message));
-    notice_ = message;
-    lyricLabel->setText(message);
+    notice_ = message; // whole, in the tooltip
+    lyricLabel->setText(withFileNamesOnly(message));
     setStateHint(stateHint_);
     noticeTimer_.start();
     animateLyric();
