@@ -83,10 +83,17 @@ cp "$work/album/02 Noon.mp3" "$work/legacy/"$'\xb1\x69\xb4\x66\xa9\x6a - \xc5\xa
 cp "$work/album/02 Noon.mp3" "$work/legacy/Caf"$'\xe9'".mp3"
 LC_ALL=C.UTF-8 "$work/bin/orvel" "$work/legacy" 2>"$work/legacy.log" ||
     fail "a folder of legacy names was refused: $(cat "$work/legacy.log")"
-sleep 0.3
+for _ in $(seq 50); do
+    playerctl -p orvel metadata xesam:url 2>/dev/null | grep -q "/legacy/" && break
+    sleep 0.1
+done
+playerctl -p orvel metadata xesam:url | grep -q "/legacy/" || fail "the folder of legacy names does not play"
 [ "$(playerctl -p orvel status)" = Playing ] || fail "the folder of legacy names does not play"
 "$work/bin/orvel" "$work/album/Caf"$'\xe9'".mp3" || fail "back to the album failed"
-sleep 0.3
+for _ in $(seq 50); do
+    [ "$(playerctl -p orvel metadata title 2>/dev/null)" = "Café" ] && break
+    sleep 0.1
+done
 
 # A path that names nothing the player plays: the running copy refuses it at
 # once, and the second launch says why and fails; what plays goes on.
