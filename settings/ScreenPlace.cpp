@@ -26,7 +26,7 @@ QRect ScreenPlace::placeOn(const QList<ScreenArea>& screens, QSize size,
     }
     QRect place;
     if (on) {
-        place = QRect(on->area.topLeft() + offset, size);
+        place = QRect(on->area.topLeft() + (QPointF(offset) / on->scale).toPoint(), size);
     } else {
         // Never placed, or its screen is gone.
         on = &screens.first();
@@ -60,5 +60,5 @@ void ScreenPlace::placeAt(const QRect& rect, const QList<ScreenArea>& screens)
         return;
     }
     screen = best->name;
-    offset = rect.topLeft() - best->area.topLeft();
+    offset = (QPointF(rect.topLeft() - best->area.topLeft()) * best->scale).toPoint();
 }

@@ -12,6 +12,7 @@
 struct ScreenArea {
     QString name;
     QRect area;
+    qreal scale = 1; // device pixels to one of the area's (QT_SCALE_FACTOR, a HiDPI screen)
 };
 
 // Where a window of ours is kept: on a named screen, at an offset from its
@@ -19,6 +20,8 @@ struct ScreenArea {
 // when that one is gone.
 struct ScreenPlace {
     QString screen; // empty: never placed
+    // From the screen's top left, in the screen's own pixels: the same spot
+    // on the screen whatever scale the program runs at.
     QPoint offset;
 
     // Where a window of size goes: at its place on its own screen when that

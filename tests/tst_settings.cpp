@@ -5,6 +5,7 @@
 #include "base/PathText.h"
 #include "base/TimeText.h"
 #include "settings/DesktopLyricsSettings.h"
+#include "settings/ScreenPlace.h"
 #include "settings/SettingsLocation.h"
 #include "window/StatusPictures.h"
 
@@ -614,6 +615,19 @@ private slots:
         QCOMPARE(again.placeOn(screens, place.size()), place);
         QCOMPARE(again.screen,
                  place.left() >= 1920 ? QStringLiteral("HDMI-1") : QStringLiteral("eDP-1"));
+    }
+
+    // A place kept at one scale (QT_SCALE_FACTOR=2, a HiDPI screen) comes
+    // back at the same spot on the screen at another.
+    void aPlaceKeptAtOneScaleIsTheSameSpotAtAnother()
+    {
+        const QList<ScreenArea> atTwo = {{QStringLiteral("eDP-1"), QRect(0, 0, 960, 540), 2.0}};
+        const QList<ScreenArea> atOne = {{QStringLiteral("eDP-1"), QRect(0, 0, 1920, 1080), 1.0}};
+        ScreenPlace kept;
+        kept.placeAt(QRect(400, 300, 200, 45), atTwo); // 800, 600 on the screen itself
+        QCOMPARE(kept.offset, QPoint(800, 600));
+        QCOMPARE(kept.placeOn(atOne, QSize(400, 90), {0.5, 0.5}).topLeft(), QPoint(800, 600));
+        QCOMPARE(kept.placeOn(atTwo, QSize(200, 45), {0.5, 0.5}).topLeft(), QPoint(400, 300));
     }
 
     void whereTheFileLives()

@@ -73,6 +73,9 @@ run() { # run with: the whole round, with the window manager
         sleep 0.1
     done
     [ -n "$window" ] || fail "$1 a window manager: no window shown"
+    # Near the screen's bottom right, where a window opened beside it must
+    # still lie wholly on the screen.
+    xdotool windowmove "$window" 850 660
     sleep 0.5
     local expected=Paused
     for key in o l t question F1; do
@@ -87,6 +90,14 @@ run() { # run with: the whole round, with the window manager
         done
         [ -n "$opened" ] || fail "$1 a window manager: the key $key opened nothing"
         sleep 0.3
+        # Wholly on the 1280 × 800 screen, its frame too.
+        local frame
+        frame=$(xwininfo -id "$opened" -frame |
+            awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                 /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}')
+        read -r fx fy fw fh <<<"$frame"
+        [ "$fx" -ge 0 ] && [ "$fy" -ge 0 ] && [ $((fx + fw)) -le 1280 ] && [ $((fy + fh)) -le 800 ] ||
+            fail "$1 a window manager: what $key opened lies off the screen ($frame)"
         xdotool key Escape
         for _ in $(seq 30); do
             shown | grep -qx "$opened" || break

@@ -9,7 +9,7 @@ QList<ScreenArea> screenAreas()
 {
     QList<ScreenArea> screens;
     for (QScreen* screen : QGuiApplication::screens())
-        screens.append({screen->name(), screen->availableGeometry()});
+        screens.append({screen->name(), screen->availableGeometry(), screen->devicePixelRatio()});
     return screens;
 }
 
@@ -20,7 +20,15 @@ void placeBeside(QWidget* window, const QWidget* anchor)
         return;
     const QRect room = screen->availableGeometry();
     const QRect beside = anchor->frameGeometry();
-    QSize size = window->frameGeometry().size();
+    // Not shown yet, it has no frame and may not be laid out: as large as
+    // its contents ask, with a frame as wide as the window manager gave the
+    // anchor's (none where the anchor has none).
+    window->ensurePolished();
+    QSize frame = anchor->frameGeometry().size() - anchor->size();
+    if (frame.isEmpty()) // a skinned window has none: a usual title bar and border
+        frame = QSize(16, 40);
+    QSize size = window->isVisible() ? window->frameGeometry().size()
+                                     : window->size().expandedTo(window->sizeHint()) + frame;
     const auto fits = [&](const QPoint& at) { return room.contains(QRect(at, size)); };
     const int left =
         qBound(room.left(), beside.left(), qMax(room.left(), room.right() - size.width()));
