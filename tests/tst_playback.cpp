@@ -2,6 +2,7 @@
 #include "WindowRig.h"
 #include "lyrics/ChineseScript.h"
 #include "lyrics/HttpGet.h"
+#include "settings/LyricFont.h"
 #include "window/StatusPictures.h"
 
 #include <QElapsedTimer>
@@ -477,6 +478,34 @@ private slots:
     // A line longer than any label can show in its time: its start is shown
     // and laid out, word times within it fill as usual, and those past it
     // fill the whole shown part.
+    // A long line scrolling, in the usual font and in a large one (which
+    // makes the label taller): the words stop at the label's right edge
+    // (x 367), and the volume ring and its number beside it are drawn as
+    // at rest.
+    void aScrollingLineStopsAtTheLabelsEdge()
+    {
+        WindowRig rig;
+        MainWindow& mainWindow = *rig.mainWindow;
+        QFile lyrics(rig.track("01 Morning.lrc"));
+        QVERIFY(lyrics.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lyrics.write("[00:00.10]<00:00.10>a line far too long for the lyric label of this small "
+                     "<00:01.00>window, with more words after that and more\n");
+        lyrics.close();
+        mainWindow.scanFolder(rig.album);
+        mainWindow.play();
+        LyricLabel* label = mainWindow.lyricLabel;
+        QCOMPARE(label->geometry().right(), 66 + 301 - 1);
+        const QRect beside(367, 28, 420 - 367, 50);
+        const QImage atRest = mainWindow.grab(beside).toImage();
+        for (const int points : {10, 18}) {
+            mainWindow.setLyricFont(
+                describeFont(QFont(QStringLiteral("Liberation Sans"), points), 0xFFFFFF));
+            rig.listen(points == 10 ? 2000 : 300);
+            QVERIFY2(label->scrollPixels() > 0, qPrintable(QString::number(label->scrollPixels())));
+            QCOMPARE(mainWindow.grab(beside).toImage(), atRest);
+        }
+    }
+
     void aHugeKaraokeLineShowsItsStart()
     {
         WindowRig rig;
