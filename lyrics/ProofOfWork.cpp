@@ -68,6 +68,35 @@ struct DigestContext {
     EVP_MD_CTX* context = crypto().newContext();
     ~DigestContext() { crypto().freeContext(context); }
 };
+
+// SHA-256 of a prefix followed by a nonce's decimal digits, the prefix
+// hashed once for every nonce.
+class NonceHasher
+{
+public:
+    explicit NonceHasher(const QByteArray& prefix)
+    {
+        crypto().init(base_.context, crypto().method, nullptr);
+        crypto().update(base_.context, prefix.constData(), size_t(prefix.size()));
+    }
+    // Into hash (EVP_MAX_MD_SIZE bytes); the nonce's digits stay in digits().
+    void hash(quint64 nonce, unsigned char* hash)
+    {
+        const Crypto& c = crypto();
+        digitCount_ = int(std::to_chars(digits_, digits_ + sizeof digits_, nonce).ptr - digits_);
+        c.copy(digest_.context, base_.context);
+        c.update(digest_.context, digits_, size_t(digitCount_));
+        unsigned int size = 0;
+        c.final(digest_.context, hash, &size);
+    }
+    QByteArray digits() const { return QByteArray(digits_, digitCount_); }
+
+private:
+    DigestContext base_;
+    DigestContext digest_;
+    char digits_[24] = {};
+    int digitCount_ = 0;
+};
 } // namespace
 
 QString sha256Unavailable()
@@ -127,24 +156,14 @@ double triesPerSecondOnOneCore()
         if (!c.method)
             return 0.0;
         // A prefix as long as the server's, and nonces as long as the work's.
-        const QByteArray prefix(32, 'p');
-        DigestContext base;
-        DigestContext digest;
-        c.init(base.context, c.method, nullptr);
-        c.update(base.context, prefix.constData(), size_t(prefix.size()));
+        NonceHasher hasher(QByteArray(32, 'p'));
         unsigned char hash[EVP_MAX_MD_SIZE];
-        unsigned int size = 0;
-        char digits[24];
         QElapsedTimer clock;
         clock.start();
         quint64 tried = 0;
         while (clock.elapsed() < 20) {
-            for (int i = 0; i < 1024; ++i, ++tried) {
-                const auto written = std::to_chars(digits, digits + sizeof digits, tried);
-                c.copy(digest.context, base.context);
-                c.update(digest.context, digits, size_t(written.ptr - digits));
-                c.final(digest.context, hash, &size);
-            }
+            for (int i = 0; i < 1024; ++i, ++tried)
+                hasher.hash(tried, hash);
         }
         return double(tried) / (double(clock.nsecsElapsed()) / 1e9);
     }();
@@ -189,23 +208,14 @@ void ProofOfWork::work(int first, int step)
     // sound go first.
     sched_param idle{};
     pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
-    const Crypto& c = crypto();
-    DigestContext base;
-    DigestContext digest;
-    c.init(base.context, c.method, nullptr);
-    c.update(base.context, prefix_.constData(), size_t(prefix_.size()));
+    NonceHasher hasher(prefix_);
     unsigned char hash[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    char digits[24];
     for (quint64 nonce = quint64(first); !stop_.load(std::memory_order_relaxed);) {
         for (int i = 0; i < kBatch; ++i, nonce += quint64(step)) {
-            const auto written = std::to_chars(digits, digits + sizeof digits, nonce);
-            c.copy(digest.context, base.context);
-            c.update(digest.context, digits, size_t(written.ptr - digits));
-            c.final(digest.context, hash, &size);
+            hasher.hash(nonce, hash);
             if (meetsTarget(hash, target_)) {
                 if (!found_.exchange(true)) {
-                    nonce_ = QByteArray(digits, int(written.ptr - digits));
+                    nonce_ = hasher.digits();
                     stop_ = true;
                     QMetaObject::invokeMethod(this, &ProofOfWork::finish, Qt::QueuedConnection);
                 }
