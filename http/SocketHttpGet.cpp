@@ -155,9 +155,12 @@ void SocketHttpGet::onClosed()
 {
     if (!socket_ || !reader_)
         return;
+    const QTcpSocket* const closed = socket_;
     readAnswer();
-    if (!socket_ || !reader_)
-        return; // answered from what was left to read
+    // Answered from what was left to read (and perhaps asked anew, on
+    // another socket, from the answer's callback).
+    if (socket_ != closed || !reader_)
+        return;
     reader_->connectionClosed();
     finish();
 }
@@ -171,9 +174,10 @@ void SocketHttpGet::onSocketError()
         return;
     }
     const QString why = socket_->errorString();
+    const QTcpSocket* const failed = socket_;
     // An answer read to the end of the connection is whole when it ends.
     readAnswer();
-    if (!socket_ || !reader_)
+    if (socket_ != failed || !reader_)
         return;
     reader_->connectionClosed();
     if (reader_->state() == HttpResponseReader::State::Done)
