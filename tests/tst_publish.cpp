@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <cmath>
 
@@ -18,9 +19,9 @@ namespace
 {
 // About 4,000 tries: a few milliseconds on every core.
 const QByteArray kEasyTarget = "000fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff";
-// About a billion tries: minutes, longer than any test waits, and within
-// the work a publish takes on.
-const QByteArray kHardTarget = "00000003ffffffffffffffffffffffffffffffffffffffffffffffffffffffff";
+// About 270 million tries: a minute or more, longer than any test waits,
+// and well within the work a publish takes on, on a slow machine too.
+const QByteArray kHardTarget = "0000000fffffffffffffffffffffffffffffffffffffffffffffffffffffffff";
 
 // A publisher pointed at a server of the test's own, with what it told.
 struct PublishRig {
@@ -222,7 +223,7 @@ private slots:
         rig.publisher.publish(aRecord());
         QTRY_COMPARE_WITH_TIMEOUT(rig.publisher.stage(), LyricsPublisher::Stage::Working, 5000);
         QTRY_VERIFY(rig.publisher.tried() > 10000);
-        QCOMPARE(rig.publisher.expectedTries(), std::ldexp(1.0, 30));
+        QCOMPARE(rig.publisher.expectedTries(), std::ldexp(1.0, 28));
         rig.publisher.cancel();
         const quint64 tried = rig.publisher.tried();
         QTest::qWait(300);
@@ -262,14 +263,21 @@ private slots:
     // stops, says so, and sends nothing.
     void theWorkStopsAtItsTimeLimit()
     {
-        PublishRig rig(kHardTarget);
+        // A target of 4.5 to 9 minutes' work on this machine's cores: taken
+        // on, and all but never met in the 200 ms given here.
+        const double perSecond = triesPerSecondOnOneCore() * qMax(1, QThread::idealThreadCount());
+        const int bits = int(std::floor(std::log2(perSecond * 540)));
+        QByteArray target(bits / 4, '0');
+        target += QByteArray::number(0xF >> (bits % 4), 16);
+        target = target.leftJustified(64, 'f');
+        PublishRig rig(target);
         QCOMPARE(rig.publisher.workLimitMs(), 2 * LyricsPublisher::kLongestExpectedWorkMs);
-        rig.publisher.setWorkLimitMs(500);
+        rig.publisher.setWorkLimitMs(200);
         QElapsedTimer clock;
         clock.start();
         rig.publisher.publish(aRecord());
         QTRY_COMPARE_WITH_TIMEOUT(rig.failed.size(), 1, 5000);
-        QVERIFY2(clock.elapsed() >= 500, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() >= 200, qPrintable(QString::number(clock.elapsed())));
         QVERIFY2(rig.failed[0][0].toString().contains(QLatin1String("the work stopped")),
                  qPrintable(rig.failed[0][0].toString()));
         const quint64 tried = rig.publisher.tried();
