@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SocketHttpGet.h"
 
+#include <QCoreApplication>
 #include <QSslSocket>
 #include <QTcpSocket>
 
@@ -28,9 +29,11 @@ bool isRedirect(int status)
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+// The reader's and the socket's reasons in the user's language, where the
+// program's translation has them.
 QString words(const QByteArray& english)
 {
-    return QString::fromLatin1(english);
+    return QCoreApplication::translate("SocketHttpGet", english.constData());
 }
 } // namespace
 
@@ -87,7 +90,7 @@ void SocketHttpGet::send(const QUrl& url)
     reader_.emplace(request_.largestBody);
     const bool secure = url.scheme() == QLatin1String("https");
     if (!secure && url.scheme() != QLatin1String("http")) {
-        end(nullptr, QStringLiteral("only http and https addresses are asked"));
+        end(nullptr, words("only http and https addresses are asked"));
         return;
     }
     if (secure && !QSslSocket::supportsSsl()) {
@@ -197,7 +200,7 @@ void SocketHttpGet::finish()
     if (isRedirect(status) && !location.isEmpty()) {
         const QUrl to = current_.resolved(QUrl::fromEncoded(location));
         if (++redirects_ > kMostRedirects || !sameServer(asked_, to)) {
-            end(&HttpAnswer::redirectedAway, QStringLiteral("sent to another address"));
+            end(&HttpAnswer::redirectedAway, words("sent to another address"));
             return;
         }
         // As browsers do: a 303, or a POST moved by 301 or 302, is asked again by GET.

@@ -1204,4 +1204,51 @@ WavPack、M4A、AAC 與 Monkey&apos;s Audio：.mp3 .flac .ogg .oga .opus .wav
         <translation>另一個程式正在寫入它</translation>
     </message>
 </context>
+<context>
+    <name>SocketHttpGet</name>
+    <message>
+        <source>the connection closed before the answer was whole</source>
+        <translation>回應還沒完整，連線就關閉了</translation>
+    </message>
+    <message>
+        <source>the answer is larger than allowed</source>
+        <translation>回應超過允許的大小</translation>
+    </message>
+    <message>
+        <source>the answer is not HTTP</source>
+        <translation>回應不是 HTTP</translation>
+    </message>
+    <message>
+        <source>the answer's headers are too large</source>
+        <translation>回應的標頭太大</translation>
+    </message>
+    <message>
+        <source>the answer's length cannot be read</source>
+        <translation>無法讀取回應的長度</translation>
+    </message>
+    <message>
+        <source>the answer's transfer encoding cannot be read</source>
+        <translation>無法讀取回應的傳輸編碼</translation>
+    </message>
+    <message>
+        <source>the answer's chunks cannot be read</source>
+        <translation>無法讀取回應的分段</translation>
+    </message>
+    <message>
+        <source>the server switched to another protocol</source>
+        <translation>伺服器改用了另一種協定</translation>
+    </message>
+    <message>
+        <source>no whole answer within %1 ms</source>
+        <translation>%1 毫秒內沒有完整的回應</translation>
+    </message>
+    <message>
+        <source>only http and https addresses are asked</source>
+        <translation>只詢問 http 與 https 位址</translation>
+    </message>
+    <message>
+        <source>sent to another address</source>
+        <translation>被轉到另一個位址</translation>
+    </message>
+</context>
 </TS>
