@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -103,10 +102,8 @@ Replaced write(const QString& path, const QByteArray& bytes, QString* reason, Li
     };
     bool replacing = false;
     if (links == Links::Follow) {
-        if (char* real = ::realpath(target.constData(), nullptr)) {
+        if (const QByteArray real = realPathBytes(path); !real.isEmpty())
             target = real;
-            std::free(real);
-        }
         replacing = ::stat(target.constData(), &old) == 0;
     } else {
         // A link is replaced like a file, its target never looked at.

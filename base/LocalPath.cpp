@@ -181,8 +181,6 @@ QStringList namesIn(const QString& folder)
     return names;
 }
 
-namespace
-{
 QByteArray realPathBytes(const QString& path)
 {
     QByteArray real;
@@ -192,7 +190,6 @@ QByteArray realPathBytes(const QString& path)
     }
     return real;
 }
-} // namespace
 
 bool liesWithin(const QString& path, const QString& folder)
 {

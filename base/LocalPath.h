@@ -31,6 +31,9 @@ QString pathFromFileUrl(const QString& url);
 // them; empty when it cannot be read.
 QStringList namesIn(const QString& folder);
 
+// What path names, every link on the way followed, as the system's bytes;
+// empty when it names nothing.
+QByteArray realPathBytes(const QString& path);
 // Whether path, every link on the way followed, lies in folder (itself
 // resolved the same way) or a folder below it.
 bool liesWithin(const QString& path, const QString& folder);

@@ -5,11 +5,8 @@
 
 #include <QCoreApplication>
 
-#include <cerrno>
-#include <cstdlib>
 #include <ctime>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -22,16 +19,6 @@ QByteArray folderOf(const QByteArray& path)
 {
     const qsizetype slash = path.lastIndexOf('/');
     return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
-}
-
-QByteArray realPath(const QByteArray& path)
-{
-    QByteArray real;
-    if (char* resolved = ::realpath(path.constData(), nullptr)) {
-        real = resolved;
-        std::free(resolved);
-    }
-    return real;
 }
 
 bool recentlyChanged(const struct stat& info)
@@ -55,8 +42,8 @@ BesideTrackWrite mayWriteBesideTrack(const QString& path, const std::optional<Fi
     };
     const bool exists = ::lstat(name.constData(), &info) == 0;
     if (exists && S_ISLNK(info.st_mode)) {
-        const QByteArray target = realPath(name);
-        if (target.isEmpty() || folderOf(target) != realPath(folder))
+        const QByteArray target = realPathBytes(path);
+        if (target.isEmpty() || folderOf(target) != realPathBytes(pathFromBytes(folder)))
             return {Verdict::NotHere, words("it is a link to a file in another folder")};
         if (::stat(name.constData(), &info) != 0)
             return {Verdict::NotHere, words("it is a link to a file in another folder")};

@@ -75,6 +75,13 @@ QByteArray httpDate(const QDateTime& when)
         .toLatin1();
 }
 
+// What a publish sends for kTrack.
+LyricsToPublish aRecord()
+{
+    return lyricsToPublish(QStringLiteral("[00:01.00]x"), kTrack.title, kTrack.artist, kTrack.album,
+                           200000);
+}
+
 using Answer = LyricsServer::Answer;
 } // namespace
 
@@ -100,8 +107,7 @@ private slots:
         LyricsPublisher publisher;
         publisher.setServer(server.address());
         QSignalSpy published(&publisher, &LyricsPublisher::published);
-        publisher.publish(lyricsToPublish(QStringLiteral("[00:01.00]x"), kTrack.title,
-                                          kTrack.artist, kTrack.album, 200000));
+        publisher.publish(aRecord());
         QVERIFY(published.wait(5000));
     }
 
@@ -263,8 +269,7 @@ private slots:
         if (looking)
             lookup.find(kTrack);
         else
-            publisher.publish(lyricsToPublish(QStringLiteral("[00:01.00]x"), kTrack.title,
-                                              kTrack.artist, kTrack.album, 200000));
+            publisher.publish(aRecord());
         QVERIFY(failed.wait(15000));
         const qint64 most = residentBytes("VmHWM:");
         QVERIFY(found.isEmpty());
@@ -324,8 +329,7 @@ private slots:
             server.answerNext(answer, path);
             published.clear();
             failed.clear();
-            publisher.publish(lyricsToPublish(QStringLiteral("[00:01.00]x"), kTrack.title,
-                                              kTrack.artist, kTrack.album, 200000));
+            publisher.publish(aRecord());
             QTRY_COMPARE_WITH_TIMEOUT(published.size() + failed.size(), 1, 10000);
             if (told.isEmpty()) {
                 QCOMPARE(published.size(), 1);
@@ -359,8 +363,7 @@ private slots:
         server.answerNext(LyricsServer::streamed(Answer::Stream::OneBytePerSecond), path);
         const auto publishOn = [&](LyricsPublisher& publisher) {
             publisher.setServer(server.address());
-            publisher.publish(lyricsToPublish(QStringLiteral("[00:01.00]x"), kTrack.title,
-                                              kTrack.artist, kTrack.album, 200000));
+            publisher.publish(aRecord());
         };
         LyricsPublisher cancelled;
         publishOn(cancelled);

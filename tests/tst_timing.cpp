@@ -309,6 +309,11 @@ private slots:
         // A file of the user's own, in Big5 with a byte-order mark and CRLF.
         const QByteArray theirs = "\xEF\xBB\xBF[00:00.50]\xB1\xDF\r\n[00:02.00]old\r\n";
         write(lrc, theirs);
+        // Just written by another program: nothing is saved into it yet.
+        QCOMPARE(lyrics.saveTimed(target, QStringLiteral("[00:01.50]mine\n"), true, &error),
+                 TrackLyrics::TimedSave::Failed);
+        QVERIFY2(error.contains(QLatin1String("another program")), qPrintable(error));
+        QCOMPARE(read(lrc), theirs);
         QVERIFY(savedAWhileAgo(lrc));
         QCOMPARE(lyrics.saveTimed(target, QStringLiteral("[00:01.50]mine\n"), false, &error),
                  TrackLyrics::TimedSave::Failed); // not without the user's word

@@ -27,6 +27,8 @@ mkdir -p "$work/home" "$work/bin"
 cp "$orvel" "$work/bin/orvel"
 [ -e "$(dirname "$orvel")/orvel-http.so" ] && cp "$(dirname "$orvel")/orvel-http.so" "$work/bin/"
 cp -r "$data/album" "$work/album"
+# A new user's home and settings; the sound server is the test run's private
+# one, the player's stream alone on its sink, as a user's is.
 export HOME=$work/home LANG=C.UTF-8 LC_ALL=C.UTF-8
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 display=$(for n in $(seq 100 140); do [ -e /tmp/.X11-unix/X$n ] || { echo ":$n"; break; }; done)
@@ -34,6 +36,9 @@ Xvfb "$display" -screen 0 1280x800x24 -noreset >/dev/null 2>&1 &
 pids+=($!)
 export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+# A session bus of the test's own, as a desktop gives the player one: the
+# user's (a player of theirs on it) is never touched. The launch and MPRIS
+# tests speak on the same kind of bus.
 bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || fail "no session bus"
 export DBUS_SESSION_BUS_ADDRESS=${bus%%$'\n'*}
 pids+=("${bus##*$'\n'}")
@@ -61,6 +66,7 @@ run() { # run with: the whole round, with the window manager
     "$work/bin/orvel" "$work/album" 2>>"$work/orvel.log" &
     player=$!
     waitFor Playing || fail "$1 a window manager: the folder does not play"
+    # Paused from the desktop (a media key), so that Space's effect shows.
     playerctl -p orvel pause
     waitFor Paused || fail "$1 a window manager: no pause"
     # The focus where it lands for a user: on the new window, as the window
@@ -75,6 +81,7 @@ run() { # run with: the whole round, with the window manager
     [ -n "$window" ] || fail "$1 a window manager: no window shown"
     # Near the screen's bottom right, where a window opened beside it must
     # still lie wholly on the screen.
+    # (Moved as a user drags it; the focus stays where it landed.)
     xdotool windowmove "$window" 850 660
     sleep 0.5
     local expected=Paused
