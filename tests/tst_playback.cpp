@@ -211,6 +211,19 @@ private slots:
         QCOMPARE(mainWindow.lyricLabel->text(), QStringLiteral("01 Morning"));
     }
 
+    // A tip that comes while a fault is on the line (the next track's "No
+    // lyrics…" after "Missing: …") waits for the fault's few seconds.
+    void aTipWaitsForTheNoticeOnTheLine()
+    {
+        WindowRig rig;
+        MainWindow& mainWindow = *rig.mainWindow;
+        mainWindow.showNotice(QStringLiteral("Missing: \"/m/02 Word By Word (2).mp3\""));
+        mainWindow.showHint(QStringLiteral("a tip"));
+        QCOMPARE(mainWindow.lyricLabel->text(),
+                 QStringLiteral("Missing: \"02 Word By Word (2).mp3\""));
+        QTRY_COMPARE_WITH_TIMEOUT(mainWindow.lyricLabel->text(), QStringLiteral("a tip"), 6000);
+    }
+
     // A notice wider than the lyric line scrolls through its few seconds.
     void aLongNoticeScrolls()
     {

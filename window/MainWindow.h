@@ -292,7 +292,8 @@ private:
     // The lyrics server as the settings file says it, kept as written.
     QString lyricsServer_;
     QString notice_;
-    QString timingShift_; // the playing track's, for the tooltip
+    QString hintAfterNotice_; // a tip that came while a notice was on the line
+    QString timingShift_;     // the playing track's, for the tooltip
     QTimer noticeTimer_;
     // Frames of a long notice's scroll. A playing line moves on the
     // position's own tick instead (seekBarMoved).

@@ -9,6 +9,8 @@
 #include <QFontMetricsF>
 #include <QToolTip>
 
+#include <utility>
+
 #include <cstdio>
 
 namespace
@@ -167,6 +169,11 @@ void MainWindow::showNotice(const QString& message)
 
 void MainWindow::showHint(const QString& message)
 {
+    // A fault on the line keeps its few seconds: the tip follows it.
+    if (noticeTimer_.isActive() && !notice_.isEmpty()) {
+        hintAfterNotice_ = message;
+        return;
+    }
     // In the line for the same few seconds; no fault, so not kept as one.
     lyricLabel->setText(message);
     noticeTimer_.start();
@@ -178,6 +185,10 @@ void MainWindow::endNotice()
     noticeTimer_.stop();
     notice_.clear();
     setStateHint(stateHint_);
+    if (const QString hint = std::exchange(hintAfterNotice_, {}); !hint.isEmpty()) {
+        showHint(hint);
+        return;
+    }
     const std::optional<QString> words =
         player_->isPlaying() ? player_->lyricAt(seekBar->value()) : std::nullopt;
     lyricLabel->setText(words ? shownLine(*words) : player_->cursorTitle());
