@@ -216,6 +216,16 @@ bool isFolder(const QString& path)
     return statPath(path, &info) && S_ISDIR(info.st_mode);
 }
 
+bool folderIdentity(const QString& path, FolderIdentity* identity)
+{
+    struct stat info {
+    };
+    if (!statPath(path, &info) || !S_ISDIR(info.st_mode))
+        return false;
+    *identity = FolderIdentity{quint64(info.st_dev), quint64(info.st_ino)};
+    return true;
+}
+
 qint64 fileSize(const QString& path)
 {
     struct stat info {

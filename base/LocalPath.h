@@ -42,6 +42,15 @@ bool liesWithin(const QString& path, const QString& folder);
 bool isRegularFile(const QString& path);
 bool isFolder(const QString& path);
 qint64 fileSize(const QString& path);
+// What a folder is on its disk, followed through links (device and inode),
+// so that a walk over folders knows one it has been in; false when path
+// names no folder.
+struct FolderIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool operator==(const FolderIdentity&) const = default;
+};
+bool folderIdentity(const QString& path, FolderIdentity* identity);
 
 // Opens a regular file for reading into file, which closes it. Never waits
 // on a pipe. On failure *reason holds the system's words for it.

@@ -32,26 +32,38 @@ struct LoudnessTags {
     bool isEmpty() const { return !trackGain && !trackPeak && !albumGain && !albumPeak; }
 };
 
-// One entry of the playlist, as the folder scan builds it: where its sound
-// is, what it is called and, for a track of a cue sheet, what the sheet says
-// of it (a whole file's own tag says the rest when it is asked).
+// One track of the queue: where its sound is, what it is called, and what
+// its tag says once it has been read (a cue sheet's track has the sheet's
+// names from the scan, and its image's tag says the rest).
 struct Track {
     FileSpan span;
-    // Unique in the playlist: the path for a whole file, the path and the
+    // Unique in the queue: the path for a whole file, the path and the
     // track's place in its sheet for a cue sheet's track (a path never
     // holds a NUL).
     QString key;
-    QString title; // as the playlist and the lyric line show it
-    // Cue sheet tracks only: the sheet's names and number, and its gains.
+    // As the lyric line shows it: the file name's title, or the sheet's.
+    QString title;
+    // The names its tag (or its cue sheet) gives it; empty where none.
+    QString tagTitle;
     QString artist;
+    QString albumArtist;
     QString album;
-    int number = 0;
+    QString genre;
+    int number = 0; // on its album; 0: none stated
+    int disc = 0;
+    int year = 0;
+    qint64 lengthMs = -1; // -1: not yet known
     LoudnessTags loudness;
     // The lyrics files that belong to it, in the order they are looked
     // for; empty: the file's own name with ".lrc" or ".txt", and then its tag.
     QStringList lyricsFiles;
+    bool fromCueSheet = false;
+    // Its tag has been read into the names above.
+    bool tagsRead = false;
 
-    bool isCueTrack() const { return number > 0; }
+    bool isCueTrack() const { return fromCueSheet; }
+    // What a list shows: the tag's title, else the file name's.
+    const QString& listTitle() const { return tagTitle.isEmpty() ? title : tagTitle; }
 };
 
 // The track a whole file is, as the playlist keys it.

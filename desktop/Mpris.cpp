@@ -4,7 +4,6 @@
 #include "base/LocalPath.h"
 #include "base/PathText.h"
 #include "playback/Player.h"
-#include "playlist/PlaylistTable.h"
 #include "volume/VolumeControl.h"
 
 #include <QDBusError>
@@ -48,7 +47,9 @@ MprisService::MprisService(Player& player, VolumeControl* volume, std::function<
     connect(&player_, &Player::trackChanged, this, tell);
     connect(&player_, &Player::selectionChanged, this, tell);
     connect(&player_, &Player::rowChanged, this, tell);
-    connect(&player_, &Player::repeatChanged, this, tell);
+    connect(&player_, &Player::repeatModeChanged, this, tell);
+    connect(&player_, &Player::shuffleChanged, this, tell);
+    connect(&player_, &Player::queueChanged, this, tell);
     connect(&player_, &Player::lyricsChanged, this, tell);
     connect(&player_, &Player::seeked, playerAdaptor,
             [playerAdaptor](qint64 ms) { emit playerAdaptor->Seeked(micro(ms)); });
@@ -85,24 +86,27 @@ void MprisService::quitPlayer() const
 
 QDBusObjectPath MprisService::trackId() const
 {
-    const int row = player_.cursorRow();
-    if (row <= 0 || player_.device() == nullptr || player_.device()->fileName().isEmpty())
+    // What plays, or else what play would start: by its record, so that a
+    // shuffle or a move leaves its name as it is.
+    const bool started = player_.state() != PlayState::Stopped && !player_.currentFile().isEmpty();
+    const TrackId id = started ? player_.currentId() : player_.trackToPlayId();
+    if (id == kNoTrackId || player_.device() == nullptr || player_.device()->fileName().isEmpty())
         return QDBusObjectPath(kNoTrack);
-    return QDBusObjectPath(QStringLiteral("/org/orvel/Orvel/Track/") + QString::number(row));
+    return QDBusObjectPath(QStringLiteral("/org/orvel/Orvel/Track/") + QString::number(id + 1));
 }
 
 QVariantMap MprisService::metadata() const
 {
     // What plays, or else what play would start.
     const bool started = player_.state() != PlayState::Stopped && !player_.currentFile().isEmpty();
-    const QString key = started ? player_.currentKey() : player_.trackToPlayKey();
-    const Track& track = player_.trackFor(key);
+    const TrackId id = started ? player_.currentId() : player_.trackToPlayId();
+    const Track& track = player_.trackOf(id);
     const QString path = track.span.path;
     if (path.isEmpty())
         return {{QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(kNoTrack))}};
     QVariantMap metadata{
         {QStringLiteral("mpris:trackid"), QVariant::fromValue(trackId())},
-        {QStringLiteral("xesam:title"), player_.titleOf(key)},
+        {QStringLiteral("xesam:title"), player_.titleOf(id)},
         {QStringLiteral("xesam:url"), fileUrlFor(path)},
     };
     if (const int number = started ? player_.currentTrackNumber() : track.number; number > 0)
@@ -130,6 +134,7 @@ QVariantMap MprisService::playerProperties() const
     return {
         {QStringLiteral("PlaybackStatus"), adaptor->PlaybackStatus()},
         {QStringLiteral("LoopStatus"), adaptor->LoopStatus()},
+        {QStringLiteral("Shuffle"), adaptor->Shuffle()},
         {QStringLiteral("Metadata"), metadata()},
         {QStringLiteral("Volume"), adaptor->Volume()},
         {QStringLiteral("CanGoNext"), adaptor->CanGoNext()},
@@ -220,16 +225,37 @@ QString MprisPlayerAdaptor::PlaybackStatus() const
 
 QString MprisPlayerAdaptor::LoopStatus() const
 {
-    return service_->core().isRepeatOn() ? QStringLiteral("Playlist") : QStringLiteral("None");
+    switch (service_->core().repeatMode()) {
+    case RepeatMode::All:
+        return QStringLiteral("Playlist");
+    case RepeatMode::One:
+        return QStringLiteral("Track");
+    case RepeatMode::Off:
+        break;
+    }
+    return QStringLiteral("None");
 }
 
 void MprisPlayerAdaptor::SetLoopStatus(const QString& status)
 {
-    // Repeating one track is not a mode of this player: "Track" has no effect.
     if (status == QLatin1String("None"))
-        service_->core().setRepeat(false);
+        service_->core().setRepeatMode(RepeatMode::Off);
     else if (status == QLatin1String("Playlist"))
-        service_->core().setRepeat(true);
+        service_->core().setRepeatMode(RepeatMode::All);
+    else if (status == QLatin1String("Track"))
+        service_->core().setRepeatMode(RepeatMode::One);
+}
+
+bool MprisPlayerAdaptor::Shuffle() const
+{
+    return service_->core().shuffle() != ShuffleMode::Off;
+}
+
+void MprisPlayerAdaptor::SetShuffle(bool on)
+{
+    // On means tracks; albums, when chosen in the window, count as on too.
+    if (on != Shuffle())
+        service_->core().setShuffle(on ? ShuffleMode::Tracks : ShuffleMode::Off);
 }
 
 double MprisPlayerAdaptor::Volume() const

@@ -135,8 +135,8 @@ public:
     void SetLoopStatus(const QString& status);
     double Rate() const { return 1.0; }
     void SetRate(double) {}
-    bool Shuffle() const { return false; }
-    void SetShuffle(bool) {}
+    bool Shuffle() const;
+    void SetShuffle(bool on);
     QVariantMap Metadata() const { return service_->metadata(); }
     double Volume() const;
     void SetVolume(double volume);

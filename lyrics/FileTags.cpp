@@ -14,6 +14,7 @@
 #include <taglib/mpegfile.h>
 #include <taglib/synchronizedlyricsframe.h>
 #include <taglib/textidentificationframe.h>
+#include <taglib/tpropertymap.h>
 #include <taglib/unsynchronizedlyricsframe.h>
 #include <taglib/xiphcomment.h>
 
@@ -30,6 +31,17 @@ void takeNames(const TagLib::Tag& tag, FileTags& tags)
     tags.title = fromTagLib(tag.title()).trimmed();
     tags.album = fromTagLib(tag.album()).trimmed();
     tags.number = int(qMin<unsigned>(tag.track(), 9999));
+    tags.year = int(qMin<unsigned>(tag.year(), 9999));
+    tags.genre = fromTagLib(tag.genre()).trimmed();
+    const TagLib::PropertyMap properties = tag.properties();
+    const auto first = [&](const char* key) {
+        const auto found = properties.find(key);
+        return found == properties.end() || found->second.isEmpty()
+                   ? QString()
+                   : fromTagLib(found->second.front()).trimmed();
+    };
+    tags.albumArtist = first("ALBUMARTIST");
+    tags.disc = qBound(0, first("DISCNUMBER").section(u'/', 0, 0).toInt(), 999);
 }
 
 // The four values from texts found under their names.
@@ -78,6 +90,11 @@ void fromFields(const TagFields& fields, FileTags& tags)
     tags.album = tagField(fields, "ALBUM");
     // "3" or "3/12".
     tags.number = qBound(0, tagField(fields, "TRACKNUMBER").section(u'/', 0, 0).toInt(), 9999);
+    tags.albumArtist = tagField(fields, "ALBUMARTIST");
+    tags.genre = tagField(fields, "GENRE");
+    tags.disc = qBound(0, tagField(fields, "DISCNUMBER").section(u'/', 0, 0).toInt(), 999);
+    // "2004" or "2004-05-01".
+    tags.year = qBound(0, tagField(fields, "DATE").left(4).toInt(), 9999);
     tags.loudness = loudnessFrom([&](const char* key) { return tagField(fields, key); });
     takeFieldLyrics(fields, tags);
 }

@@ -18,7 +18,11 @@ struct FileTags {
     QString artist;
     QString title;
     QString album;
+    QString albumArtist;
+    QString genre;
     int number = 0; // the track number; 0 when the tag states none
+    int disc = 0;
+    int year = 0;
     LoudnessTags loudness;
     // Lyrics kept in the tag: an MP3's synchronized SYLT frame, or lyrics
     // (USLT, LYRICS, UNSYNCEDLYRICS, ©lyr) that hold time tags, read as a

@@ -60,11 +60,13 @@ public:
         return true;
     }
     // The track to follow the current one; its format and length.
-    bool queue(const FileSpan& span, double gain, QString* error, PcmFormat* format,
+    // again: the same track once more (its end does not lead into its
+    // own start, as the next track of one encoding does).
+    bool queue(const FileSpan& span, double gain, bool again, QString* error, PcmFormat* format,
                qint64* lengthFrames)
     {
         const AudioDecoder* current = nullptr;
-        {
+        if (!again) {
             QMutexLocker lock(&mutex_);
             current = decoder_.get(); // only this thread lets a decoder go
         }
@@ -242,7 +244,7 @@ bool MediaPlayer::queueNext(const FileSpan& span, double gain, QString* error)
         return false;
     PcmFormat format;
     qint64 length = 0;
-    if (!decoder_->queue(span, gain, error, &format, &length)) {
+    if (!decoder_->queue(span, gain, span == source_, error, &format, &length)) {
         queued_ = {};
         return false;
     }

@@ -8,9 +8,10 @@
 #include "lyrics/EmbeddedCue.h"
 #include "lyrics/TrackTags.h"
 #include "playlist/FolderScan.h"
-#include "playlist/PlaylistTable.h"
+#include "playlist/PlaylistFiles.h"
 
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <limits>
 #include <utility>
@@ -27,7 +28,7 @@ constexpr int kRecoveryTries = 10;
 
 Player::Player(std::unique_ptr<AudioOutput> output, QObject* parent)
     : QObject(parent), device_(std::make_unique<MediaPlayer>(std::move(output))),
-      playlist_(makePlaylistTable())
+      shuffleSeed_(QRandomGenerator::global()->generate())
 {
     positionTimer_.setInterval(90);
     repeatWait_.setSingleShot(true);
@@ -41,6 +42,10 @@ Player::Player(std::unique_ptr<AudioOutput> output, QObject* parent)
     connect(&recovery_, &QTimer::timeout, this, &Player::tryRecovery);
     connect(device_.get(), &MediaPlayer::outputLost, this, &Player::onOutputLost);
     connect(device_.get(), &MediaPlayer::joined, this, &Player::onTrackJoined);
+    // Queued: what comes next starts once the media player has finished
+    // telling of the end.
+    connect(device_.get(), &MediaPlayer::notify, this, &Player::onTrackEnded, Qt::QueuedConnection);
+    connect(&tagReader_, &TrackDetailsReader::found, this, &Player::onTagsRead);
     connect(&lyrics_, &TrackLyrics::notice, this, &Player::notice);
     connect(&lyrics_, &TrackLyrics::hint, this, &Player::hint);
     connect(&lyrics_, &TrackLyrics::timingShown, this, &Player::timingShown);
@@ -48,68 +53,92 @@ Player::Player(std::unique_ptr<AudioOutput> output, QObject* parent)
         emit lyricsChanged();
         followLyrics();
     });
-    // Runs nested in the table operation that moved the cursor.
-    playlist_.onScroll = [this] { onCursorMoved(); };
 }
 
-Player::~Player()
-{
-    playlist_.onScroll = nullptr;
-}
+Player::~Player() = default;
 
 void Player::scanFolder(const QString& folder)
 {
     if (folder.isEmpty())
         return;
-    loading_ = true;
-    playlist_.close();
-    playlist_.open();
-    playlist_.holdScrollNotices();
-    tracks_.clear();
-    tags_.clear(); // read again: the files may have changed
-    FolderTracks found = tracksIn(folder, &readEmbeddedCue);
-    for (size_t i = 0; i < found.tracks.size(); ++i) {
-        Track& track = found.tracks[i];
-        playlist_.append();
-        playlist_.field(PlaylistField::Order).setAsString(found.sortKeys[qsizetype(i)]);
-        playlist_.field(PlaylistField::Title).setAsString(track.title);
-        playlist_.field(PlaylistField::Path).setAsString(track.key);
-        playlist_.post();
-        const QString key = track.key;
-        tracks_.insert(key, std::move(track));
-    }
-    playlist_.releaseScrollNotices();
-    fileCount_ = playlist_.rowCount();
-    loading_ = false;
+    FolderQueue found = queueOfFolder(folder, &readEmbeddedCue);
+    setQueue(std::move(found.tracks));
+}
+
+void Player::setQueue(std::vector<Track> tracks, int place)
+{
+    tagReader_.stop();
+    tagsId_ = kNoTrackId;
+    tags_ = {};
+    nextLookedFor_ = false;
+    nextId_ = kNoTrackId;
+    if (device_)
+        device_->dropQueued();
+    queue_.replace(std::move(tracks));
+    if (queue_.shuffle() != ShuffleMode::Off)
+        queue_.setShuffle(queue_.shuffle(), ++shuffleSeed_);
+    // The track that played before is no track of this queue.
+    currentId_ = kNoTrackId;
+    deviceId_ = kNoTrackId;
     // The sound output joins the sink now, in the format of most tracks, so
     // that the first play is not held up by a sink that was idle.
-    if (fileCount_ > 0)
+    if (!queue_.isEmpty() && device_)
         device_->output()->prepare(PcmFormat{44100, 2});
-    playlist_.first();
-    if (fileCount_ == 0)
+    if (queue_.isEmpty())
         emit rowChanged(0, 0);
-    emit playlistReplaced();
+    else
+        moveSelection(qBound(0, place, queue_.size() - 1));
+    emit queueChanged();
+    readTagsInBackground();
 }
 
-std::vector<Track> Player::tracksInOrder() const
+void Player::readTagsInBackground()
 {
-    std::vector<Track> tracks;
-    tracks.reserve(size_t(playlist_.rowCount()));
-    for (int row = 0; row < playlist_.rowCount(); ++row)
-        tracks.push_back(trackFor(playlist_.valueAt(row, PlaylistField::Path)));
-    return tracks;
+    std::vector<Track> unread;
+    for (const TrackId id : queue_.inQueueOrder()) {
+        if (!queue_.track(id).tagsRead)
+            unread.push_back(queue_.track(id));
+    }
+    // Read once the queue has shown and the first track plays.
+    QMetaObject::invokeMethod(
+        this, [this, unread = std::move(unread)]() mutable { tagReader_.start(std::move(unread)); },
+        Qt::QueuedConnection);
 }
 
-const Track& Player::trackFor(const QString& key) const
+void Player::onTagsRead(const std::vector<TrackDetail>& details)
 {
-    static const Track none;
-    const auto found = tracks_.constFind(key);
-    return found == tracks_.constEnd() ? none : *found;
+    std::vector<TrackId> read;
+    read.reserve(details.size());
+    for (const TrackDetail& detail : details) {
+        const TrackId id = queue_.idOfKey(detail.key);
+        Track* track = queue_.record(id);
+        if (!track)
+            continue;
+        if (!track->tagsRead && !track->isCueTrack())
+            takeTags(id, detail.tags);
+        track->tagsRead = true;
+        track->lengthMs = detail.lengthMs;
+        read.push_back(id);
+    }
+    if (!read.empty())
+        emit tracksRead(read);
 }
 
-bool Player::locateTrack(const QString& key)
+void Player::takeTags(TrackId id, const FileTags& tags)
 {
-    return !key.isEmpty() && playlist_.locate(PlaylistField::Path, key);
+    Track* track = queue_.record(id);
+    if (!track || track->isCueTrack())
+        return;
+    track->tagTitle = tags.title;
+    track->artist = tags.artist;
+    track->albumArtist = tags.albumArtist;
+    track->album = tags.album;
+    track->genre = tags.genre;
+    track->number = tags.number;
+    track->disc = tags.disc;
+    track->year = tags.year;
+    track->loudness = tags.loudness;
+    track->tagsRead = true;
 }
 
 void Player::openFolder(const QString& folder)
@@ -119,11 +148,6 @@ void Player::openFolder(const QString& folder)
         stop();
     scanFolder(folder);
     currentDir_ = folder;
-}
-
-QString Player::cursorTitle() const
-{
-    return playlist_.value(PlaylistField::Title);
 }
 
 void Player::reportFailure(const QString& message)
@@ -139,25 +163,44 @@ bool Player::isPlayable(const QString& path, QString* reason)
     return openAudioFile(path, reason) != nullptr;
 }
 
-void Player::onCursorMoved()
+void Player::moveSelection(int place)
 {
-    if (fileCount_ == 0)
+    queue_.select(place);
+    onSelected();
+}
+
+void Player::select(int place)
+{
+    if (place >= 0 && place < queue_.size())
+        moveSelection(place);
+}
+
+bool Player::selectTrack(TrackId id)
+{
+    const int place = queue_.placeOf(id);
+    if (place < 0)
+        return false;
+    moveSelection(place);
+    return true;
+}
+
+void Player::onSelected()
+{
+    if (queue_.isEmpty())
         return;
-    selectedKey_ = playlist_.value(PlaylistField::Path);
-    if (loading_)
-        return;
-    emit rowChanged(cursorRow(), fileCount_);
-    const Track& track = trackFor(selectedKey_);
+    emit rowChanged(cursorRow(), fileCount());
+    const TrackId id = queue_.currentId();
+    const Track& track = queue_.track(id);
     if (!pathExists(track.span.path) || !device_)
         return;
-    emit selectionChanged(cursorTitle());
+    emit selectionChanged(track.title);
     device_->setSource(track.span);
-    deviceKey_ = selectedKey_;
+    deviceId_ = id;
     if (isPlaying())
         return; // a playing track keeps its lyrics; play loads the next one's
     // Only a look ahead: a file that cannot be read is reported when it
     // plays. A track with no lyrics at hand leaves the rows as they are.
-    lyrics_.preview(track, tagsOf(selectedKey_));
+    lyrics_.preview(track, tagsOf(id));
 }
 
 void Player::play()
@@ -165,7 +208,7 @@ void Player::play()
     cancelRepeatWait();
     if (!device_)
         return;
-    if (pausedByLostOutput_ && state_ == PlayState::Paused && deviceKey_ == currentKey_) {
+    if (pausedByLostOutput_ && state_ == PlayState::Paused && deviceId_ == currentId_) {
         pause(); // resumes where the sound server left it
         return;
     }
@@ -173,14 +216,14 @@ void Player::play()
         return;
     QString error;
     bool outputFault = false;
-    if (startTrack(deviceKey_, &error, &outputFault))
+    if (startTrack(deviceId_, &error, &outputFault))
         return;
     // From the desktop (the media keys, a sound applet) no box is seen: the
     // track is said, and the next one that plays starts, as at a track's end.
-    if (desktopCommands_ > 0 && !outputFault && locateTrack(deviceKey_) &&
-        cursorRow() < playlist_.rowCount()) {
+    const int place = queue_.placeOf(deviceId_);
+    if (desktopCommands_ > 0 && !outputFault && place >= 0 && queue_.stepFrom(place, +1) >= 0) {
         emit notice(error);
-        playlist_.next();
+        moveSelection(queue_.stepFrom(place, +1));
         if (!playOnward(+1))
             showStopped();
         return;
@@ -189,71 +232,55 @@ void Player::play()
     reportFailure(error);
 }
 
-const FileTags& Player::tagsOf(const QString& key)
+const FileTags& Player::tagsOf(TrackId id)
 {
-    auto found = tags_.find(key);
-    if (found == tags_.end()) {
-        const Track& track = trackFor(key);
-        found = tags_.insert(key, track.isCueTrack() || track.span.path.isEmpty()
-                                      ? FileTags{}
-                                      : readFileTags(track.span.path));
+    if (tagsId_ != id) {
+        const Track& track = queue_.track(id);
+        tags_ = track.isCueTrack() || track.span.path.isEmpty() ? FileTags{}
+                                                                : readFileTags(track.span.path);
+        tagsId_ = id;
+        takeTags(id, tags_);
     }
-    return *found;
+    return tags_;
 }
 
-LyricsQuery Player::lyricsQueryOf(const QString& key)
+LyricsQuery Player::lyricsQueryOf(TrackId id)
 {
-    const Track& track = trackFor(key);
-    QString error;
-    const std::unique_ptr<AudioDecoder> decoder = openAudioSpan(track.span, &error);
-    const qint64 ms = decoder ? decoder->format().framesToMs(decoder->lengthFrames()) : 0;
-    return lyricsQueryFor(track, tagsOf(key), int((ms + 500) / 1000));
+    const Track& track = queue_.track(id);
+    qint64 ms = track.lengthMs;
+    if (ms < 0) {
+        QString error;
+        const std::unique_ptr<AudioDecoder> decoder = openAudioSpan(track.span, &error);
+        ms = decoder ? decoder->format().framesToMs(decoder->lengthFrames()) : 0;
+    }
+    return lyricsQueryFor(track, tagsOf(id), int((ms + 500) / 1000));
 }
 
-int Player::currentTrackNumber() const
+double Player::gainFor(TrackId id)
 {
-    const Track& track = currentTrack();
-    if (track.isCueTrack())
-        return track.number;
-    const auto tags = tags_.constFind(currentKey_);
-    return tags == tags_.constEnd() ? 0 : tags->number;
-}
-
-QString Player::titleOf(const QString& key) const
-{
-    const Track& track = trackFor(key);
-    if (track.isCueTrack())
-        return track.title;
-    const auto tags = tags_.constFind(key);
-    return tags == tags_.constEnd() || tags->title.isEmpty() ? track.title : tags->title;
-}
-
-double Player::gainFor(const QString& key)
-{
-    // A cue sheet's track has the sheet's gains.
     if (replayGain_ == ReplayGainMode::Off)
         return 1.0;
-    const Track& track = trackFor(key);
-    return replayGainFactor(track.isCueTrack() ? track.loudness : tagsOf(key).loudness,
-                            replayGain_);
+    // A cue sheet's track has the sheet's gains; a file its tag's.
+    tagsOf(id);
+    return replayGainFactor(queue_.track(id).loudness, replayGain_);
 }
 
-bool Player::startTrack(const QString& key, QString* error, bool* outputFault)
+bool Player::startTrack(TrackId id, QString* error, bool* outputFault)
 {
     recovery_.stop();
     pausedByLostOutput_ = false;
     lyrics_.clear();
     clearLyricLine();
-    const Track& track = trackFor(key);
+    const Track& track = queue_.track(id);
     currentTitle_ = track.title;
-    currentKey_ = key;
+    currentId_ = id;
     nextLookedFor_ = false;
-    nextKey_.clear();
+    nextId_ = kNoTrackId;
     skippedAhead_.clear();
     try {
         device_->setSource(track.span);
         device_->open();
-        device_->setGain(gainFor(key));
+        device_->setGain(gainFor(id));
     } catch (const AppError& failure) {
         if (outputFault)
             *outputFault = dynamic_cast<const AudioOutputError*>(&failure) != nullptr;
@@ -266,7 +293,8 @@ bool Player::startTrack(const QString& key, QString* error, bool* outputFault)
         return false;
     }
     device_->play();
-    const QString lyricsError = showTrackBegun(key);
+    queue_.notePlayed(id);
+    const QString lyricsError = showTrackBegun(id);
     holding_ = false;
     positionTimer_.start();
     setState(PlayState::Playing);
@@ -277,14 +305,16 @@ bool Player::startTrack(const QString& key, QString* error, bool* outputFault)
     return true;
 }
 
-QString Player::showTrackBegun(const QString& key)
+QString Player::showTrackBegun(TrackId id)
 {
-    const Track& track = trackFor(key);
+    const Track& track = queue_.track(id);
     currentTitle_ = track.title;
-    currentKey_ = key;
+    currentId_ = id;
     length_ = device_->length();
+    if (Track* record = queue_.record(id); record && length_ >= 0)
+        record->lengthMs = length_;
     QString lyricsError;
-    lyrics_.load(track, tagsOf(key), length_, &lyricsError);
+    lyrics_.load(track, tagsOf(id), length_, &lyricsError);
     emit trackChanged(currentTitle_, track.span.path, length_);
     return lyricsError;
 }
@@ -298,30 +328,47 @@ void Player::queueNextWhenNear(qint64 position)
         queueNextTrack();
 }
 
+int Player::placeAfterEnd(int place) const
+{
+    return repeat_ == RepeatMode::One ? place : queue_.stepFrom(place, +1);
+}
+
 void Player::queueNextTrack()
 {
     nextLookedFor_ = true;
-    nextKey_.clear();
+    nextId_ = kNoTrackId;
     skippedAhead_.clear();
-    int row = -1;
-    for (int at = 0; at < playlist_.rowCount() && row < 0; ++at) {
-        if (playlist_.valueAt(at, PlaylistField::Path) == currentKey_)
-            row = at;
-    }
-    if (row < 0)
+    const int place = queue_.placeOf(currentId_);
+    if (place < 0)
         return;
-    for (int at = row + 1; at < playlist_.rowCount(); ++at) {
-        const QString key = playlist_.valueAt(at, PlaylistField::Path);
-        const Track& track = trackFor(key);
+    // Repeat one plays the track again; a file gone since it began is
+    // looked for no further.
+    for (int at = placeAfterEnd(place); at >= 0; at = queue_.stepFrom(at, +1)) {
+        const TrackId id = queue_.idAt(at);
         QString error;
-        if (device_->queueNext(track.span, gainFor(key), &error)) {
-            nextKey_ = key;
+        if (device_->queueNext(queue_.track(id).span, gainFor(id), &error)) {
+            nextId_ = id;
             return;
         }
-        if (error.isEmpty())
+        if (error.isEmpty() || repeat_ == RepeatMode::One)
             return; // nothing can be queued now (a joint is under way)
         skippedAhead_ << error;
     }
+}
+
+void Player::rechooseNext()
+{
+    if (!device_ || !nextLookedFor_)
+        return;
+    device_->dropQueued();
+    // A joint already under way keeps its track: it is heard in a moment.
+    if (!device_->queuedFile().isEmpty())
+        return;
+    nextLookedFor_ = false;
+    nextId_ = kNoTrackId;
+    skippedAhead_.clear();
+    if (isPlaying())
+        queueNextWhenNear(position());
 }
 
 void Player::tellSkippedAhead()
@@ -335,12 +382,14 @@ void Player::onTrackJoined()
 {
     tellSkippedAhead();
     nextLookedFor_ = false;
-    const QString key = std::exchange(nextKey_, {});
-    // The cursor follows, as a step of next would move it.
-    locateTrack(key);
+    const TrackId id = std::exchange(nextId_, kNoTrackId);
+    // The selection follows, as a step of next would move it.
+    if (const int place = queue_.placeOf(id); place >= 0)
+        moveSelection(place);
+    queue_.notePlayed(id);
     lyrics_.clear();
     clearLyricLine();
-    const QString lyricsError = showTrackBegun(key);
+    const QString lyricsError = showTrackBegun(id);
     // The position went from the end of one track to the start of the
     // next without a start: clients that carry it on are told.
     const qint64 at = position();
@@ -355,26 +404,26 @@ void Player::onTrackJoined()
 bool Player::playOnward(int step)
 {
     for (;;) {
-        const QString key = playlist_.value(PlaylistField::Path);
-        deviceKey_ = key;
+        const TrackId id = queue_.currentId();
+        deviceId_ = id;
         QString error;
         bool outputFault = false;
-        if (startTrack(key, &error, &outputFault))
+        if (startTrack(id, &error, &outputFault))
             return true;
         emit notice(error);
         if (outputFault)
             return false; // no other file would play either
-        const bool atEnd = step > 0 ? cursorRow() >= playlist_.rowCount() : cursorRow() <= 1;
-        if (atEnd)
+        const int to = queue_.stepFrom(queue_.current(), step);
+        if (to < 0)
             return false;
-        step > 0 ? playlist_.next() : playlist_.previous();
+        moveSelection(to);
     }
 }
 
 void Player::stop()
 {
     cancelRepeatWait();
-    if (fileCount_ <= 0)
+    if (queue_.isEmpty())
         return;
     showStopped();
 }
@@ -398,7 +447,7 @@ void Player::showStopped()
 void Player::pause()
 {
     if (cancelRepeatWait()) {
-        // The folder was about to start again: pausing keeps it from starting.
+        // The queue was about to start again: pausing keeps it from starting.
         showStopped();
         return;
     }
@@ -443,28 +492,39 @@ void Player::previous()
 
 bool Player::canStep(int step) const
 {
-    if (fileCount_ <= 0)
+    if (queue_.isEmpty())
         return false;
-    if (repeat_)
+    if (repeat_ != RepeatMode::Off)
         return true;
-    // Where a step starts from: the track that played last, or the cursor.
-    const QString from =
-        tracks_.contains(currentKey_) ? currentKey_ : playlist_.value(PlaylistField::Path);
-    const int end = step > 0 ? playlist_.rowCount() - 1 : 0;
-    return playlist_.valueAt(end, PlaylistField::Path) != from;
+    // Where a step starts from: the track that played last, or the selection.
+    const int from =
+        queue_.placeOf(currentId_) >= 0 ? queue_.placeOf(currentId_) : queue_.current();
+    if (step < 0 && queue_.shuffle() != ShuffleMode::Off && from > 0)
+        return true;
+    return queue_.stepFrom(from, step) >= 0;
 }
 
 void Player::stepAndPlay(int step)
 {
     const bool waited = cancelRepeatWait();
-    if (fileCount_ <= 0 || !device_)
+    if (queue_.isEmpty() || !device_)
         return;
-    // During the pause before the folder starts again, the cursor is already
-    // on the first row, which is what next plays; otherwise the step starts
-    // from the track that played last.
+    // During the pause before the queue starts again, the selection is
+    // already on the first track, which is what next plays; otherwise the
+    // step starts from the track that played last.
     if (!(waited && step > 0)) {
-        locateTrack(currentKey_);
-        step > 0 ? playlist_.next() : playlist_.previous();
+        int from = queue_.placeOf(currentId_);
+        if (from < 0)
+            from = queue_.current();
+        int to = queue_.stepFrom(from, step);
+        if (step < 0 && queue_.shuffle() != ShuffleMode::Off) {
+            // Back through what played, where something did.
+            const int played = queue_.placeOf(queue_.takePlayedBefore(currentId_));
+            if (played >= 0)
+                to = played;
+        }
+        // At an end the step stays, and the track starts again.
+        moveSelection(to >= 0 ? to : from);
     }
     if (!playOnward(step))
         showStopped();
@@ -487,7 +547,7 @@ void Player::seekTo(qint64 ms)
     if (state_ == PlayState::Stopped || !device_ || device_->mode() == MediaMode::NotReady)
         return;
     if (waited) // back to the track that is still open
-        locateTrack(currentKey_);
+        selectTrack(currentId_);
     device_->seek(qBound<qint64>(0, ms, length_));
     if (isPlaying())
         positionTimer_.start();
@@ -500,33 +560,68 @@ void Player::seekTo(qint64 ms)
 bool Player::open(const QString& path, QString* reason)
 {
     if (!isFolder(path)) {
+        if (hasPlaylistFileName(path) && isRegularFile(path))
+            return openPlaylist(path, reason);
         if (openFile(path, reason))
             return true;
         if (reason && reason->isEmpty())
-            *reason = QFileInfo::exists(path) || QFileInfo(path).isSymLink()
-                          ? tr("\"%1\" is neither a folder nor a sound file Orvel plays (%2)")
-                                .arg(readablePath(path), audioFileNamePatterns())
-                          : tr("\"%1\" is missing: there is no such file or folder")
-                                .arg(readablePath(path));
+            *reason =
+                QFileInfo::exists(path) || QFileInfo(path).isSymLink()
+                    ? tr("\"%1\" is neither a folder, a playlist nor a sound file Orvel plays (%2)")
+                          .arg(readablePath(path), audioFileNamePatterns())
+                    : tr("\"%1\" is missing: there is no such file or folder")
+                          .arg(readablePath(path));
         return false;
     }
     // As the folder chooser refuses it: nothing to play, and what plays
     // goes on.
-    if (audioFilesIn(path).isEmpty()) {
+    FolderQueue found = queueOfFolder(path, &readEmbeddedCue);
+    if (found.tracks.empty()) {
         if (reason)
             *reason = tr("The folder \"%1\" holds no sound file Orvel plays (%2)")
                           .arg(readablePath(path), audioFileNamePatterns());
         return false;
     }
-    openFolder(path);
-    if (fileCount_ > 0)
-        play();
+    cancelRepeatWait();
+    if (isPlaying())
+        stop();
+    setQueue(std::move(found.tracks));
+    currentDir_ = path;
+    play();
     return true;
 }
 
-bool Player::playTrack(const QString& key)
+bool Player::openPlaylist(const QString& path, QString* reason)
 {
-    if (!locateTrack(key))
+    const PlaylistRead read = readPlaylist(path);
+    if (!read.error.isEmpty()) {
+        if (reason)
+            *reason = read.error;
+        return false;
+    }
+    PlaylistTracks found = tracksOfPlaylist(read);
+    if (found.tracks.empty()) {
+        if (reason)
+            *reason = found.skipped.isEmpty()
+                          ? tr("The playlist \"%1\" names no track").arg(readablePath(path))
+                          : tr("The playlist \"%1\" names no track that is here: %2")
+                                .arg(readablePath(path), found.skipped.first());
+        return false;
+    }
+    cancelRepeatWait();
+    if (isPlaying())
+        stop();
+    setQueue(std::move(found.tracks));
+    currentDir_.clear();
+    for (const QString& why : std::as_const(found.skipped))
+        emit notice(why);
+    play();
+    return true;
+}
+
+bool Player::playTrack(TrackId id)
+{
+    if (!selectTrack(id))
         return false;
     play();
     return true;
@@ -537,7 +632,7 @@ bool Player::openFile(const QString& path, QString* reason)
     const QFileInfo file(path);
     if (!pathExists(path) || !hasAudioFileName(file.fileName()))
         return false;
-    // Found out before the playlist or what plays is touched.
+    // Found out before the queue or what plays is touched.
     QString why;
     if (!isPlayable(path, &why)) {
         if (reason)
@@ -548,18 +643,87 @@ bool Player::openFile(const QString& path, QString* reason)
     // The scan names each file as its folder, "/" and its name; an album
     // image a cue sheet lists plays from its first track.
     const QString named = file.absoluteFilePath();
-    if (!locateTrack(wholeFileKey(named))) {
-        QString first;
-        for (int at = 0; at < playlist_.rowCount() && first.isEmpty(); ++at) {
-            const QString key = playlist_.valueAt(at, PlaylistField::Path);
-            if (trackFor(key).span.path == named)
-                first = key;
-        }
-        if (!locateTrack(first))
-            return false;
+    TrackId id = queue_.idOfKey(wholeFileKey(named));
+    for (int at = 0; at < queue_.size() && id == kNoTrackId; ++at) {
+        if (queue_.trackAt(at).span.path == named)
+            id = queue_.idAt(at);
     }
+    if (!selectTrack(id))
+        return false;
     play();
     return true;
+}
+
+void Player::playNext(const std::vector<int>& places)
+{
+    queue_.moveAfterCurrent(places);
+    afterQueueEdit();
+}
+
+void Player::playNext(std::vector<Track> tracks)
+{
+    queue_.insertAfterCurrent(std::move(tracks));
+    afterQueueEdit();
+}
+
+void Player::addToQueue(std::vector<Track> tracks)
+{
+    const bool wasEmpty = queue_.isEmpty();
+    queue_.append(std::move(tracks));
+    currentDir_.clear(); // the user's own queue now
+    if (wasEmpty && !queue_.isEmpty())
+        moveSelection(0);
+    afterQueueEdit();
+}
+
+void Player::removeFromQueue(const std::vector<int>& places)
+{
+    const TrackId selected = queue_.currentId();
+    queue_.remove(places);
+    currentDir_.clear();
+    if (queue_.currentId() != selected && !queue_.isEmpty())
+        onSelected();
+    afterQueueEdit();
+}
+
+void Player::moveInQueue(const std::vector<int>& places, int to)
+{
+    queue_.move(places, to);
+    currentDir_.clear();
+    afterQueueEdit();
+}
+
+void Player::clearQueue()
+{
+    cancelRepeatWait();
+    if (isPlaying() || state_ == PlayState::Paused)
+        showStopped();
+    if (device_ && device_->mode() != MediaMode::NotReady)
+        device_->close();
+    queue_.clear();
+    currentDir_.clear();
+    currentId_ = kNoTrackId;
+    deviceId_ = kNoTrackId;
+    afterQueueEdit();
+}
+
+void Player::afterQueueEdit()
+{
+    emit rowChanged(cursorRow(), fileCount());
+    emit queueChanged();
+    rechooseNext();
+}
+
+void Player::setShuffle(ShuffleMode mode)
+{
+    if (mode == queue_.shuffle())
+        return;
+    // The track that plays stays where it is in what plays.
+    if (queue_.placeOf(currentId_) >= 0 && state_ != PlayState::Stopped)
+        queue_.select(queue_.placeOf(currentId_));
+    queue_.setShuffle(mode, ++shuffleSeed_);
+    emit shuffleChanged(mode);
+    afterQueueEdit();
 }
 
 void Player::setReplayGain(ReplayGainMode mode)
@@ -568,7 +732,7 @@ void Player::setReplayGain(ReplayGainMode mode)
         return;
     replayGain_ = mode;
     if (device_ && device_->mode() != MediaMode::NotReady) {
-        device_->setGain(gainFor(currentKey_));
+        device_->setGain(gainFor(currentId_));
         // Queued with the gain it had: looked for again at the next tick.
         device_->dropQueued();
         if (device_->queuedFile().isEmpty())
@@ -576,12 +740,19 @@ void Player::setReplayGain(ReplayGainMode mode)
     }
 }
 
-void Player::setRepeat(bool on)
+void Player::setRepeatMode(RepeatMode mode)
 {
-    if (repeat_ == on)
+    if (repeat_ == mode)
         return;
-    repeat_ = on;
-    emit repeatChanged(on);
+    const bool wasOn = isRepeatOn();
+    const bool wasOne = repeat_ == RepeatMode::One;
+    repeat_ = mode;
+    if (wasOn != isRepeatOn())
+        emit repeatChanged(isRepeatOn());
+    emit repeatModeChanged(mode);
+    // What follows the playing track changes with repeat one.
+    if (wasOne || mode == RepeatMode::One)
+        rechooseNext();
 }
 
 qint64 Player::position() const
@@ -617,9 +788,9 @@ void Player::followLyrics()
         lineTimer_.start(int(qMin<qint64>(*next - now, std::numeric_limits<int>::max())));
 }
 
-void Player::idlePass()
+void Player::onTrackEnded()
 {
-    // While the folder waits to start again, the wait owns what comes next.
+    // While the queue waits to start again, the wait owns what comes next.
     if (!device_ || repeatWait_.isActive() || !isPlaying())
         return;
     if (device_->mode() == MediaMode::Stopped)
@@ -632,20 +803,21 @@ void Player::advanceAfterEnd()
         // The files before the one found are skipped now; a track of
         // another rate or channels starts a stream of its own.
         tellSkippedAhead();
-        if (locateTrack(nextKey_) && playOnward(+1))
+        if (selectTrack(nextId_) && playOnward(+1))
             return;
     } else {
-        locateTrack(currentKey_);
-        if (hasNext()) {
-            playlist_.next();
+        const int place = queue_.placeOf(currentId_);
+        const int after = place >= 0 ? placeAfterEnd(place) : -1;
+        if (after >= 0) {
+            moveSelection(after);
             if (playOnward(+1))
                 return;
         }
     }
-    if (repeat_) {
-        // The folder starts again after a pause in which the window keeps
+    if (repeat_ == RepeatMode::All && !queue_.isEmpty()) {
+        // The queue starts again after a pause in which the window keeps
         // answering; any transport command cancels it.
-        playlist_.first();
+        moveSelection(0);
         repeatWait_.start();
         return;
     }
@@ -654,7 +826,7 @@ void Player::advanceAfterEnd()
 
 void Player::onRepeatWaitOver()
 {
-    // One pass over the folder: when nothing in it plays, it ends here.
+    // One pass over the queue: when nothing in it plays, it ends here.
     if (!playOnward(+1))
         showStopped();
 }
@@ -668,6 +840,7 @@ bool Player::cancelRepeatWait()
 
 void Player::releaseDevice()
 {
+    tagReader_.stop();
     lyrics_.keepTiming();
     recovery_.stop();
     repeatWait_.stop();

@@ -3,10 +3,10 @@
 
 #include "MediaPlayer.h"
 #include "ReplayGain.h"
+#include "TrackDetails.h"
 #include "lyrics/TrackLyrics.h"
-#include "playlist/SortedTable.h"
+#include "queue/PlayQueue.h"
 
-#include <QHash>
 #include <QObject>
 #include <QTimer>
 
@@ -20,8 +20,8 @@ enum class PlayState {
     Paused,  // a track is held where it is and resumes from there
 };
 
-// The player without its window: the media device, the playlist and its
-// cursor, what plays now, the repeat switch and the end of a track. Commands
+// The player without its window: the media device, the play queue and its
+// selection, what plays now, shuffle and repeat, and the end of a track. Commands
 // come in as methods; state goes out as signals. The window, the desktop's
 // media controls and the command line all drive this one object.
 class Player : public QObject
@@ -52,13 +52,15 @@ public:
     // Shows message without blocking, as a notice.
     void tell(const QString& message) { emit notice(message); }
 
-    // Rebuilds the playlist from the folder's sound files, in title order, and
-    // selects the first title. An empty folder text changes nothing.
+    // Makes the queue the folder's tracks in title order (an album in CD
+    // folders: its subfolders' in turn) and selects the first one. An empty
+    // folder text changes nothing.
     void scanFolder(const QString& folder);
     // What choosing a folder does: stops what plays, scans it, and makes it
     // the current folder.
     void openFolder(const QString& folder);
-    // The folder the playlist came from, as the settings keep it.
+    // The folder the queue came from, as the settings keep it; empty when
+    // the queue came from elsewhere (a playlist, the user's own).
     QString currentDir() const { return currentDir_; }
     void setCurrentDir(const QString& folder) { currentDir_ = folder; }
 
@@ -68,12 +70,13 @@ public:
     void stop();
     // Playing becomes paused and paused resumes.
     void pause();
-    // One row on or back (staying at the ends) and plays; rows whose file
-    // cannot be played are stepped over in the same direction.
+    // One track on or back in the play order (staying at the ends) and
+    // plays; tracks whose file cannot be played are stepped over in the
+    // same direction. Back in shuffle goes through what played.
     void next();
     void previous();
     // Whether next (step +1) or previous (-1) would leave the track they
-    // step from: not at that end of the folder with repeat off.
+    // step from: not at that end of the queue with repeat off.
     bool canStep(int step) const;
     // A drag of the seek bar holds the position reports until seekTo or
     // releasePosition.
@@ -82,68 +85,86 @@ public:
     // Goes on from ms while a track plays; a paused track stays paused there.
     void seekTo(qint64 ms);
     // What opening a file from the desktop does: its folder becomes the
-    // playlist and the file plays. False when it is no sound file, and then
+    // queue and the file plays. False when it is no sound file, and then
     // nothing changes; *reason (when given) says what is wrong with a file
     // named as a sound file that does not play.
     bool openFile(const QString& path, QString* reason = nullptr);
-    // A folder (which becomes the playlist and plays from its first title)
-    // or a sound file, as given on the command line. False when it is neither.
+    // A folder (which becomes the queue and plays from its first title), a
+    // playlist or a sound file, as given on the command line. False when
+    // it is none of them, with *reason.
     bool open(const QString& path, QString* reason = nullptr);
-    // The playlist's tracks in its order.
-    std::vector<Track> tracksInOrder() const;
-    // Moves the cursor to the track of key and plays it from its start;
-    // false when the playlist has no such track.
-    bool playTrack(const QString& key);
-    void setRepeat(bool on);
+    // Makes the queue the tracks a playlist names and plays the first that
+    // plays; false (and nothing changes) when it names none, with *reason.
+    bool openPlaylist(const QString& path, QString* reason = nullptr);
+    // Makes the queue these tracks, with the one at place selected; what
+    // plays stops. From a playlist or the user's own queue: no folder.
+    void setQueue(std::vector<Track> tracks, int place = 0);
+
+    const PlayQueue& queue() const { return queue_; }
+    // Selects the track at a place of the play order, as next and previous
+    // do (the selection's lyrics show while nothing plays).
+    void select(int place);
+    bool selectTrack(TrackId id);
+    // Selects the track and plays it from its start; false when the queue
+    // has no such track.
+    bool playTrack(TrackId id);
+    // The queue's edits (places in the play order). What plays goes on;
+    // the track decoded ahead is chosen again.
+    void playNext(const std::vector<int>& places);
+    void addToQueue(std::vector<Track> tracks);
+    void playNext(std::vector<Track> tracks);
+    void removeFromQueue(const std::vector<int>& places);
+    void moveInQueue(const std::vector<int>& places, int to);
+    void clearQueue();
+
+    // The repeat switch: on is repeat of the whole queue.
+    void setRepeat(bool on) { setRepeatMode(on ? RepeatMode::All : RepeatMode::Off); }
+    void setRepeatMode(RepeatMode mode);
+    RepeatMode repeatMode() const { return repeat_; }
+    void setShuffle(ShuffleMode mode);
+    ShuffleMode shuffle() const { return queue_.shuffle(); }
     // Takes effect at once on the track that plays.
     void setReplayGain(ReplayGainMode mode);
     ReplayGainMode replayGain() const { return replayGain_; }
     // Reports the position of a playing track (the 90 ms tick).
     void tick();
-    // Moves on when the track has played to its end (the idle pass).
-    void idlePass();
     // Closes the media device for good, as the program ends.
     void releaseDevice();
 
     PlayState state() const { return state_; }
     bool isPlaying() const { return state_ == PlayState::Playing; }
-    bool isRepeatOn() const { return repeat_; }
+    bool isRepeatOn() const { return repeat_ == RepeatMode::All; }
     bool isRepeatWaitPending() const { return repeatWait_.isActive(); }
     // Position reports are running: a track plays and no drag holds them.
     bool isTicking() const { return positionTimer_.isActive() && !holding_; }
     // A press on the seek bar holds the position reports.
     bool isHeld() const { return holding_; }
 
-    // Rows after the last complete scan, and the cursor's 1-based row (0 when empty).
-    int fileCount() const { return fileCount_; }
-    int cursorRow() const { return playlist_.cursorRow(); }
-    // The cursor is not on the last row.
-    bool hasNext() const { return fileCount_ > 0 && playlist_.rowCount() != cursorRow(); }
-    const SortedTable& playlist() const { return playlist_; }
-    // Moving this cursor selects a track, as next and previous do.
-    SortedTable& playlist() { return playlist_; }
-    // The path of the row under the cursor (set on every move, also onto a missing file).
-    QString selectedFile() const { return trackFor(selectedKey_).span.path; }
-    // The track of a row's key (PlaylistField::Path); an empty one for none.
-    const Track& trackFor(const QString& key) const;
-    // The title of the row under the cursor.
-    QString cursorTitle() const;
+    // Tracks in the queue, and the selection's 1-based place in the play
+    // order (0 when empty).
+    int fileCount() const { return queue_.size(); }
+    int cursorRow() const { return queue_.current() + 1; }
+    // The path of the selected track (set on every move, also onto a missing file).
+    QString selectedFile() const { return queue_.trackAt(queue_.current()).span.path; }
+    const Track& trackOf(TrackId id) const { return queue_.track(id); }
+    // The title of the selected track.
+    QString cursorTitle() const { return queue_.trackAt(queue_.current()).title; }
     // The track play last started (or failed to open).
     QString currentTitle() const { return currentTitle_; }
-    QString currentFile() const { return trackFor(currentKey_).span.path; }
-    const Track& currentTrack() const { return trackFor(currentKey_); }
+    QString currentFile() const { return currentTrack().span.path; }
+    const Track& currentTrack() const { return queue_.track(currentId_); }
+    TrackId currentId() const { return currentId_; }
     // Its number on its album: the cue sheet's, else its tag's (0: none).
-    int currentTrackNumber() const;
+    int currentTrackNumber() const { return currentTrack().number; }
     // A track's title as players name it to others: the cue sheet's, its
     // tag's once read, else its title in the list (from its file name).
-    QString titleOf(const QString& key) const;
-    QString currentKey() const { return currentKey_; }
-    // The track play would start: the cursor's, where its file exists.
-    const Track& trackToPlay() const { return trackFor(deviceKey_); }
-    QString trackToPlayKey() const { return deviceKey_; }
+    QString titleOf(TrackId id) const { return queue_.track(id).listTitle(); }
+    // The track play would start: the selection's, where its file exists.
+    const Track& trackToPlay() const { return queue_.track(deviceId_); }
+    TrackId trackToPlayId() const { return deviceId_; }
     // What the lyrics server is asked about a track that does not play:
     // its names as the lyrics lookup takes them, its length read from its file.
-    LyricsQuery lyricsQueryOf(const QString& key);
+    LyricsQuery lyricsQueryOf(TrackId id);
     // The length of the track last started, in ms.
     qint64 length() const { return length_; }
     qint64 position() const;
@@ -176,12 +197,15 @@ signals:
     // A track started, with its length in ms; a length of -1 means its file
     // could not be opened.
     void trackChanged(const QString& title, const QString& path, qint64 length);
-    // The cursor moved onto a row whose file exists.
+    // The selection moved onto a track whose file exists.
     void selectionChanged(const QString& title);
-    // The cursor's row or the number of rows changed (row 0 of 0: empty).
+    // The selection's place or the number of tracks changed (0 of 0: empty).
     void rowChanged(int row, int count);
-    // The playlist was made anew (a folder scanned).
-    void playlistReplaced();
+    // The queue was made anew (a folder scanned, a playlist opened) or
+    // edited (tracks added, moved, removed), or its play order changed.
+    void queueChanged();
+    // The tags of these tracks were read: their names and lengths are known.
+    void tracksRead(const std::vector<TrackId>& ids);
     // Where the playing track is, in ms: every tick, and after a seek.
     void positionChanged(qint64 ms);
     // A seek moved the position to ms, or a track that follows without a
@@ -190,7 +214,10 @@ signals:
     // The lyric line of the playing position changed, at the moment its time
     // is heard; empty when none shows.
     void lyricLineChanged(const QString& words);
+    // The repeat switch (on: the whole queue) and the repeat mode.
     void repeatChanged(bool on);
+    void repeatModeChanged(RepeatMode mode);
+    void shuffleChanged(ShuffleMode mode);
     // The lyrics of the playing track changed (an answer came, the user
     // fixed their timing, their file was saved).
     void lyricsChanged();
@@ -205,33 +232,48 @@ signals:
     void timingShown(const QString& text);
 
 private:
-    void onCursorMoved();
+    // What moving the selection does: the device is given its file, and
+    // its lyrics show while nothing plays.
+    void onSelected();
+    void moveSelection(int place);
+    // The queue changed under what plays: the counter is told, and the
+    // track decoded ahead is chosen again.
+    void afterQueueEdit();
     // A command failed: the error box for the user's own, a notice for the desktop's.
     void reportFailure(const QString& message);
     // Opens and starts the track; false with *error when it cannot be opened.
-    bool startTrack(const QString& key, QString* error, bool* outputFault = nullptr);
-    // Starts the cursor's track, or the first one after it in the direction
+    bool startTrack(TrackId id, QString* error, bool* outputFault = nullptr);
+    // Starts the selected track, or the first one after it in the direction
     // of step that plays; each one skipped gives a notice.
     bool playOnward(int step);
+    // The media player says the open file played to its end.
+    void onTrackEnded();
     void advanceAfterEnd();
+    // The track that follows id when it ends by itself: itself with repeat
+    // one, else the next in the play order (kNoTrackId past the end).
+    int placeAfterEnd(int place) const;
     // Opens the next track that plays, so that it follows the playing one
     // without a gap; each one before it that cannot be played gives a notice.
     void queueNextTrack();
     void queueNextWhenNear(qint64 position);
+    // What was decoded ahead is dropped, to be chosen again at the next tick.
+    void rechooseNext();
     void tellSkippedAhead();
     // The queued track is heard: it is the playing track now.
     void onTrackJoined();
     // What a track that begins shows: title, length, lyrics; why its lyrics
     // cannot be read, if they cannot.
-    QString showTrackBegun(const QString& key);
-    double gainFor(const QString& key);
-    // What the file's tag says of the track: read once, when first needed
-    // (a cue sheet's track has the sheet's say instead: nothing is read).
-    const FileTags& tagsOf(const QString& key);
-    // Moves the cursor onto the row of key; false when none has it.
-    bool locateTrack(const QString& key);
+    QString showTrackBegun(TrackId id);
+    double gainFor(TrackId id);
+    // What the file's tag says of the track, read when it is selected or
+    // plays; its names go into its record. A cue sheet's track has the
+    // sheet's say instead: nothing is read.
+    const FileTags& tagsOf(TrackId id);
+    void takeTags(TrackId id, const FileTags& tags);
+    void readTagsInBackground();
+    void onTagsRead(const std::vector<TrackDetail>& details);
     void onRepeatWaitOver();
-    // Cancels the pause before the folder starts again; true when one was pending.
+    // Cancels the pause before the queue starts again; true when one was pending.
     bool cancelRepeatWait();
     void stepAndPlay(int step);
     // Ends what plays and shows the stopped state.
@@ -245,27 +287,27 @@ private:
     void followLyrics();
 
     std::unique_ptr<MediaPlayer> device_;
-    SortedTable playlist_;
+    PlayQueue queue_;
     TrackLyrics lyrics_;
     QString lyricLine_;
     QString currentDir_;
-    // The folder's tracks by key; the table's rows name them.
-    QHash<QString, Track> tracks_;
-    QHash<QString, FileTags> tags_; // the tracks' tags read so far
-    QString selectedKey_;           // the cursor's row
-    QString deviceKey_;             // what play starts: the last row moved onto whose file exists
+    // The tags read last, with the lyrics they hold (the queue's records
+    // keep the names only).
+    TrackId tagsId_ = kNoTrackId;
+    FileTags tags_;
+    TrackDetailsReader tagReader_;
+    TrackId deviceId_ = kNoTrackId;  // what play starts: the last track selected whose file exists
+    TrackId currentId_ = kNoTrackId; // what play last started
     QString currentTitle_;
-    QString currentKey_;
     qint64 length_ = 0;
-    int fileCount_ = 0;
-    bool loading_ = false;
-    bool repeat_ = false;
+    RepeatMode repeat_ = RepeatMode::Off;
     ReplayGainMode replayGain_ = ReplayGainMode::Off;
     // The next track was looked for (the file found, or none that plays).
     bool nextLookedFor_ = false;
-    QString nextKey_;
+    TrackId nextId_ = kNoTrackId;
     // Why the files before it cannot be played: told when they are passed.
     QStringList skippedAhead_;
+    quint32 shuffleSeed_;
     bool holding_ = false;
     PlayState state_ = PlayState::Stopped;
     QTimer positionTimer_;
@@ -279,6 +321,6 @@ private:
     // resumes there rather than from the track's beginning.
     bool pausedByLostOutput_ = false;
     int desktopCommands_ = 0;
-    // The pause before a folder plays again from its first row.
+    // The pause before the queue plays again from its first track.
     QTimer repeatWait_;
 };

@@ -2,7 +2,6 @@
 #include "TrackDetails.h"
 
 #include "decoders/AudioFile.h"
-#include "lyrics/FileTags.h"
 
 #include <QMetaObject>
 
@@ -48,13 +47,11 @@ void TrackDetailsReader::read(std::vector<Track> tracks)
             return;
         TrackDetail detail;
         detail.key = track.key;
-        if (track.isCueTrack()) {
-            detail.artist = track.artist;
-            detail.album = track.album;
-        } else {
-            const FileTags tags = readFileTags(track.span.path);
-            detail.artist = tags.artist;
-            detail.album = tags.album;
+        if (!track.isCueTrack()) {
+            detail.tags = readFileTags(track.span.path);
+            // Read again when the track plays, beside its lyrics files.
+            detail.tags.lyrics.clear();
+            detail.tags.plainLyrics.clear();
         }
         QString error;
         if (const auto decoder = openAudioSpan(track.span, &error))

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/Track.h"
+#include "lyrics/FileTags.h"
 
 #include <QObject>
 #include <QString>
@@ -10,12 +11,11 @@
 #include <thread>
 #include <vector>
 
-// What a track list shows that the folder scan does not read: a whole
-// file's artist and album from its tag, and every track's length.
+// What the folder scan does not read: a whole file's names from its tag
+// (its lyrics left out), and every track's length.
 struct TrackDetail {
     QString key;
-    QString artist;
-    QString album;
+    FileTags tags;        // empty for a cue sheet's track: the sheet named it
     qint64 lengthMs = -1; // -1: it cannot be told
 };
 

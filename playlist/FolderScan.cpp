@@ -2,11 +2,16 @@
 #include "FolderScan.h"
 
 #include "CueSheet.h"
+#include "TitleOrder.h"
 #include "base/AudioContainer.h"
 #include "base/LocalPath.h"
 #include "base/PathText.h"
 
+#include <QLocale>
 #include <QSet>
+
+#include <algorithm>
+#include <numeric>
 
 namespace
 {
@@ -75,8 +80,10 @@ std::vector<Track> tracksOfSheet(const CueSheet& sheet, int file, const QString&
         Track track;
         track.span = FileSpan{image, range.first, range.end >= kToTheEnd ? -1 : range.end, 75};
         track.number = qMax(1, cue.number);
+        track.fromCueSheet = true;
         track.key = cueTrackKey(image, int(at));
         track.title = cue.title.isEmpty() ? numberedTitle(image, track.number) : cue.title;
+        track.tagTitle = cue.title;
         track.artist = cue.performer;
         track.album = sheet.title;
         track.loudness = {cue.gainDb, cue.peak, sheet.albumGainDb, sheet.albumPeak};
@@ -129,6 +136,7 @@ std::vector<Track> embeddedTracks(const QString& image, const EmbeddedCueSheet& 
                 continue;
             track.span = FileSpan{image, starts[i], end};
             track.number = int(i + 1);
+            track.fromCueSheet = true;
             track.key = cueTrackKey(image, int(i + 1));
             track.title = numberedTitle(image, track.number);
             tracks.push_back(std::move(track));
@@ -204,4 +212,118 @@ FolderTracks tracksIn(const QString& folder, const EmbeddedSheetReader& embedded
         }
     }
     return result;
+}
+
+namespace
+{
+// The folder's tracks in title order; a sheet's tracks keep the sheet's
+// order where their image's title sorts.
+std::vector<Track> inTitleOrder(FolderTracks found, const TitleOrder& order)
+{
+    std::vector<TitleKey> keys;
+    keys.reserve(found.tracks.size());
+    for (const QString& title : std::as_const(found.sortKeys))
+        keys.push_back(order.key(title));
+    std::vector<size_t> places(found.tracks.size());
+    std::iota(places.begin(), places.end(), size_t(0));
+    std::stable_sort(places.begin(), places.end(),
+                     [&](size_t a, size_t b) { return keys[a].compare(keys[b]) < 0; });
+    std::vector<Track> tracks;
+    tracks.reserve(places.size());
+    for (const size_t place : places)
+        tracks.push_back(std::move(found.tracks[place]));
+    return tracks;
+}
+
+// The subfolders of folder worth looking into, in natural order.
+QStringList subfoldersOf(const QString& folder)
+{
+    const QString prefix = withSlash(folder);
+    QStringList names;
+    for (const QString& name : namesIn(folder)) {
+        if (!name.startsWith(u'.') && !hasAudioFileName(name) && isFolder(prefix + name))
+            names << name;
+    }
+    sortNaturally(names);
+    for (QString& name : names)
+        name.prepend(prefix);
+    return names;
+}
+
+// Walks folder by the rule of queueOfFolder; visit is given each folder
+// whose own files are taken, and says whether it gave any.
+template <typename Visit>
+void walkFolders(const QString& folder, int depth, QList<FolderIdentity>& seen, Visit&& visit)
+{
+    FolderIdentity identity;
+    if (!folderIdentity(folder, &identity) || seen.contains(identity))
+        return;
+    seen << identity;
+    if (visit(folder) || depth >= kSubfolderDepth)
+        return;
+    for (const QString& subfolder : subfoldersOf(folder))
+        walkFolders(subfolder, depth + 1, seen, visit);
+}
+} // namespace
+
+FolderQueue queueOfFolder(const QString& folder, const EmbeddedSheetReader& embedded)
+{
+    const TitleOrder order{QLocale()};
+    FolderQueue queue;
+    QList<FolderIdentity> seen;
+    walkFolders(folder, 0, seen, [&](const QString& each) {
+        FolderTracks found = tracksIn(each, embedded);
+        if (found.tracks.empty())
+            return false;
+        std::vector<Track> tracks = inTitleOrder(std::move(found), order);
+        if (queue.tracks.empty())
+            queue.tracks = std::move(tracks);
+        else
+            std::move(tracks.begin(), tracks.end(), std::back_inserter(queue.tracks));
+        ++queue.folders;
+        return true;
+    });
+    return queue;
+}
+
+SoundFileCount countSoundFiles(const QString& folder)
+{
+    SoundFileCount count;
+    QList<FolderIdentity> seen;
+    walkFolders(folder, 0, seen, [&](const QString& each) {
+        const qsizetype files = audioFilesIn(each).size();
+        count.files += int(files);
+        count.folders += files > 0 ? 1 : 0;
+        return files > 0;
+    });
+    return count;
+}
+
+void sortNaturally(QStringList& names)
+{
+    // Each run of digits stands as a number of one width, so that the
+    // title order compares numbers by their value.
+    const TitleOrder order{QLocale()};
+    std::vector<std::pair<TitleKey, QString>> keyed;
+    keyed.reserve(size_t(names.size()));
+    for (const QString& name : std::as_const(names)) {
+        QString padded;
+        for (qsizetype i = 0; i < name.size();) {
+            if (!name.at(i).isDigit() || name.at(i).unicode() > 0x7f) {
+                padded += name.at(i++);
+                continue;
+            }
+            const qsizetype start = i;
+            while (i < name.size() && name.at(i).unicode() <= 0x7f && name.at(i).isDigit())
+                ++i;
+            const QStringView digits = QStringView(name).mid(start, i - start);
+            padded += QString(qMax<qsizetype>(0, 12 - digits.size()), u'0') + digits.toString();
+        }
+        keyed.emplace_back(order.key(padded), name);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+    names.clear();
+    for (auto& [key, name] : keyed)
+        names << std::move(name);
 }

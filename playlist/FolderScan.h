@@ -30,3 +30,30 @@ struct FolderTracks {
 // scan asks it of each sound file that no sheet beside it names.
 using EmbeddedSheetReader = std::function<std::optional<EmbeddedCueSheet>(const QString& path)>;
 FolderTracks tracksIn(const QString& folder, const EmbeddedSheetReader& embedded = {});
+
+// How many levels of folders below the chosen one are looked into for its
+// sound files: enough for Artist/Album/CD1 chosen at the artist.
+constexpr int kSubfolderDepth = 3;
+
+// What a folder opens as: its sound files' tracks in title order. A folder
+// with no sound file of its own opens as its subfolders' tracks (an
+// album's CD1, CD2, ...), the subfolders in the natural order of their names
+// (CD2 before CD10), each by the same rule, to kSubfolderDepth levels below.
+// Hidden folders are passed over; a folder reached twice (through a link) is
+// taken once.
+struct FolderQueue {
+    std::vector<Track> tracks;
+    int folders = 0; // how many folders gave tracks
+};
+FolderQueue queueOfFolder(const QString& folder, const EmbeddedSheetReader& embedded = {});
+
+// The same walk, counting sound files without reading any (for the chooser).
+struct SoundFileCount {
+    int files = 0;
+    int folders = 0;
+};
+SoundFileCount countSoundFiles(const QString& folder);
+
+// Folder names in natural order: the digits in a name count as a number
+// ("CD 2" before "CD 10"), the rest in title order.
+void sortNaturally(QStringList& names);

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "QueueHelpers.h"
 #include "TestData.h"
 #include "playback/NullAudioOutput.h"
 #include "playback/Player.h"
-#include "playlist/PlaylistTable.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -70,13 +70,12 @@ struct PlayerRig {
         player.tick();
     }
 
-    // Plays the current track to its end and lets the idle pass act. A
+    // Plays the current track to its end and lets the player act on it. A
     // track that follows without a gap is then 1 ms in.
     void playToEnd()
     {
         output->advance(player.length() - player.position() + 1);
         runLoop(5); // the end notice is queued from the output
-        player.idlePass();
     }
 
     QString playing() const { return player.isPlaying() ? player.currentTitle() : QString(); }

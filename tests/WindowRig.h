@@ -3,9 +3,9 @@
 
 #include "FakeMixer.h"
 #include "Language.h"
+#include "QueueHelpers.h"
 #include "TestData.h"
 #include "playback/NullAudioOutput.h"
-#include "playlist/PlaylistTable.h"
 #include "window/MainWindow.h"
 
 #include <QApplication>

@@ -100,7 +100,7 @@ done
 if LC_ALL=C.UTF-8 "$work/bin/orvel" "$work/album/01 Morning.lrc" 2>"$work/refused.log"; then
     fail "a path that is neither a folder nor a sound file was taken"
 fi
-grep -q "is neither a folder nor a sound file Orvel plays (\*.mp3 .*\*.ape)" "$work/refused.log" ||
+grep -q "is neither a folder, a playlist nor a sound file Orvel plays (\*.mp3 .*\*.ape)" "$work/refused.log" ||
     fail "the refusal gave no reason, or not every format: $(cat "$work/refused.log")"
 [ "$(playerctl -p orvel metadata title)" = "Café" ] || fail "the refused path changed what plays"
 # One that is not there is called missing, whatever its name says.
@@ -110,11 +110,12 @@ fi
 grep -q '"[^"]*gone.opus" is missing' "$work/refused.log" ||
     fail "a missing file is not called missing: $(cat "$work/refused.log")"
 
-# A folder with nothing to play, or whose music lies only in a subfolder:
-# refused as the folder chooser refuses it, and the music goes on.
-mkdir -p "$work/nothing" "$work/deeper/CD1"
+# A folder with nothing to play, or whose music lies deeper than the walk
+# into subfolders goes (three levels): refused as the folder chooser
+# refuses it, and the music goes on.
+mkdir -p "$work/nothing" "$work/deeper/a/b/c/CD1"
 touch "$work/nothing/cover.jpg"
-cp "$work/album/02 Noon.mp3" "$work/deeper/CD1/"
+cp "$work/album/02 Noon.mp3" "$work/deeper/a/b/c/CD1/"
 for folder in "$work/nothing" "$work/deeper"; do
     code=0
     LC_ALL=C.UTF-8 "$work/bin/orvel" "$folder" 2>"$work/refused.log" || code=$?
@@ -153,6 +154,25 @@ sleep 1
 [ "$(playerctl -p orvel metadata title)" = "Café" ] ||
     fail "the woken copy carried out a request its sender gave up on: $(playerctl -p orvel metadata title)"
 
+# An album whose music lies in its CD folders, as a second launch: one queue,
+# CD 2 after CD 1 (not after CD 10), each in title order.
+mkdir -p "$work/Album (2004)/CD 1" "$work/Album (2004)/CD 2" "$work/Album (2004)/CD 10"
+cp "$work/album/02 Noon.mp3" "$work/Album (2004)/CD 1/1-01 First.mp3"
+cp "$work/album/02 Noon.mp3" "$work/Album (2004)/CD 2/2-01 Second.mp3"
+cp "$work/album/02 Noon.mp3" "$work/Album (2004)/CD 10/10-01 Tenth.mp3"
+LC_ALL=C.UTF-8 "$work/bin/orvel" "$work/Album (2004)" 2>"$work/album.log" ||
+    fail "the album of CD folders was refused: $(cat "$work/album.log")"
+for _ in $(seq 50); do
+    [ "$(playerctl -p orvel metadata title)" = "1-01 First" ] && break
+    sleep 0.1
+done
+[ "$(playerctl -p orvel metadata title)" = "1-01 First" ] ||
+    fail "the album of CD folders does not play from CD 1: $(playerctl -p orvel metadata title)"
+playerctl -p orvel next
+sleep 0.3
+[ "$(playerctl -p orvel metadata title)" = "2-01 Second" ] ||
+    fail "CD 2 does not follow CD 1: $(playerctl -p orvel metadata title)"
+
 playerctl -p orvel stop
 dbus-send --session --print-reply --dest=org.mpris.MediaPlayer2.orvel /org/mpris/MediaPlayer2 \
     org.mpris.MediaPlayer2.Quit >/dev/null
@@ -162,7 +182,7 @@ for _ in $(seq 50); do
 done
 if kill -0 "$first" 2>/dev/null; then fail "Quit did not close the player"; fi
 first=
-grep -q "CurrDir=$work/album" "$work/bin/Orvel.ini" || fail "the closing copy did not keep the folder"
+grep -q "CurrDir=$work/Album (2004)" "$work/bin/Orvel.ini" || fail "the closing copy did not keep the folder"
 
 answering() {
     for _ in $(seq 200); do

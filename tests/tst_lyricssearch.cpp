@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LyricsServer.h"
+#include "QueueHelpers.h"
 #include "WindowRig.h"
 #include "lyrics/HttpGet.h"
 #include "window/LyricsSearchDialog.h"
@@ -36,7 +37,7 @@ private slots:
         mainWindow.core().lyrics().setServer(server.address()); // automatic lookup stays off
         QWidget* focus = showOverTheAlbum(rig);
         QVERIFY(focus);
-        mainWindow.core().playlist().locate(PlaylistField::Title, QStringLiteral("02 Noon"));
+        selectTitled(mainWindow.core(), QStringLiteral("02 Noon"));
         mainWindow.core().play();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_L);
         auto* dialog = mainWindow.findChild<LyricsSearchDialog*>();
@@ -121,7 +122,7 @@ private slots:
         MainWindow& mainWindow = *rig.mainWindow;
         mainWindow.core().lyrics().setServer(server.address());
         QVERIFY(showOverTheAlbum(rig));
-        mainWindow.core().playlist().locate(PlaylistField::Title, QStringLiteral("03 Night"));
+        selectTitled(mainWindow.core(), QStringLiteral("03 Night"));
         QCOMPARE(mainWindow.core().state(), PlayState::Stopped);
         mainWindow.searchLyricsAction->trigger();
         auto* dialog = mainWindow.findChild<LyricsSearchDialog*>();
@@ -178,7 +179,7 @@ private slots:
         MainWindow& mainWindow = *rig.mainWindow;
         mainWindow.core().lyrics().setServer(server.address());
         QVERIFY(showOverTheAlbum(rig));
-        mainWindow.core().playlist().locate(PlaylistField::Title, QStringLiteral("02 Noon"));
+        selectTitled(mainWindow.core(), QStringLiteral("02 Noon"));
         mainWindow.core().play();
         mainWindow.searchLyricsAction->trigger();
         auto* dialog = mainWindow.findChild<LyricsSearchDialog*>();

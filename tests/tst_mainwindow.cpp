@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Language.h"
+#include "QueueHelpers.h"
 #include "playback/NullAudioOutput.h"
 #include "window/ErrorBox.h"
-#include "window/IdleHook.h"
 #include "window/MainWindow.h"
 
 #include <QApplication>
@@ -32,14 +32,6 @@ struct Rig {
         platform.showError = [this](const QString& message) { errors << message; };
     }
 };
-
-// Runs the event loop for a while, as the program does between events.
-void runLoop(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 } // namespace
 
 class TestMainWindow : public QObject
@@ -55,13 +47,13 @@ private slots:
         QVERIFY(mainWindow.core().currentDir().isEmpty() &&
                 mainWindow.core().selectedFile().isEmpty() &&
                 mainWindow.core().currentTitle().isEmpty());
-        QVERIFY(!mainWindow.core().isPlaying() && !mainWindow.core().hasNext() &&
+        QVERIFY(!mainWindow.core().isPlaying() && !mainWindow.core().canStep(+1) &&
                 !mainWindow.core().isRepeatOn() && !mainWindow.keepsOnTop);
         QCOMPARE(mainWindow.settingsFileName, rig.settings.filePath(QStringLiteral("Orvel.ini")));
         QVERIFY(mainWindow.core().device());
         QCOMPARE(mainWindow.core().device()->output(), rig.output);
         QCOMPARE(mainWindow.core().device()->mode(), MediaMode::NotReady);
-        QVERIFY(!mainWindow.core().playlist().active());
+        QVERIFY(mainWindow.core().queue().isEmpty());
         QVERIFY(!mainWindow.core().isTicking());
         QVERIFY(rig.errors.isEmpty());
     }
@@ -109,33 +101,6 @@ private slots:
         QTest::keyClick(field, Qt::Key_F8);
         QCOMPARE(pinned, 1);
         QCOMPARE(muted, 2);
-    }
-
-    void idlePassRunsOncePerLoopPassAndNeverInsideItself()
-    {
-        IdleHook hook;
-        int passes = 0, nested = 0, depth = 0;
-        connect(&hook, &IdleHook::idle, [&] {
-            ++passes;
-            if (++depth > 1)
-                ++nested;
-            if (passes == 3) // a pass that runs the loop itself does not start another
-                runLoop(30);
-            --depth;
-        });
-        // A burst of ten events handled in one go makes one pass, not ten.
-        for (int i = 0; i < 10; ++i)
-            QTimer::singleShot(0, [] {});
-        runLoop(50);
-        QVERIFY2(passes >= 1 && passes <= 3,
-                 qPrintable(QString::number(passes))); // the burst, then the quit
-        QCOMPARE(nested, 0);
-        const int before = passes;
-        QTimer ticker;
-        ticker.start(10);
-        runLoop(200);
-        QVERIFY2(passes - before >= 10, qPrintable(QString::number(passes - before)));
-        QCOMPARE(nested, 0);
     }
 
     void errorsAtAHandlerEdgeAreShownAndTheWindowGoesOn()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FakeMixer.h"
 #include "PlayerRig.h"
+#include "QueueHelpers.h"
 #include "desktop/Mpris.h"
 #include "desktop/SingleInstance.h"
 #include "volume/VolumeControl.h"
@@ -210,6 +211,57 @@ private slots:
         QCOMPARE(rig.errors.size() + rig.notices.size(), 0);
     }
 
+    // Shuffle and repeat one, as a client sets them: next walks the shuffled
+    // order, previous goes back through what played, and the Can* follow.
+    void shuffleAndRepeatOneFromAClient()
+    {
+        BusRig rig;
+        QDBusInterface mpris(MprisService::kServiceName, MprisService::kObjectPath,
+                             QStringLiteral("org.mpris.MediaPlayer2.Player"));
+        for (const char* name : {"04 Dusk.mp3", "05 Late.mp3", "06 Small Hours.mp3"})
+            QVERIFY(QFile::copy(rig.track("01 Morning.mp3"), rig.track(name)));
+        rig.player.scanFolder(rig.album);
+        rig.player.play();
+        playerctl({QStringLiteral("shuffle"), QStringLiteral("On")});
+        QCOMPARE(rig.player.shuffle(), ShuffleMode::Tracks);
+        QCOMPARE(playerctl({QStringLiteral("shuffle")}), QStringLiteral("On"));
+        // What plays stays, first in the shuffled order; the rest follows it.
+        QCOMPARE(rig.playing(), QStringLiteral("01 Morning"));
+        QCOMPARE(rig.player.queue().current(), 0);
+        QStringList heard{rig.playing()};
+        for (int step = 1; step < 6; ++step) {
+            playerctl({QStringLiteral("next")});
+            QCOMPARE(rig.playing(), rig.player.queue().trackAt(step).title);
+            heard << rig.playing();
+        }
+        QStringList sorted = heard;
+        sorted.sort();
+        QCOMPARE(sorted,
+                 (QStringList{QStringLiteral("01 Morning"), QStringLiteral("02 Noon"),
+                              QStringLiteral("03 Night"), QStringLiteral("04 Dusk"),
+                              QStringLiteral("05 Late"), QStringLiteral("06 Small Hours")}));
+        QCOMPARE(mpris.property("CanGoNext").toBool(), false); // the end, repeat off
+        playerctl({QStringLiteral("previous")});
+        playerctl({QStringLiteral("previous")});
+        QCOMPARE(rig.playing(), heard[3]);
+        QCOMPARE(mpris.property("CanGoPrevious").toBool(), true);
+
+        playerctl({QStringLiteral("loop"), QStringLiteral("Track")});
+        QCOMPARE(rig.player.repeatMode(), RepeatMode::One);
+        QCOMPARE(playerctl({QStringLiteral("loop")}), QStringLiteral("Track"));
+        QSignalSpy joined(rig.player.device(), &MediaPlayer::joined);
+        rig.playToEnd(); // the same track again, joined without a gap
+        QCOMPARE(joined.size(), 1);
+        QCOMPARE(rig.playing(), heard[3]);
+        QVERIFY(rig.player.position() <= 1);
+        playerctl({QStringLiteral("shuffle"), QStringLiteral("Off")});
+        QCOMPARE(rig.player.shuffle(), ShuffleMode::Off);
+        QCOMPARE(rig.player.queue().trackAt(rig.player.queue().current()).title, heard[3]);
+        playerctl({QStringLiteral("loop"), QStringLiteral("None")});
+        QCOMPARE(rig.player.repeatMode(), RepeatMode::Off);
+        QCOMPARE(rig.errors.size() + rig.notices.size(), 0);
+    }
+
     // A cue sheet's track is a track of its own to MPRIS clients: its
     // title, number, artist, album and length, its position counted from
     // its own start, a seek within it.
@@ -232,7 +284,7 @@ private slots:
                     "TRACK 02 AUDIO\nTITLE \"Second\"\nINDEX 01 00:01:00\n");
         sheet.close();
         rig.player.scanFolder(dir.path());
-        rig.player.playlist().next();
+        selectNext(rig.player);
         playerctl({QStringLiteral("play")});
         QCOMPARE(rig.playing(), QStringLiteral("Second"));
         QCOMPARE(playerctl({QStringLiteral("metadata"), QStringLiteral("--format"),
@@ -275,6 +327,13 @@ private slots:
         rig.player.setRepeat(true);
         QTRY_COMPARE(observer.told(QStringLiteral("LoopStatus")).toString(),
                      QStringLiteral("Playlist"));
+        rig.player.setShuffle(ShuffleMode::Albums);
+        QTRY_COMPARE(observer.told(QStringLiteral("Shuffle")).toBool(), true);
+        rig.player.setRepeatMode(RepeatMode::One);
+        QTRY_COMPARE(observer.told(QStringLiteral("LoopStatus")).toString(),
+                     QStringLiteral("Track"));
+        rig.player.setShuffle(ShuffleMode::Off);
+        rig.player.setRepeat(true);
         rig.mixer->changeOutside({32768, 32768}, false); // a volume applet
         QTRY_COMPARE(observer.told(QStringLiteral("Volume")).toDouble(), 0.5);
         rig.player.next();
@@ -319,10 +378,8 @@ private slots:
         mpris.call(QStringLiteral("SetPosition"), QVariant::fromValue(rig.service.trackId()),
                    qlonglong(9000000)); // past the end
         QCOMPARE(rig.player.position(), qint64(500));
-        mpris.setProperty("LoopStatus", QStringLiteral("Track")); // not a mode of ours
-        QVERIFY(!rig.player.isRepeatOn());
-        mpris.setProperty("Shuffle", true);
-        QCOMPARE(mpris.property("Shuffle").toBool(), false);
+        mpris.setProperty("LoopStatus", QStringLiteral("Sometimes")); // no such status
+        QCOMPARE(rig.player.repeatMode(), RepeatMode::Off);
         // Volume: the window's levels 0 to 99 (its keys stop at 99), the
         // nearest one; what is no level changes nothing.
         const auto setVolume = [&](double volume) {

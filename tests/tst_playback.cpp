@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "QueueHelpers.h"
 #include "WindowRig.h"
 #include "lyrics/ChineseScript.h"
 #include "lyrics/HttpGet.h"
@@ -58,9 +59,7 @@ private slots:
         QFile::copy(testData("cbr.mp3"), rig.track("notes.mp3.txt"));
         mainWindow.scanFolder(rig.album + QLatin1Char('/'));
         QCOMPARE(mainWindow.core().fileCount(), 4);
-        QStringList titles;
-        for (int i = 0; i < mainWindow.core().playlist().rowCount(); ++i)
-            titles << mainWindow.core().playlist().valueAt(i, PlaylistField::Title);
+        const QStringList titles = titlesInOrder(mainWindow.core());
         QCOMPARE(titles, (QStringList{QStringLiteral(".hidden"), QStringLiteral("01 Morning"),
                                       QStringLiteral("02 Noon"), QStringLiteral("03 Night")}));
         // One "/" between folder and name, though the folder text ends in one.
@@ -68,7 +67,7 @@ private slots:
         QCOMPARE(mainWindow.core().device()->fileName(), rig.track(".hidden.MP3"));
         QCOMPARE(mainWindow.lyricLabel->text(), QStringLiteral(".hidden"));
 
-        mainWindow.core().playlist().next(); // selecting a track while stopped loads its lyrics
+        selectNext(mainWindow.core()); // selecting a track while stopped loads its lyrics
         QCOMPARE(mainWindow.lyricLabel->text(), QStringLiteral("01 Morning"));
         QCOMPARE(mainWindow.core().lyricAt(600),
                  std::optional<QString>(QStringLiteral("晨光 morning")));
@@ -598,7 +597,7 @@ private slots:
         mainWindow.toggleRepeat();
         QVERIFY(mainWindow.core().isRepeatOn());
         QVERIFY(shows(mainWindow.repeatImage, mainWindow.statusPictures[kPictureRepeat]));
-        mainWindow.core().playlist().locate(PlaylistField::Title, QStringLiteral("03 Night"));
+        selectTitled(mainWindow.core(), QStringLiteral("03 Night"));
         mainWindow.play();
         rig.playToEnd();
         QElapsedTimer waited;
@@ -660,7 +659,7 @@ private slots:
         const QString first = mainWindow.core().currentFile();
         mainWindow.next();
         QVERIFY(mainWindow.core().currentFile() != first);
-        QCOMPARE(mainWindow.core().playlist().cursorRow(), 2);
+        QCOMPARE(mainWindow.core().cursorRow(), 2);
         mainWindow.previous();
         QCOMPARE(mainWindow.core().currentFile(), first);
     }
@@ -732,7 +731,7 @@ private slots:
 
         mainWindow.previous(); // stepped over again, back to the first
         QCOMPARE(mainWindow.core().currentTitle(), QStringLiteral("01 Morning"));
-        mainWindow.core().playlist().locate(PlaylistField::Title, QStringLiteral("02 Noon"));
+        selectTitled(mainWindow.core(), QStringLiteral("02 Noon"));
         mainWindow.play(); // asked for: the box, and the state of a stop
         QCOMPARE(rig.errors.size(), 1);
         QVERIFY2(rig.errors[0].contains(QStringLiteral("不是 MP3 音訊")),

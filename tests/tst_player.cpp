@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PlayerRig.h"
+#include "QueueHelpers.h"
 #include "base/LocalPath.h"
 #include "decoders/AudioFile.h"
 
@@ -147,7 +148,7 @@ private slots:
             QFile::remove(rig.track("02 Noon.mp3"));
         else
             rig.spoil("02 Noon.mp3");
-        rig.player.playlist().locate(PlaylistField::Title, start);
+        selectTitled(rig.player, start);
         rig.player.play();
         QCOMPARE(rig.playing(), start);
         if (command == QLatin1String("next"))
@@ -188,7 +189,7 @@ private slots:
         QCOMPARE(tracks.size(), 2);
         QCOMPARE(tracks[1].at(2).toLongLong(), qint64(1000));
 
-        rig.player.playlist().locate(PlaylistField::Title, QStringLiteral("02 Noon"));
+        selectTitled(rig.player, QStringLiteral("02 Noon"));
         rig.player.play(); // asked for by the user: the error box
         QCOMPARE(rig.errors.size(), 1);
         QCOMPARE(rig.player.state(), PlayState::Stopped);
@@ -202,7 +203,7 @@ private slots:
     {
         PlayerRig rig;
         rig.player.scanFolder(rig.album);
-        rig.player.playlist().locate(PlaylistField::Title, QStringLiteral("02 Noon"));
+        selectTitled(rig.player, QStringLiteral("02 Noon"));
         rig.player.play();
         rig.output->setUnavailableReason(QStringLiteral("No audio output device"));
         rig.playToEnd();
@@ -211,7 +212,7 @@ private slots:
         QCOMPARE(rig.notices[0].at(0).toString(), QStringLiteral("No audio output device"));
         QCOMPARE(rig.errors.size(), 0);
         runLoop(30);
-        rig.player.idlePass();
+        runLoop(5);
         QCOMPARE(rig.notices.size(), 1);
     }
 
@@ -224,7 +225,7 @@ private slots:
         PlayerRig rig;
         rig.player.scanFolder(rig.album);
         rig.player.setRepeat(true);
-        rig.player.playlist().locate(PlaylistField::Title, QStringLiteral("03 Night"));
+        selectTitled(rig.player, QStringLiteral("03 Night"));
         rig.player.play();
         for (const char* name : {"01 Morning.mp3", "02 Noon.mp3", "03 Night.mp3"})
             QFile::remove(rig.track(name));
@@ -235,7 +236,7 @@ private slots:
         QCOMPARE(rig.notices.size(), 3);
         QVERIFY(!rig.player.isRepeatWaitPending());
         runLoop(2200);
-        rig.player.idlePass();
+        runLoop(5);
         QCOMPARE(rig.notices.size(), 3);
         QCOMPARE(rig.errors.size(), 0);
         QCOMPARE(rig.player.state(), PlayState::Stopped);
@@ -340,7 +341,7 @@ private slots:
                  qPrintable(rig.notices[0].at(0).toString()));
         for (int pass = 0; pass < 5; ++pass) {
             rig.listen(100);
-            rig.player.idlePass();
+            runLoop(5);
         }
         QCOMPARE(rig.notices.size(), 1);
         QCOMPARE(rig.player.lyricAt(1000), std::nullopt);
@@ -513,15 +514,13 @@ private slots:
         QSignalSpy tracks(&rig.player, &Player::trackChanged);
         QSignalSpy rows(&rig.player, &Player::rowChanged);
         rig.player.scanFolder(dir.path());
-        QStringList titles;
-        for (int row = 0; row < rig.player.playlist().rowCount(); ++row)
-            titles << rig.player.playlist().valueAt(row, PlaylistField::Title);
+        const QStringList titles = titlesInOrder(rig.player);
         QCOMPARE(titles, (QStringList{QStringLiteral("A first"), QStringLiteral("晴天"),
                                       QStringLiteral("东风破"), QStringLiteral("以父之名"),
                                       QStringLiteral("Z last")}));
         QCOMPARE(rig.player.fileCount(), 5); // the counter counts tracks
 
-        rig.player.playlist().next();
+        selectNext(rig.player);
         rig.player.play();
         QCOMPARE(rig.playing(), QStringLiteral("晴天"));
         QCOMPARE(rig.player.length(), qint64(1000)); // its pregap is the next one's
@@ -627,10 +626,7 @@ private slots:
         QVERIFY(QFile::remove(wav));
         QVERIFY(QFile::remove(sheet));
         rig.player.scanFolder(dir.path());
-        QStringList listed;
-        for (int row = 0; row < rig.player.playlist().rowCount(); ++row)
-            listed << rig.player.playlist().valueAt(row, PlaylistField::Title);
-        QCOMPARE(listed, titles);
+        QCOMPARE(titlesInOrder(rig.player), titles);
         rig.player.play();
         QCOMPARE(rig.player.length(), qint64(1000));
         rig.player.next();
@@ -852,7 +848,7 @@ private slots:
         rig.listen(300); // nothing is heard meanwhile
         QCOMPARE(rig.player.position(), qint64(700));
         QCOMPARE(rig.player.state(), PlayState::Playing);
-        rig.player.idlePass(); // not an end of track
+        runLoop(5); // no end of track comes
         QCOMPARE(rig.playing(), QStringLiteral("01 Morning"));
         QTRY_VERIFY_WITH_TIMEOUT(!rig.player.device()->isOutputLost(), 2000);
         rig.listen(200);
@@ -1054,7 +1050,7 @@ private slots:
         PlayerRig rig;
         rig.player.scanFolder(rig.album);
         rig.player.setRepeat(true);
-        rig.player.playlist().locate(PlaylistField::Title, QStringLiteral("03 Night"));
+        selectTitled(rig.player, QStringLiteral("03 Night"));
         rig.player.play();
         rig.playToEnd();
         QVERIFY(rig.player.isRepeatWaitPending());
@@ -1072,7 +1068,7 @@ private slots:
         QCOMPARE(rig.playing(), playing);
         QCOMPARE(rig.player.position(), position);
         runLoop(2300); // the cancelled start never comes
-        rig.player.idlePass();
+        runLoop(5);
         QCOMPARE(rig.playing(), playing);
         QCOMPARE(rig.errors.size() + rig.notices.size(), 0);
     }
@@ -1081,7 +1077,7 @@ private slots:
     {
         PlayerRig rig;
         rig.player.scanFolder(rig.album);
-        rig.player.playlist().locate(PlaylistField::Title, QStringLiteral("03 Night"));
+        selectTitled(rig.player, QStringLiteral("03 Night"));
         rig.player.play();
         rig.playToEnd(); // repeat off: the end
         QCOMPARE(rig.player.state(), PlayState::Stopped);

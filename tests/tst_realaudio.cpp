@@ -452,8 +452,7 @@ private slots:
             player.setReplayGain(mode);
             player.play();
             // The window's idle pass moves on at the end of the track.
-            QTRY_VERIFY_WITH_TIMEOUT((player.idlePass(), player.state() == PlayState::Stopped),
-                                     5000);
+            QTRY_VERIFY_WITH_TIMEOUT(player.state() == PlayState::Stopped, 5000);
             QTest::qWait(400); // silence between the plays
         }
         QTest::qWait(200); // what the sink and the recording still hold
@@ -492,7 +491,7 @@ private slots:
         HeardSound heard;
         QVERIFY(heard.start(clock));
         player.play();
-        QTRY_VERIFY_WITH_TIMEOUT((player.idlePass(), player.state() == PlayState::Stopped), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(player.state() == PlayState::Stopped, 8000);
         QTest::qWait(200); // what the sink and the recording still hold
         heard.stop();
         QCOMPARE(tracks.size(), 2);

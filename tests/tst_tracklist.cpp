@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "QueueHelpers.h"
 #include "WindowRig.h"
 #include "desktop/Mpris.h"
 #include "playlist/TrackFilter.h"
@@ -101,11 +102,13 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), list->filterField());
         QCOMPARE(list->model().rowCount(), 7);
         // Artists and lengths come once the list shows.
-        QTRY_VERIFY(list->model().detailsComplete());
-        const int sunny =
-            list->model().rowOf(QStringLiteral("%1/周杰倫 - 晴天.mp3").arg(rig.album));
+        QTRY_VERIFY(everyTagRead(mainWindow.core()));
+        const int sunny = list->model().rowOf(mainWindow.core().queue().idOfKey(
+            QStringLiteral("%1/周杰倫 - 晴天.mp3").arg(rig.album)));
         QCOMPARE(list->model().index(sunny, 2).data().toString(), QStringLiteral("周杰倫"));
-        QCOMPARE(list->model().index(sunny, 3).data().toString(), QStringLiteral("00:03"));
+        QCOMPARE(list->model().index(sunny, 3).data().toString(),
+                 QStringLiteral("周杰倫 - 晴天.mp3"));
+        QCOMPARE(list->model().index(sunny, 4).data().toString(), QStringLiteral("00:03"));
 
         // Each character as a key that gives it, as an input method does
         // (QTest's own clicks know ASCII only).
@@ -145,7 +148,7 @@ private slots:
             list->model().index(playing + 1, 1).data().toString().startsWith(QStringLiteral("▶ ")));
         QCOMPARE(list->model().index(playing + 1, 1).data().toString().mid(2),
                  mainWindow.core().currentTitle());
-        QTRY_COMPARE(mprisTitle(), mainWindow.core().titleOf(mainWindow.core().currentKey()));
+        QTRY_COMPARE(mprisTitle(), mainWindow.core().titleOf(mainWindow.core().currentId()));
 
         // A new folder: the list is the new playlist.
         QTemporaryDir other;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "QueueHelpers.h"
 #include "WindowRig.h"
 #include "playlist/FolderChooser.h"
 #include "window/LyricFontDialog.h"
@@ -614,7 +615,7 @@ private slots:
         }
         mainWindow.scanFolder(folder.path());
         mainWindow.toggleRepeat();
-        QVERIFY(mainWindow.core().playlist().locate(PlaylistField::Title, row));
+        QVERIFY(selectTitled(mainWindow.core(), row));
         QCOMPARE(mainWindow.counterLabel->text(),
                  QString::number(row.toInt()) + QLatin1Char('/') + QString::number(count));
         const QRect counter = mainWindow.counterLabel->geometry();

@@ -36,7 +36,7 @@ LyricsSearchDialog::LyricsSearchDialog(Player* player, QWidget* parent)
     // with none playing, the one selected.
     playing_ = player_->state() != PlayState::Stopped;
     query_ =
-        playing_ ? player_->lyrics().track() : player_->lyricsQueryOf(player_->trackToPlayKey());
+        playing_ ? player_->lyrics().track() : player_->lyricsQueryOf(player_->trackToPlayId());
     trackPath_ = playing_ ? player_->currentFile() : player_->trackToPlay().span.path;
     const LyricsQuery& track = query_;
     durationSeconds_ = track.durationSeconds;

@@ -6,7 +6,6 @@
 #include "settings/SettingsLocation.h"
 #include "window/Application.h"
 #include "window/DesktopLyrics.h"
-#include "window/IdleHook.h"
 #include "window/KeysBack.h"
 #include "window/StatusPictures.h"
 #include "window/TimingEditor.h"
@@ -22,7 +21,7 @@
 
 MainWindow::MainWindow(Platform platform, QWidget* parent)
     : QWidget(parent), platform_(std::move(platform)),
-      player_(std::make_unique<Player>(platform_.makeAudioOutput())), idleHook_(new IdleHook(this))
+      player_(std::make_unique<Player>(platform_.makeAudioOutput()))
 {
     setWindowTitle(kApplicationTitle);
     statusPictures = loadStatusPictures();
@@ -135,7 +134,6 @@ void MainWindow::connectHandlers()
     bind(seekBar, &QSlider::valueChanged, &MainWindow::seekBarMoved);
     bind(seekBar, &SeekBar::onMouseDown, &MainWindow::seekBarPressed);
     bind(seekBar, &SeekBar::onMouseUp, &MainWindow::seekBarReleased);
-    bind(idleHook_, &IdleHook::idle, &MainWindow::onIdle);
     bind(repeatButton, &QToolButton::clicked, &MainWindow::toggleRepeat);
     bind(&noticeTimer_, &QTimer::timeout, &MainWindow::endNotice);
     bind(&noticeFrames_, &QTimer::timeout, &MainWindow::scrollNotice);

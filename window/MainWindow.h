@@ -29,7 +29,6 @@
 #include <memory>
 
 class DesktopLyrics;
-class IdleHook;
 
 // The player's one window: the view of the player core. It owns the core and
 // every control, shows the core's state, and forwards each command to the core.
@@ -160,7 +159,6 @@ public:
     void seekBarReleased();
 
     // End of track.
-    void onIdle();
     void toggleRepeat();
 
     // Playlist.
@@ -286,7 +284,6 @@ private:
 
     Platform platform_;
     std::unique_ptr<Player> player_;
-    IdleHook* idleHook_;
     StoredColor lyricColor_ = 0xFFFFFF;
     QString stateHint_;
     // The lyrics server as the settings file says it, kept as written.

@@ -89,11 +89,6 @@ void MainWindow::seekBarReleased()
         player_->releasePosition();
 }
 
-void MainWindow::onIdle()
-{
-    player_->idlePass();
-}
-
 void MainWindow::toggleRepeat()
 {
     player_->setRepeat(!player_->isRepeatOn());

@@ -49,14 +49,14 @@ TimingEditor::TimingEditor(Player& player, QWidget* parent)
     : QDialog(parent), player_(player), alive_(&player)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    if (player_.state() == PlayState::Stopped && !player_.trackToPlayKey().isEmpty()) {
+    if (player_.state() == PlayState::Stopped && player_.trackToPlayId() != kNoTrackId) {
         // Its lyrics are loaded as it starts; it waits at its beginning for
         // the user's Space.
         player_.play();
         if (player_.isPlaying())
             player_.pause();
     }
-    trackKey_ = player_.currentKey();
+    trackKey_ = player_.currentTrack().key;
     TrackLyrics& lyrics = player_.lyrics();
     target_ = lyrics.timedTarget();
     title_ = player_.currentTitle();
@@ -230,7 +230,7 @@ void TimingEditor::setStatus(const QString& text)
 
 bool TimingEditor::isTheTrackPlaying() const
 {
-    return player_.state() != PlayState::Stopped && player_.currentKey() == trackKey_;
+    return player_.state() != PlayState::Stopped && player_.currentTrack().key == trackKey_;
 }
 
 TimingHeader TimingEditor::header() const
@@ -351,7 +351,7 @@ void TimingEditor::nudge(qint64 ms)
 void TimingEditor::playFromStart()
 {
     if (!isTheTrackPlaying()) {
-        player_.playTrack(trackKey_);
+        player_.playTrack(player_.queue().idOfKey(trackKey_));
         showDraft();
         return;
     }

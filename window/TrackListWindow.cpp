@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TrackListWindow.h"
 
+#include "base/LocalPath.h"
 #include "base/PathText.h"
 #include "base/TimeText.h"
 #include "playback/Player.h"
@@ -10,72 +11,55 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace
 {
-enum Column { Number, Title, Artist, Length, Columns };
+enum Column { Number, Title, Artist, FileName, Length, Columns };
+const QString kPlacesType = QStringLiteral("application/x-orvel-queue-places");
 } // namespace
 
 TrackListModel::TrackListModel(Player& player, QObject* parent)
     : QAbstractTableModel(parent), player_(player)
 {
-    connect(&details_, &TrackDetailsReader::found, this, &TrackListModel::takeDetails);
-    connect(&player_, &Player::playlistReplaced, this, &TrackListModel::reload);
+    connect(&player_, &Player::queueChanged, this, &TrackListModel::reload);
+    connect(&player_, &Player::tracksRead, this, &TrackListModel::takeRead);
     reload();
+}
+
+QStringList TrackListModel::namesOf(const Track& track) const
+{
+    return {track.listTitle(), track.artist, track.album, fileNamePart(track.span.path)};
 }
 
 void TrackListModel::reload()
 {
     beginResetModel();
-    tracks_.clear();
-    trackRow_.clear();
-    std::vector<Track> tracks = player_.tracksInOrder();
-    tracks_.reserve(tracks.size());
+    const PlayQueue& queue = player_.queue();
     std::vector<QStringList> names;
-    names.reserve(tracks.size());
-    for (const Track& track : tracks) {
-        // What the scan knows already: no file is read here.
-        Row row{track.key, track.title, track.artist, track.album, fileNamePart(track.span.path),
-                -1};
-        trackRow_.insert(track.key, int(tracks_.size()));
-        names.push_back(namesOf(row));
-        tracks_.push_back(std::move(row));
-    }
+    names.reserve(size_t(queue.size()));
+    for (int place = 0; place < queue.size(); ++place)
+        names.push_back(namesOf(queue.trackAt(place)));
     search_.setTracks(names);
     shown_ = search_.matching(filter_);
-    detailsRead_ = 0;
     endResetModel();
-    // Read once the list has shown: opening it reads no file.
-    QMetaObject::invokeMethod(
-        this, [this, tracks = std::move(tracks)]() mutable { details_.start(std::move(tracks)); },
-        Qt::QueuedConnection);
 }
 
-QStringList TrackListModel::namesOf(const Row& row) const
+void TrackListModel::takeRead(const std::vector<TrackId>& ids)
 {
-    return {row.title, row.artist, row.album, row.fileName};
-}
-
-void TrackListModel::takeDetails(const std::vector<TrackDetail>& details)
-{
-    for (const TrackDetail& detail : details) {
-        const auto found = trackRow_.constFind(detail.key);
-        if (found == trackRow_.constEnd())
-            continue;
-        Row& row = tracks_[size_t(*found)];
-        if (!detail.artist.isEmpty())
-            row.artist = detail.artist;
-        if (!detail.album.isEmpty())
-            row.album = detail.album;
-        row.lengthMs = detail.lengthMs;
-        search_.setTrack(*found, namesOf(row));
-        ++detailsRead_;
+    const PlayQueue& queue = player_.queue();
+    for (const TrackId id : ids) {
+        if (const int place = queue.placeOf(id); place >= 0 && place < search_.size())
+            search_.setTrack(place, namesOf(queue.track(id)));
     }
     if (!shown_.empty())
-        emit dataChanged(index(0, Artist), index(int(shown_.size()) - 1, Length));
-    // An artist read now may match what is typed.
+        emit dataChanged(index(0, Title), index(int(shown_.size()) - 1, Length));
+    // A name read now may match what is typed.
     if (!filter_.isEmpty())
         setFilter(filter_);
 }
@@ -95,20 +79,26 @@ QVariant TrackListModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= int(shown_.size()))
         return {};
     const int place = shown_[size_t(index.row())];
-    const Row& row = tracks_[size_t(place)];
+    const PlayQueue& queue = player_.queue();
+    const TrackId id = queue.idAt(place);
+    const Track& track = queue.track(id);
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
         case Number:
             return QString::number(place + 1);
         case Title:
-            return row.key == playing_ ? QStringLiteral("▶ ") + row.title : row.title;
+            return id == playing_ ? QStringLiteral("▶ ") + track.listTitle() : track.listTitle();
         case Artist:
-            return row.artist;
+            return track.artist;
+        case FileName:
+            return fileNamePart(track.span.path);
         case Length:
-            return row.lengthMs >= 0 ? formatMinSec(row.lengthMs) : QString();
+            return track.lengthMs >= 0 ? formatMinSec(track.lengthMs) : QString();
         }
     }
-    if (role == Qt::FontRole && row.key == playing_) {
+    if (role == Qt::ToolTipRole)
+        return readablePath(track.span.path);
+    if (role == Qt::FontRole && id == playing_) {
         QFont bold;
         bold.setBold(true);
         return bold;
@@ -129,10 +119,60 @@ QVariant TrackListModel::headerData(int section, Qt::Orientation orientation, in
         return tr("Title");
     case Artist:
         return tr("Artist");
+    case FileName:
+        return tr("File");
     case Length:
         return tr("Length");
     }
     return {};
+}
+
+Qt::ItemFlags TrackListModel::flags(const QModelIndex& index) const
+{
+    const Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    // Rows are dropped between rows, never onto one.
+    return index.isValid() ? flags | Qt::ItemIsDragEnabled : flags | Qt::ItemIsDropEnabled;
+}
+
+QStringList TrackListModel::mimeTypes() const
+{
+    return {kPlacesType};
+}
+
+QMimeData* TrackListModel::mimeData(const QModelIndexList& indexes) const
+{
+    QStringList places;
+    for (const QModelIndex& index : indexes) {
+        if (index.column() == 0 && index.row() < int(shown_.size()))
+            places << QString::number(shown_[size_t(index.row())]);
+    }
+    auto* data = new QMimeData;
+    data->setData(kPlacesType, places.join(u' ').toLatin1());
+    return data;
+}
+
+bool TrackListModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int,
+                                  const QModelIndex& parent)
+{
+    if (action != Qt::MoveAction || !data->hasFormat(kPlacesType))
+        return false;
+    std::vector<int> places;
+    for (const QByteArray& place : data->data(kPlacesType).split(' ')) {
+        bool ok = false;
+        const int value = place.toInt(&ok);
+        if (ok)
+            places.push_back(value);
+    }
+    if (row < 0)
+        row = parent.isValid() ? parent.row() : int(shown_.size());
+    const int to = row < int(shown_.size()) ? shown_[size_t(row)] : player_.queue().size();
+    // Moved once the drop is over: the view does not take the rows out
+    // itself (the drop is not accepted as its move), and the queue's
+    // change remakes the list.
+    QMetaObject::invokeMethod(
+        this, [this, places = std::move(places), to] { player_.moveInQueue(places, to); },
+        Qt::QueuedConnection);
+    return false;
 }
 
 void TrackListModel::setFilter(const QString& typed)
@@ -146,27 +186,26 @@ void TrackListModel::setFilter(const QString& typed)
     endResetModel();
 }
 
-QString TrackListModel::keyAt(int row) const
+int TrackListModel::placeAt(int row) const
 {
-    return row >= 0 && row < int(shown_.size()) ? tracks_[size_t(shown_[size_t(row)])].key
-                                                : QString();
+    return row >= 0 && row < int(shown_.size()) ? shown_[size_t(row)] : -1;
 }
 
-int TrackListModel::rowOf(const QString& key) const
+int TrackListModel::rowOf(TrackId id) const
 {
-    const auto found = trackRow_.constFind(key);
-    if (found == trackRow_.constEnd())
+    const int place = player_.queue().placeOf(id);
+    if (place < 0)
         return -1;
-    const auto at = std::lower_bound(shown_.begin(), shown_.end(), *found);
-    return at != shown_.end() && *at == *found ? int(at - shown_.begin()) : -1;
+    const auto at = std::lower_bound(shown_.begin(), shown_.end(), place);
+    return at != shown_.end() && *at == place ? int(at - shown_.begin()) : -1;
 }
 
-void TrackListModel::setPlaying(const QString& key)
+void TrackListModel::setPlaying(TrackId id)
 {
-    if (key == playing_)
+    if (id == playing_)
         return;
-    const QString before = std::exchange(playing_, key);
-    for (const QString& changed : {before, key}) {
+    const TrackId before = std::exchange(playing_, id);
+    for (const TrackId changed : {before, id}) {
         if (const int row = rowOf(changed); row >= 0)
             emit dataChanged(index(row, 0), index(row, Columns - 1));
     }
@@ -185,15 +224,21 @@ TrackListWindow::TrackListWindow(Player& player, QWidget* parent)
     list_->setRootIsDecorated(false);
     list_->setUniformRowHeights(true); // laid out in constant time, however long the list
     list_->setAllColumnsShowFocus(true);
+    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list_->setDragDropMode(QAbstractItemView::DragDrop);
+    list_->setDefaultDropAction(Qt::MoveAction);
+    list_->setDropIndicatorShown(true);
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
     list_->header()->setStretchLastSection(false);
     list_->header()->setSectionResizeMode(Title, QHeaderView::Stretch);
     list_->header()->resizeSection(Number, 48);
-    list_->header()->resizeSection(Artist, 140);
+    list_->header()->resizeSection(Artist, 120);
+    list_->header()->resizeSection(FileName, 140);
     list_->header()->resizeSection(Length, 56);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(filter_);
     layout->addWidget(list_, 1);
-    resize(480, 520);
+    resize(560, 520);
     filter_->installEventFilter(this);
     list_->installEventFilter(this);
     connect(filter_, &QLineEdit::textChanged, this, [this](const QString& typed) {
@@ -201,7 +246,8 @@ TrackListWindow::TrackListWindow(Player& player, QWidget* parent)
         follow();
     });
     connect(list_, &QTreeView::activated, this, &TrackListWindow::playCurrent);
-    // The cursor follows next, previous and the end of a track.
+    connect(list_, &QWidget::customContextMenuRequested, this, &TrackListWindow::showMenu);
+    // The selection follows next, previous and the end of a track.
     connect(&player_, &Player::trackChanged, this, &TrackListWindow::follow);
     connect(&player_, &Player::rowChanged, this, &TrackListWindow::follow);
     connect(&player_, &Player::stateChanged, this, &TrackListWindow::follow);
@@ -213,9 +259,9 @@ TrackListWindow::TrackListWindow(Player& player, QWidget* parent)
 void TrackListWindow::follow()
 {
     const bool playing = player_.state() != PlayState::Stopped;
-    model_->setPlaying(playing ? player_.currentKey() : QString());
-    const QString key = playing ? player_.currentKey() : player_.trackToPlayKey();
-    const int row = model_->rowOf(key);
+    model_->setPlaying(playing ? player_.currentId() : kNoTrackId);
+    const TrackId id = playing ? player_.currentId() : player_.trackToPlayId();
+    const int row = model_->rowOf(id);
     if (row < 0) {
         if (model_->rowCount() > 0 && !list_->currentIndex().isValid())
             list_->setCurrentIndex(model_->index(0, Title));
@@ -233,9 +279,45 @@ void TrackListWindow::closeEvent(QCloseEvent* event)
 
 void TrackListWindow::playCurrent()
 {
-    const QString key = model_->keyAt(list_->currentIndex().row());
-    if (!key.isEmpty())
-        player_.playTrack(key);
+    const int place = model_->placeAt(list_->currentIndex().row());
+    if (place >= 0)
+        player_.playTrack(player_.queue().idAt(place));
+}
+
+std::vector<int> TrackListWindow::chosenPlaces() const
+{
+    std::vector<int> places;
+    for (const QModelIndex& index : list_->selectionModel()->selectedRows())
+        places.push_back(model_->placeAt(index.row()));
+    if (places.empty() && list_->currentIndex().isValid())
+        places.push_back(model_->placeAt(list_->currentIndex().row()));
+    std::erase(places, -1);
+    std::sort(places.begin(), places.end());
+    return places;
+}
+
+void TrackListWindow::playChosenNext()
+{
+    player_.playNext(chosenPlaces());
+}
+
+void TrackListWindow::removeChosen()
+{
+    player_.removeFromQueue(chosenPlaces());
+}
+
+void TrackListWindow::showMenu(const QPoint& at)
+{
+    QMenu menu(this);
+    const bool chosen = !chosenPlaces().empty();
+    menu.addAction(tr("Play"), this, &TrackListWindow::playCurrent)->setEnabled(chosen);
+    menu.addAction(tr("Play next"), this, &TrackListWindow::playChosenNext)->setEnabled(chosen);
+    menu.addAction(tr("Remove from the queue"), this, &TrackListWindow::removeChosen)
+        ->setEnabled(chosen);
+    menu.addSeparator();
+    menu.addAction(tr("Clear the queue"), &player_, &Player::clearQueue)
+        ->setEnabled(player_.fileCount() > 0);
+    menu.exec(list_->viewport()->mapToGlobal(at));
 }
 
 bool TrackListWindow::eventFilter(QObject* watched, QEvent* event)
@@ -246,7 +328,16 @@ bool TrackListWindow::eventFilter(QObject* watched, QEvent* event)
     switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        playCurrent();
+        if (key->modifiers() & Qt::ShiftModifier)
+            playChosenNext();
+        else
+            playCurrent();
+        return true;
+    case Qt::Key_Delete:
+        // In the field it edits what is typed; in the list it takes tracks out.
+        if (watched != list_)
+            break;
+        removeChosen();
         return true;
     case Qt::Key_Escape:
         if (!filter_->text().isEmpty())

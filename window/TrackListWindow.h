@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "playback/TrackDetails.h"
 #include "playlist/TrackFilter.h"
+#include "queue/PlayQueue.h"
 
 #include <QAbstractTableModel>
 #include <QWidget>
@@ -11,9 +11,10 @@ class Player;
 class QLineEdit;
 class QTreeView;
 
-// The playlist as a table: number, title, artist and length; the track
-// that plays marked. Artists and lengths come in the background after it
-// shows. Filtered by what the user types.
+// The play queue as a table, in the order it plays: number, title (the
+// tag's, else the file name's), artist, file name and length; the track
+// that plays marked. Names and lengths come in as their tags are read.
+// Filtered by what the user types; rows dragged within it move in the queue.
 class TrackListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -24,46 +25,40 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                      const QModelIndex& parent) override;
 
     // Shows only the tracks that match typed.
     void setFilter(const QString& typed);
     QString filter() const { return filter_; }
-    // The track key of a shown row; the shown row of a key (-1: not shown).
-    QString keyAt(int row) const;
-    int rowOf(const QString& key) const;
+    // The place in the queue of a shown row (-1: none), and the shown row
+    // of a track (-1: not shown).
+    int placeAt(int row) const;
+    int rowOf(TrackId id) const;
     // The playing track's mark moves.
-    void setPlaying(const QString& key);
-    // Details have been read for every track (for tests and the bench).
-    bool detailsComplete() const { return detailsRead_ == int(tracks_.size()); }
+    void setPlaying(TrackId id);
 
 private:
-    struct Row {
-        QString key;
-        QString title;
-        QString artist;
-        QString album;
-        QString fileName;
-        qint64 lengthMs = -1;
-    };
     void reload();
-    void takeDetails(const std::vector<TrackDetail>& details);
-    QStringList namesOf(const Row& row) const;
+    void takeRead(const std::vector<TrackId>& ids);
+    QStringList namesOf(const Track& track) const;
 
     Player& player_;
-    std::vector<Row> tracks_;
-    QHash<QString, int> trackRow_; // key to place in tracks_
-    std::vector<int> shown_;       // places in tracks_ of the rows shown
-    TrackFilter search_;
+    std::vector<int> shown_; // places in the queue of the rows shown
+    TrackFilter search_;     // one entry a place
     QString filter_;
-    QString playing_;
-    TrackDetailsReader details_;
-    int detailsRead_ = 0;
+    TrackId playing_ = kNoTrackId;
 };
 
-// The track list's window: a filter field over the list. Typing filters it
+// The track list's window: a filter field over the queue. Typing filters it
 // (a match on title, artist, album or file name, ignoring case and
-// accents); Enter or a double click plays the track; Escape clears the
-// filter, then closes the window.
+// accents); Enter or a double click plays the track, Shift+Enter plays it
+// next, Delete takes it out of the queue; Escape clears the filter, then
+// closes the window. Its menu holds the same and clearing the queue.
 class TrackListWindow : public QWidget
 {
     Q_OBJECT
@@ -73,6 +68,10 @@ public:
     QLineEdit* filterField() const { return filter_; }
     QTreeView* list() const { return list_; }
     TrackListModel& model() { return *model_; }
+    // The places of the rows chosen in the list, in order.
+    std::vector<int> chosenPlaces() const;
+    void playChosenNext();
+    void removeChosen();
 
 signals:
     // Closed by the user or the window: its place and size are kept.
@@ -85,6 +84,7 @@ protected:
 private:
     void playCurrent();
     void follow();
+    void showMenu(const QPoint& at);
 
     Player& player_;
     TrackListModel* model_;

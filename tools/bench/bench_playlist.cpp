@@ -6,7 +6,6 @@
 #include "lyrics/LyricsFiles.h"
 #include "playback/NullAudioOutput.h"
 #include "playback/PulseAudioOutput.h"
-#include "playlist/PlaylistTable.h"
 #include "window/MainWindow.h"
 
 #include <QApplication>
@@ -81,8 +80,7 @@ void benchScan(const QString& folder)
     std::printf("Folder scan, 10,000 MP3 names: median %.1f ms of %d runs, %d rows, first \"%s\" "
                 "(target < 100 ms, ratio %.2f)\n",
                 median, kRuns, window.mainWindow->core().fileCount(),
-                qPrintable(window.mainWindow->core().playlist().value(PlaylistField::Title)),
-                median / 100.0);
+                qPrintable(window.mainWindow->core().cursorTitle()), median / 100.0);
 }
 
 QString lyricsOf(int lines, int stepMs)
