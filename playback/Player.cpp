@@ -96,7 +96,7 @@ void Player::readTagsInBackground()
 {
     std::vector<Track> unread;
     for (const TrackId id : queue_.inQueueOrder()) {
-        if (!queue_.track(id).tagsRead)
+        if (!queue_.track(id).tagsRead || queue_.track(id).lengthMs < 0)
             unread.push_back(queue_.track(id));
     }
     // Read once the queue has shown and the first track plays.
@@ -129,14 +129,19 @@ void Player::takeTags(TrackId id, const FileTags& tags)
     Track* track = queue_.record(id);
     if (!track || track->isCueTrack())
         return;
-    track->tagTitle = tags.title;
-    track->artist = tags.artist;
-    track->albumArtist = tags.albumArtist;
-    track->album = tags.album;
-    track->genre = tags.genre;
-    track->number = tags.number;
-    track->disc = tags.disc;
-    track->year = tags.year;
+    // What the tag leaves out, a playlist's entry may have said.
+    const auto take = [](auto& field, const auto& value) {
+        if (value != std::decay_t<decltype(value)>{})
+            field = value;
+    };
+    take(track->tagTitle, tags.title);
+    take(track->artist, tags.artist);
+    take(track->albumArtist, tags.albumArtist);
+    take(track->album, tags.album);
+    take(track->genre, tags.genre);
+    take(track->number, tags.number);
+    take(track->disc, tags.disc);
+    take(track->year, tags.year);
     track->loudness = tags.loudness;
     track->tagsRead = true;
 }
@@ -559,6 +564,8 @@ void Player::seekTo(qint64 ms)
 
 bool Player::open(const QString& path, QString* reason)
 {
+    if (reason)
+        reason->clear();
     if (!isFolder(path)) {
         if (hasPlaylistFileName(path) && isRegularFile(path))
             return openPlaylist(path, reason);
@@ -654,16 +661,25 @@ bool Player::openFile(const QString& path, QString* reason)
     return true;
 }
 
+TrackId Player::playsNow() const
+{
+    // After the track that plays; with nothing playing, after the selection.
+    return state_ != PlayState::Stopped && queue_.placeOf(currentId_) >= 0 ? currentId_
+                                                                           : queue_.currentId();
+}
+
 void Player::playNext(const std::vector<int>& places)
 {
-    queue_.moveAfterCurrent(places);
+    queue_.moveAfter(playsNow(), places);
     afterQueueEdit();
 }
 
 void Player::playNext(std::vector<Track> tracks)
 {
-    queue_.insertAfterCurrent(std::move(tracks));
+    queue_.insertAfter(playsNow(), std::move(tracks));
+    currentDir_.clear(); // the user's own queue now
     afterQueueEdit();
+    readTagsInBackground();
 }
 
 void Player::addToQueue(std::vector<Track> tracks)
@@ -674,6 +690,7 @@ void Player::addToQueue(std::vector<Track> tracks)
     if (wasEmpty && !queue_.isEmpty())
         moveSelection(0);
     afterQueueEdit();
+    readTagsInBackground();
 }
 
 void Player::removeFromQueue(const std::vector<int>& places)

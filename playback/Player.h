@@ -239,6 +239,8 @@ private:
     // The queue changed under what plays: the counter is told, and the
     // track decoded ahead is chosen again.
     void afterQueueEdit();
+    // Where play next puts tracks: after this one.
+    TrackId playsNow() const;
     // A command failed: the error box for the user's own, a notice for the desktop's.
     void reportFailure(const QString& message);
     // Opens and starts the track; false with *error when it cannot be opened.

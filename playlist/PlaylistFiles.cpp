@@ -250,7 +250,7 @@ PlaylistTracks tracksOfPlaylist(const PlaylistRead& read)
             continue;
         }
         if (!isRegularFile(path)) {
-            found.skipped << (pathExists(path) || QFileInfo(path).isSymLink()
+            found.skipped << (QFileInfo::exists(path)
                                   ? words("Not a sound file but a folder, pipe or device: %1")
                                   : words("Missing: %1"))
                                  .arg(readablePath(path));

@@ -86,6 +86,15 @@ std::vector<TrackId> PlayQueue::inQueueOrder() const
     return shuffle_ == ShuffleMode::Off ? order_ : queueOrder_;
 }
 
+std::vector<Track> PlayQueue::tracksInQueueOrder() const
+{
+    std::vector<Track> tracks;
+    tracks.reserve(order_.size());
+    for (const TrackId id : inQueueOrder())
+        tracks.push_back(track(id));
+    return tracks;
+}
+
 void PlayQueue::select(int place)
 {
     if (place >= 0 && place < size())
@@ -110,23 +119,20 @@ std::vector<TrackId> PlayQueue::idsAt(std::vector<int> places) const
     return ids;
 }
 
-void PlayQueue::insertIds(const std::vector<TrackId>& ids, int at)
+void PlayQueue::insertIds(const std::vector<TrackId>& ids, TrackId anchor)
 {
     const TrackId selected = currentId();
     const QSet<TrackId> moving(ids.begin(), ids.end());
-    // Where at stood, counted without the tracks that move.
-    int before = 0;
-    for (int place = 0; place < std::min(at, size()); ++place)
-        before += moving.contains(order_[size_t(place)]) ? 0 : 1;
-    std::erase_if(order_, [&](TrackId id) { return moving.contains(id); });
-    order_.insert(order_.begin() + before, ids.begin(), ids.end());
-    if (shuffle_ != ShuffleMode::Off) {
-        // The queue's own order takes them after the selected track too.
-        std::erase_if(queueOrder_, [&](TrackId id) { return moving.contains(id); });
-        const auto after = std::find(queueOrder_.begin(), queueOrder_.end(), selected);
-        queueOrder_.insert(after == queueOrder_.end() ? queueOrder_.end() : after + 1, ids.begin(),
-                           ids.end());
-    }
+    const auto insertAfterAnchor = [&](std::vector<TrackId>& order) {
+        std::erase_if(order, [&](TrackId id) { return moving.contains(id); });
+        const auto after = std::find(order.begin(), order.end(), anchor);
+        order.insert(after == order.end() ? order.begin() : after + 1, ids.begin(), ids.end());
+    };
+    insertAfterAnchor(order_);
+    // The queue's own order takes them after the anchor too, so that they
+    // still come next once shuffle is off.
+    if (shuffle_ != ShuffleMode::Off)
+        insertAfterAnchor(queueOrder_);
     renumber();
     current_ = selected == kNoTrackId ? (order_.empty() ? -1 : 0) : placeOf(selected);
 }
@@ -152,24 +158,23 @@ std::vector<TrackId> PlayQueue::append(std::vector<Track> tracks)
     return ids;
 }
 
-std::vector<TrackId> PlayQueue::insertAfterCurrent(std::vector<Track> tracks)
+std::vector<TrackId> PlayQueue::insertAfter(TrackId anchor, std::vector<Track> tracks)
 {
     std::vector<TrackId> ids;
-    const TrackId selected = currentId();
     for (Track& track : tracks) {
         const TrackId id = addRecord(std::move(track));
-        if (id != selected && std::find(ids.begin(), ids.end(), id) == ids.end())
+        if (id != anchor && std::find(ids.begin(), ids.end(), id) == ids.end())
             ids.push_back(id);
     }
-    insertIds(ids, current_ + 1);
+    insertIds(ids, anchor);
     return ids;
 }
 
-void PlayQueue::moveAfterCurrent(std::vector<int> places)
+void PlayQueue::moveAfter(TrackId anchor, std::vector<int> places)
 {
     std::vector<TrackId> ids = idsAt(std::move(places));
-    std::erase(ids, currentId());
-    insertIds(ids, current_ + 1);
+    std::erase(ids, anchor);
+    insertIds(ids, anchor);
 }
 
 void PlayQueue::move(std::vector<int> places, int to)

@@ -37,12 +37,12 @@ public:
     // Makes the queue these tracks, in this order, with the first selected;
     // every earlier record and id is gone.
     void replace(std::vector<Track> tracks);
-    // Adds tracks at the end, or right after the selected place (next);
-    // one already in the queue moves there. The ids, in the order given.
+    // Adds tracks at the end, or right after the track anchor (to play
+    // next); one already in the queue moves there. The ids, in the order given.
     std::vector<TrackId> append(std::vector<Track> tracks);
-    std::vector<TrackId> insertAfterCurrent(std::vector<Track> tracks);
-    // Moves the tracks at places to play right after the selected one.
-    void moveAfterCurrent(std::vector<int> places);
+    std::vector<TrackId> insertAfter(TrackId anchor, std::vector<Track> tracks);
+    // Moves the tracks at places to play right after the track anchor.
+    void moveAfter(TrackId anchor, std::vector<int> places);
     // Takes the tracks at places out; the selection stays on its track, or
     // goes to the place after the removed one.
     void remove(std::vector<int> places);
@@ -63,6 +63,7 @@ public:
     const Track& trackAt(int place) const { return track(idAt(place)); }
     // The queue's own order, unshuffled.
     std::vector<TrackId> inQueueOrder() const;
+    std::vector<Track> tracksInQueueOrder() const;
 
     // -1 when empty.
     int current() const { return current_; }
@@ -96,7 +97,7 @@ private:
     void renumber();
     // The ids at places, each once, in the order of the places.
     std::vector<TrackId> idsAt(std::vector<int> places) const;
-    void insertIds(const std::vector<TrackId>& ids, int at);
+    void insertIds(const std::vector<TrackId>& ids, TrackId anchor);
 
     std::vector<Track> records_;
     QHash<QString, TrackId> byKey_;
