@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FolderChooser.h"
 
+#include "FolderScan.h"
 #include "base/PathText.h"
 
 #include <QDialogButtonBox>
@@ -84,7 +85,27 @@ void FolderChooserDialog::browseCallback()
     const QString folder = selectedFolder();
     if (!path_->hasFocus() || QDir::cleanPath(path_->text().trimmed()) != folder)
         path_->setText(folder);
-    ok_->setEnabled(folderHoldsFiles(folder, filter_));
+    const QString rule = tr("Only a folder that holds %1 files can be opened.").arg(filter_);
+    // A folder with sound files at its top goes by the rule alone.
+    if (folderHoldsFiles(folder, filter_) || folder.isEmpty() || !audioFilesIn(folder).isEmpty()) {
+        status_->setText(rule);
+        ok_->setEnabled(folderHoldsFiles(folder, filter_));
+        return;
+    }
+    // An album in its disc folders opens as one: said, with how much it holds.
+    constexpr int kFoldersLooked = 2000;
+    const SoundFileCount count = countSoundFiles(folder, kFoldersLooked);
+    ok_->setEnabled(count.files > 0);
+    if (count.files == 0)
+        status_->setText(rule);
+    else if (count.whole)
+        status_->setText(tr("%1 Here: %n tracks in %2 folders.", nullptr, count.files)
+                             .arg(rule)
+                             .arg(count.folders));
+    else
+        status_->setText(tr("%1 Here: over %n tracks in %2 folders.", nullptr, count.files)
+                             .arg(rule)
+                             .arg(count.folders));
 }
 
 QString browseForFolder(QWidget* owner, const QString& title, const QString& filter,

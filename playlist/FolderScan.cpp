@@ -253,16 +253,18 @@ QStringList subfoldersOf(const QString& folder)
 // Walks folder by the rule of queueOfFolder; visit is given each folder
 // whose own files are taken, and says whether it gave any.
 template <typename Visit>
-void walkFolders(const QString& folder, int depth, QList<FolderIdentity>& seen, Visit&& visit)
+void walkFolders(const QString& folder, int depth, QList<FolderIdentity>& seen, Visit&& visit,
+                 int folderLimit = -1)
 {
     FolderIdentity identity;
-    if (!folderIdentity(folder, &identity) || seen.contains(identity))
+    if ((folderLimit >= 0 && seen.size() >= folderLimit) || !folderIdentity(folder, &identity) ||
+        seen.contains(identity))
         return;
     seen << identity;
     if (visit(folder) || depth >= kSubfolderDepth)
         return;
     for (const QString& subfolder : subfoldersOf(folder))
-        walkFolders(subfolder, depth + 1, seen, visit);
+        walkFolders(subfolder, depth + 1, seen, visit, folderLimit);
 }
 } // namespace
 
@@ -286,16 +288,20 @@ FolderQueue queueOfFolder(const QString& folder, const EmbeddedSheetReader& embe
     return queue;
 }
 
-SoundFileCount countSoundFiles(const QString& folder)
+SoundFileCount countSoundFiles(const QString& folder, int folderLimit)
 {
     SoundFileCount count;
     QList<FolderIdentity> seen;
-    walkFolders(folder, 0, seen, [&](const QString& each) {
-        const qsizetype files = audioFilesIn(each).size();
-        count.files += int(files);
-        count.folders += files > 0 ? 1 : 0;
-        return files > 0;
-    });
+    walkFolders(
+        folder, 0, seen,
+        [&](const QString& each) {
+            const qsizetype files = audioFilesIn(each).size();
+            count.files += int(files);
+            count.folders += files > 0 ? 1 : 0;
+            return files > 0;
+        },
+        folderLimit);
+    count.whole = folderLimit < 0 || seen.size() < folderLimit;
     return count;
 }
 

@@ -47,12 +47,15 @@ struct FolderQueue {
 };
 FolderQueue queueOfFolder(const QString& folder, const EmbeddedSheetReader& embedded = {});
 
-// The same walk, counting sound files without reading any (for the chooser).
+// The same walk, counting sound files without reading any (for the
+// chooser), over folderLimit folders at most (-1: all of them): a folder
+// such as "/" is not walked whole while the user moves through the tree.
 struct SoundFileCount {
     int files = 0;
-    int folders = 0;
+    int folders = 0;    // how many folders hold them
+    bool whole = true;  // false: the limit ended the walk
 };
-SoundFileCount countSoundFiles(const QString& folder);
+SoundFileCount countSoundFiles(const QString& folder, int folderLimit = -1);
 
 // Folder names in natural order: the digits in a name count as a number
 // ("CD 2" before "CD 10"), the rest in title order.

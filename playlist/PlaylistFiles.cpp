@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PlaylistFiles.h"
 
+#include "FolderScan.h"
 #include "base/AtomicFile.h"
 #include "base/LocalPath.h"
 #include "base/PathText.h"
@@ -251,8 +252,8 @@ PlaylistTracks tracksOfPlaylist(const PlaylistRead& read)
         }
         if (!isRegularFile(path)) {
             found.skipped << (QFileInfo::exists(path)
-                                  ? words("Not a sound file but a folder, pipe or device: %1")
-                                  : words("Missing: %1"))
+                                  ? words("Not a sound file but a folder, pipe or device: \"%1\"")
+                                  : words("Missing: \"%1\""))
                                  .arg(readablePath(path));
             continue;
         }
@@ -265,6 +266,35 @@ PlaylistTracks tracksOfPlaylist(const PlaylistRead& read)
         track.artist = entry.artist;
         track.lengthMs = entry.lengthMs;
         found.tracks.push_back(std::move(track));
+    }
+    return found;
+}
+
+PlaylistTracks tracksOfPaths(const QStringList& paths)
+{
+    PlaylistTracks found;
+    const auto take = [&](PlaylistTracks more) {
+        std::move(more.tracks.begin(), more.tracks.end(), std::back_inserter(found.tracks));
+        found.skipped += more.skipped;
+    };
+    for (const QString& path : paths) {
+        if (isFolder(path)) {
+            FolderQueue folder = queueOfFolder(path);
+            take(PlaylistTracks{std::move(folder.tracks), {}});
+        } else if (hasPlaylistFileName(path) && isRegularFile(path)) {
+            const PlaylistRead read = readPlaylist(path);
+            if (!read.error.isEmpty())
+                found.skipped << read.error;
+            else
+                take(tracksOfPlaylist(read));
+        } else {
+            PlaylistRead one;
+            one.path = path;
+            PlaylistEntry entry;
+            entry.location = QFileInfo(path).absoluteFilePath();
+            one.entries.push_back(std::move(entry));
+            take(tracksOfPlaylist(one));
+        }
     }
     return found;
 }

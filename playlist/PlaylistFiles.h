@@ -47,6 +47,9 @@ struct PlaylistTracks {
     QStringList skipped;
 };
 PlaylistTracks tracksOfPlaylist(const PlaylistRead& read);
+// What the user picked to add: sound files as they are (a cue sheet's image
+// as its tracks), playlists as their tracks, folders as they open.
+PlaylistTracks tracksOfPaths(const QStringList& paths);
 
 // The tracks as an M3U8 playlist at path: UTF-8, an #EXTINF line with the
 // length in seconds and "Artist - Title" before each path, relative where

@@ -343,15 +343,28 @@ private slots:
         QStringList texts;
         for (QAction* action : menu->actions())
             texts << action->text();
-        QCOMPARE(texts,
-                 (QStringList{QStringLiteral("曲目"), QStringLiteral("歌詞面板"), QString(),
-                              QStringLiteral("搜尋歌詞…"), QStringLiteral("在線上尋找歌詞"),
-                              QStringLiteral("把歌詞存在歌曲旁"), QStringLiteral("為歌詞對時…"),
-                              QStringLiteral("發布到 LRCLIB…"), QString(),
-                              QStringLiteral("歌詞提前 0.1 秒顯示"),
-                              QStringLiteral("歌詞延後 0.1 秒顯示"), QString(),
-                              QStringLiteral("桌面歌詞"), QStringLiteral("鎖定桌面歌詞"),
-                              QStringLiteral("中文字"), QStringLiteral("ReplayGain 音量平衡")}));
+        QCOMPARE(texts, (QStringList{QStringLiteral("曲目"),
+                                     QStringLiteral("歌詞面板"),
+                                     QString(),
+                                     QStringLiteral("搜尋歌詞…"),
+                                     QStringLiteral("在線上尋找歌詞"),
+                                     QStringLiteral("把歌詞存在歌曲旁"),
+                                     QStringLiteral("為歌詞對時…"),
+                                     QStringLiteral("發布到 LRCLIB…"),
+                                     QString(),
+                                     QStringLiteral("歌詞提前 0.1 秒顯示"),
+                                     QStringLiteral("歌詞延後 0.1 秒顯示"),
+                                     QString(),
+                                     QStringLiteral("桌面歌詞"),
+                                     QStringLiteral("鎖定桌面歌詞"),
+                                     QStringLiteral("中文字"),
+                                     QStringLiteral("ReplayGain 音量平衡"),
+                                     QString(),
+                                     QStringLiteral("隨機播放"),
+                                     QStringLiteral("重複播放"),
+                                     QStringLiteral("開啟播放清單…"),
+                                     QStringLiteral("加入檔案到佇列…"),
+                                     QStringLiteral("把佇列存成播放清單…")}));
         // Until desktop lyrics show, they cannot be locked.
         QVERIFY(!mainWindow.desktopLyricsAction->isChecked());
         QVERIFY(!mainWindow.lockDesktopLyricsAction->isEnabled());

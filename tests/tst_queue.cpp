@@ -276,13 +276,13 @@ private slots:
             told << notice.at(0).toString();
         QCOMPARE(told.size(), 4);
         QVERIFY2(told[0].startsWith(QStringLiteral("Missing: ")) &&
-                     told[0].endsWith(QStringLiteral("gone.mp3")),
+                     told[0].endsWith(QStringLiteral("gone.mp3\"")),
                  qPrintable(told[0]));
         QVERIFY2(told[1].contains(QStringLiteral("not a file")), qPrintable(told[1]));
         QVERIFY2(told[2].contains(QStringLiteral("folder, pipe or device")) &&
-                     told[2].endsWith(QStringLiteral("Live.mp3")),
+                     told[2].endsWith(QStringLiteral("Live.mp3\"")),
                  qPrintable(told[2]));
-        QVERIFY2(told[3].endsWith(QStringLiteral("pipe.mp3")), qPrintable(told[3]));
+        QVERIFY2(told[3].endsWith(QStringLiteral("pipe.mp3\"")), qPrintable(told[3]));
         if (name != QLatin1String("list.m3u")) { // Big5 has no name for 歌's escapes: as listed
             const Track& first = rig.player.queue().trackAt(0);
             QCOMPARE(first.artist, QStringLiteral("Orvel Band"));

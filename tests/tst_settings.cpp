@@ -120,9 +120,54 @@ private slots:
         QVERIFY(mainWindow.core().isRepeatOn());
         QVERIFY(shows(mainWindow.repeatImage, mainWindow.statusPictures[kPictureRepeat]));
         QCOMPARE(mainWindow.core().currentDir(), kept);
+        QCOMPARE(mainWindow.core().shuffle(), ShuffleMode::Off);
         QCOMPARE(mainWindow.core().fileCount(), 0);
         mainWindow.show(); // the folder is scanned when the window is first shown
         QCOMPARE(mainWindow.core().fileCount(), 3);
+    }
+
+    // Shuffle and repeat one come back after a restart, each in a key of its
+    // own; the switch's IsRepeat stays the byte it was (repeat one is not
+    // the whole queue's repeat). A file that never had them is not given them.
+    void theQueueModesAreKept()
+    {
+        QTemporaryDir settings;
+        {
+            WindowRig first(settings.path());
+            first.mainWindow->shuffleAlbumsAction->trigger();
+            first.mainWindow->repeatOneAction->trigger();
+            QVERIFY(first.mainWindow->close());
+            const QByteArray text = read(first.settingsFile());
+            QVERIFY2(text.contains("IsRepeat=0\r\n"), text.constData());
+            QVERIFY2(text.contains("[Playback]\r\nShuffle=albums\r\nRepeatOne=1\r\n"),
+                     text.constData());
+        }
+        {
+            WindowRig second(settings.path());
+            QCOMPARE(second.mainWindow->core().shuffle(), ShuffleMode::Albums);
+            QCOMPARE(second.mainWindow->core().repeatMode(), RepeatMode::One);
+            QVERIFY(shows(second.mainWindow->repeatImage,
+                          second.mainWindow->statusPictures[kPictureRepeatOne]));
+            QVERIFY(shows(second.mainWindow->shuffleImage,
+                          second.mainWindow->statusPictures[kPictureShuffleAlbums]));
+            second.mainWindow->repeatAllAction->trigger();
+            second.mainWindow->shuffleOffAction->trigger();
+            QVERIFY(second.mainWindow->close());
+            const QByteArray text = read(second.settingsFile());
+            QVERIFY2(text.contains("IsRepeat=1\r\n") && text.contains("Shuffle=off\r\n") &&
+                         text.contains("RepeatOne=0\r\n"),
+                     text.constData());
+        }
+        IniFile ini(settings.filePath(QStringLiteral("Orvel.ini")));
+        ini.writeString(QStringLiteral("Playback"), QStringLiteral("Shuffle"),
+                        QStringLiteral("sometimes"));
+        ini.updateFile();
+        WindowRig third(settings.path());
+        QCOMPARE(third.mainWindow->core().shuffle(), ShuffleMode::Off);
+        QVERIFY(third.mainWindow->lyricLabel->text().contains(QStringLiteral("sometimes")));
+        QVERIFY(third.mainWindow->close());
+        QVERIFY(
+            read(third.settingsFile()).contains("Shuffle=sometimes\r\n")); // for the user to mend
     }
 
     void storedVolumes_data()

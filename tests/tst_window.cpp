@@ -518,6 +518,21 @@ private slots:
         QVERIFY(!chooser.okButton()->isEnabled());
         QCOMPARE(chooser.pathField()->text(), empty.path());
 
+        // An album in its disc folders: OK, and the status line says what it holds.
+        QTemporaryDir discs;
+        for (const char* name : {"CD1/1 One.mp3", "CD1/2 Two.mp3", "CD2/1 Three.mp3"}) {
+            const QString path = discs.filePath(QString::fromUtf8(name));
+            QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+            QVERIFY(QFile::copy(rig.track("01 Morning.mp3"), path));
+        }
+        chooser.selectFolder(discs.path());
+        QVERIFY(chooser.okButton()->isEnabled());
+        QCOMPARE(chooser.statusText(),
+                 QStringLiteral(
+                     "鎖定資料夾內有 *.mp3 的檔案才可以被開啟。此處有 3 首，分在 2 個資料夾。"));
+        chooser.selectFolder(empty.path());
+        QCOMPARE(chooser.statusText(), QStringLiteral("鎖定資料夾內有 *.mp3 的檔案才可以被開啟。"));
+
         // A folder whose names are all in legacy encodings (Big5, Latin-1)
         // holds music as the scan lists it.
         QTemporaryDir legacy;
@@ -594,18 +609,70 @@ private slots:
         QCOMPARE(mainWindow.core().device()->mode(), MediaMode::NotReady);
     }
 
-    // Three and four digit counts stay between the seek bar and the repeat picture.
+    // S and R step through the queue's modes with the focus where it lands;
+    // each mode shows its picture (repeat one in the repeat picture's place,
+    // shuffle beside it) with a tooltip, and the repeat button still
+    // toggles the whole queue's repeat.
+    void shuffleAndRepeatFromTheirKeys()
+    {
+        WindowRig rig;
+        MainWindow& mainWindow = *rig.mainWindow;
+        mainWindow.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+        mainWindow.activateWindow(); // no window manager here: as a click gives it
+        QVERIFY(QTest::qWaitForWindowActive(&mainWindow));
+        mainWindow.scanFolder(rig.album);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        const auto& pictures = mainWindow.statusPictures;
+        QVERIFY(mainWindow.shuffleImage->pixmap().isNull());
+        QTest::keyClick(focus, Qt::Key_S);
+        QCOMPARE(mainWindow.core().shuffle(), ShuffleMode::Tracks);
+        QVERIFY(shows(mainWindow.shuffleImage, pictures[kPictureShuffleTracks]));
+        QCOMPARE(mainWindow.shuffleImage->toolTip(),
+                 QStringLiteral("隨機播放：曲目以隨機的順序播放"));
+        QTest::keyClick(focus, Qt::Key_S);
+        QCOMPARE(mainWindow.core().shuffle(), ShuffleMode::Albums);
+        QVERIFY(shows(mainWindow.shuffleImage, pictures[kPictureShuffleAlbums]));
+        QTest::keyClick(focus, Qt::Key_S);
+        QCOMPARE(mainWindow.core().shuffle(), ShuffleMode::Off);
+        QVERIFY(mainWindow.shuffleImage->pixmap().isNull());
+        QVERIFY(mainWindow.shuffleImage->toolTip().isEmpty());
+
+        QTest::keyClick(focus, Qt::Key_R);
+        QCOMPARE(mainWindow.core().repeatMode(), RepeatMode::All);
+        QVERIFY(shows(mainWindow.repeatImage, pictures[kPictureRepeat]));
+        QTest::keyClick(focus, Qt::Key_R);
+        QCOMPARE(mainWindow.core().repeatMode(), RepeatMode::One);
+        QVERIFY(shows(mainWindow.repeatImage, pictures[kPictureRepeatOne]));
+        QCOMPARE(mainWindow.repeatImage->toolTip(), QStringLiteral("重複播放：這一首"));
+        QVERIFY(mainWindow.repeatOneAction->isChecked());
+        mainWindow.repeatButton->click(); // the switch: any repeat off
+        QCOMPARE(mainWindow.core().repeatMode(), RepeatMode::Off);
+        QVERIFY(mainWindow.repeatImage->pixmap().isNull());
+        mainWindow.repeatButton->click();
+        QCOMPARE(mainWindow.core().repeatMode(), RepeatMode::All);
+        mainWindow.shuffleAlbumsAction->trigger(); // from the menu
+        QCOMPARE(mainWindow.core().shuffle(), ShuffleMode::Albums);
+        QVERIFY(rig.errors.isEmpty());
+    }
+
+    // Three and four digit counts stay between the seek bar and the repeat
+    // picture, and the shuffle picture beside it while shuffle is on.
     void longCountsFitBesideTheRepeatPicture_data()
     {
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("row");
-        QTest::newRow("three digits") << 120 << "0111";
-        QTest::newRow("four digits") << 1200 << "1000";
+        QTest::addColumn<bool>("shuffled");
+        QTest::newRow("three digits") << 120 << "0111" << false;
+        QTest::newRow("four digits") << 1200 << "1000" << false;
+        QTest::newRow("two digits, shuffled") << 12 << "0011" << true;
     }
     void longCountsFitBesideTheRepeatPicture()
     {
         QFETCH(int, count);
         QFETCH(QString, row);
+        QFETCH(bool, shuffled);
         WindowRig rig;
         MainWindow& mainWindow = *rig.mainWindow;
         QTemporaryDir folder;
@@ -616,14 +683,42 @@ private slots:
         mainWindow.scanFolder(folder.path());
         mainWindow.toggleRepeat();
         QVERIFY(selectTitled(mainWindow.core(), row));
+        if (shuffled) {
+            mainWindow.shuffleAction->trigger();
+            mainWindow.core().select(row.toInt() - 1);
+        }
         QCOMPARE(mainWindow.counterLabel->text(),
                  QString::number(row.toInt()) + QLatin1Char('/') + QString::number(count));
         const QRect counter = mainWindow.counterLabel->geometry();
         const int textWidth = QFontMetrics(mainWindow.counterLabel->font())
                                   .horizontalAdvance(mainWindow.counterLabel->text());
-        QVERIFY2(counter.x() + textWidth < mainWindow.repeatImage->x(),
+        QLabel* beside = shuffled ? mainWindow.shuffleImage : mainWindow.repeatImage;
+        QVERIFY(!beside->pixmap().isNull() && beside->isVisibleTo(&mainWindow));
+        QVERIFY2(counter.x() + textWidth < beside->x(),
                  qPrintable(QStringLiteral("%1+%2").arg(counter.x()).arg(textWidth)));
         QVERIFY(counter.x() > mainWindow.seekBar->geometry().right());
+        if (shuffled) {
+            // A four-digit count: the shuffle picture gives it the room.
+            mainWindow.core().addToQueue([&] {
+                std::vector<Track> more;
+                for (int i = count + 1; i <= 1200; ++i) {
+                    const QString path = folder.filePath(QStringLiteral("x%1.mp3").arg(i));
+                    QFile(path).open(QIODevice::WriteOnly);
+                    Track track;
+                    track.span.path = path;
+                    track.key = path;
+                    track.title = QFileInfo(path).completeBaseName();
+                    more.push_back(track);
+                }
+                return more;
+            }());
+            mainWindow.core().select(999);
+            QVERIFY(!mainWindow.shuffleImage->isVisibleTo(&mainWindow));
+            QVERIFY(mainWindow.counterLabel->geometry().x() +
+                        QFontMetrics(mainWindow.counterLabel->font())
+                            .horizontalAdvance(mainWindow.counterLabel->text()) <
+                    mainWindow.repeatImage->x());
+        }
     }
 
     // The sung colour reads on the skin's panel and stands apart from every

@@ -60,4 +60,21 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>FolderChooserDialog</name>
+    <message numerus="yes">
+        <source>%1 Here: over %n tracks in %2 folders.</source>
+        <translation>
+            <numerusform>%1 Here: over %n track in %2 folders.</numerusform>
+            <numerusform>%1 Here: over %n tracks in %2 folders.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 Here: %n tracks in %2 folders.</source>
+        <translation>
+            <numerusform>%1 Here: %n track in %2 folders.</numerusform>
+            <numerusform>%1 Here: %n tracks in %2 folders.</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

@@ -79,6 +79,126 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source>The shuffle setting &quot;%1&quot; is not off, tracks or albums: the queue plays in its order</source>
+        <translation>隨機播放的設定「%1」不是 off、tracks 或 albums：佇列依序播放</translation>
+    </message>
+    <message>
+        <source>Repeat</source>
+        <translation>重複播放</translation>
+    </message>
+    <message>
+        <source>Shuffle</source>
+        <translation>隨機播放</translation>
+    </message>
+    <message>
+        <source>Add files to the queue</source>
+        <translation>加入檔案到佇列</translation>
+    </message>
+    <message>
+        <source>Sound files and playlists (%1 %2)</source>
+        <translation>音樂檔與播放清單 (%1 %2)</translation>
+    </message>
+    <message>
+        <source>The queue was saved: %1</source>
+        <translation>佇列已儲存：%1</translation>
+    </message>
+    <message>
+        <source>The queue could not be saved in &quot;%1&quot;: %2</source>
+        <translation>佇列無法存到「%1」：%2</translation>
+    </message>
+    <message>
+        <source>M3U8 playlists (*.m3u8)</source>
+        <translation>M3U8 播放清單 (*.m3u8)</translation>
+    </message>
+    <message>
+        <source>Queue</source>
+        <translation>佇列</translation>
+    </message>
+    <message>
+        <source>Save the queue as a playlist</source>
+        <translation>把佇列存成播放清單</translation>
+    </message>
+    <message>
+        <source>The queue is empty: there is nothing to save</source>
+        <translation>佇列是空的：沒有可以儲存的</translation>
+    </message>
+    <message>
+        <source>Open a playlist</source>
+        <translation>開啟播放清單</translation>
+    </message>
+    <message>
+        <source>Playlists (%1)</source>
+        <translation>播放清單 (%1)</translation>
+    </message>
+    <message>
+        <source>Repeat off</source>
+        <translation>不重複播放</translation>
+    </message>
+    <message>
+        <source>Repeat: this track</source>
+        <translation>重複播放：這一首</translation>
+    </message>
+    <message>
+        <source>Repeat: the whole queue</source>
+        <translation>重複播放：整個佇列</translation>
+    </message>
+    <message>
+        <source>Shuffle off: the queue in its order</source>
+        <translation>不隨機播放：佇列依序播放</translation>
+    </message>
+    <message>
+        <source>Shuffle: the albums in a random order, each in its own</source>
+        <translation>隨機播放：專輯以隨機的順序播放，每張專輯照它自己的順序</translation>
+    </message>
+    <message>
+        <source>Shuffle: the tracks in a random order</source>
+        <translation>隨機播放：曲目以隨機的順序播放</translation>
+    </message>
+    <message>
+        <source>Repeat this track</source>
+        <translation>重複這一首</translation>
+    </message>
+    <message>
+        <source>Repeat the whole queue</source>
+        <translation>重複整個佇列</translation>
+    </message>
+    <message>
+        <source>No repeat</source>
+        <translation>不重複</translation>
+    </message>
+    <message>
+        <source>Shuffle the albums</source>
+        <translation>隨機播放專輯</translation>
+    </message>
+    <message>
+        <source>Shuffle the tracks</source>
+        <translation>隨機播放曲目</translation>
+    </message>
+    <message>
+        <source>In order</source>
+        <translation>依序播放</translation>
+    </message>
+    <message>
+        <source>Add files to the queue…</source>
+        <translation>加入檔案到佇列…</translation>
+    </message>
+    <message>
+        <source>Save the queue as a playlist…</source>
+        <translation>把佇列存成播放清單…</translation>
+    </message>
+    <message>
+        <source>Open a playlist…</source>
+        <translation>開啟播放清單…</translation>
+    </message>
+    <message>
+        <source>Repeat: off, the whole queue, this track</source>
+        <translation>重複播放：關、整個佇列、這一首</translation>
+    </message>
+    <message>
+        <source>Shuffle: off, tracks, albums</source>
+        <translation>隨機播放：關、曲目、專輯</translation>
+    </message>
+    <message>
         <source>Play tracks as they are</source>
         <translation>照原音量播放</translation>
     </message>
@@ -309,6 +429,18 @@
 </context>
 <context>
     <name>FolderChooserDialog</name>
+    <message numerus="yes">
+        <source>%1 Here: over %n tracks in %2 folders.</source>
+        <translation>
+            <numerusform>%1此處有超過 %n 首，分在 %2 個資料夾。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 Here: %n tracks in %2 folders.</source>
+        <translation>
+            <numerusform>%1此處有 %n 首，分在 %2 個資料夾。</numerusform>
+        </translation>
+    </message>
     <message>
         <source>Only a folder that holds %1 files can be opened.</source>
         <translation>鎖定資料夾內有 %1 的檔案才可以被開啟。</translation>
@@ -436,6 +568,18 @@
 </context>
 <context>
     <name>Player</name>
+    <message>
+        <source>The playlist &quot;%1&quot; names no track that is here: %2</source>
+        <translation>播放清單「%1」列出的曲目都不在這裡：%2</translation>
+    </message>
+    <message>
+        <source>The playlist &quot;%1&quot; names no track</source>
+        <translation>播放清單「%1」沒有列出任何曲目</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is neither a folder, a playlist nor a sound file Orvel plays (%2)</source>
+        <translation>「%1」不是資料夾、播放清單，也不是 Orvel 播放的音樂檔 (%2)</translation>
+    </message>
     <message>
         <source>The sound server went away: playing paused</source>
         <translation>音效伺服器已經離開：暫停播放</translation>
@@ -1147,6 +1291,10 @@ WavPack、M4A、AAC 與 Monkey&apos;s Audio：.mp3 .flac .ogg .oga .opus .wav
 <context>
     <name>TrackListModel</name>
     <message>
+        <source>File</source>
+        <translation>檔案</translation>
+    </message>
+    <message>
         <source>No.</source>
         <translation>編號</translation>
     </message>
@@ -1165,6 +1313,22 @@ WavPack、M4A、AAC 與 Monkey&apos;s Audio：.mp3 .flac .ogg .oga .opus .wav
 </context>
 <context>
     <name>TrackListWindow</name>
+    <message>
+        <source>Clear the queue</source>
+        <translation>清空佇列</translation>
+    </message>
+    <message>
+        <source>Remove from the queue</source>
+        <translation>從佇列中移除</translation>
+    </message>
+    <message>
+        <source>Play next</source>
+        <translation>下一首播放</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>播放</translation>
+    </message>
     <message>
         <source>Tracks</source>
         <translation>曲目</translation>
@@ -1249,6 +1413,33 @@ WavPack、M4A、AAC 與 Monkey&apos;s Audio：.mp3 .flac .ogg .oga .opus .wav
     <message>
         <source>sent to another address</source>
         <translation>被轉到另一個位址</translation>
+    </message>
+</context>
+<context>
+    <name>PlaylistFiles</name>
+    <message>
+        <source>Missing: &quot;%1&quot;</source>
+        <translation>不存在：「%1」</translation>
+    </message>
+    <message>
+        <source>Not a sound file but a folder, pipe or device: &quot;%1&quot;</source>
+        <translation>不是音樂檔，而是資料夾、管道或裝置：「%1」</translation>
+    </message>
+    <message>
+        <source>The playlist &quot;%1&quot; is too large to be a playlist (%2 MB)</source>
+        <translation>播放清單「%1」太大，不可能是播放清單 (%2 MB)</translation>
+    </message>
+    <message>
+        <source>The playlist &quot;%1&quot; cannot be read: %2</source>
+        <translation>無法讀取播放清單「%1」：%2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a file: Orvel plays files, not streams</source>
+        <translation>「%1」不是檔案：Orvel 播放檔案，不播放串流</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; names a file on another machine</source>
+        <translation>「%1」指的是另一台電腦上的檔案</translation>
     </message>
 </context>
 </TS>

@@ -88,6 +88,7 @@ MainWindow::MainWindow(Platform platform, QWidget* parent)
         scriptChoice->addAction(action);
     }
     asWrittenAction->setChecked(true);
+    makeQueueActions();
 
     // The controller's design values (unmuted, centred) reach the system while
     // the window is made.
@@ -169,6 +170,7 @@ void MainWindow::connectHandlers()
     bind(aboutAction, &QAction::triggered, &MainWindow::showAbout);
     bind(closeButton, &QToolButton::clicked, &MainWindow::closeClicked);
     connectPlayer();
+    connectQueueActions();
     new KeysBack(this);
 }
 
@@ -183,7 +185,6 @@ void MainWindow::connectPlayer()
     connect(core, &Player::rowChanged, this, &MainWindow::showRow);
     connect(core, &Player::positionChanged, this,
             [this](qint64 ms) { seekBar->setValue(int(ms)); });
-    connect(core, &Player::repeatChanged, this, &MainWindow::showRepeat);
     connect(core, &Player::lyricLineChanged, this, &MainWindow::showLyricLine);
     connect(core, &Player::errorRaised, this, &MainWindow::reportError);
     connect(core, &Player::notice, this, &MainWindow::showNotice);

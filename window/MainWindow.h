@@ -57,7 +57,8 @@ public:
     QToolButton* stayOnTopButton;
     QLabel* volumeLabel; // the volume level, "00" while muted
     QToolButton* muteButton;
-    QLabel* repeatImage; // shown while repeat is on
+    QLabel* repeatImage;  // shown while repeat is on: the whole queue, or one track
+    QLabel* shuffleImage; // beside it, while shuffle is on: tracks or albums
     QToolButton* repeatButton;
     QLabel* soundImage; // muted or sound on
     QToolButton* fontButton;
@@ -79,7 +80,7 @@ public:
     // status pictures (indexed by StatusPicture).
     std::array<QPixmap, 8> hotKeyPictures;
     std::array<QPixmap, 8> restKeyPictures;
-    std::array<QPixmap, 6> statusPictures;
+    std::array<QPixmap, 9> statusPictures;
     std::unique_ptr<VolumeControl> volumeControl;
     QAction* playAction;
     QAction* stopAction;
@@ -115,6 +116,19 @@ public:
     // D and the menu: the line of the moment large over the desktop.
     QAction* desktopLyricsAction;
     QAction* lockDesktopLyricsAction;
+    // S, R, Shift+O, Ctrl+S, A and the menu: the queue's modes, playlists
+    // opened and saved, files added; the menu's choices of each mode.
+    QAction* shuffleAction;
+    QAction* repeatModeAction;
+    QAction* openPlaylistAction;
+    QAction* saveQueueAction;
+    QAction* addToQueueAction;
+    QAction* shuffleOffAction;
+    QAction* shuffleTracksAction;
+    QAction* shuffleAlbumsAction;
+    QAction* repeatOffAction;
+    QAction* repeatAllAction;
+    QAction* repeatOneAction;
     // The menu's ReplayGain choice: one of the three is checked.
     QAction* replayGainOffAction;
     QAction* trackGainAction;
@@ -197,6 +211,10 @@ public:
     void saveLyricsBeside();
     // The window's menu, as a right click shows it.
     QMenu* makeContextMenu();
+    // The queue's part of the menu: shuffle, repeat, playlists.
+    void addQueueMenus(QMenu* menu);
+    void makeQueueActions();
+    void connectQueueActions();
     void toggleDesktopLyrics();
     void toggleDesktopLyricsLock();
     // Plays with the ReplayGain mode of the checked action, and keeps it.
@@ -230,6 +248,14 @@ public:
 
     // Opening a folder.
     void openFolder();
+    // S and R step through the modes; the menu chooses one.
+    void cycleShuffle();
+    void cycleRepeat();
+    void chooseShuffle();
+    void chooseRepeat();
+    void openPlaylist();
+    void saveQueue();
+    void addFilesToQueue();
     // A folder or MP3 file given on the command line or by a second launch.
     void openFromCommandLine(const QString& target);
     // Shows the window in front of the others.
@@ -271,7 +297,11 @@ private:
     void showState(PlayState state);
     void showTrack(const QString& title, qint64 length);
     void showRow(int row, int count);
-    void showRepeat(bool on);
+    void showRepeatMode(RepeatMode mode);
+    void showShuffle(ShuffleMode mode);
+    QString shuffleText() const;
+    QString repeatText() const;
+    QString playlistFilter() const;
     void showLyricLine();
     // Draws the sung part and the scroll of the line of the moment.
     void animateLyric();
@@ -313,6 +343,11 @@ private:
     // The track list's place, once it was closed.
     TrackListSettings trackListSettings_;
     bool trackListInFile_ = false;
+    // Where the last playlist was opened or saved, or files added from.
+    QString lastPlaylistFolder_;
+    // The queue's modes are in the settings file (written once chosen).
+    bool queueModesInFile_ = false;
+    bool shuffleUnread_ = false; // its value did not read: kept until a mode is chosen
     LyricsPanelSettings currentLyricsPanel() const;
     void makeLyricsPanel();
     // The ReplayGain key is written once it was in the file or was set.

@@ -84,6 +84,7 @@ void MainWindow::buildControls()
     muteButton = makeGlyphButton({14, 64, 20, 16}, "glyph_mute.png", muteAction->toolTip());
     connect(muteButton, &QToolButton::clicked, muteAction, &QAction::trigger);
     repeatImage = makeStatusPicture(this, {315, 32, 16, 16});
+    shuffleImage = makeStatusPicture(this, {298, 32, 16, 16});
     repeatButton = makeGlyphButton({34, 64, 20, 16}, "glyph_repeat.png", tr("Repeat the folder"));
     soundImage = makeStatusPicture(this, {332, 32, 14, 16});
     fontButton = makeGlyphButton({34, 44, 20, 17}, "glyph_font.png", tr("Lyric font"));

@@ -314,6 +314,8 @@ QMenu* MainWindow::makeContextMenu()
         action->setText(action->toolTip());
         gain->addAction(action);
     }
+    menu->addSeparator();
+    addQueueMenus(menu);
     return menu;
 }
 

@@ -29,6 +29,30 @@ const QString kServer = QStringLiteral("Server");
 const QString kChinese = QStringLiteral("Chinese");
 const QString kPlayback = QStringLiteral("Playback");
 const QString kReplayGain = QStringLiteral("ReplayGain");
+const QString kShuffle = QStringLiteral("Shuffle");
+const QString kRepeatOne = QStringLiteral("RepeatOne");
+
+QString shuffleModeName(ShuffleMode mode)
+{
+    switch (mode) {
+    case ShuffleMode::Tracks:
+        return QStringLiteral("tracks");
+    case ShuffleMode::Albums:
+        return QStringLiteral("albums");
+    case ShuffleMode::Off:
+        break;
+    }
+    return QStringLiteral("off");
+}
+
+std::optional<ShuffleMode> shuffleModeNamed(const QString& name)
+{
+    for (const ShuffleMode mode : {ShuffleMode::Off, ShuffleMode::Tracks, ShuffleMode::Albums}) {
+        if (name.trimmed().compare(shuffleModeName(mode), Qt::CaseInsensitive) == 0)
+            return mode;
+    }
+    return std::nullopt;
+}
 
 // The volume of a first start, and of a file without a level.
 constexpr int kDesignVolume = 20;
@@ -96,6 +120,21 @@ void MainWindow::loadSettings()
     volumeControl->setVolume(settingsFile->readInteger(kOptions, kVolume, kDesignVolume));
     player_->setCurrentDir(storedFolder(settingsFile->readString(kOptions, kCurrDir, QString())));
     player_->setRepeat(settingsFile->readBool(kOptions, kIsRepeat, false));
+    // Repeat one has a key of its own, beside the switch's.
+    queueModesInFile_ = !settingsFile->readString(kPlayback, kRepeatOne, QString()).isEmpty() ||
+                        !settingsFile->readString(kPlayback, kShuffle, QString()).isEmpty();
+    if (settingsFile->readBool(kPlayback, kRepeatOne, false))
+        player_->setRepeatMode(RepeatMode::One);
+    const QString shuffleText = settingsFile->readString(kPlayback, kShuffle, QString());
+    const std::optional<ShuffleMode> shuffle =
+        shuffleText.isEmpty() ? ShuffleMode::Off : shuffleModeNamed(shuffleText);
+    player_->setShuffle(shuffle.value_or(ShuffleMode::Off));
+    // A value that does not read stays in the file for the user to mend.
+    shuffleUnread_ = !shuffle;
+    if (!shuffle)
+        showNotice(tr("The shuffle setting \"%1\" is not off, tracks or albums: the queue plays "
+                      "in its order")
+                       .arg(shuffleText.size() > 40 ? shuffleText.left(40) + u'…' : shuffleText));
     volumeSlider->setValue(volumeControl->volume());
     desktopLyricsSettings_ = DesktopLyricsSettings::read(*settingsFile);
     desktopLyricsInFile_ = DesktopLyricsSettings::areIn(*settingsFile);
@@ -178,6 +217,16 @@ void MainWindow::saveSettings()
     settingsFile->writeInteger(kOptions, kVolume, volumeControl->volume());
     settingsFile->writeString(kOptions, kCurrDir, folderToStore(player_->currentDir()));
     settingsFile->writeBool(kOptions, kIsRepeat, player_->isRepeatOn());
+    // A file stays as it was until a mode of the queue is first chosen.
+    if (queueModesInFile_ || player_->shuffle() != ShuffleMode::Off ||
+        player_->repeatMode() == RepeatMode::One) {
+        queueModesInFile_ = true;
+        if (!shuffleUnread_ || player_->shuffle() != ShuffleMode::Off) {
+            shuffleUnread_ = false;
+            settingsFile->writeString(kPlayback, kShuffle, shuffleModeName(player_->shuffle()));
+        }
+        settingsFile->writeBool(kPlayback, kRepeatOne, player_->repeatMode() == RepeatMode::One);
+    }
     settingsFile->writeBool(kLyrics, kOnline, player_->lyrics().isOnline());
     settingsFile->writeString(
         kLyrics, kServer, lyricsServer_.isEmpty() ? LyricsLookup::defaultServer() : lyricsServer_);

@@ -91,7 +91,8 @@ void MainWindow::seekBarReleased()
 
 void MainWindow::toggleRepeat()
 {
-    player_->setRepeat(!player_->isRepeatOn());
+    // The switch: any repeat ends, and off turns the whole queue's on.
+    player_->setRepeat(player_->repeatMode() == RepeatMode::Off);
 }
 
 void MainWindow::scanFolder(const QString& folder)
@@ -159,27 +160,33 @@ void MainWindow::showRow(int row, int count)
     const QString text = QString::number(row) + QLatin1Char('/') + QString::number(count);
     counterLabel->setText(text);
     // Long counts ("1000/1200") grow to the left, then get smaller, but never
-    // run into the seek bar or the repeat picture.
+    // run into the seek bar or the repeat picture. The shuffle picture beside
+    // it gives way to a count that cannot fit beside it (its menu and the
+    // desktop's controls still say the mode).
     const int left = seekBar->geometry().right() + 2;
-    const int right = repeatImage->x() - 2;
-    QFont font = counterLabel->font();
-    font.setPixelSize(kCounterPixels);
-    while (font.pixelSize() > kSmallestCounterPixels &&
-           QFontMetrics(font).horizontalAdvance(text) > right - left)
-        font.setPixelSize(font.pixelSize() - 1);
+    const auto fitted = [&](int right) {
+        QFont font = counterLabel->font();
+        font.setPixelSize(kCounterPixels);
+        while (font.pixelSize() > kSmallestCounterPixels &&
+               QFontMetrics(font).horizontalAdvance(text) > right - left)
+            font.setPixelSize(font.pixelSize() - 1);
+        return font;
+    };
+    const bool shuffled = !shuffleImage->pixmap().isNull();
+    int right = (shuffled ? shuffleImage : repeatImage)->x() - 2;
+    QFont font = fitted(right);
+    const bool fits = QFontMetrics(font).horizontalAdvance(text) <= right - left;
+    shuffleImage->setVisible(shuffled && fits);
+    if (shuffled && !fits) {
+        right = repeatImage->x() - 2;
+        font = fitted(right);
+    }
     counterLabel->setFont(font);
     counterLabel->adjustSize();
     counterLabel->move(qMax(left, qMin(kCounterX, right - counterLabel->width())),
                        counterLabel->y());
     if (count == 0 && !noticeTimer_.isActive())
         lyricLabel->clear();
-}
-
-void MainWindow::showRepeat(bool on)
-{
-    clearStatus(repeatImage);
-    if (on)
-        drawStatus(repeatImage, kPictureRepeat);
 }
 
 void MainWindow::openFolder()

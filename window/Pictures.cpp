@@ -49,9 +49,9 @@ std::array<QPixmap, 8> keyPictures(bool hot)
                      33);
 }
 
-std::array<QPixmap, 6> loadStatusPictures()
+std::array<QPixmap, 9> loadStatusPictures()
 {
-    return Slices<6>(QStringLiteral(":/status.png"), 16);
+    return Slices<9>(QStringLiteral(":/status.png"), 16);
 }
 
 QIcon programIcon()

@@ -18,7 +18,7 @@ QPixmap glyphPicture(const char* fileName);
 QPixmap withTransparentColor(const QImage& picture);
 // The eight 33 x 18 tool bar keys: at rest, or under the mouse.
 std::array<QPixmap, 8> keyPictures(bool hot);
-// The six 16 x 16 status pictures (see StatusPicture).
-std::array<QPixmap, 6> loadStatusPictures();
+// The nine 16 x 16 status pictures (see StatusPicture).
+std::array<QPixmap, 9> loadStatusPictures();
 // The program's icon, 32 x 32 and 16 x 16.
 QIcon programIcon();

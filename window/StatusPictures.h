@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The six status pictures of statusPictures, by index.
+// The status pictures of statusPictures, by index.
 enum StatusPicture {
     kPicturePlay,
     kPictureStop,
     kPicturePause,
     kPictureRepeat,
     kPictureMuted,
-    kPictureSoundOn
+    kPictureSoundOn,
+    kPictureRepeatOne,
+    kPictureShuffleTracks,
+    kPictureShuffleAlbums,
+    kStatusPictureCount
 };

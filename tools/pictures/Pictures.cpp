@@ -309,10 +309,28 @@ QImage keyStrip(bool hot)
     return strip;
 }
 
-// The six 16 x 16 status pictures: play, stop, pause, repeat, muted, sound on.
+// Two arrows that cross, as shuffle is drawn everywhere.
+void crossedArrows(QPainter& p, const QColor& line)
+{
+    p.setPen(QPen(line, 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(QPointF(1, 4), QPointF(5, 4));
+    p.drawLine(QPointF(5, 4), QPointF(10, 12));
+    p.drawLine(QPointF(10, 12), QPointF(12, 12));
+    p.drawLine(QPointF(1, 12), QPointF(5, 12));
+    p.drawLine(QPointF(5, 12), QPointF(10, 4));
+    p.drawLine(QPointF(10, 4), QPointF(12, 4));
+    p.setPen(Qt::NoPen);
+    p.setBrush(line);
+    p.drawPolygon(QPolygon({{12, 1}, {15, 4}, {12, 7}}));
+    p.drawPolygon(QPolygon({{12, 9}, {15, 12}, {12, 15}}));
+}
+
+// The nine 16 x 16 status pictures: play, stop, pause, repeat, muted, sound
+// on, repeat one, shuffle of tracks, shuffle of albums.
 QImage statusStrip()
 {
-    QImage strip(16 * 6, 16, QImage::Format_ARGB32);
+    QImage strip(16 * 9, 16, QImage::Format_ARGB32);
     strip.fill(Qt::transparent);
     QLinearGradient shade(0, 0, 0, 16);
     shade.setColorAt(0, QColor(30, 80, 230));
@@ -337,6 +355,19 @@ QImage statusStrip()
     speakerOutline(p);
     p.drawArc(9, 4, 4, 8, -60 * 16, 120 * 16);
     p.drawArc(10, 2, 5, 12, -60 * 16, 120 * 16);
+    // Repeat one: the loop with a 1 inside it.
+    p.translate(16, 0);
+    repeatLoop(p, kCyan, Qt::transparent);
+    p.fillRect(7, 4, 2, 6, kCyan);
+    p.fillRect(6, 5, 1, 1, kCyan);
+    p.translate(16, 0);
+    crossedArrows(p, kCyan);
+    // Albums: the arrows over a disc.
+    p.translate(16, 0);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(30, 80, 230));
+    p.drawEllipse(QRectF(3, 3, 10, 10));
+    crossedArrows(p, kCyan);
     return strip;
 }
 
