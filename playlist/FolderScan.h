@@ -52,8 +52,8 @@ FolderQueue queueOfFolder(const QString& folder, const EmbeddedSheetReader& embe
 // such as "/" is not walked whole while the user moves through the tree.
 struct SoundFileCount {
     int files = 0;
-    int folders = 0;    // how many folders hold them
-    bool whole = true;  // false: the limit ended the walk
+    int folders = 0;   // how many folders hold them
+    bool whole = true; // false: the limit ended the walk
 };
 SoundFileCount countSoundFiles(const QString& folder, int folderLimit = -1);
 
