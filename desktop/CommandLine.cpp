@@ -44,13 +44,15 @@ CommandLine parseCommandLine(const QStringList& arguments)
 QString usageText()
 {
     return QCoreApplication::translate(
-        "CommandLine", "Usage: orvel [FOLDER | FILE...]\n"
+        "CommandLine", "Usage: orvel [FOLDER | PLAYLIST | FILE...]\n"
                        "Plays the sound files of a folder in title order (MP3, FLAC, Ogg\n"
                        "Vorbis, Opus, WAV, WavPack, M4A, AAC and Monkey's Audio: .mp3 .flac\n"
                        ".ogg .oga .opus .wav .wv .m4a .m4b .mp4 .aac .ape) and shows their\n"
-                       "synchronized lyrics. A file's folder becomes the playlist and the\n"
-                       "file plays; of several files, the first. When Orvel already runs,\n"
-                       "it is given the folder or file.\n"
+                       "synchronized lyrics. A folder with no sound file of its own plays\n"
+                       "those of its subfolders (an album's CD1, CD2, ...). A playlist\n"
+                       "(.m3u .m3u8 .pls .xspf) plays its tracks in its order. A file's\n"
+                       "folder becomes the queue and the file plays; of several files, the\n"
+                       "first. When Orvel already runs, it is given the folder or file.\n"
                        "\n"
                        "  -h, --help     show this text and exit\n"
                        "  -v, --version  show the version and exit\n");

@@ -173,6 +173,27 @@ sleep 0.3
 [ "$(playerctl -p orvel metadata title)" = "2-01 Second" ] ||
     fail "CD 2 does not follow CD 1: $(playerctl -p orvel metadata title)"
 
+# A playlist of favourites, as a second launch: its tracks, in its order,
+# named as it names them where their tags do not.
+printf '#EXTM3U\r\n#EXTINF:3,Orvel - Noon\r\nalbum/02 Noon.mp3\r\nAlbum (2004)/CD 2/2-01 Second.mp3\r\n' \
+    >"$work/favs.m3u"
+LC_ALL=C.UTF-8 "$work/bin/orvel" "$work/favs.m3u" 2>"$work/favs.log" ||
+    fail "the playlist was refused: $(cat "$work/favs.log")"
+for _ in $(seq 50); do
+    [ "$(playerctl -p orvel metadata title)" = "Noon" ] && break
+    sleep 0.1
+done
+[ "$(playerctl -p orvel metadata title)" = "Noon" ] ||
+    fail "the playlist does not play its first track: $(playerctl -p orvel metadata title)"
+if LC_ALL=C.UTF-8 "$work/bin/orvel" "$work/gone.m3u" 2>"$work/refused.log"; then
+    fail "a playlist that is not there was taken"
+fi
+grep -q 'gone.m3u" is missing' "$work/refused.log" ||
+    fail "a missing playlist is not called missing: $(cat "$work/refused.log")"
+# The album of CD folders again: the folder is what the settings keep.
+LC_ALL=C.UTF-8 "$work/bin/orvel" "$work/Album (2004)" 2>"$work/album.log" ||
+    fail "the album of CD folders was refused again: $(cat "$work/album.log")"
+
 playerctl -p orvel stop
 dbus-send --session --print-reply --dest=org.mpris.MediaPlayer2.orvel /org/mpris/MediaPlayer2 \
     org.mpris.MediaPlayer2.Quit >/dev/null

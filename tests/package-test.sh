@@ -41,8 +41,8 @@ desktop-file-validate "$share/applications/orvel.desktop" || fail "desktop entry
 appstreamcli validate --no-net "$share/metainfo/io.github.orvel.Orvel.metainfo.xml" ||
     fail "AppStream data"
 grep -q '^Exec=orvel %F$' "$share/applications/orvel.desktop" || fail "Exec"
-# Folders are opened by file managers, not by a music player.
-grep -q '^MimeType=audio/mpeg;audio/flac;audio/ogg;audio/x-vorbis+ogg;audio/x-opus+ogg;audio/x-wav;audio/mp4;audio/x-m4a;audio/aac;audio/x-wavpack;audio/x-ape;$' "$share/applications/orvel.desktop" || fail "MimeType"
+# Folders are opened by file managers, not by a music player; playlists are ours.
+grep -q '^MimeType=audio/mpeg;audio/flac;audio/ogg;audio/x-vorbis+ogg;audio/x-opus+ogg;audio/x-wav;audio/mp4;audio/x-m4a;audio/aac;audio/x-wavpack;audio/x-ape;audio/x-mpegurl;audio/mpegurl;application/vnd.apple.mpegurl;audio/x-scpls;application/xspf+xml;$' "$share/applications/orvel.desktop" || fail "MimeType"
 grep -q '^Comment\[zh_TW\]=' "$share/applications/orvel.desktop" || fail "no Traditional Chinese comment"
 grep -q 'xml:lang="zh-TW"' "$share/metainfo/io.github.orvel.Orvel.metainfo.xml" ||
     fail "no Traditional Chinese AppStream text"

@@ -633,21 +633,25 @@
 <context>
     <name>CommandLine</name>
     <message>
-        <source>Usage: orvel [FOLDER | FILE...]
+        <source>Usage: orvel [FOLDER | PLAYLIST | FILE...]
 Plays the sound files of a folder in title order (MP3, FLAC, Ogg
 Vorbis, Opus, WAV, WavPack, M4A, AAC and Monkey&apos;s Audio: .mp3 .flac
 .ogg .oga .opus .wav .wv .m4a .m4b .mp4 .aac .ape) and shows their
-synchronized lyrics. A file&apos;s folder becomes the playlist and the
-file plays; of several files, the first. When Orvel already runs,
-it is given the folder or file.
+synchronized lyrics. A folder with no sound file of its own plays
+those of its subfolders (an album&apos;s CD1, CD2, ...). A playlist
+(.m3u .m3u8 .pls .xspf) plays its tracks in its order. A file&apos;s
+folder becomes the queue and the file plays; of several files, the
+first. When Orvel already runs, it is given the folder or file.
 
   -h, --help     show this text and exit
   -v, --version  show the version and exit
 </source>
-        <translation>用法：orvel [資料夾 | 檔案...]
+        <translation>用法：orvel [資料夾 | 播放清單 | 檔案...]
 依標題順序播放資料夾中的聲音檔（MP3、FLAC、Ogg Vorbis、Opus、WAV、
 WavPack、M4A、AAC 與 Monkey&apos;s Audio：.mp3 .flac .ogg .oga .opus .wav
-.wv .m4a .m4b .mp4 .aac .ape），並顯示同步歌詞。給定檔案時，它所在的資料夾成為播放清單，
+.wv .m4a .m4b .mp4 .aac .ape），並顯示同步歌詞。資料夾本身沒有聲音檔時，
+播放它子資料夾中的（例如專輯的 CD1、CD2……）。播放清單（.m3u .m3u8 .pls
+.xspf）依其順序播放其中的曲目。給定檔案時，它所在的資料夾成為佇列，
 並播放該檔案；給定多個檔案時播放第一個。Orvel 已在執行時，
 資料夾或檔案會交給執行中的 Orvel。
 
