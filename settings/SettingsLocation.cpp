@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SettingsLocation.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <unistd.h>
@@ -24,4 +25,13 @@ QString settingsFilePath(const QString& programFolder, const QString& configFold
         (QFileInfo(programFolder).isDir() && writable(programFolder)))
         return beside;
     return configFolder + QStringLiteral("/Orvel.ini");
+}
+
+QString stateFolderPath()
+{
+    // Only an absolute path counts, as the base directory rules say.
+    const QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    const QString base =
+        state.startsWith(u'/') ? state : QDir::homePath() + QStringLiteral("/.local/state");
+    return base + QStringLiteral("/orvel");
 }

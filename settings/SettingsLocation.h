@@ -8,3 +8,7 @@
 // installed copy, in the user's configuration folder, which is made when the
 // file is first written.
 QString settingsFilePath(const QString& programFolder, const QString& configFolder);
+
+// Where what Orvel keeps between runs that is no setting lives (the queue):
+// $XDG_STATE_HOME/orvel, by default ~/.local/state/orvel.
+QString stateFolderPath();

@@ -5,8 +5,10 @@
 #include "base/LocalPath.h"
 #include "playlist/FolderScan.h"
 #include "playlist/PlaylistFiles.h"
+#include "queue/QueueState.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <cstdio>
@@ -473,6 +475,61 @@ private slots:
         QVERIFY(QFile::copy(rig.track("03 Night.mp3"), album.filePath(QStringLiteral("Top.mp3"))));
         rig.player.openFolder(album.path());
         QCOMPARE(titlesInOrder(rig.player), names({"Top"}));
+    }
+
+    // The kept queue reads back as it was written: a cue sheet's track from
+    // its sheet, a name with a newline, one that is not UTF-8; what is gone
+    // is said.
+    void theKeptQueueReadsBack()
+    {
+        QTemporaryDir dir;
+        QFile image(dir.filePath(QStringLiteral("image.wav")));
+        QVERIFY(image.open(QIODevice::WriteOnly));
+        image.write(QByteArray(4096, '\0'));
+        image.close();
+        QFile sheet(dir.filePath(QStringLiteral("image.cue")));
+        QVERIFY(sheet.open(QIODevice::WriteOnly));
+        sheet.write("FILE \"image.wav\" WAVE\n  TRACK 01 AUDIO\n    TITLE \"One\"\n"
+                    "    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    TITLE \"Two\"\n"
+                    "    INDEX 01 00:01:00\n");
+        sheet.close();
+        const QString odd = dir.filePath(QStringLiteral("line\nbreak.mp3"));
+        QVERIFY(QFile::copy(testData("cbr.mp3"), odd));
+        const QByteArray legacy = QFile::encodeName(dir.path()) + "/Caf\xe9.mp3";
+        QVERIFY(QFile::copy(testData("cbr.mp3"), dir.filePath(QStringLiteral("tmp"))));
+        QCOMPARE(::rename(QFile::encodeName(dir.filePath(QStringLiteral("tmp"))).constData(),
+                          legacy.constData()),
+                 0);
+        const auto removeLegacy = qScopeGuard([&] { ::unlink(legacy.constData()); });
+        const std::vector<Track> sheetTracks = tracksIn(dir.path()).tracks;
+        QueueState state;
+        for (const Track& track : sheetTracks) {
+            if (track.isCueTrack())
+                state.tracks.insert(state.tracks.begin(), track); // Two before One
+        }
+        QCOMPARE(state.tracks.size(), size_t(2));
+        state.tracks.push_back(trackAt(odd));
+        state.tracks.push_back(trackAt(pathFromBytes(legacy)));
+        state.tracks.push_back(trackAt(dir.filePath(QStringLiteral("gone.mp3"))));
+        state.lastPlayed = state.tracks[0].key;
+        QStringList skipped;
+        const QueueState back = parseQueueState(queueStateText(state), &skipped);
+        QCOMPARE(back.tracks.size(), size_t(4));
+        for (size_t i = 0; i < 4; ++i) {
+            QCOMPARE(back.tracks[i].key, state.tracks[i].key);
+            QCOMPARE(back.tracks[i].span, state.tracks[i].span);
+        }
+        QCOMPARE(back.tracks[0].title, QStringLiteral("Two"));
+        QCOMPARE(back.lastPlayed, state.tracks[0].key);
+        QCOMPARE(skipped.size(), 1);
+        QVERIFY2(skipped[0].contains(QStringLiteral("gone.mp3")), qPrintable(skipped[0]));
+        QVERIFY(back.folder.isEmpty());
+
+        // The sheet gone: its tracks are said to be gone, the rest comes back.
+        QVERIFY(QFile::remove(sheet.fileName()));
+        skipped.clear();
+        QCOMPARE(parseQueueState(queueStateText(state), &skipped).tracks.size(), size_t(2));
+        QCOMPARE(skipped.size(), 3);
     }
 
     void repeatOnePlaysTheTrackAgainWithoutAGap()

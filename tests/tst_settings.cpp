@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FileSizeLimit.h"
+#include "QueueHelpers.h"
 #include "WindowRig.h"
 #include "base/LocalPath.h"
 #include "base/PathText.h"
 #include "base/TimeText.h"
+#include "playlist/PlaylistFiles.h"
 #include "settings/DesktopLyricsSettings.h"
 #include "settings/ScreenPlace.h"
 #include "settings/SettingsLocation.h"
@@ -168,6 +170,73 @@ private slots:
         QVERIFY(third.mainWindow->close());
         QVERIFY(
             read(third.settingsFile()).contains("Shuffle=sometimes\r\n")); // for the user to mend
+    }
+
+    // The queue survives a restart: one the user built comes back as it was
+    // (a track removed since is skipped with its reason), the track that
+    // played last selected and not playing; a folder's queue is the folder,
+    // scanned again, with the track that played last selected.
+    void theQueueIsKept()
+    {
+        QTemporaryDir settings;
+        QTemporaryDir music;
+        for (const char* name : {"01 Morning.mp3", "02 Noon.mp3", "03 Night.mp3"})
+            QVERIFY(QFile::copy(testData("album/") + QString::fromUtf8(name),
+                                music.filePath(QString::fromUtf8(name))));
+        const QString odd = music.filePath(QStringLiteral("A name\nwith a newline.mp3"));
+        QVERIFY(QFile::copy(testData("album/03 Night.mp3"), odd));
+        {
+            WindowRig first(settings.path());
+            Player& core = first.mainWindow->core();
+            core.openFolder(music.path());
+            core.removeFromQueue({3}); // "A name…", after the digits: the user's own queue now
+            core.playNext(tracksOfPaths({odd}).tracks);
+            QVERIFY(core.playTrack(core.queue().idAt(2))); // 02 Noon
+            QVERIFY(first.mainWindow->close());
+            QVERIFY(first.errors.isEmpty());
+        }
+        const QStringList built{QStringLiteral("01 Morning"),
+                                QStringLiteral("A name\nwith a newline"), QStringLiteral("02 Noon"),
+                                QStringLiteral("03 Night")};
+        {
+            WindowRig second(settings.path());
+            second.mainWindow->show(); // the queue comes back as the window first shows
+            Player& core = second.mainWindow->core();
+            QCOMPARE(titlesInOrder(core), built);
+            QCOMPARE(core.cursorRow(), 3);
+            QCOMPARE(core.state(), PlayState::Stopped);
+            QVERIFY(core.currentDir().isEmpty());
+            QVERIFY(second.mainWindow->close());
+        }
+        QVERIFY(QFile::remove(music.filePath(QStringLiteral("01 Morning.mp3"))));
+        {
+            WindowRig third(settings.path());
+            third.mainWindow->show();
+            Player& core = third.mainWindow->core();
+            QCOMPARE(titlesInOrder(core), built.mid(1));
+            QCOMPARE(core.cursorTitle(), QStringLiteral("02 Noon"));
+            QVERIFY2(
+                third.mainWindow->lyricLabel->text().contains(QStringLiteral("01 Morning.mp3")),
+                qPrintable(third.mainWindow->lyricLabel->text()));
+            // Back to a folder: that is what is kept, and the track that played.
+            core.openFolder(music.path());
+            QVERIFY(core.playTrack(core.queue().idAt(1)));
+            QCOMPARE(core.currentTitle(), QStringLiteral("03 Night"));
+            QVERIFY(third.mainWindow->close());
+        }
+        QVERIFY(QFile::copy(testData("album/01 Morning.mp3"),
+                            music.filePath(QStringLiteral("01 Morning.mp3"))));
+        WindowRig fourth(settings.path());
+        fourth.mainWindow->show();
+        Player& core = fourth.mainWindow->core();
+        QCOMPARE(core.currentDir(), music.path());
+        QCOMPARE(
+            titlesInOrder(core),
+            (QStringList{QStringLiteral("01 Morning"), QStringLiteral("02 Noon"),
+                         QStringLiteral("03 Night"), QStringLiteral("A name\nwith a newline")}));
+        QCOMPARE(core.cursorTitle(), QStringLiteral("03 Night"));
+        QCOMPARE(core.state(), PlayState::Stopped);
+        QVERIFY(fourth.errors.isEmpty());
     }
 
     void storedVolumes_data()

@@ -3,6 +3,7 @@
 
 #include "Pictures.h"
 #include "base/LocalPath.h"
+#include "queue/QueueState.h"
 #include "settings/SettingsLocation.h"
 #include "window/Application.h"
 #include "window/DesktopLyrics.h"
@@ -224,12 +225,49 @@ void MainWindow::setUp()
 
 void MainWindow::scanSavedFolder()
 {
+    // The queue of the last time: the user's own or a playlist's comes back
+    // as it was; a folder's is the folder, scanned again.
+    QueueState kept;
+    QStringList skipped;
+    QString reason;
+    const bool restored = loadQueueState(queueStateFolder(), &kept, &skipped, &reason);
+    if (!reason.isEmpty())
+        showNotice(reason);
     const QString folder = player_->currentDir();
-    if (folder.isEmpty())
-        return;
-    scanFolder(folder);
-    if (!QFileInfo(folder).isDir())
-        showNotice(tr("The folder \"%1\" is not there any more").arg(folder));
+    if (restored && kept.folder.isEmpty()) {
+        player_->setCurrentDir(QString());
+        player_->setQueue(std::move(kept.tracks));
+    } else if (!folder.isEmpty()) {
+        scanFolder(folder);
+        if (!QFileInfo(folder).isDir())
+            showNotice(tr("The folder \"%1\" is not there any more").arg(folder));
+    }
+    // The track that played last is selected, not played.
+    player_->selectTrack(player_->queue().idOfKey(kept.lastPlayed));
+    for (const QString& why : std::as_const(skipped))
+        showNotice(why);
+}
+
+QString MainWindow::queueStateFolder() const
+{
+    if (!platform_.stateFolder.isEmpty())
+        return platform_.stateFolder;
+    return platform_.settingsFolder.isEmpty() ? stateFolderPath() : platform_.settingsFolder;
+}
+
+void MainWindow::keepQueue()
+{
+    keepQueueTimer_.stop();
+    QueueState state;
+    state.folder = player_->currentDir();
+    if (state.folder.isEmpty())
+        state.tracks = player_->queue().tracksInQueueOrder();
+    const Track& last =
+        player_->currentId() != kNoTrackId ? player_->currentTrack() : player_->trackToPlay();
+    state.lastPlayed = last.key;
+    QString reason;
+    if (!saveQueueState(queueStateFolder(), state, &reason))
+        throw AppError(tr("The queue could not be kept for the next start: %1").arg(reason));
 }
 
 void MainWindow::openFromCommandLine(const QString& target)
@@ -266,6 +304,7 @@ void MainWindow::shutDown()
     if (desktopLyrics_)
         desktopLyrics_->hide();
     saveSettings();
+    keepQueue();
 }
 
 void MainWindow::showEvent(QShowEvent* event)

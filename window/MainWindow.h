@@ -254,6 +254,9 @@ public:
     void chooseShuffle();
     void chooseRepeat();
     void openPlaylist();
+    // The queue and the track that played last, kept for the next start.
+    void keepQueue();
+    QString queueStateFolder() const;
     void saveQueue();
     void addFilesToQueue();
     // A folder or MP3 file given on the command line or by a second launch.
@@ -348,6 +351,8 @@ private:
     // The queue's modes are in the settings file (written once chosen).
     bool queueModesInFile_ = false;
     bool shuffleUnread_ = false; // its value did not read: kept until a mode is chosen
+    // Writes the queue down a moment after it changes, and at the end.
+    QTimer keepQueueTimer_;
     LyricsPanelSettings currentLyricsPanel() const;
     void makeLyricsPanel();
     // The ReplayGain key is written once it was in the file or was set.

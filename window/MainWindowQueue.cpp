@@ -50,6 +50,20 @@ void MainWindow::connectQueueActions()
     for (QAction* action : {repeatOffAction, repeatAllAction, repeatOneAction})
         bind(action, &QAction::triggered, &MainWindow::chooseRepeat);
     connect(player_.get(), &Player::shuffleChanged, this, &MainWindow::showShuffle);
+    // Kept a moment after each change, so that a crash or a power cut loses
+    // at most that moment; a failure then is a notice, not a box.
+    keepQueueTimer_.setSingleShot(true);
+    keepQueueTimer_.setInterval(2000);
+    connect(&keepQueueTimer_, &QTimer::timeout, this, [this] {
+        try {
+            keepQueue();
+        } catch (const AppError& failure) {
+            showNotice(failure.message());
+        }
+    });
+    const auto keepSoon = [this] { keepQueueTimer_.start(); };
+    connect(player_.get(), &Player::queueChanged, this, keepSoon);
+    connect(player_.get(), &Player::trackChanged, this, keepSoon);
     connect(player_.get(), &Player::repeatModeChanged, this, &MainWindow::showRepeatMode);
 }
 

@@ -19,6 +19,9 @@ struct Platform {
     // The folder Orvel.ini is kept in; empty: beside the program when it can
     // be written there, else the user's configuration folder.
     QString settingsFolder;
+    // The folder the queue is kept in between runs; empty: the settings
+    // folder when one is given (a test's own), else the user's state folder.
+    QString stateFolder;
     // Shows an error to the user; the real one is the modal error box.
     std::function<void(const QString& message)> showError;
 };
