@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LyricsFiles.h"
 
+#include "TagLyrics.h"
+
 #include "base/LocalPath.h"
 #include "base/PathText.h"
 #include "base/TextFile.h"
@@ -26,7 +28,7 @@ std::vector<LyricRow> readTrackLyrics(const Track& track, const FileTags& tags, 
         *hasSource = false;
         return {};
     }
-    std::vector<LyricRow> rows = tags.lyrics;
+    std::vector<LyricRow> rows = lyricsInTag(tags).rows;
     *hasSource = !rows.empty();
     return rows;
 }

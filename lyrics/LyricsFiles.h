@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "FileTags.h"
 #include "LyricsParser.h"
 #include "base/Track.h"
+#include "tags/FileTags.h"
 
 #include <QString>
 

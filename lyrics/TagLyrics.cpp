@@ -1,9 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TagLyrics.h"
 
-#include "FileTags.h"
+LyricsInTag lyricsInTag(const FileTags& tags)
+{
+    LyricsInTag found;
+    if (!tags.syncedLyrics.empty()) {
+        for (const TimedText& synced : tags.syncedLyrics) {
+            auto line = std::make_shared<LyricLine>();
+            line->words = synced.text;
+            found.rows.push_back({synced.ms, std::move(line)});
+        }
+        return found;
+    }
+    for (const QString& text : tags.lyricsTexts) {
+        std::vector<LyricRow> rows = parseLyrics(text);
+        if (!rows.empty()) {
+            found.rows = std::move(rows);
+            found.plain.clear();
+            return found;
+        }
+        if (found.plain.isEmpty() && !text.trimmed().isEmpty())
+            found.plain = text;
+    }
+    return found;
+}
 
 std::vector<LyricRow> readTagLyrics(const QString& path)
 {
-    return readFileTags(path).lyrics;
+    return lyricsInTag(readFileTags(path)).rows;
 }

@@ -2,15 +2,23 @@
 #pragma once
 
 #include "LyricsParser.h"
+#include "tags/FileTags.h"
 
 #include <QString>
 
 #include <vector>
 
-// Lyrics kept in a sound file's tag. In an MP3's ID3v2 tag a synchronized
-// lyrics frame (SYLT) gives its timed lines; else an unsynchronized one
-// (USLT) that holds time tags is read as a lyrics file. In the Vorbis comments
-// of a FLAC, Ogg Vorbis or Opus file, LYRICS (else UNSYNCEDLYRICS) that holds
-// time tags is read as a lyrics file. None when the tag has no such text, or
-// only plain text that cannot be timed, or cannot be read.
+// The lyrics a sound file's tag holds, as lyrics: an MP3's synchronized
+// lyrics frame (SYLT) gives its timed lines; else the first lyrics text
+// that holds time tags (USLT, or LYRICS, else UNSYNCEDLYRICS, in the Vorbis
+// comments and other tags) is read as a lyrics file; else the first text
+// that is not blank is plain lyrics, for the user to time.
+struct LyricsInTag {
+    std::vector<LyricRow> rows;
+    QString plain; // only where no text holds time tags
+};
+LyricsInTag lyricsInTag(const FileTags& tags);
+
+// The timed rows of the tag of the file at path; none when the tag has no
+// such text, or only plain text that cannot be timed, or cannot be read.
 std::vector<LyricRow> readTagLyrics(const QString& path);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TrackLyrics.h"
 
+#include "TagLyrics.h"
+
 #include "BesideTrackFile.h"
 #include "ChineseScript.h"
 #include "LyricsFiles.h"
@@ -252,11 +254,11 @@ void TrackLyrics::load(const Track& track, const FileTags& tags, qint64 lengthMs
         (track.lyricsFiles.isEmpty() ? stripExtension(trackPath) : track.lyricsFiles.first()) +
         QStringLiteral(".lrc");
     query_ = lyricsQueryFor(track, tags, int((lengthMs + 500) / 1000));
-    if (!track.isCueTrack())
-        tagPlain_ = tags.plainLyrics;
-    const QString file = lyricsFileForTrack(track);
     // A cue sheet's track: the image's tag is the whole album's.
-    std::vector<LyricRow> tagRows = track.isCueTrack() ? std::vector<LyricRow>{} : tags.lyrics;
+    LyricsInTag inTag = track.isCueTrack() ? LyricsInTag{} : lyricsInTag(tags);
+    tagPlain_ = inTag.plain;
+    const QString file = lyricsFileForTrack(track);
+    std::vector<LyricRow> tagRows = std::move(inTag.rows);
     // A folder (or a pipe) named Song.lrc: said, and passed over.
     if (!pathExists(file) && !isRegularFile(besidePath_) && QFileInfo(besidePath_).exists()) {
         const QString said = noLyricsIn(besidePath_);

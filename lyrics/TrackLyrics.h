@@ -2,12 +2,12 @@
 #pragma once
 
 #include "ChineseScript.h"
-#include "FileTags.h"
 #include "LyricTimeline.h"
 #include "LyricsCache.h"
 #include "LyricsLookup.h"
 #include "TimingWriter.h"
 #include "base/Track.h"
+#include "tags/FileTags.h"
 
 #include <QFileSystemWatcher>
 #include <QObject>

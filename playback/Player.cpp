@@ -5,10 +5,10 @@
 #include "base/LocalPath.h"
 #include "base/PathText.h"
 #include "decoders/AudioFile.h"
-#include "lyrics/EmbeddedCue.h"
 #include "lyrics/TrackTags.h"
 #include "playlist/FolderScan.h"
 #include "playlist/PlaylistFiles.h"
+#include "tags/EmbeddedCue.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -265,8 +265,10 @@ double Player::gainFor(TrackId id)
 {
     if (replayGain_ == ReplayGainMode::Off)
         return 1.0;
-    // A cue sheet's track has the sheet's gains; a file its tag's.
-    tagsOf(id);
+    // A cue sheet's track has the sheet's gains; a file its tag's, read
+    // once into its record.
+    if (!queue_.track(id).tagsRead && !queue_.track(id).isCueTrack())
+        tagsOf(id);
     return replayGainFactor(queue_.track(id).loudness, replayGain_);
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ReplayGain.h"
 
-#include "lyrics/FileTags.h"
+#include "tags/FileTags.h"
 
 #include <cmath>
 

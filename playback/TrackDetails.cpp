@@ -50,8 +50,8 @@ void TrackDetailsReader::read(std::vector<Track> tracks)
         if (!track.isCueTrack()) {
             detail.tags = readFileTags(track.span.path);
             // Read again when the track plays, beside its lyrics files.
-            detail.tags.lyrics.clear();
-            detail.tags.plainLyrics.clear();
+            detail.tags.syncedLyrics.clear();
+            detail.tags.lyricsTexts.clear();
         }
         QString error;
         if (const auto decoder = openAudioSpan(track.span, &error))

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "base/Track.h"
-#include "lyrics/FileTags.h"
+#include "tags/FileTags.h"
 
 #include <QObject>
 #include <QString>

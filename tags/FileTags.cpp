@@ -60,27 +60,10 @@ bool statesGain(const LoudnessTags& tags)
     return tags.trackGain || tags.albumGain;
 }
 
-// The first text of the lyrics texts that holds time tags, read as a
-// lyrics file; else the first plain one is kept as it is.
-void takeLyrics(const QStringList& texts, FileTags& tags)
-{
-    for (const QString& text : texts) {
-        std::vector<LyricRow> rows = parseLyrics(text);
-        if (!rows.empty()) {
-            tags.lyrics = std::move(rows);
-            tags.plainLyrics.clear();
-            return;
-        }
-        if (tags.plainLyrics.isEmpty() && !text.trimmed().isEmpty())
-            tags.plainLyrics = text;
-    }
-}
-
 void takeFieldLyrics(const TagFields& fields, FileTags& tags)
 {
-    takeLyrics(fields.value(QStringLiteral("LYRICS")), tags);
-    if (tags.lyrics.empty())
-        takeLyrics(fields.value(QStringLiteral("UNSYNCEDLYRICS")), tags);
+    tags.lyricsTexts += fields.value(QStringLiteral("LYRICS"));
+    tags.lyricsTexts += fields.value(QStringLiteral("UNSYNCEDLYRICS"));
 }
 
 void fromFields(const TagFields& fields, FileTags& tags)
@@ -122,12 +105,10 @@ void fromComment(const TagLib::Ogg::XiphComment& comment, bool opus, FileTags& t
     }
     const TagLib::Ogg::FieldListMap& fields = comment.fieldListMap();
     for (const char* key : {"LYRICS", "UNSYNCEDLYRICS"}) {
-        if (!fields.contains(key) || !tags.lyrics.empty())
+        if (!fields.contains(key))
             continue;
-        QStringList texts;
         for (const TagLib::String& text : fields[key])
-            texts << fromTagLib(text);
-        takeLyrics(texts, tags);
+            tags.lyricsTexts << fromTagLib(text);
     }
 }
 
@@ -140,23 +121,21 @@ int streamSampleRate(const QString& mp3Path)
 }
 
 // SYLT times in MPEG frames become milliseconds at the stream's rate.
-std::vector<LyricRow> synchronizedRows(const TagLib::ID3v2::SynchronizedLyricsFrame& frame,
-                                       const QString& mp3Path)
+std::vector<TimedText> synchronizedLines(const TagLib::ID3v2::SynchronizedLyricsFrame& frame,
+                                         const QString& mp3Path)
 {
     using Frame = TagLib::ID3v2::SynchronizedLyricsFrame;
     const bool inFrames = frame.timestampFormat() == Frame::AbsoluteMpegFrames;
     const int sampleRate = inFrames ? streamSampleRate(mp3Path) : 0;
     if (inFrames && sampleRate <= 0)
         return {};
-    std::vector<LyricRow> rows;
+    std::vector<TimedText> lines;
     for (const Frame::SynchedText& synched : frame.synchedText()) {
-        auto line = std::make_shared<LyricLine>();
-        line->words = fromTagLib(synched.text).trimmed();
         const qint64 time =
             inFrames ? qint64(synched.time) * 1152 * 1000 / sampleRate : qint64(synched.time);
-        rows.push_back({time, std::move(line)});
+        lines.push_back({time, fromTagLib(synched.text).trimmed()});
     }
-    return rows;
+    return lines;
 }
 
 void fromId3v2(const TagLib::ID3v2::Tag& tag, const QString& path, FileTags& tags)
@@ -179,19 +158,17 @@ void fromId3v2(const TagLib::ID3v2::Tag& tag, const QString& path, FileTags& tag
     if (frames.contains("SYLT")) {
         for (TagLib::ID3v2::Frame* frame : frames["SYLT"]) {
             if (auto* synced = dynamic_cast<TagLib::ID3v2::SynchronizedLyricsFrame*>(frame)) {
-                tags.lyrics = synchronizedRows(*synced, path);
-                if (!tags.lyrics.empty())
+                tags.syncedLyrics = synchronizedLines(*synced, path);
+                if (!tags.syncedLyrics.empty())
                     return;
             }
         }
     }
     if (frames.contains("USLT")) {
-        QStringList texts;
         for (TagLib::ID3v2::Frame* frame : frames["USLT"]) {
             if (auto* text = dynamic_cast<TagLib::ID3v2::UnsynchronizedLyricsFrame*>(frame))
-                texts << fromTagLib(text->text());
+                tags.lyricsTexts << fromTagLib(text->text());
         }
-        takeLyrics(texts, tags);
     }
 }
 
@@ -211,24 +188,20 @@ void fromMp3(const QString& path, FileTags& tags)
         if (file.isValid() && file.hasID3v2Tag())
             fromId3v2(*file.ID3v2Tag(), path, tags);
         // An APEv2 tag behind the frames (mp3gain writes one) says the rest.
-        if (file.isValid() && file.hasAPETag() &&
-            (!statesGain(tags.loudness) || tags.lyrics.empty())) {
+        if (file.isValid() && file.hasAPETag()) {
             FileTags ape;
             fromFields(apeFields(*file.APETag()), ape);
             if (!statesGain(tags.loudness))
                 tags.loudness = ape.loudness;
-            if (tags.lyrics.empty()) {
-                tags.lyrics = ape.lyrics;
-                if (tags.plainLyrics.isEmpty() || !tags.lyrics.empty())
-                    tags.plainLyrics = ape.plainLyrics;
-            }
+            // After the ID3v2 tag's: its timed lyrics go first.
+            if (tags.syncedLyrics.empty())
+                tags.lyricsTexts += ape.lyricsTexts;
         }
     } else {
         FileTags ape;
         fromFields(readOtherTags(path), ape);
         tags.loudness = ape.loudness;
-        tags.lyrics = ape.lyrics;
-        tags.plainLyrics = ape.plainLyrics;
+        tags.lyricsTexts = ape.lyricsTexts;
     }
     if (statesGain(tags.loudness))
         return;
