@@ -83,6 +83,7 @@ bench:
 	@QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/tests/tst_hostileserver failures 2>&1 | \
 		sed -n 's/^QINFO.*failures([^)]*) \(.*grew.*\)/  \1/p'
 	scripts/with-sound-server.sh ./$(BUILD_DIR)/tools/bench/bench_playlist
+	scripts/with-sound-server.sh ./$(BUILD_DIR)/tools/bench/bench_queue
 	scripts/with-sound-server.sh tools/bench/whole-player.sh $(BUILD_DIR)
 	@echo "two tracks cut from one held tone:"
 	@scripts/with-sound-server.sh tools/bench/gapless.sh $(BUILD_DIR)

@@ -4,6 +4,7 @@
 #include "decoders/AudioFile.h"
 
 #include <QMetaObject>
+#include <QScopeGuard>
 
 #include <pthread.h>
 #include <sched.h>
@@ -19,31 +20,45 @@ TrackDetailsReader::TrackDetailsReader(QObject* parent) : QObject(parent) {}
 TrackDetailsReader::~TrackDetailsReader()
 {
     stop();
+    for (const std::unique_ptr<Run>& run : ending_)
+        run->worker.join();
 }
 
 void TrackDetailsReader::start(std::vector<Track> tracks)
 {
     stop();
-    stop_ = false;
-    worker_ =
-        std::thread([this, tracks = std::move(tracks)]() mutable { read(std::move(tracks)); });
+    run_ = std::make_unique<Run>();
+    run_->id = ++runs_;
+    Run* run = run_.get();
+    run->worker = std::thread(
+        [this, run, tracks = std::move(tracks)]() mutable { read(*run, std::move(tracks)); });
 }
 
 void TrackDetailsReader::stop()
 {
-    stop_ = true;
-    if (worker_.joinable())
-        worker_.join();
+    if (!run_)
+        return;
+    run_->stop = true;
+    ++runs_; // what it handed over and is still on its way is dropped
+    ending_.push_back(std::move(run_));
+    // Those done by now are joined without a wait.
+    std::erase_if(ending_, [](const std::unique_ptr<Run>& run) {
+        if (!run->done)
+            return false;
+        run->worker.join();
+        return true;
+    });
 }
 
-void TrackDetailsReader::read(std::vector<Track> tracks)
+void TrackDetailsReader::read(Run& run, std::vector<Track> tracks)
 {
     // The music that plays goes first.
     sched_param idle{};
     pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
     std::vector<TrackDetail> batch;
+    const auto finished = qScopeGuard([&run] { run.done = true; });
     for (const Track& track : tracks) {
-        if (stop_)
+        if (run.stop)
             return;
         TrackDetail detail;
         detail.key = track.key;
@@ -58,8 +73,14 @@ void TrackDetailsReader::read(std::vector<Track> tracks)
             detail.lengthMs = decoder->format().framesToMs(decoder->lengthFrames());
         batch.push_back(std::move(detail));
         if (batch.size() == kBatch || &track == &tracks.back()) {
+            // Dropped on the way when the run was stopped meanwhile: the
+            // count of runs is the owner's, read on its thread.
             QMetaObject::invokeMethod(
-                this, [this, ready = std::move(batch)] { emit found(ready); },
+                this,
+                [this, id = run.id, ready = std::move(batch)] {
+                    if (id == runs_)
+                        emit found(ready);
+                },
                 Qt::QueuedConnection);
             batch.clear();
         }

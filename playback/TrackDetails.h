@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -30,14 +31,25 @@ public:
     ~TrackDetailsReader() override;
 
     void start(std::vector<Track> tracks);
+    // Stops handing over details at once; a file being read is finished
+    // on its thread meanwhile, and what it gives is dropped (a new folder
+    // never waits for a slow file of the last one).
     void stop();
 
 signals:
     void found(const std::vector<TrackDetail>& details);
 
 private:
-    void read(std::vector<Track> tracks);
+    struct Run {
+        std::thread worker;
+        std::atomic<bool> stop{false};
+        std::atomic<bool> done{false};
+        quint64 id = 0;
+    };
+    void read(Run& run, std::vector<Track> tracks);
 
-    std::thread worker_;
-    std::atomic<bool> stop_{false};
+    std::unique_ptr<Run> run_;
+    quint64 runs_ = 0; // the id of the run whose details are taken
+    // Runs told to stop, still finishing the file they read; ended with the object.
+    std::vector<std::unique_ptr<Run>> ending_;
 };

@@ -5,6 +5,12 @@
 
 QString searchFolded(const QString& text)
 {
+    // Plain ASCII and the common Han characters are as the slow way leaves
+    // them (nothing decomposes, nothing is a mark): only letter case folds.
+    if (std::all_of(text.begin(), text.end(), [](QChar c) {
+            return c.unicode() < 0x80 || (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF);
+        }))
+        return text.toCaseFolded();
     // NFKD: accents come apart from their letters, full-width forms become
     // plain ones.
     const QString decomposed = text.normalized(QString::NormalizationForm_KD);

@@ -57,6 +57,13 @@ private slots:
                                     << "abc12";
         QTest::newRow("Chinese as it is") << "周杰倫 晴天"
                                           << "周杰倫 晴天";
+        // The quick way (ASCII and common Han only) and the full one agree.
+        QTest::newRow("ASCII and Han") << "Jay CHOU 周杰倫 - 01"
+                                       << "jay chou 周杰倫 - 01";
+        QTest::newRow("a compatibility ideograph") << "周杰倫 \uF900"
+                                                   << "周杰倫 \u8C48";
+        QTest::newRow("kana with its voicing mark") << "ガ"
+                                                    << "カ";
     }
     void foldingForTheSearch()
     {

@@ -27,6 +27,9 @@ const QString kPlacesType = QStringLiteral("application/x-orvel-queue-places");
 TrackListModel::TrackListModel(Player& player, QObject* parent)
     : QAbstractTableModel(parent), player_(player)
 {
+    refilter_.setSingleShot(true);
+    refilter_.setInterval(300);
+    connect(&refilter_, &QTimer::timeout, this, [this] { setFilter(filter_); });
     connect(&player_, &Player::queueChanged, this, &TrackListModel::reload);
     connect(&player_, &Player::tracksRead, this, &TrackListModel::takeRead);
     reload();
@@ -53,15 +56,29 @@ void TrackListModel::reload()
 void TrackListModel::takeRead(const std::vector<TrackId>& ids)
 {
     const PlayQueue& queue = player_.queue();
+    std::vector<int> rows;
     for (const TrackId id : ids) {
-        if (const int place = queue.placeOf(id); place >= 0 && place < search_.size())
+        if (const int place = queue.placeOf(id); place >= 0 && place < search_.size()) {
             search_.setTrack(place, namesOf(queue.track(id)));
+            if (const int row = rowOf(id); row >= 0)
+                rows.push_back(row);
+        }
     }
-    if (!shown_.empty())
-        emit dataChanged(index(0, Title), index(int(shown_.size()) - 1, Length));
-    // A name read now may match what is typed.
-    if (!filter_.isEmpty())
-        setFilter(filter_);
+    // Only the rows that changed, a run of neighbours at a time: the view
+    // measures what it repaints, and a whole 50,000 rows at every batch
+    // would cost it seconds while the tags come in.
+    std::sort(rows.begin(), rows.end());
+    for (size_t first = 0; first < rows.size();) {
+        size_t last = first;
+        while (last + 1 < rows.size() && rows[last + 1] <= rows[last] + 1)
+            ++last;
+        emit dataChanged(index(rows[first], Title), index(rows[last], Length));
+        first = last + 1;
+    }
+    // A name read now may match what is typed: looked at again in a moment,
+    // once for many batches.
+    if (!filter_.isEmpty() && !refilter_.isActive())
+        refilter_.start();
 }
 
 int TrackListModel::rowCount(const QModelIndex& parent) const

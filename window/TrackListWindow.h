@@ -5,6 +5,7 @@
 #include "queue/PlayQueue.h"
 
 #include <QAbstractTableModel>
+#include <QTimer>
 #include <QWidget>
 
 class Player;
@@ -52,6 +53,7 @@ private:
     TrackFilter search_;     // one entry a place
     QString filter_;
     TrackId playing_ = kNoTrackId;
+    QTimer refilter_;
 };
 
 // The track list's window: a filter field over the queue. Typing filters it

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The track list of a folder of 2,000 tracks: from the key to the window
+// The track list of a queue of 50,000 tracks: from the key to the window
 // shown (target 100 ms, no file read meanwhile), and each key of the
 // filter to the list laid out again (target 16 ms, one frame).
 #include "BenchTools.h"
@@ -18,6 +18,11 @@
 
 #include <cstdio>
 
+namespace
+{
+constexpr int kTracks = 50000;
+} // namespace
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -29,10 +34,10 @@ int main(int argc, char** argv)
     const QStringList words = {QStringLiteral("Café"),   QStringLiteral("晴天"),
                                QStringLiteral("Night"),  QStringLiteral("Déjà vu"),
                                QStringLiteral("七里香"), QStringLiteral("Morning")};
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < kTracks; ++i) {
         const QString name = QStringLiteral("%1/%2 %3 - %4.mp3")
                                  .arg(folder)
-                                 .arg(i + 1, 4, 10, QLatin1Char('0'))
+                                 .arg(i + 1, 5, 10, QLatin1Char('0'))
                                  .arg(words[i % words.size()], words[(i / 7) % words.size()]);
         // Links to one file: the scan and the list read names only.
         if (!QFile::link(source, name))
@@ -70,7 +75,7 @@ int main(int argc, char** argv)
         list->close();
         delete list;
     }
-    std::printf("Track list of 2,000 tracks: shown in median %.1f ms, slowest %.1f ms of 7 "
+    std::printf("Track list of 50,000 tracks: shown in median %.1f ms, slowest %.1f ms of 7 "
                 "(target < 100 ms, ratio %.2f); a filter key, median %.2f ms, slowest %.2f ms of "
                 "%zu (target < 16 ms, ratio %.2f)\n",
                 median(shows), *std::max_element(shows.begin(), shows.end()), median(shows) / 100,
