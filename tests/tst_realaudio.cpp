@@ -523,6 +523,68 @@ private slots:
                  qPrintable(QStringLiteral("%1 against %2").arg(worstStep).arg(ownStep)));
     }
 
+    // An album in shuffle: each track follows the one before it in the
+    // shuffled order within the same stream, with no silence where they
+    // meet (one held tone cut in four: a joint of two of its pieces is a
+    // step of phase, never a pause).
+    void aShuffledAlbumPlaysWithoutAGap()
+    {
+        QTemporaryDir folder;
+        for (const char* name : {"1 first", "2 second", "3 third", "4 fourth"}) {
+            QProcess sox;
+            sox.start(QStringLiteral("sox"),
+                      {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
+                       QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-b"),
+                       QStringLiteral("16"),
+                       folder.filePath(QString::fromUtf8(name) + QStringLiteral(".flac")),
+                       QStringLiteral("synth"), QStringLiteral("0.7"), QStringLiteral("sine"),
+                       QStringLiteral("440"), QStringLiteral("vol"), QStringLiteral("0.5")});
+            QVERIFY(sox.waitForFinished(20000));
+            QCOMPARE(sox.exitCode(), 0);
+        }
+        PrivateServer server(kSink);
+        QVERIFY(server.start());
+        qputenv("PULSE_SERVER", server.address().toUtf8());
+        Player player(std::make_unique<PulseAudioOutput>());
+        QSignalSpy tracks(&player, &Player::trackChanged);
+        QSignalSpy joints(&player, &Player::seeked); // a track that follows without a gap
+        player.scanFolder(folder.path());
+        player.select(1);
+        player.setShuffle(ShuffleMode::Tracks);
+        QStringList order;
+        for (int place = 0; place < player.queue().size(); ++place)
+            order << player.queue().trackAt(place).title;
+        QCOMPARE(order.first(), QStringLiteral("2 second"));
+        QElapsedTimer clock;
+        clock.start();
+        HeardSound heard;
+        QVERIFY(heard.start(clock));
+        player.play();
+        QTRY_VERIFY_WITH_TIMEOUT(player.state() == PlayState::Stopped, 10000);
+        QTest::qWait(200); // what the sink and the recording still hold
+        heard.stop();
+        QStringList played;
+        for (const QList<QVariant>& track : std::as_const(tracks))
+            played << track.at(0).toString();
+        QCOMPARE(played, order);
+        QCOMPARE(joints.size(), 3); // each joined the one before, none started anew
+
+        const std::vector<qint16> samples = heard.samples();
+        const auto loud = [](qint16 sample) { return qAbs(int(sample)) > 200; };
+        const auto first = std::find_if(samples.begin(), samples.end(), loud);
+        const auto last = std::find_if(samples.rbegin(), samples.rend(), loud).base();
+        QVERIFY(last - first > HeardSound::kRate * 5 / 2); // 2.8 s of tone
+        int quietRun = 0;
+        int longestQuiet = 0;
+        for (auto at = first; at < last; ++at) {
+            quietRun = loud(*at) ? 0 : quietRun + 1;
+            longestQuiet = qMax(longestQuiet, quietRun);
+        }
+        qInfo("longest quiet run %d samples over %d joints", longestQuiet, int(joints.size()));
+        // A zero crossing of the tone (or of a joint) reads quiet for a sample or two.
+        QVERIFY2(longestQuiet <= 3, qPrintable(QString::number(longestQuiet)));
+    }
+
     void cleanup() { qunsetenv("PULSE_SERVER"); }
 };
 
