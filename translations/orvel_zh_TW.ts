@@ -79,6 +79,10 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source>The queue could not be kept for the next start: %1</source>
+        <translation>佇列無法保留到下次啟動：%1</translation>
+    </message>
+    <message>
         <source>The shuffle setting &quot;%1&quot; is not off, tracks or albums: the queue plays in its order</source>
         <translation>隨機播放的設定「%1」不是 off、tracks 或 albums：佇列依序播放</translation>
     </message>
@@ -384,8 +388,8 @@
         <translation>授權：GNU 通用公共授權條款第 3 版或其後的版本（GPL-3.0-or-later）。</translation>
     </message>
     <message>
-        <source>Keys: Space play or pause, Left and Right seek 5 s, Up and Down or + and - volume, N next, P previous, O open folder, F2 keep on top, F8 mute, [ and ] lyrics 0.1 s sooner or later, D desktop lyrics, L search lyrics, T time the lyrics, J the track list, K the lyrics panel, ? or F1 this box. Mouse wheel: volume. Right click: the lyrics menu.</source>
-        <translation>按鍵：空白鍵 播放或暫停，左右鍵 倒退或前進 5 秒，上下鍵或 + 與 - 調整音量，N 下一個，P 上一個，O 開啟資料夾，F2 保持在最上方，F8 靜音，[ 與 ] 歌詞提前或延後 0.1 秒，D 桌面歌詞，L 搜尋歌詞，T 為歌詞對時，J 曲目清單，K 歌詞面板，? 或 F1 這個視窗。滑鼠滾輪：音量。按右鍵：歌詞選單。</translation>
+        <source>Keys: Space play or pause, Left and Right seek 5 s, Up and Down or + and - volume, N next, P previous, O open folder, Shift+O open a playlist, A add files to the queue, Ctrl+S save the queue, S shuffle, R repeat, F2 keep on top, F8 mute, [ and ] lyrics 0.1 s sooner or later, D desktop lyrics, L search lyrics, T time the lyrics, J the track list, K the lyrics panel, ? or F1 this box. Mouse wheel: volume. Right click: the menu.</source>
+        <translation>按鍵：空白鍵 播放或暫停，左右鍵 倒退或前進 5 秒，上下鍵或 + 與 - 調整音量，N 下一個，P 上一個，O 開啟資料夾，Shift+O 開啟播放清單，A 加入檔案到佇列，Ctrl+S 儲存佇列，S 隨機播放，R 重複播放，F2 保持在最上方，F8 靜音，[ 與 ] 歌詞提前或延後 0.1 秒，D 桌面歌詞，L 搜尋歌詞，T 為歌詞對時，J 曲目清單，K 歌詞面板，? 或 F1 這個視窗。滑鼠滾輪：音量。按右鍵：選單。</translation>
     </message>
     <message>
         <source>Time the lyrics…</source>
@@ -1444,6 +1448,25 @@ WavPack、M4A、AAC 與 Monkey&apos;s Audio：.mp3 .flac .ogg .oga .opus .wav
     <message>
         <source>&quot;%1&quot; names a file on another machine</source>
         <translation>「%1」指的是另一台電腦上的檔案</translation>
+    </message>
+</context>
+<context>
+    <name>QueueState</name>
+    <message>
+        <source>&quot;%1&quot; is too large to be the queue kept from the last time</source>
+        <translation>「%1」太大，不可能是上次保留的佇列</translation>
+    </message>
+    <message>
+        <source>Cannot make the folder &quot;%1&quot;</source>
+        <translation>無法建立資料夾「%1」</translation>
+    </message>
+    <message>
+        <source>A track of the cue sheet of &quot;%1&quot; is no longer there</source>
+        <translation>「%1」的 cue 表中有一首曲目已不在了</translation>
+    </message>
+    <message>
+        <source>Missing: &quot;%1&quot;</source>
+        <translation>不存在：「%1」</translation>
     </message>
 </context>
 </TS>

@@ -58,11 +58,11 @@ void MainWindow::showAbout()
             .arg(QStringLiteral(ORVEL_VERSION), home),
         tr("Licence: GNU General Public License, version 3 or later (GPL-3.0-or-later)."),
         tr("Keys: Space play or pause, Left and Right seek 5 s, Up and Down or + and - volume, "
-           "N next, P previous, O open folder, F2 keep on top, F8 mute, [ and ] lyrics 0.1 s "
-           "sooner or later, D desktop lyrics, L search lyrics, T time the lyrics, J the track "
-           "list, K the lyrics panel, ? or F1 this box. Mouse wheel: volume. Right click: the "
-           "lyrics "
-           "menu."),
+           "N next, P previous, O open folder, Shift+O open a playlist, A add files to the "
+           "queue, Ctrl+S save the queue, S shuffle, R repeat, F2 keep on top, F8 mute, [ and ] "
+           "lyrics 0.1 s sooner or later, D desktop lyrics, L search lyrics, T time the lyrics, "
+           "J the track list, K the lyrics panel, ? or F1 this box. Mouse wheel: volume. Right "
+           "click: the menu."),
     };
     // Rich text, so that the address is a link and never broken in two.
     QString text;

@@ -38,13 +38,12 @@ long residentKb()
 bool makeTree(const QString& source, const QString& root, bool flat)
 {
     for (int folder = 0; folder < kFolders; ++folder) {
-        const QString disc =
-            flat ? root
-                 : QStringLiteral("%1/Artist %2/Album %3/CD%4")
-                       .arg(root)
-                       .arg(folder / 50, 2, 10, QLatin1Char('0'))
-                       .arg((folder / 2) % 25, 2, 10, QLatin1Char('0'))
-                       .arg(folder % 2 + 1);
+        const QString disc = flat ? root
+                                  : QStringLiteral("%1/Artist %2/Album %3/CD%4")
+                                        .arg(root)
+                                        .arg(folder / 50, 2, 10, QLatin1Char('0'))
+                                        .arg((folder / 2) % 25, 2, 10, QLatin1Char('0'))
+                                        .arg(folder % 2 + 1);
         if (!QDir().mkpath(disc))
             return false;
         for (int track = 0; track < kTracks / kFolders; ++track) {
