@@ -92,6 +92,16 @@ void Player::setQueue(std::vector<Track> tracks, int place)
     readTagsInBackground();
 }
 
+void Player::restoreQueue(std::vector<Track> tracks, const std::vector<int>& playOrder)
+{
+    setQueue(std::move(tracks));
+    if (queue_.shuffle() != ShuffleMode::Off &&
+        queue_.setShuffledOrder(queue_.shuffle(), playOrder)) {
+        moveSelection(0);
+        emit queueChanged();
+    }
+}
+
 void Player::readTagsInBackground()
 {
     std::vector<Track> unread;

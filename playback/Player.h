@@ -99,6 +99,9 @@ public:
     // Makes the queue these tracks, with the one at place selected; what
     // plays stops. From a playlist or the user's own queue: no folder.
     void setQueue(std::vector<Track> tracks, int place = 0);
+    // The same for a queue kept from before, in the shuffled order it had
+    // (places in tracks; empty or not a whole order: a new one).
+    void restoreQueue(std::vector<Track> tracks, const std::vector<int>& playOrder);
 
     const PlayQueue& queue() const { return queue_; }
     // Selects the track at a place of the play order, as next and previous

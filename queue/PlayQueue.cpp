@@ -244,6 +244,42 @@ void PlayQueue::setShuffle(ShuffleMode mode, quint32 seed)
     current_ = selected == kNoTrackId ? (order_.empty() ? -1 : 0) : placeOf(selected);
 }
 
+bool PlayQueue::setShuffledOrder(ShuffleMode mode, const std::vector<int>& order)
+{
+    const std::vector<TrackId> queued = inQueueOrder();
+    if (mode == ShuffleMode::Off || order.size() != queued.size())
+        return false;
+    std::vector<bool> taken(queued.size(), false);
+    std::vector<TrackId> played;
+    played.reserve(order.size());
+    for (const int place : order) {
+        if (place < 0 || size_t(place) >= queued.size() || taken[size_t(place)])
+            return false;
+        taken[size_t(place)] = true;
+        played.push_back(queued[size_t(place)]);
+    }
+    const TrackId selected = currentId();
+    queueOrder_ = queued;
+    order_ = std::move(played);
+    shuffle_ = mode;
+    renumber();
+    current_ = selected == kNoTrackId ? (order_.empty() ? -1 : 0) : placeOf(selected);
+    return true;
+}
+
+std::vector<int> PlayQueue::playOrder() const
+{
+    const std::vector<TrackId> queued = inQueueOrder();
+    std::vector<int> placeInQueue(records_.size(), -1);
+    for (size_t place = 0; place < queued.size(); ++place)
+        placeInQueue[size_t(queued[place])] = int(place);
+    std::vector<int> order;
+    order.reserve(order_.size());
+    for (const TrackId id : order_)
+        order.push_back(placeInQueue[size_t(id)]);
+    return order;
+}
+
 void PlayQueue::shuffleTracks(quint32 seed)
 {
     const TrackId selected = currentId();

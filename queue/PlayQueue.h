@@ -78,6 +78,11 @@ public:
     // albums); turning it off goes on in the queue's order from it. seed
     // picks the random order.
     void setShuffle(ShuffleMode mode, quint32 seed);
+    // A shuffled order kept from before (places in the queue's own order,
+    // each once); false, and nothing changes, for one that is not that.
+    bool setShuffledOrder(ShuffleMode mode, const std::vector<int>& order);
+    // The play order as places in the queue's own order.
+    std::vector<int> playOrder() const;
     ShuffleMode shuffle() const { return shuffle_; }
 
     // What actually played, so that previous in shuffle goes back through it.

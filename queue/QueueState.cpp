@@ -20,6 +20,7 @@ constexpr qint64 kLargestState = 64 * 1024 * 1024;
 constexpr char kFolderLine[] = "#ORVEL-FOLDER:";
 constexpr char kLastLine[] = "#ORVEL-LAST:";
 constexpr char kCueLine[] = "#ORVEL-CUE:";
+constexpr char kOrderLine[] = "#ORVEL-ORDER:";
 
 QString words(const char* text)
 {
@@ -61,6 +62,12 @@ QByteArray queueStateText(const QueueState& state)
         text += kFolderLine + fileUrlFor(state.folder).toUtf8() + '\n';
         return text;
     }
+    if (!state.playOrder.empty()) {
+        QByteArrayList places;
+        for (const int place : state.playOrder)
+            places << QByteArray::number(place);
+        text += kOrderLine + places.join(',') + '\n';
+    }
     for (const Track& track : state.tracks) {
         if (track.isCueTrack())
             text += kCueLine + keyText(track.key) + '\n';
@@ -88,6 +95,9 @@ QueueState parseQueueState(const QByteArray& text, QStringList* skipped)
         } else if (line.startsWith(kFolderLine)) {
             state.folder =
                 pathFromFileUrl(QString::fromUtf8(line.mid(qsizetype(sizeof kFolderLine) - 1)));
+        } else if (line.startsWith(kOrderLine)) {
+            for (const QByteArray& place : line.mid(qsizetype(sizeof kOrderLine) - 1).split(','))
+                state.playOrder.push_back(place.toInt());
         } else if (line.startsWith(kCueLine)) {
             cueKey = keyFrom(line.mid(qsizetype(sizeof kCueLine) - 1));
         } else if (!line.isEmpty() && !line.startsWith('#')) {
@@ -120,6 +130,9 @@ QueueState parseQueueState(const QByteArray& text, QStringList* skipped)
                 state.tracks.push_back(*found);
         }
     }
+    // Tracks gone since leave the order kept meaningless: a new one is drawn.
+    if (state.playOrder.size() != state.tracks.size())
+        state.playOrder.clear();
     return state;
 }
 

@@ -17,6 +17,9 @@ struct QueueState {
     QString folder;            // set: the folder's queue
     std::vector<Track> tracks; // else these, in the queue's order
     QString lastPlayed;        // its key (see Track::key); empty: none
+    // The shuffled order it played in (places in tracks), so that what was
+    // to come still comes; empty: the queue's order, or shuffle was off.
+    std::vector<int> playOrder;
 };
 
 // As an M3U8 file that other players read too: each entry a file URL, so

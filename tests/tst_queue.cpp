@@ -98,6 +98,27 @@ private slots:
         QCOMPARE(queue.trackAt(queue.current()).title, selected);
     }
 
+    // A shuffled order kept from before comes back as it was; what is no
+    // whole order of the queue changes nothing.
+    void aKeptShuffleComesBack()
+    {
+        PlayQueue queue;
+        queue.replace(tracks({"a", "b", "c", "d", "e"}));
+        queue.setShuffle(ShuffleMode::Tracks, 5);
+        const std::vector<int> kept = queue.playOrder();
+        const QStringList played = order(queue);
+        PlayQueue again;
+        again.replace(tracks({"a", "b", "c", "d", "e"}));
+        for (const std::vector<int>& wrong :
+             {std::vector<int>{0, 1, 2, 3}, {0, 1, 2, 3, 3}, {0, 1, 2, 3, 5}, {-1, 0, 1, 2, 3}})
+            QVERIFY(!again.setShuffledOrder(ShuffleMode::Tracks, wrong));
+        QCOMPARE(again.shuffle(), ShuffleMode::Off);
+        QVERIFY(again.setShuffledOrder(ShuffleMode::Tracks, kept));
+        QCOMPARE(order(again), played);
+        again.setShuffle(ShuffleMode::Off, 0);
+        QCOMPARE(order(again), names({"a", "b", "c", "d", "e"}));
+    }
+
     // Albums in a random order, each whole and in its own order, the
     // selected one's first; a track with no album named goes by its folder.
     void shuffleAlbumsKeepsEachAlbumWhole()
@@ -512,8 +533,10 @@ private slots:
         state.tracks.push_back(trackAt(pathFromBytes(legacy)));
         state.tracks.push_back(trackAt(dir.filePath(QStringLiteral("gone.mp3"))));
         state.lastPlayed = state.tracks[0].key;
+        state.playOrder = {4, 2, 0, 1, 3};
         QStringList skipped;
         const QueueState back = parseQueueState(queueStateText(state), &skipped);
+        QVERIFY(back.playOrder.empty()); // gone.mp3 is gone: the order kept means nothing now
         QCOMPARE(back.tracks.size(), size_t(4));
         for (size_t i = 0; i < 4; ++i) {
             QCOMPARE(back.tracks[i].key, state.tracks[i].key);
@@ -524,10 +547,15 @@ private slots:
         QCOMPARE(skipped.size(), 1);
         QVERIFY2(skipped[0].contains(QStringLiteral("gone.mp3")), qPrintable(skipped[0]));
         QVERIFY(back.folder.isEmpty());
+        QueueState whole = state;
+        whole.tracks.pop_back();
+        whole.playOrder = {3, 2, 0, 1};
+        QCOMPARE(parseQueueState(queueStateText(whole), &skipped).playOrder, whole.playOrder);
 
         // The sheet gone: its tracks are said to be gone, the rest comes back.
         QVERIFY(QFile::remove(sheet.fileName()));
         skipped.clear();
+        state.playOrder.clear();
         QCOMPARE(parseQueueState(queueStateText(state), &skipped).tracks.size(), size_t(2));
         QCOMPARE(skipped.size(), 3);
     }

@@ -195,6 +195,7 @@ private slots:
             QVERIFY(first.mainWindow->close());
             QVERIFY(first.errors.isEmpty());
         }
+        QStringList shuffled;
         const QStringList built{QStringLiteral("01 Morning"),
                                 QStringLiteral("A name\nwith a newline"), QStringLiteral("02 Noon"),
                                 QStringLiteral("03 Night")};
@@ -206,7 +207,19 @@ private slots:
             QCOMPARE(core.cursorRow(), 3);
             QCOMPARE(core.state(), PlayState::Stopped);
             QVERIFY(core.currentDir().isEmpty());
+            second.mainWindow->shuffleTracksAction->trigger();
+            shuffled = titlesInOrder(core);
             QVERIFY(second.mainWindow->close());
+        }
+        {
+            // Shuffled, it comes back in the order it was to play.
+            WindowRig again(settings.path());
+            again.mainWindow->show();
+            QCOMPARE(titlesInOrder(again.mainWindow->core()), shuffled);
+            QCOMPARE(again.mainWindow->core().cursorTitle(), QStringLiteral("02 Noon"));
+            again.mainWindow->shuffleOffAction->trigger();
+            QCOMPARE(titlesInOrder(again.mainWindow->core()), built);
+            QVERIFY(again.mainWindow->close());
         }
         QVERIFY(QFile::remove(music.filePath(QStringLiteral("01 Morning.mp3"))));
         {

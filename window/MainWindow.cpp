@@ -236,7 +236,7 @@ void MainWindow::scanSavedFolder()
     const QString folder = player_->currentDir();
     if (restored && kept.folder.isEmpty()) {
         player_->setCurrentDir(QString());
-        player_->setQueue(std::move(kept.tracks));
+        player_->restoreQueue(std::move(kept.tracks), kept.playOrder);
     } else if (!folder.isEmpty()) {
         scanFolder(folder);
         if (!QFileInfo(folder).isDir())
@@ -260,8 +260,11 @@ void MainWindow::keepQueue()
     keepQueueTimer_.stop();
     QueueState state;
     state.folder = player_->currentDir();
-    if (state.folder.isEmpty())
+    if (state.folder.isEmpty()) {
         state.tracks = player_->queue().tracksInQueueOrder();
+        if (player_->shuffle() != ShuffleMode::Off)
+            state.playOrder = player_->queue().playOrder();
+    }
     const Track& last =
         player_->currentId() != kNoTrackId ? player_->currentTrack() : player_->trackToPlay();
     state.lastPlayed = last.key;
