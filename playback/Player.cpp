@@ -587,7 +587,8 @@ bool Player::open(const QString& path, QString* reason)
             *reason =
                 QFileInfo::exists(path) || QFileInfo(path).isSymLink()
                     ? tr("\"%1\" is neither a folder, a playlist nor a sound file Orvel plays (%2)")
-                          .arg(readablePath(path), audioFileNamePatterns())
+                          .arg(readablePath(path), audioFileNamePatterns() + u' ' +
+                                                       playlistFileNamePatterns().join(u' '))
                     : tr("\"%1\" is missing: there is no such file or folder")
                           .arg(readablePath(path));
         return false;

@@ -100,7 +100,7 @@ done
 if LC_ALL=C.UTF-8 "$work/bin/orvel" "$work/album/01 Morning.lrc" 2>"$work/refused.log"; then
     fail "a path that is neither a folder nor a sound file was taken"
 fi
-grep -q "is neither a folder, a playlist nor a sound file Orvel plays (\*.mp3 .*\*.ape)" "$work/refused.log" ||
+grep -q "is neither a folder, a playlist nor a sound file Orvel plays (\*.mp3 .*\*.ape .*\*.xspf)" "$work/refused.log" ||
     fail "the refusal gave no reason, or not every format: $(cat "$work/refused.log")"
 [ "$(playerctl -p orvel metadata title)" = "Café" ] || fail "the refused path changed what plays"
 # One that is not there is called missing, whatever its name says.
