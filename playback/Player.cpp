@@ -367,9 +367,11 @@ void Player::queueNextTrack()
             nextId_ = id;
             return;
         }
-        if (error.isEmpty() || repeat_ == RepeatMode::One)
+        if (error.isEmpty())
             return; // nothing can be queued now (a joint is under way)
         skippedAhead_ << error;
+        if (repeat_ == RepeatMode::One)
+            return; // the track itself went: its reason is told at its end
     }
 }
 
@@ -516,7 +518,8 @@ bool Player::canStep(int step) const
     // Where a step starts from: the track that played last, or the selection.
     const int from =
         queue_.placeOf(currentId_) >= 0 ? queue_.placeOf(currentId_) : queue_.current();
-    if (step < 0 && queue_.shuffle() != ShuffleMode::Off && from > 0)
+    if (step < 0 && queue_.shuffle() != ShuffleMode::Off &&
+        (from > 0 || queue_.hasPlayedBefore(currentId_)))
         return true;
     return queue_.stepFrom(from, step) >= 0;
 }

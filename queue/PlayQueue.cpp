@@ -344,6 +344,12 @@ void PlayQueue::notePlayed(TrackId id)
         played_.erase(played_.begin(), played_.begin() + qsizetype(played_.size() - kKept / 2));
 }
 
+bool PlayQueue::hasPlayedBefore(TrackId id) const
+{
+    return std::any_of(played_.begin(), played_.end(),
+                       [&](TrackId before) { return before != id && placeOf(before) >= 0; });
+}
+
 TrackId PlayQueue::takePlayedBefore(TrackId id)
 {
     while (!played_.empty() && played_.back() == id)

@@ -90,6 +90,7 @@ public:
     // The track that played before id, taken off what played; kNoTrackId when
     // none is left in the queue.
     TrackId takePlayedBefore(TrackId id);
+    bool hasPlayedBefore(TrackId id) const;
 
     // The record's album, as albums are shuffled: its tag's album artist and
     // album, else its folder.

@@ -575,6 +575,16 @@ private slots:
         QCOMPARE(rig.playing(), QStringLiteral("01 Morning"));
         QVERIFY2(rig.player.position() <= 1, qPrintable(QString::number(rig.player.position())));
         QVERIFY(!rig.player.isRepeatWaitPending());
+        // The file gone meanwhile: at its end the player says why it stops.
+        QVERIFY(QFile::remove(rig.track("01 Morning.mp3")));
+        rig.player.setRepeatMode(RepeatMode::Off);
+        rig.player.setRepeatMode(RepeatMode::One); // looked for again
+        QCOMPARE(rig.notices.size(), 0);
+        rig.playToEnd();
+        QCOMPARE(rig.player.state(), PlayState::Stopped);
+        QCOMPARE(rig.notices.size(), 1);
+        QVERIFY2(rig.notices[0].at(0).toString().startsWith(QStringLiteral("Missing: ")),
+                 qPrintable(rig.notices[0].at(0).toString()));
     }
 };
 
