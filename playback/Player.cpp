@@ -751,9 +751,10 @@ void Player::setShuffle(ShuffleMode mode)
 {
     if (mode == queue_.shuffle())
         return;
-    // The track that plays stays where it is in what plays.
+    // The track that plays stays where it is in what plays, and is what
+    // play starts again (the selection may have moved on meanwhile).
     if (queue_.placeOf(currentId_) >= 0 && state_ != PlayState::Stopped)
-        queue_.select(queue_.placeOf(currentId_));
+        moveSelection(queue_.placeOf(currentId_));
     queue_.setShuffle(mode, ++shuffleSeed_);
     emit shuffleChanged(mode);
     afterQueueEdit();
