@@ -5,7 +5,7 @@
 # prints the exact command to run and fails.
 set -euo pipefail
 
-build=(cmake g++ make pkg-config qt6-base-dev qt6-tools-dev qt6-l10n-tools libgl-dev libmpg123-dev
+build=(cmake g++ make pkg-config qt6-base-dev libqt6sql6-sqlite qt6-tools-dev qt6-l10n-tools libgl-dev libmpg123-dev
        libpulse-dev libuchardet-dev libtag1-dev libxcb1-dev
        libflac-dev libvorbis-dev libopusfile-dev zlib1g-dev libwavpack-dev
        libavformat-dev libavcodec-dev libavutil-dev libssl-dev libopencc-dev libopencc1.1 libopencc-data)

@@ -1,0 +1,478 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "LibraryStore.h"
+
+#include "base/LocalPath.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+QString words(const char* text)
+{
+    return QCoreApplication::translate("LibraryStore", text);
+}
+
+// Each step takes the schema from its place in the list to the next version.
+const std::vector<std::vector<const char*>> kMigrations = {
+    // 0 to 1: the tracks, with the user's own data beside their record.
+    {"CREATE TABLE tracks ("
+     " id INTEGER PRIMARY KEY,"
+     " path BLOB NOT NULL,"
+     " place INTEGER NOT NULL DEFAULT 0,"
+     " first_frame INTEGER NOT NULL DEFAULT 0,"
+     " end_frame INTEGER NOT NULL DEFAULT -1,"
+     " units INTEGER NOT NULL DEFAULT 0,"
+     " from_sheet INTEGER NOT NULL DEFAULT 0,"
+     " size INTEGER NOT NULL DEFAULT -1,"
+     " modified_ns INTEGER NOT NULL DEFAULT 0,"
+     " device INTEGER NOT NULL DEFAULT 0,"
+     " inode INTEGER NOT NULL DEFAULT 0,"
+     " available INTEGER NOT NULL DEFAULT 1,"
+     " title TEXT, tag_title TEXT, artist TEXT, album_artist TEXT, album TEXT, genre TEXT,"
+     " number INTEGER NOT NULL DEFAULT 0,"
+     " disc INTEGER NOT NULL DEFAULT 0,"
+     " year INTEGER NOT NULL DEFAULT 0,"
+     " length_ms INTEGER NOT NULL DEFAULT -1,"
+     " track_gain REAL, track_peak REAL, album_gain REAL, album_peak REAL,"
+     " lyrics_files BLOB,"
+     " play_count INTEGER NOT NULL DEFAULT 0,"
+     " last_played INTEGER NOT NULL DEFAULT 0,"
+     " added INTEGER NOT NULL DEFAULT 0,"
+     " UNIQUE (path, place))",
+     "CREATE INDEX tracks_by_file ON tracks (inode, size)"},
+};
+
+// A key (see Track::key) as the table holds it: the file's bytes and the
+// track's place in its cue sheet (0: the whole file).
+std::pair<QByteArray, int> keyParts(const QString& key)
+{
+    const qsizetype nul = key.indexOf(QChar(0));
+    if (nul < 0)
+        return {pathBytes(key), 0};
+    return {pathBytes(key.left(nul)), key.mid(nul + 1).toInt()};
+}
+
+QVariant optionalValue(const std::optional<double>& value)
+{
+    return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::Double));
+}
+
+std::optional<double> optionalFrom(const QVariant& value)
+{
+    return value.isNull() ? std::nullopt : std::optional<double>(value.toDouble());
+}
+
+QByteArray joinedPaths(const QStringList& paths)
+{
+    QByteArrayList bytes;
+    for (const QString& path : paths)
+        bytes << pathBytes(path);
+    return bytes.join('\0');
+}
+
+QStringList splitPaths(const QByteArray& joined)
+{
+    QStringList paths;
+    if (joined.isEmpty())
+        return paths;
+    for (const QByteArray& bytes : joined.split('\0'))
+        paths << pathFromBytes(bytes);
+    return paths;
+}
+
+const char* const kColumns =
+    "path, place, first_frame, end_frame, units, from_sheet, size, modified_ns, device, inode,"
+    " available, title, tag_title, artist, album_artist, album, genre, number, disc, year,"
+    " length_ms, track_gain, track_peak, album_gain, album_peak, lyrics_files, play_count,"
+    " last_played, added";
+
+LibraryTrack trackFrom(const QSqlQuery& row)
+{
+    LibraryTrack stored;
+    Track& track = stored.track;
+    const QString path = pathFromBytes(row.value(0).toByteArray());
+    const int place = row.value(1).toInt();
+    track.span =
+        FileSpan{path, row.value(2).toLongLong(), row.value(3).toLongLong(), row.value(4).toInt()};
+    track.key = place > 0 ? cueTrackKey(path, place) : wholeFileKey(path);
+    track.fromCueSheet = row.value(5).toBool();
+    stored.size = row.value(6).toLongLong();
+    stored.modifiedNs = row.value(7).toLongLong();
+    stored.device = row.value(8).toULongLong();
+    stored.inode = row.value(9).toULongLong();
+    stored.available = row.value(10).toBool();
+    track.title = row.value(11).toString();
+    track.tagTitle = row.value(12).toString();
+    track.artist = row.value(13).toString();
+    track.albumArtist = row.value(14).toString();
+    track.album = row.value(15).toString();
+    track.genre = row.value(16).toString();
+    track.number = row.value(17).toInt();
+    track.disc = row.value(18).toInt();
+    track.year = row.value(19).toInt();
+    track.lengthMs = row.value(20).toLongLong();
+    track.loudness = {optionalFrom(row.value(21)), optionalFrom(row.value(22)),
+                      optionalFrom(row.value(23)), optionalFrom(row.value(24))};
+    track.lyricsFiles = splitPaths(row.value(25).toByteArray());
+    track.tagsRead = true;
+    stored.playCount = row.value(26).toInt();
+    stored.lastPlayedMs = row.value(27).toLongLong();
+    stored.addedMs = row.value(28).toLongLong();
+    return stored;
+}
+
+bool run(QSqlQuery& query, QString* reason)
+{
+    if (query.exec())
+        return true;
+    if (reason)
+        *reason = query.lastError().text();
+    return false;
+}
+
+bool runText(const QSqlDatabase& database, const QString& text, QString* reason)
+{
+    QSqlQuery query(database);
+    if (query.exec(text))
+        return true;
+    if (reason)
+        *reason = query.lastError().text();
+    return false;
+}
+
+// Whether the file at path is a database this version can read; false with
+// *why when it is damaged or newer.
+bool isSound(const QSqlDatabase& database, QString* why)
+{
+    QSqlQuery check(database);
+    if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next() ||
+        check.value(0).toString() != QLatin1String("ok")) {
+        *why = check.lastError().text().isEmpty() ? check.value(0).toString()
+                                                  : check.lastError().text();
+        return false;
+    }
+    QSqlQuery version(database);
+    if (!version.exec(QStringLiteral("PRAGMA user_version")) || !version.next()) {
+        *why = version.lastError().text();
+        return false;
+    }
+    if (version.value(0).toInt() > LibraryStore::kSchemaVersion) {
+        *why = words("it was written by a newer Orvel (its version %1, this one reads %2)")
+                   .arg(version.value(0).toInt())
+                   .arg(LibraryStore::kSchemaVersion);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+LibraryStore::LibraryStore(const QString& connectionName) : connection_(connectionName) {}
+
+LibraryStore::~LibraryStore()
+{
+    close();
+}
+
+void LibraryStore::close()
+{
+    if (!QSqlDatabase::contains(connection_))
+        return;
+    {
+        QSqlDatabase database = QSqlDatabase::database(connection_, false);
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(connection_);
+}
+
+bool LibraryStore::openFile(const QString& path, QString* reason)
+{
+    close();
+    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
+    database.setDatabaseName(path);
+    if (!database.open()) {
+        *reason = database.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+LibraryStore::Opening LibraryStore::open(const QString& path, QString* message)
+{
+    path_ = path;
+    QString reason;
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        *message = words("The library cannot be kept: the folder \"%1\" cannot be made")
+                       .arg(QFileInfo(path).absolutePath());
+        return Opening::Failed;
+    }
+    const bool existed = QFileInfo::exists(path);
+    if (!openFile(path, &reason)) {
+        *message = words("The library \"%1\" cannot be opened: %2").arg(path, reason);
+        return Opening::Failed;
+    }
+    Opening opening = existed ? Opening::Opened : Opening::Created;
+    QString why;
+    if (existed && !isSound(QSqlDatabase::database(connection_), &why)) {
+        // Moved aside, never deleted: what it holds may still be saved by hand.
+        close();
+        const QString aside =
+            path + QStringLiteral(".damaged-") +
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            if (QFileInfo::exists(path + suffix) && !QFile::rename(path + suffix, aside + suffix)) {
+                *message = words("The library \"%1\" is damaged (%2) and cannot be moved aside")
+                               .arg(path, why);
+                return Opening::Failed;
+            }
+        }
+        if (!openFile(path, &reason)) {
+            *message = words("The library \"%1\" cannot be made again: %2").arg(path, reason);
+            return Opening::Failed;
+        }
+        *message = words("The library was damaged (%1): it was moved aside to \"%2\" and is "
+                         "built again from the library folders")
+                       .arg(why, aside);
+        opening = Opening::Rebuilt;
+    }
+    const QSqlDatabase database = QSqlDatabase::database(connection_);
+    if (!runText(database, QStringLiteral("PRAGMA journal_mode=WAL"), &reason) ||
+        !runText(database, QStringLiteral("PRAGMA foreign_keys=ON"), &reason) ||
+        !migrate(&reason)) {
+        *message = words("The library \"%1\" cannot be used: %2").arg(path, reason);
+        close();
+        return Opening::Failed;
+    }
+    return opening;
+}
+
+int LibraryStore::schemaVersion() const
+{
+    QSqlQuery version(QSqlDatabase::database(connection_));
+    return version.exec(QStringLiteral("PRAGMA user_version")) && version.next()
+               ? version.value(0).toInt()
+               : -1;
+}
+
+bool LibraryStore::migrate(QString* reason)
+{
+    const int from = schemaVersion();
+    if (from < 0) {
+        *reason = words("its version cannot be read");
+        return false;
+    }
+    if (from == kSchemaVersion)
+        return true;
+    // A copy first: the user's own data must survive a migration that fails.
+    if (from > 0 && !backUp(reason))
+        return false;
+    QSqlDatabase database = QSqlDatabase::database(connection_);
+    for (int version = from; version < kSchemaVersion; ++version) {
+        if (!database.transaction()) {
+            *reason = database.lastError().text();
+            return false;
+        }
+        bool done = true;
+        for (const char* statement : kMigrations[size_t(version)])
+            done = done && runText(database, QString::fromLatin1(statement), reason);
+        // PRAGMA takes no bound value: the version is a number of ours.
+        done = done &&
+               runText(database, QStringLiteral("PRAGMA user_version=%1").arg(version + 1), reason);
+        if (!done || !database.commit()) {
+            if (done)
+                *reason = database.lastError().text();
+            database.rollback();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool LibraryStore::put(const std::vector<LibraryTrack>& tracks, QString* reason)
+{
+    QSqlDatabase database = QSqlDatabase::database(connection_);
+    if (!database.transaction()) {
+        *reason = database.lastError().text();
+        return false;
+    }
+    QSqlQuery query(database);
+    // A track stored before keeps its id and the user's data.
+    query.prepare(
+        QStringLiteral("INSERT INTO tracks (%1) VALUES (%2) "
+                       "ON CONFLICT (path, place) DO UPDATE SET "
+                       "first_frame = excluded.first_frame, end_frame = excluded.end_frame,"
+                       " units = excluded.units, from_sheet = excluded.from_sheet,"
+                       " size = excluded.size, modified_ns = excluded.modified_ns,"
+                       " device = excluded.device, inode = excluded.inode,"
+                       " available = excluded.available, title = excluded.title,"
+                       " tag_title = excluded.tag_title, artist = excluded.artist,"
+                       " album_artist = excluded.album_artist, album = excluded.album,"
+                       " genre = excluded.genre, number = excluded.number,"
+                       " disc = excluded.disc, year = excluded.year,"
+                       " length_ms = excluded.length_ms, track_gain = excluded.track_gain,"
+                       " track_peak = excluded.track_peak, album_gain = excluded.album_gain,"
+                       " album_peak = excluded.album_peak,"
+                       " lyrics_files = excluded.lyrics_files")
+            .arg(QString::fromLatin1(kColumns), QStringList(29, QStringLiteral("?")).join(u',')));
+    for (const LibraryTrack& stored : tracks) {
+        const Track& track = stored.track;
+        const auto [path, place] = keyParts(track.key);
+        const QVariantList values = {
+            path,
+            place,
+            track.span.firstFrame,
+            track.span.endFrame,
+            track.span.unitsPerSecond,
+            track.fromCueSheet,
+            stored.size,
+            stored.modifiedNs,
+            qulonglong(stored.device),
+            qulonglong(stored.inode),
+            stored.available,
+            track.title,
+            track.tagTitle,
+            track.artist,
+            track.albumArtist,
+            track.album,
+            track.genre,
+            track.number,
+            track.disc,
+            track.year,
+            track.lengthMs,
+            optionalValue(track.loudness.trackGain),
+            optionalValue(track.loudness.trackPeak),
+            optionalValue(track.loudness.albumGain),
+            optionalValue(track.loudness.albumPeak),
+            joinedPaths(track.lyricsFiles),
+            stored.playCount,
+            stored.lastPlayedMs,
+            stored.addedMs,
+        };
+        for (int i = 0; i < values.size(); ++i)
+            query.bindValue(i, values[i]);
+        if (!run(query, reason)) {
+            database.rollback();
+            return false;
+        }
+    }
+    if (!database.commit()) {
+        *reason = database.lastError().text();
+        database.rollback();
+        return false;
+    }
+    return true;
+}
+
+bool LibraryStore::remove(const QStringList& keys, QString* reason)
+{
+    QSqlDatabase database = QSqlDatabase::database(connection_);
+    if (!database.transaction()) {
+        *reason = database.lastError().text();
+        return false;
+    }
+    QSqlQuery query(database);
+    query.prepare(QStringLiteral("DELETE FROM tracks WHERE path = ? AND place = ?"));
+    for (const QString& key : keys) {
+        const auto [path, place] = keyParts(key);
+        query.bindValue(0, path);
+        query.bindValue(1, place);
+        if (!run(query, reason)) {
+            database.rollback();
+            return false;
+        }
+    }
+    if (!database.commit()) {
+        *reason = database.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+std::vector<LibraryTrack> LibraryStore::tracks() const
+{
+    std::vector<LibraryTrack> found;
+    QSqlQuery query(QSqlDatabase::database(connection_));
+    query.setForwardOnly(true);
+    if (!query.exec(
+            QStringLiteral("SELECT %1 FROM tracks ORDER BY id").arg(QString::fromLatin1(kColumns))))
+        return found;
+    while (query.next())
+        found.push_back(trackFrom(query));
+    return found;
+}
+
+std::optional<LibraryTrack> LibraryStore::trackOfKey(const QString& key) const
+{
+    QSqlQuery query(QSqlDatabase::database(connection_));
+    query.prepare(QStringLiteral("SELECT %1 FROM tracks WHERE path = ? AND place = ?")
+                      .arg(QString::fromLatin1(kColumns)));
+    const auto [path, place] = keyParts(key);
+    query.bindValue(0, path);
+    query.bindValue(1, place);
+    if (!query.exec() || !query.next())
+        return std::nullopt;
+    return trackFrom(query);
+}
+
+bool LibraryStore::notePlayed(const QString& key, qint64 atMs, QString* reason)
+{
+    QSqlQuery query(QSqlDatabase::database(connection_));
+    query.prepare(QStringLiteral("UPDATE tracks SET play_count = play_count + 1, last_played = ? "
+                                 "WHERE path = ? AND place = ?"));
+    const auto [path, place] = keyParts(key);
+    query.bindValue(0, atMs);
+    query.bindValue(1, path);
+    query.bindValue(2, place);
+    return run(query, reason);
+}
+
+bool LibraryStore::backUp(QString* reason)
+{
+    // Written whole under another name, then put in the old one's place.
+    const QString writing = backupPath() + QStringLiteral(".writing");
+    QFile::remove(writing);
+    QSqlQuery query(QSqlDatabase::database(connection_));
+    query.prepare(QStringLiteral("VACUUM INTO ?"));
+    query.bindValue(0, writing);
+    if (!run(query, reason)) {
+        QFile::remove(writing);
+        return false;
+    }
+    if (::rename(QFile::encodeName(writing).constData(),
+                 QFile::encodeName(backupPath()).constData()) != 0) {
+        *reason = QString::fromLocal8Bit(strerror(errno));
+        QFile::remove(writing);
+        return false;
+    }
+    return true;
+}
+
+bool LibraryStore::takeUserDataFrom(const QString& backup, QString* reason)
+{
+    QSqlDatabase database = QSqlDatabase::database(connection_);
+    QSqlQuery attach(database);
+    attach.prepare(QStringLiteral("ATTACH DATABASE ? AS kept"));
+    attach.bindValue(0, backup);
+    if (!run(attach, reason))
+        return false;
+    QSqlQuery take(database);
+    take.prepare(QStringLiteral("UPDATE tracks SET (play_count, last_played, added) = "
+                                "(SELECT play_count, last_played, added FROM kept.tracks AS old "
+                                " WHERE old.path = tracks.path AND old.place = tracks.place) "
+                                "WHERE EXISTS (SELECT 1 FROM kept.tracks AS old "
+                                " WHERE old.path = tracks.path AND old.place = tracks.place)"));
+    const bool taken = run(take, reason);
+    runText(database, QStringLiteral("DETACH DATABASE kept"), nullptr);
+    return taken;
+}

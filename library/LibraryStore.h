@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "base/Track.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+// What the library keeps of a track: its record, how its file was when it
+// was read (so that a later start reads only what changed), and the user's
+// own data, which no file holds.
+struct LibraryTrack {
+    Track track;
+    qint64 size = -1;
+    qint64 modifiedNs = 0;
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool available = true; // its folder is there (a drive may be unplugged)
+    int playCount = 0;
+    qint64 lastPlayedMs = 0; // since the epoch; 0: never
+    qint64 addedMs = 0;
+};
+
+// The library's database: SQLite through Qt SQL, in WAL mode, with a schema
+// version and its migrations. Every value goes in as a bound parameter; a
+// path goes in as its bytes, so that a name that is not UTF-8 comes back as
+// it was. Nothing of the user's files is touched.
+class LibraryStore
+{
+public:
+    static constexpr int kSchemaVersion = 1;
+
+    explicit LibraryStore(const QString& connectionName = QStringLiteral("library"));
+    ~LibraryStore();
+    LibraryStore(const LibraryStore&) = delete;
+    LibraryStore& operator=(const LibraryStore&) = delete;
+
+    enum class Opening {
+        Opened,  // as it was (migrated to this version where it was older)
+        Created, // there was none
+        Rebuilt, // it was damaged or newer, moved aside; this one is new
+        Failed,  // none could be opened or made: *message says why
+    };
+    // Opens the database at path, or makes it. One that is damaged
+    // (truncated, not a database) or was written by a newer Orvel is moved
+    // aside beside it, and *message says so and where.
+    Opening open(const QString& path, QString* message);
+    QString path() const { return path_; }
+    int schemaVersion() const;
+
+    // Stores the tracks by key: a track already there keeps its user data
+    // (play count, last played, date added) and its id.
+    bool put(const std::vector<LibraryTrack>& tracks, QString* reason);
+    bool remove(const QStringList& keys, QString* reason);
+    std::vector<LibraryTrack> tracks() const;
+    std::optional<LibraryTrack> trackOfKey(const QString& key) const;
+    // Counts a play of the track at the moment given.
+    bool notePlayed(const QString& key, qint64 atMs, QString* reason);
+
+    // A copy of the whole database beside it (path + ".backup"), written
+    // whole before it replaces the last one.
+    bool backUp(QString* reason);
+    QString backupPath() const { return path_ + QStringLiteral(".backup"); }
+    // The user's data of the tracks both hold, taken from a backup (after
+    // a damaged database was rebuilt from the folders).
+    bool takeUserDataFrom(const QString& backup, QString* reason);
+
+private:
+    bool openFile(const QString& path, QString* reason);
+    bool migrate(QString* reason);
+    void close();
+
+    QString connection_;
+    QString path_;
+};

@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "library/LibraryStore.h"
+
+#include "base/LocalPath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace
+{
+LibraryTrack stored(const QString& path, const QString& title, int place = 0)
+{
+    LibraryTrack made;
+    made.track.span = FileSpan{path, place > 0 ? place * 1000 : 0,
+                               place > 0 ? place * 1000 + 900 : -1, place > 0 ? 75 : 0};
+    made.track.key = place > 0 ? cueTrackKey(path, place) : wholeFileKey(path);
+    made.track.fromCueSheet = place > 0;
+    made.track.title = title;
+    made.track.tagTitle = title;
+    made.track.artist = QStringLiteral("周杰倫");
+    made.track.album = QStringLiteral("葉惠美");
+    made.track.number = 3;
+    made.track.lengthMs = 269000;
+    made.track.loudness.trackGain = -6.5;
+    made.track.lyricsFiles = {path + QStringLiteral(" lyrics")};
+    made.size = 4096;
+    made.modifiedNs = 1700000000123456789;
+    made.inode = 42;
+    made.addedMs = 1767225600000;
+    return made;
+}
+
+QByteArray read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+class TestLibraryStore : public QObject
+{
+    Q_OBJECT
+private slots:
+    // What goes in comes back as it was: a title that looks like SQL is a
+    // title, a name that is not UTF-8 keeps its bytes, a cue sheet's track
+    // its span; a track stored again keeps its play count.
+    void tracksComeBackAsTheyWent()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("library.sqlite"));
+        QString message;
+        QString reason;
+        const QString legacy = pathFromBytes("/music/Caf\xe9/\xa4\xeb\xab\x47.mp3");
+        std::vector<LibraryTrack> tracks{
+            stored(QStringLiteral("/music/a.mp3"), QStringLiteral("'); DROP TABLE tracks; --")),
+            stored(legacy, QStringLiteral("月亮")),
+            stored(QStringLiteral("/music/image.flac"), QStringLiteral("Two"), 2)};
+        {
+            LibraryStore store;
+            QCOMPARE(store.open(path, &message), LibraryStore::Opening::Created);
+            QCOMPARE(store.schemaVersion(), LibraryStore::kSchemaVersion);
+            QVERIFY2(store.put(tracks, &reason), qPrintable(reason));
+            QVERIFY2(store.notePlayed(tracks[1].track.key, 1767312000000, &reason),
+                     qPrintable(reason));
+            QVERIFY(store.notePlayed(tracks[1].track.key, 1767312300000, &reason));
+            tracks[1].track.title = QStringLiteral("月亮代表我的心"); // read again from its tag
+            QVERIFY(store.put({tracks[1]}, &reason));
+        }
+        LibraryStore again(QStringLiteral("again"));
+        QCOMPARE(again.open(path, &message), LibraryStore::Opening::Opened);
+        const std::vector<LibraryTrack> back = again.tracks();
+        QCOMPARE(back.size(), size_t(3));
+        QCOMPARE(back[0].track.title, QStringLiteral("'); DROP TABLE tracks; --"));
+        QCOMPARE(back[1].track.span.path, legacy);
+        QCOMPARE(back[1].track.key, legacy);
+        QCOMPARE(back[1].track.title, QStringLiteral("月亮代表我的心"));
+        QCOMPARE(back[1].playCount, 2);
+        QCOMPARE(back[1].lastPlayedMs, qint64(1767312300000));
+        QCOMPARE(back[2].track.key, cueTrackKey(QStringLiteral("/music/image.flac"), 2));
+        QCOMPARE(back[2].track.span, tracks[2].track.span);
+        QVERIFY(back[2].track.isCueTrack());
+        QCOMPARE(back[0].track.loudness.trackGain, std::optional<double>(-6.5));
+        QCOMPARE(back[0].track.loudness.albumGain, std::nullopt);
+        QCOMPARE(back[0].track.lyricsFiles, tracks[0].track.lyricsFiles);
+        QCOMPARE(back[0].modifiedNs, tracks[0].modifiedNs);
+        QVERIFY(again.remove({tracks[0].track.key}, &reason));
+        QCOMPARE(again.tracks().size(), size_t(2));
+        QVERIFY(!again.trackOfKey(tracks[0].track.key));
+        // Written ahead, as WAL does: the journal mode is the file's own.
+        QSqlQuery mode(QSqlDatabase::database(QStringLiteral("again")));
+        QVERIFY(mode.exec(QStringLiteral("PRAGMA journal_mode")) && mode.next());
+        QCOMPARE(mode.value(0).toString(), QStringLiteral("wal"));
+    }
+
+    // Each older version is brought up to this one where it stands: so far
+    // the one before any table (a file another start made and left empty).
+    void anOlderLibraryIsMigrated()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("library.sqlite"));
+        {
+            QSqlDatabase old =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
+            old.setDatabaseName(path);
+            QVERIFY(old.open());
+            QVERIFY(QSqlQuery(old).exec(QStringLiteral("CREATE TABLE notes (text TEXT)")));
+            old.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("old"));
+        LibraryStore store;
+        QString message;
+        QCOMPARE(store.open(path, &message), LibraryStore::Opening::Opened);
+        QCOMPARE(store.schemaVersion(), LibraryStore::kSchemaVersion);
+        QString reason;
+        QVERIFY2(store.put({stored(QStringLiteral("/music/a.mp3"), QStringLiteral("A"))}, &reason),
+                 qPrintable(reason));
+        QCOMPARE(store.tracks().size(), size_t(1));
+    }
+
+    // A database that is damaged or newer is moved aside, said, and made
+    // anew; the play counts come back from the backup.
+    void aDamagedLibraryIsMovedAsideAndRebuilt_data()
+    {
+        QTest::addColumn<QByteArray>("damage"); // "truncate", "garbage" or "newer"
+        QTest::newRow("truncated") << QByteArray("truncate");
+        QTest::newRow("garbage") << QByteArray("garbage");
+        QTest::newRow("written by a newer Orvel") << QByteArray("newer");
+    }
+    void aDamagedLibraryIsMovedAsideAndRebuilt()
+    {
+        QFETCH(QByteArray, damage);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("library.sqlite"));
+        QString message;
+        QString reason;
+        const LibraryTrack track = stored(QStringLiteral("/music/a.mp3"), QStringLiteral("A"));
+        {
+            LibraryStore store;
+            QCOMPARE(store.open(path, &message), LibraryStore::Opening::Created);
+            QVERIFY(store.put({track}, &reason));
+            QVERIFY(store.notePlayed(track.track.key, 1767312000000, &reason));
+            QVERIFY2(store.backUp(&reason), qPrintable(reason));
+            QVERIFY(QFileInfo::exists(store.backupPath()));
+            QVERIFY(!QFileInfo::exists(store.backupPath() + QStringLiteral(".writing")));
+            if (damage == "newer")
+                QVERIFY(QSqlQuery(QSqlDatabase::database(QStringLiteral("library")))
+                            .exec(QStringLiteral("PRAGMA user_version=99")));
+        }
+        if (damage != "newer") {
+            QFile::remove(path + QStringLiteral("-wal"));
+            QFile::remove(path + QStringLiteral("-shm"));
+            QByteArray bytes = read(path);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(damage == "truncate" ? bytes.left(bytes.size() / 2 + 100)
+                                            : QByteArray("this is no database\n").repeated(100));
+            file.close();
+        }
+        LibraryStore store;
+        QCOMPARE(store.open(path, &message), LibraryStore::Opening::Rebuilt);
+        QVERIFY2(message.contains(QStringLiteral("moved aside")), qPrintable(message));
+        const QStringList aside =
+            QDir(dir.path()).entryList({QStringLiteral("library.sqlite.damaged-*")}, QDir::Files);
+        QVERIFY2(!aside.isEmpty(), qPrintable(QDir(dir.path()).entryList().join(u' ')));
+        QCOMPARE(store.schemaVersion(), LibraryStore::kSchemaVersion);
+        QVERIFY(store.tracks().empty());
+        // Built again from the folders: the counts come back from the backup.
+        LibraryTrack found = track;
+        found.playCount = 0;
+        QVERIFY(store.put({found}, &reason));
+        QVERIFY2(store.takeUserDataFrom(store.backupPath(), &reason), qPrintable(reason));
+        QCOMPARE(store.trackOfKey(track.track.key)->playCount, 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLibraryStore)
+#include "tst_librarystore.moc"
