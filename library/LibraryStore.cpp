@@ -425,6 +425,37 @@ std::optional<LibraryTrack> LibraryStore::trackOfKey(const QString& key) const
     return trackFrom(query);
 }
 
+bool LibraryStore::takeUserData(const QString& fromKey, const QString& toKey, QString* reason)
+{
+    QSqlDatabase database = QSqlDatabase::database(connection_);
+    if (!database.transaction()) {
+        *reason = database.lastError().text();
+        return false;
+    }
+    const auto [fromPath, fromPlace] = keyParts(fromKey);
+    const auto [toPath, toPlace] = keyParts(toKey);
+    QSqlQuery take(database);
+    take.prepare(QStringLiteral(
+        "UPDATE tracks SET (play_count, last_played, added) = "
+        "(SELECT play_count, last_played, added FROM tracks WHERE path = ? AND place = ?) "
+        "WHERE path = ? AND place = ? AND EXISTS "
+        "(SELECT 1 FROM tracks WHERE path = ? AND place = ?)"));
+    const QVariantList values{fromPath, fromPlace, toPath, toPlace, fromPath, fromPlace};
+    for (int i = 0; i < values.size(); ++i)
+        take.bindValue(i, values[i]);
+    QSqlQuery drop(database);
+    drop.prepare(QStringLiteral("DELETE FROM tracks WHERE path = ? AND place = ?"));
+    drop.bindValue(0, fromPath);
+    drop.bindValue(1, fromPlace);
+    if (!run(take, reason) || !run(drop, reason) || !database.commit()) {
+        if (reason->isEmpty())
+            *reason = database.lastError().text();
+        database.rollback();
+        return false;
+    }
+    return true;
+}
+
 bool LibraryStore::notePlayed(const QString& key, qint64 atMs, QString* reason)
 {
     QSqlQuery query(QSqlDatabase::database(connection_));

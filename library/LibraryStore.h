@@ -57,6 +57,9 @@ public:
     bool remove(const QStringList& keys, QString* reason);
     std::vector<LibraryTrack> tracks() const;
     std::optional<LibraryTrack> trackOfKey(const QString& key) const;
+    // A file moved or renamed: the track under the new key takes the old
+    // one's play count, last play and date added, and the old one goes.
+    bool takeUserData(const QString& fromKey, const QString& toKey, QString* reason);
     // Counts a play of the track at the moment given.
     bool notePlayed(const QString& key, qint64 atMs, QString* reason);
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "library/LibraryScan.h"
 #include "library/LibraryStore.h"
 
 #include "base/LocalPath.h"
@@ -94,6 +95,71 @@ private slots:
         QSqlQuery mode(QSqlDatabase::database(QStringLiteral("again")));
         QVERIFY(mode.exec(QStringLiteral("PRAGMA journal_mode")) && mode.next());
         QCOMPARE(mode.value(0).toString(), QStringLiteral("wal"));
+    }
+
+    // A library folder scanned, then scanned again as a later start does:
+    // only what changed is read; a renamed file keeps its play count; a
+    // removed one is gone; a loop of links ends; an unplugged folder is no
+    // loss.
+    void aLibraryFolderScannedAgainReadsWhatChanged()
+    {
+        QTemporaryDir music;
+        QVERIFY(QDir(music.path()).mkpath(QStringLiteral("Artist/Album/CD1")));
+        QVERIFY(QDir(music.path()).mkpath(QStringLiteral("Artist/Album/CD2")));
+        const QString one = music.filePath(QStringLiteral("Artist/Album/CD1/01 One.mp3"));
+        const QString two = music.filePath(QStringLiteral("Artist/Album/CD2/01 Two.mp3"));
+        const QString top = music.filePath(QStringLiteral("Top.mp3"));
+        for (const QString& path : {one, two, top})
+            QVERIFY(QFile::copy(QStringLiteral(ORVEL_TEST_DATA "/cbr.mp3"), path));
+        QVERIFY(QFile::link(music.path(), music.filePath(QStringLiteral("Artist/back"))));
+        LibraryScanResult first = scanLibraryFolder(music.path(), {});
+        QCOMPARE(first.files, 3);
+        QCOMPARE(first.read, 3);
+        QVERIFY(first.gone.isEmpty());
+        QVERIFY(first.found[0].track.lengthMs > 0);
+
+        QTemporaryDir dir;
+        LibraryStore store;
+        QString message;
+        QString reason;
+        QCOMPARE(store.open(dir.filePath(QStringLiteral("library.sqlite")), &message),
+                 LibraryStore::Opening::Created);
+        QVERIFY(store.put(first.found, &reason));
+        QVERIFY(store.notePlayed(two, 1767312000000, &reason));
+        const auto knownOf = [&store] {
+            QHash<QString, KnownFile> known;
+            for (const LibraryTrack& stored : store.tracks())
+                known.insert(stored.track.key, {stored.size, stored.modifiedNs, stored.inode});
+            return known;
+        };
+        QCOMPARE(scanLibraryFolder(music.path(), knownOf()).read, 0);
+
+        QFile grown(one);
+        QVERIFY(grown.open(QIODevice::Append));
+        grown.write(QByteArray(417, '\0'));
+        grown.close();
+        const QString renamed =
+            music.filePath(QStringLiteral("Artist/Album/CD2/01 Two (live).mp3"));
+        QVERIFY(QFile::rename(two, renamed));
+        QVERIFY(QFile::remove(top));
+        const LibraryScanResult again = scanLibraryFolder(music.path(), knownOf());
+        QCOMPARE(again.files, 2);
+        QCOMPARE(again.read, 2); // the grown one and the renamed one
+        QCOMPARE(again.gone, QStringList{top});
+        QCOMPARE(again.moved.size(), size_t(1));
+        QCOMPARE(again.moved[0].first, two);
+        QCOMPARE(again.moved[0].second, renamed);
+        QVERIFY(store.put(again.found, &reason));
+        QVERIFY2(store.takeUserData(two, renamed, &reason), qPrintable(reason));
+        QVERIFY(store.remove(again.gone, &reason));
+        QCOMPARE(store.trackOfKey(renamed)->playCount, 1);
+        QVERIFY(!store.trackOfKey(two));
+        QCOMPARE(store.tracks().size(), size_t(2));
+
+        const LibraryScanResult unplugged =
+            scanLibraryFolder(music.filePath(QStringLiteral("not mounted")), knownOf());
+        QVERIFY(unplugged.folderMissing);
+        QVERIFY(unplugged.gone.isEmpty());
     }
 
     // Each older version is brought up to this one where it stands: so far
