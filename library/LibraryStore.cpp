@@ -2,12 +2,15 @@
 #include "LibraryStore.h"
 
 #include "base/LocalPath.h"
+#include "base/PathText.h"
+#include "playlist/TrackFilter.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -16,6 +19,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 namespace
 {
@@ -24,35 +28,88 @@ QString words(const char* text)
     return QCoreApplication::translate("LibraryStore", text);
 }
 
-// Each step takes the schema from its place in the list to the next version.
-const std::vector<std::vector<const char*>> kMigrations = {
-    // 0 to 1: the tracks, with the user's own data beside their record.
-    {"CREATE TABLE tracks ("
-     " id INTEGER PRIMARY KEY,"
-     " path BLOB NOT NULL,"
-     " place INTEGER NOT NULL DEFAULT 0,"
-     " first_frame INTEGER NOT NULL DEFAULT 0,"
-     " end_frame INTEGER NOT NULL DEFAULT -1,"
-     " units INTEGER NOT NULL DEFAULT 0,"
-     " from_sheet INTEGER NOT NULL DEFAULT 0,"
-     " size INTEGER NOT NULL DEFAULT -1,"
-     " modified_ns INTEGER NOT NULL DEFAULT 0,"
-     " device INTEGER NOT NULL DEFAULT 0,"
-     " inode INTEGER NOT NULL DEFAULT 0,"
-     " available INTEGER NOT NULL DEFAULT 1,"
-     " title TEXT, tag_title TEXT, artist TEXT, album_artist TEXT, album TEXT, genre TEXT,"
-     " number INTEGER NOT NULL DEFAULT 0,"
-     " disc INTEGER NOT NULL DEFAULT 0,"
-     " year INTEGER NOT NULL DEFAULT 0,"
-     " length_ms INTEGER NOT NULL DEFAULT -1,"
-     " track_gain REAL, track_peak REAL, album_gain REAL, album_peak REAL,"
-     " lyrics_files BLOB,"
-     " play_count INTEGER NOT NULL DEFAULT 0,"
-     " last_played INTEGER NOT NULL DEFAULT 0,"
-     " added INTEGER NOT NULL DEFAULT 0,"
-     " UNIQUE (path, place))",
-     "CREATE INDEX tracks_by_file ON tracks (inode, size)"},
+// The v1 tracks table, with the user's own data beside their record.
+const char* const kTracksTable =
+    "CREATE TABLE tracks ("
+    " id INTEGER PRIMARY KEY,"
+    " path BLOB NOT NULL,"
+    " place INTEGER NOT NULL DEFAULT 0,"
+    " first_frame INTEGER NOT NULL DEFAULT 0,"
+    " end_frame INTEGER NOT NULL DEFAULT -1,"
+    " units INTEGER NOT NULL DEFAULT 0,"
+    " from_sheet INTEGER NOT NULL DEFAULT 0,"
+    " size INTEGER NOT NULL DEFAULT -1,"
+    " modified_ns INTEGER NOT NULL DEFAULT 0,"
+    " device INTEGER NOT NULL DEFAULT 0,"
+    " inode INTEGER NOT NULL DEFAULT 0,"
+    " available INTEGER NOT NULL DEFAULT 1,"
+    " title TEXT, tag_title TEXT, artist TEXT, album_artist TEXT, album TEXT, genre TEXT,"
+    " number INTEGER NOT NULL DEFAULT 0,"
+    " disc INTEGER NOT NULL DEFAULT 0,"
+    " year INTEGER NOT NULL DEFAULT 0,"
+    " length_ms INTEGER NOT NULL DEFAULT -1,"
+    " track_gain REAL, track_peak REAL, album_gain REAL, album_peak REAL,"
+    " lyrics_files BLOB,"
+    " play_count INTEGER NOT NULL DEFAULT 0,"
+    " last_played INTEGER NOT NULL DEFAULT 0,"
+    " added INTEGER NOT NULL DEFAULT 0,"
+    " UNIQUE (path, place))";
+
+// What the search looks in, folded as the track filter folds: the names
+// (a row a track, by its id) and the lyric lines (a row a line). The
+// trigram tokenizer finds any part of three characters or more, which is
+// what Chinese, Japanese and Korean, written without spaces, need.
+const char* const kSearchTables[] = {
+    "CREATE VIRTUAL TABLE names USING fts5(title, artist, album, file, tokenize='trigram')",
+    "CREATE TABLE lyric_lines (id INTEGER PRIMARY KEY, track INTEGER NOT NULL,"
+    " ms INTEGER NOT NULL, text TEXT NOT NULL)",
+    "CREATE INDEX lyric_lines_by_track ON lyric_lines (track)",
+    "CREATE VIRTUAL TABLE lyric_words USING fts5(text, tokenize='trigram')",
 };
+
+bool runText(const QSqlDatabase& database, const QString& text, QString* reason);
+bool indexNames(const QSqlDatabase& database, qint64 id, const Track& track, QString* reason);
+
+// Each step takes the schema from its place in the list to the next version.
+using Migration = std::function<bool(QSqlDatabase&, QString*)>;
+const std::vector<Migration>& migrations()
+{
+    static const std::vector<Migration> steps = {
+        // 0 to 1: the tracks.
+        [](QSqlDatabase& database, QString* reason) {
+            return runText(database, QString::fromLatin1(kTracksTable), reason) &&
+                   runText(database,
+                           QStringLiteral("CREATE INDEX tracks_by_file ON tracks (inode, size)"),
+                           reason);
+        },
+        // 1 to 2: the search, filled from the tracks there are.
+        [](QSqlDatabase& database, QString* reason) {
+            for (const char* statement : kSearchTables) {
+                if (!runText(database, QString::fromLatin1(statement), reason))
+                    return false;
+            }
+            QSqlQuery rows(database);
+            if (!rows.exec(QStringLiteral("SELECT id, path, title, tag_title, artist, "
+                                          "album_artist, album FROM tracks"))) {
+                *reason = rows.lastError().text();
+                return false;
+            }
+            while (rows.next()) {
+                Track track;
+                track.span.path = pathFromBytes(rows.value(1).toByteArray());
+                track.title = rows.value(2).toString();
+                track.tagTitle = rows.value(3).toString();
+                track.artist = rows.value(4).toString();
+                track.albumArtist = rows.value(5).toString();
+                track.album = rows.value(6).toString();
+                if (!indexNames(database, rows.value(0).toLongLong(), track, reason))
+                    return false;
+            }
+            return true;
+        },
+    };
+    return steps;
+}
 
 // A key (see Track::key) as the table holds it: the file's bytes and the
 // track's place in its cue sheet (0: the whole file).
@@ -176,6 +233,44 @@ bool isSound(const QSqlDatabase& database, QString* why)
     }
     return true;
 }
+bool indexNames(const QSqlDatabase& database, qint64 id, const Track& track, QString* reason)
+{
+    QSqlQuery drop(database);
+    drop.prepare(QStringLiteral("DELETE FROM names WHERE rowid = ?"));
+    drop.bindValue(0, id);
+    QSqlQuery put(database);
+    put.prepare(QStringLiteral(
+        "INSERT INTO names (rowid, title, artist, album, file) VALUES (?, ?, ?, ?, ?)"));
+    put.bindValue(0, id);
+    put.bindValue(1, searchFolded(track.listTitle()));
+    put.bindValue(2, searchFolded(track.artist + u'\n' + track.albumArtist));
+    put.bindValue(3, searchFolded(track.album));
+    put.bindValue(4, searchFolded(readablePath(fileNamePart(track.span.path))));
+    return run(drop, reason) && run(put, reason);
+}
+
+// The words of a search as the full-text index reads them: each one a
+// quoted string (any quote in it doubled), so that nothing typed is taken
+// for the index's own syntax. Words shorter than three characters have no
+// trigram to look up: they are matched row by row.
+QString indexQuery(const QStringList& words)
+{
+    QStringList quoted;
+    for (const QString& word : words) {
+        if (word.size() >= 3)
+            quoted << u'"' + QString(word).replace(u'"', QStringLiteral("\"\"")) + u'"';
+    }
+    return quoted.join(QStringLiteral(" AND "));
+}
+
+QString likePattern(const QString& word)
+{
+    QString escaped = word;
+    escaped.replace(u'\\', QStringLiteral("\\\\"))
+        .replace(u'%', QStringLiteral("\\%"))
+        .replace(u'_', QStringLiteral("\\_"));
+    return u'%' + escaped + u'%';
+}
 } // namespace
 
 LibraryStore::LibraryStore(const QString& connectionName) : connection_(connectionName) {}
@@ -208,7 +303,7 @@ bool LibraryStore::openFile(const QString& path, QString* reason)
     return true;
 }
 
-LibraryStore::Opening LibraryStore::open(const QString& path, QString* message)
+LibraryStore::Opening LibraryStore::open(const QString& path, QString* message, int upTo)
 {
     path_ = path;
     QString reason;
@@ -249,7 +344,7 @@ LibraryStore::Opening LibraryStore::open(const QString& path, QString* message)
     const QSqlDatabase database = QSqlDatabase::database(connection_);
     if (!runText(database, QStringLiteral("PRAGMA journal_mode=WAL"), &reason) ||
         !runText(database, QStringLiteral("PRAGMA foreign_keys=ON"), &reason) ||
-        !migrate(&reason)) {
+        !migrate(upTo, &reason)) {
         *message = words("The library \"%1\" cannot be used: %2").arg(path, reason);
         close();
         return Opening::Failed;
@@ -265,27 +360,25 @@ int LibraryStore::schemaVersion() const
                : -1;
 }
 
-bool LibraryStore::migrate(QString* reason)
+bool LibraryStore::migrate(int upTo, QString* reason)
 {
     const int from = schemaVersion();
     if (from < 0) {
         *reason = words("its version cannot be read");
         return false;
     }
-    if (from == kSchemaVersion)
+    if (from >= upTo)
         return true;
     // A copy first: the user's own data must survive a migration that fails.
     if (from > 0 && !backUp(reason))
         return false;
     QSqlDatabase database = QSqlDatabase::database(connection_);
-    for (int version = from; version < kSchemaVersion; ++version) {
+    for (int version = from; version < upTo; ++version) {
         if (!database.transaction()) {
             *reason = database.lastError().text();
             return false;
         }
-        bool done = true;
-        for (const char* statement : kMigrations[size_t(version)])
-            done = done && runText(database, QString::fromLatin1(statement), reason);
+        bool done = migrations()[size_t(version)](database, reason);
         // PRAGMA takes no bound value: the version is a number of ours.
         done = done &&
                runText(database, QStringLiteral("PRAGMA user_version=%1").arg(version + 1), reason);
@@ -361,7 +454,12 @@ bool LibraryStore::put(const std::vector<LibraryTrack>& tracks, QString* reason)
         };
         for (int i = 0; i < values.size(); ++i)
             query.bindValue(i, values[i]);
-        if (!run(query, reason)) {
+        QSqlQuery id(database);
+        id.prepare(QStringLiteral("SELECT id FROM tracks WHERE path = ? AND place = ?"));
+        id.bindValue(0, path);
+        id.bindValue(1, place);
+        if (!run(query, reason) || !run(id, reason) || !id.next() ||
+            !indexNames(database, id.value(0).toLongLong(), track, reason)) {
             database.rollback();
             return false;
         }
@@ -382,7 +480,7 @@ bool LibraryStore::remove(const QStringList& keys, QString* reason)
         return false;
     }
     QSqlQuery query(database);
-    query.prepare(QStringLiteral("DELETE FROM tracks WHERE path = ? AND place = ?"));
+    query.prepare(QStringLiteral("DELETE FROM tracks WHERE path = ? AND place = ? RETURNING id"));
     for (const QString& key : keys) {
         const auto [path, place] = keyParts(key);
         query.bindValue(0, path);
@@ -390,6 +488,13 @@ bool LibraryStore::remove(const QStringList& keys, QString* reason)
         if (!run(query, reason)) {
             database.rollback();
             return false;
+        }
+        while (query.next()) {
+            const qint64 id = query.value(0).toLongLong();
+            if (!dropSearchOf(id, reason)) {
+                database.rollback();
+                return false;
+            }
         }
     }
     if (!database.commit()) {
@@ -454,6 +559,171 @@ bool LibraryStore::takeUserData(const QString& fromKey, const QString& toKey, QS
         return false;
     }
     return true;
+}
+
+bool LibraryStore::dropSearchOf(qint64 id, QString* reason)
+{
+    const QSqlDatabase database = QSqlDatabase::database(connection_);
+    for (const char* statement :
+         {"DELETE FROM names WHERE rowid = ?",
+          "DELETE FROM lyric_words WHERE rowid IN (SELECT id FROM lyric_lines WHERE track = ?)",
+          "DELETE FROM lyric_lines WHERE track = ?"}) {
+        QSqlQuery drop(database);
+        drop.prepare(QString::fromLatin1(statement));
+        drop.bindValue(0, id);
+        if (!run(drop, reason))
+            return false;
+    }
+    return true;
+}
+
+bool LibraryStore::setLyrics(const QString& key, const std::vector<LibraryLyricLine>& lines,
+                             QString* reason)
+{
+    QSqlDatabase database = QSqlDatabase::database(connection_);
+    if (!database.transaction()) {
+        *reason = database.lastError().text();
+        return false;
+    }
+    const auto [path, place] = keyParts(key);
+    QSqlQuery id(database);
+    id.prepare(QStringLiteral("SELECT id FROM tracks WHERE path = ? AND place = ?"));
+    id.bindValue(0, path);
+    id.bindValue(1, place);
+    bool done = run(id, reason) && id.next();
+    const qint64 track = done ? id.value(0).toLongLong() : -1;
+    for (const char* statement :
+         {"DELETE FROM lyric_words WHERE rowid IN (SELECT id FROM lyric_lines WHERE track = ?)",
+          "DELETE FROM lyric_lines WHERE track = ?"}) {
+        QSqlQuery drop(database);
+        drop.prepare(QString::fromLatin1(statement));
+        drop.bindValue(0, track);
+        done = done && run(drop, reason);
+    }
+    QSqlQuery line(database);
+    line.prepare(QStringLiteral("INSERT INTO lyric_lines (track, ms, text) VALUES (?, ?, ?)"));
+    QSqlQuery words(database);
+    words.prepare(QStringLiteral("INSERT INTO lyric_words (rowid, text) VALUES (?, ?)"));
+    for (const LibraryLyricLine& each : lines) {
+        if (!done || each.text.trimmed().isEmpty())
+            continue;
+        line.bindValue(0, track);
+        line.bindValue(1, each.ms);
+        line.bindValue(2, each.text);
+        done = run(line, reason);
+        words.bindValue(0, line.lastInsertId());
+        words.bindValue(1, searchFolded(each.text));
+        done = done && run(words, reason);
+    }
+    if (!done || !database.commit()) {
+        if (done)
+            *reason = database.lastError().text();
+        else if (reason->isEmpty())
+            *reason = ::words("no such track");
+        database.rollback();
+        return false;
+    }
+    return true;
+}
+
+std::vector<LibrarySearchHit> LibraryStore::search(const QString& typed, int limit) const
+{
+    std::vector<LibrarySearchHit> hits;
+    const QStringList typedWords = searchFolded(typed).split(u' ', Qt::SkipEmptyParts);
+    if (typedWords.isEmpty())
+        return hits;
+    const QString matched = indexQuery(typedWords);
+    QStringList shortWords;
+    for (const QString& word : typedWords) {
+        if (word.size() < 3)
+            shortWords << word;
+    }
+    const QSqlDatabase database = QSqlDatabase::database(connection_);
+    const auto keyOf = [](const QSqlQuery& row) {
+        const QString path = pathFromBytes(row.value(0).toByteArray());
+        const int place = row.value(1).toInt();
+        return place > 0 ? cueTrackKey(path, place) : wholeFileKey(path);
+    };
+
+    // The names: each track once, ranked by the best field that holds every word.
+    QString where = matched.isEmpty() ? QStringLiteral("1") : QStringLiteral("names MATCH ?");
+    for (qsizetype i = 0; i < shortWords.size(); ++i)
+        where += QStringLiteral(" AND (n.title LIKE ? ESCAPE '\\' OR n.artist LIKE ? ESCAPE '\\'"
+                                " OR n.album LIKE ? ESCAPE '\\' OR n.file LIKE ? ESCAPE '\\')");
+    QSqlQuery names(database);
+    names.setForwardOnly(true);
+    names.prepare(QStringLiteral("SELECT t.path, t.place, n.title, n.artist, n.album, n.file "
+                                 "FROM names AS n JOIN tracks AS t ON t.id = n.rowid WHERE %1 "
+                                 "LIMIT ?")
+                      .arg(where));
+    int bound = 0;
+    if (!matched.isEmpty())
+        names.bindValue(bound++, matched);
+    for (const QString& word : std::as_const(shortWords)) {
+        for (int column = 0; column < 4; ++column)
+            names.bindValue(bound++, likePattern(word));
+    }
+    names.bindValue(bound, limit);
+    std::vector<std::vector<LibrarySearchHit>> byField(5);
+    if (names.exec()) {
+        while (names.next()) {
+            LibrarySearchHit hit;
+            hit.key = keyOf(names);
+            hit.field = LibraryField::FileName;
+            for (int column = 0; column < 4; ++column) {
+                const QString field = names.value(2 + column).toString();
+                if (std::all_of(typedWords.begin(), typedWords.end(),
+                                [&](const QString& word) { return field.contains(word); })) {
+                    hit.field = LibraryField(column);
+                    break;
+                }
+            }
+            byField[size_t(hit.field)].push_back(std::move(hit));
+        }
+    }
+
+    // The lyric lines: a line that holds every word; a track once, by its first such line.
+    QString lineWhere =
+        matched.isEmpty() ? QStringLiteral("1") : QStringLiteral("lyric_words MATCH ?");
+    for (qsizetype i = 0; i < shortWords.size(); ++i)
+        lineWhere += QStringLiteral(" AND w.text LIKE ? ESCAPE '\\'");
+    QSqlQuery lines(database);
+    lines.setForwardOnly(true);
+    lines.prepare(QStringLiteral("SELECT t.path, t.place, l.ms, l.text FROM lyric_words AS w "
+                                 "JOIN lyric_lines AS l ON l.id = w.rowid "
+                                 "JOIN tracks AS t ON t.id = l.track WHERE %1 "
+                                 "ORDER BY l.track, l.id LIMIT ?")
+                      .arg(lineWhere));
+    bound = 0;
+    if (!matched.isEmpty())
+        lines.bindValue(bound++, matched);
+    for (const QString& word : std::as_const(shortWords))
+        lines.bindValue(bound++, likePattern(word));
+    lines.bindValue(bound, limit);
+    QSet<QString> named;
+    for (const auto& field : byField) {
+        for (const LibrarySearchHit& hit : field)
+            named.insert(hit.key);
+    }
+    if (lines.exec()) {
+        while (lines.next()) {
+            LibrarySearchHit hit;
+            hit.key = keyOf(lines);
+            if (named.contains(hit.key))
+                continue;
+            named.insert(hit.key);
+            hit.field = LibraryField::Lyrics;
+            hit.line = {lines.value(2).toLongLong(), lines.value(3).toString()};
+            byField[size_t(LibraryField::Lyrics)].push_back(std::move(hit));
+        }
+    }
+    for (auto& field : byField) {
+        for (LibrarySearchHit& hit : field) {
+            if (int(hits.size()) < limit)
+                hits.push_back(std::move(hit));
+        }
+    }
+    return hits;
 }
 
 bool LibraryStore::notePlayed(const QString& key, qint64 atMs, QString* reason)

@@ -24,6 +24,20 @@ struct LibraryTrack {
     qint64 addedMs = 0;
 };
 
+// A line of a track's lyrics, as the search finds it.
+struct LibraryLyricLine {
+    qint64 ms = -1; // -1: plain lyrics, no time
+    QString text;
+};
+
+// A track the search found, and where: the fields in the order they rank.
+enum class LibraryField { Title, Artist, Album, FileName, Lyrics };
+struct LibrarySearchHit {
+    QString key;
+    LibraryField field = LibraryField::Title;
+    LibraryLyricLine line; // for a lyrics match: the line that matched
+};
+
 // The library's database: SQLite through Qt SQL, in WAL mode, with a schema
 // version and its migrations. Every value goes in as a bound parameter; a
 // path goes in as its bytes, so that a name that is not UTF-8 comes back as
@@ -31,7 +45,7 @@ struct LibraryTrack {
 class LibraryStore
 {
 public:
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
     explicit LibraryStore(const QString& connectionName = QStringLiteral("library"));
     ~LibraryStore();
@@ -47,7 +61,9 @@ public:
     // Opens the database at path, or makes it. One that is damaged
     // (truncated, not a database) or was written by a newer Orvel is moved
     // aside beside it, and *message says so and where.
-    Opening open(const QString& path, QString* message);
+    // upTo: the version to bring it to; an older one makes a database as an
+    // older Orvel left it (for the migrations' tests).
+    Opening open(const QString& path, QString* message, int upTo = kSchemaVersion);
     QString path() const { return path_; }
     int schemaVersion() const;
 
@@ -60,6 +76,14 @@ public:
     // A file moved or renamed: the track under the new key takes the old
     // one's play count, last play and date added, and the old one goes.
     bool takeUserData(const QString& fromKey, const QString& toKey, QString* reason);
+    // The lines of a track's lyrics (its file, its tag's, the cached ones),
+    // found by the search.
+    bool setLyrics(const QString& key, const std::vector<LibraryLyricLine>& lines, QString* reason);
+    // The tracks whose names or lyrics hold every word typed (letter case
+    // and accents ignored; a word of three characters or more through the
+    // index, shorter ones by a look at each row), best first: a title match
+    // before an artist's, an album's, a file name's, a lyric line's.
+    std::vector<LibrarySearchHit> search(const QString& typed, int limit = 200) const;
     // Counts a play of the track at the moment given.
     bool notePlayed(const QString& key, qint64 atMs, QString* reason);
 
@@ -73,7 +97,9 @@ public:
 
 private:
     bool openFile(const QString& path, QString* reason);
-    bool migrate(QString* reason);
+    bool migrate(int upTo, QString* reason);
+    // Takes a track out of the search.
+    bool dropSearchOf(qint64 id, QString* reason);
     void close();
 
     QString connection_;

@@ -162,9 +162,90 @@ private slots:
         QVERIFY(unplugged.gone.isEmpty());
     }
 
-    // Each older version is brought up to this one where it stands: so far
-    // the one before any table (a file another start made and left empty).
-    void anOlderLibraryIsMigrated()
+    // One field finds a track by any of its names or a line of its lyrics,
+    // letter case and accents ignored, words of any length (Chinese has no
+    // spaces to cut at), ranked title, artist, album, file name, lyrics; a
+    // lyrics match says its line and time. What is typed is never syntax.
+    void theSearchFindsNamesAndLyricLines()
+    {
+        QTemporaryDir dir;
+        LibraryStore store;
+        QString message;
+        QString reason;
+        QCOMPARE(store.open(dir.filePath(QStringLiteral("library.sqlite")), &message),
+                 LibraryStore::Opening::Created);
+        LibraryTrack sunny = stored(QStringLiteral("/music/03 晴天.mp3"), QStringLiteral("晴天"));
+        LibraryTrack cafe =
+            stored(QStringLiteral("/music/cafe.mp3"), QStringLiteral("Café del Mar"));
+        cafe.track.artist = QStringLiteral("Energy 52");
+        cafe.track.album = QStringLiteral("Sunny Side");
+        LibraryTrack other = stored(QStringLiteral("/music/other.mp3"), QStringLiteral("Sunny"));
+        other.track.artist = QStringLiteral("Boney M.");
+        QVERIFY2(store.put({sunny, cafe, other}, &reason), qPrintable(reason));
+        QVERIFY2(store.setLyrics(sunny.track.key,
+                                 {{12340, QStringLiteral("故事的小黃花")},
+                                  {15000, QStringLiteral("從出生那年就飄著")}},
+                                 &reason),
+                 qPrintable(reason));
+        const auto found = [&](const char* typed) {
+            QStringList keys;
+            for (const LibrarySearchHit& hit : store.search(QString::fromUtf8(typed)))
+                keys << hit.key;
+            return keys;
+        };
+        QCOMPARE(found("CAFE"), QStringList{cafe.track.key});
+        QCOMPARE(found("del mar"), QStringList{cafe.track.key});
+        QCOMPARE(found("晴天"), QStringList{sunny.track.key});   // two characters: no trigram
+        QCOMPARE(found("周杰倫"), QStringList{sunny.track.key}); // its artist
+        // A title before an album: "Sunny" is one's title, the other's album.
+        QCOMPARE(found("sunny"), (QStringList{other.track.key, cafe.track.key}));
+        const std::vector<LibrarySearchHit> sung = store.search(QStringLiteral("小黃花"));
+        QCOMPARE(sung.size(), size_t(1));
+        QCOMPARE(sung[0].key, sunny.track.key);
+        QCOMPARE(sung[0].field, LibraryField::Lyrics);
+        QCOMPARE(sung[0].line.ms, qint64(12340));
+        QCOMPARE(sung[0].line.text, QStringLiteral("故事的小黃花"));
+        for (const char* typed :
+             {"\"); DROP TABLE tracks; --", "title:x OR *", "NEAR(a b)", "100%", "a_b", "\"\"\""})
+            QVERIFY(found(typed).isEmpty());
+        QCOMPARE(store.tracks().size(), size_t(3));
+        QVERIFY(store.remove({sunny.track.key}, &reason));
+        QVERIFY(store.search(QStringLiteral("小黃花")).empty());
+    }
+
+    // Each older version is brought up to this one: a library as version 1
+    // left it (its tracks, no search) is searched after the migration, and
+    // a backup was written before it.
+    void aFirstVersionLibraryIsMigrated()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("library.sqlite"));
+        {
+            LibraryStore old(QStringLiteral("old"));
+            QString message;
+            QCOMPARE(old.open(path, &message, 1), LibraryStore::Opening::Created);
+            QCOMPARE(old.schemaVersion(), 1);
+            QSqlQuery insert(QSqlDatabase::database(QStringLiteral("old")));
+            insert.prepare(QStringLiteral("INSERT INTO tracks (path, title, artist, play_count) "
+                                          "VALUES (?, ?, ?, ?)"));
+            insert.addBindValue(QByteArray("/music/\xe6\x99\xb4\xe5\xa4\xa9.mp3"));
+            insert.addBindValue(QStringLiteral("晴天"));
+            insert.addBindValue(QStringLiteral("周杰倫"));
+            insert.addBindValue(7);
+            QVERIFY(insert.exec());
+        }
+        LibraryStore store;
+        QString message;
+        QCOMPARE(store.open(path, &message), LibraryStore::Opening::Opened);
+        QCOMPARE(store.schemaVersion(), LibraryStore::kSchemaVersion);
+        QVERIFY(QFileInfo::exists(store.backupPath()));
+        const std::vector<LibrarySearchHit> hits = store.search(QStringLiteral("周杰倫"));
+        QCOMPARE(hits.size(), size_t(1));
+        QCOMPARE(store.trackOfKey(hits[0].key)->playCount, 7);
+    }
+
+    // And the one before any table (a file another start made and left empty).
+    void anEmptyLibraryFileIsMigrated()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("library.sqlite"));
