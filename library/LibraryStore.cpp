@@ -692,7 +692,7 @@ std::vector<LibrarySearchHit> LibraryStore::search(const QString& typed, int lim
     lines.prepare(QStringLiteral("SELECT t.path, t.place, l.ms, l.text FROM lyric_words AS w "
                                  "JOIN lyric_lines AS l ON l.id = w.rowid "
                                  "JOIN tracks AS t ON t.id = l.track WHERE %1 "
-                                 "ORDER BY l.track, l.id LIMIT ?")
+                                 "LIMIT ?")
                       .arg(lineWhere));
     bound = 0;
     if (!matched.isEmpty())
