@@ -22,6 +22,11 @@ qsizetype extensionStart(const QString& path)
 }
 } // namespace
 
+QString folderPart(const QString& path)
+{
+    return path.left(path.size() - fileNamePart(path).size());
+}
+
 QString fileNamePart(const QString& path)
 {
     return path.mid(lastSeparator(path) + 1);

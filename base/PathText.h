@@ -5,6 +5,8 @@
 
 // Text after the last path separator ("/" here; the whole text when there is none).
 QString fileNamePart(const QString& path);
+// The folder part: path less its file name part (ending in its separator).
+QString folderPart(const QString& path);
 
 // The text from the last "." of the file name part, or empty when it has none.
 QString fileExtension(const QString& path);

@@ -75,6 +75,21 @@ inline QString cueTrackKey(const QString& path, int place)
 {
     return path + QChar(0) + QString::number(place);
 }
+// The key of a file's track at place in its cue sheet (0: the whole file).
+inline QString trackKey(const QString& path, int place)
+{
+    return place > 0 ? cueTrackKey(path, place) : wholeFileKey(path);
+}
+// A key taken apart: the file and the track's place in its sheet (0: the whole file).
+struct TrackKeyParts {
+    QString path;
+    int place = 0;
+};
+inline TrackKeyParts trackKeyParts(const QString& key)
+{
+    const qsizetype nul = key.indexOf(QChar(0));
+    return nul < 0 ? TrackKeyParts{key, 0} : TrackKeyParts{key.left(nul), key.mid(nul + 1).toInt()};
+}
 
 // A cue sheet an album image carries inside: the text of its CUESHEET tag,
 // else (a FLAC file's CUESHEET block) each track's first sample, no names.

@@ -26,12 +26,6 @@ QString withSlash(const QString& folder)
     return folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
-QString pathOfKey(const QString& key)
-{
-    const qsizetype nul = key.indexOf(QChar(0));
-    return nul < 0 ? key : key.left(nul);
-}
-
 // The track's names from its file's tag (a cue sheet's track has the
 // sheet's) and its length from its decoder.
 void readTrack(LibraryTrack& stored)
@@ -133,10 +127,10 @@ LibraryScanResult scanLibraryFolder(const QString& folder, const QHash<QString, 
             newByFile.insert({found.inode, found.size}, i);
     }
     for (auto it = known.constBegin(); it != known.constEnd(); ++it) {
-        if (!pathOfKey(it.key()).startsWith(prefix) || state.present.contains(it.key()))
+        if (!trackKeyParts(it.key()).path.startsWith(prefix) || state.present.contains(it.key()))
             continue;
         const auto moved = newByFile.constFind({it->inode, it->size});
-        if (!it.key().contains(QChar(0)) && moved != newByFile.constEnd())
+        if (trackKeyParts(it.key()).place == 0 && moved != newByFile.constEnd())
             state.result.moved.push_back({it.key(), state.result.found[*moved].track.key});
         else
             state.result.gone << it.key();

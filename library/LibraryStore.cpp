@@ -115,10 +115,8 @@ const std::vector<Migration>& migrations()
 // track's place in its cue sheet (0: the whole file).
 std::pair<QByteArray, int> keyParts(const QString& key)
 {
-    const qsizetype nul = key.indexOf(QChar(0));
-    if (nul < 0)
-        return {pathBytes(key), 0};
-    return {pathBytes(key.left(nul)), key.mid(nul + 1).toInt()};
+    const TrackKeyParts parts = trackKeyParts(key);
+    return {pathBytes(parts.path), parts.place};
 }
 
 QVariant optionalValue(const std::optional<double>& value)
@@ -163,7 +161,7 @@ LibraryTrack trackFrom(const QSqlQuery& row)
     const int place = row.value(1).toInt();
     track.span =
         FileSpan{path, row.value(2).toLongLong(), row.value(3).toLongLong(), row.value(4).toInt()};
-    track.key = place > 0 ? cueTrackKey(path, place) : wholeFileKey(path);
+    track.key = trackKey(path, place);
     track.fromCueSheet = row.value(5).toBool();
     stored.size = row.value(6).toLongLong();
     stored.modifiedNs = row.value(7).toLongLong();
@@ -640,9 +638,7 @@ std::vector<LibrarySearchHit> LibraryStore::search(const QString& typed, int lim
     }
     const QSqlDatabase database = QSqlDatabase::database(connection_);
     const auto keyOf = [](const QSqlQuery& row) {
-        const QString path = pathFromBytes(row.value(0).toByteArray());
-        const int place = row.value(1).toInt();
-        return place > 0 ? cueTrackKey(path, place) : wholeFileKey(path);
+        return trackKey(pathFromBytes(row.value(0).toByteArray()), row.value(1).toInt());
     };
 
     // The names: each track once, ranked by the best field that holds every word.

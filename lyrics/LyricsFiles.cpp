@@ -57,7 +57,7 @@ QString lyricsFileFor(const QString& trackPath)
     const QString name = fileNamePart(base);
     QString otherLrc;
     QString otherTxt;
-    const QString folder = trackPath.left(trackPath.size() - fileNamePart(trackPath).size());
+    const QString folder = folderPart(trackPath);
     for (const QString& entry : namesIn(folder.isEmpty() ? QStringLiteral(".") : folder)) {
         if (entry.size() != name.size() + 4 || !entry.startsWith(name, Qt::CaseInsensitive) ||
             !isRegularFile(folder + entry))

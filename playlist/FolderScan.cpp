@@ -69,7 +69,7 @@ std::vector<Track> tracksOfSheet(const CueSheet& sheet, int file, const QString&
     // In CD frames; the last track runs to the image's end, whatever it is.
     constexpr qint64 kToTheEnd = qint64(1) << 40;
     const std::vector<SampleRange> ranges = trackRanges(sheet, file, kToTheEnd, 75);
-    const QString folder = image.left(image.size() - fileNamePart(image).size());
+    const QString folder = folderPart(image);
     size_t at = 0;
     for (const CueTrack& cue : sheet.tracks) {
         if (cue.file != file)

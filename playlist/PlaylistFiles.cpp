@@ -59,11 +59,6 @@ bool hasScheme(const QString& location)
     return colon > 1;
 }
 
-QString folderOf(const QString& path)
-{
-    return path.left(path.size() - fileNamePart(path).size());
-}
-
 // What a location names on this machine; empty with *why for one it cannot.
 QString pathOf(const QString& location, const QString& folder, bool uriReference, QString* why)
 {
@@ -240,7 +235,7 @@ PlaylistRead readPlaylist(const QString& path)
 PlaylistTracks tracksOfPlaylist(const PlaylistRead& read)
 {
     PlaylistTracks found;
-    const QString folder = folderOf(read.path);
+    const QString folder = folderPart(read.path);
     const bool xspf = endsWith(read.path, ".xspf");
     found.tracks.reserve(read.entries.size());
     for (const PlaylistEntry& entry : read.entries) {
@@ -301,7 +296,7 @@ PlaylistTracks tracksOfPaths(const QStringList& paths)
 
 QByteArray m3u8Text(const std::vector<Track>& tracks, const QString& playlistPath)
 {
-    const QString folder = folderOf(QFileInfo(playlistPath).absoluteFilePath());
+    const QString folder = folderPart(QFileInfo(playlistPath).absoluteFilePath());
     QByteArray text = "#EXTM3U\n";
     QString lastImage;
     for (const Track& track : tracks) {

@@ -329,8 +329,7 @@ QString PlayQueue::albumKey(const Track& track)
     if (!track.album.isEmpty())
         return track.albumArtist + QChar(0) + track.album;
     // No album named: the folder is the album (a disc folder of its own too).
-    return QChar(1) +
-           track.span.path.left(track.span.path.size() - fileNamePart(track.span.path).size());
+    return QChar(1) + folderPart(track.span.path);
 }
 
 void PlayQueue::notePlayed(TrackId id)

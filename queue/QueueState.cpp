@@ -27,18 +27,11 @@ QString words(const char* text)
     return QCoreApplication::translate("QueueState", text);
 }
 
-QString folderOf(const QString& path)
-{
-    return path.left(path.size() - fileNamePart(path).size());
-}
-
 // A key as a line holds it: the cue sheet's place, a space, the file's URL.
 QByteArray keyText(const QString& key)
 {
-    const qsizetype nul = key.indexOf(QChar(0));
-    const QString path = nul < 0 ? key : key.left(nul);
-    const QString place = nul < 0 ? QStringLiteral("0") : key.mid(nul + 1);
-    return place.toUtf8() + ' ' + fileUrlFor(path).toUtf8();
+    const TrackKeyParts parts = trackKeyParts(key);
+    return QByteArray::number(parts.place) + ' ' + fileUrlFor(parts.path).toUtf8();
 }
 
 QString keyFrom(const QByteArray& text)
@@ -49,7 +42,7 @@ QString keyFrom(const QByteArray& text)
     const QString path = pathFromFileUrl(QString::fromUtf8(text.mid(space + 1)));
     if (space < 0 || !ok || path.isEmpty())
         return {};
-    return place > 0 ? cueTrackKey(path, place) : wholeFileKey(path);
+    return trackKey(path, place);
 }
 } // namespace
 
@@ -117,7 +110,7 @@ QueueState parseQueueState(const QByteArray& text, QStringList* skipped)
                 state.tracks.push_back(std::move(track));
                 continue;
             }
-            const QString folder = folderOf(path);
+            const QString folder = folderPart(path);
             auto sheets = sheetsOf.find(folder);
             if (sheets == sheetsOf.end())
                 sheets = sheetsOf.insert(folder, tracksIn(folder).tracks);
