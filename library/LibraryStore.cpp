@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LibraryStore.h"
 
+#include "SearchText.h"
 #include "base/LocalPath.h"
 #include "base/PathText.h"
-#include "playlist/TrackFilter.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -55,16 +55,18 @@ const char* const kTracksTable =
     " added INTEGER NOT NULL DEFAULT 0,"
     " UNIQUE (path, place))";
 
-// What the search looks in, folded as the track filter folds: the names
-// (a row a track, by its id) and the lyric lines (a row a line). The
-// trigram tokenizer finds any part of three characters or more, which is
-// what Chinese, Japanese and Korean, written without spaces, need.
+// What the search looks in, as indexedText writes it: the names (a row a
+// track, by its id) and the lyric lines (a row a line). Words of one and
+// two letters have prefix indexes of their own, so that the first keys
+// typed are looked up, not scanned.
 const char* const kSearchTables[] = {
-    "CREATE VIRTUAL TABLE names USING fts5(title, artist, album, file, tokenize='trigram')",
+    "CREATE VIRTUAL TABLE names USING fts5(title, artist, album, file,"
+    " tokenize='unicode61 remove_diacritics 0', prefix='1 2')",
     "CREATE TABLE lyric_lines (id INTEGER PRIMARY KEY, track INTEGER NOT NULL,"
     " ms INTEGER NOT NULL, text TEXT NOT NULL)",
     "CREATE INDEX lyric_lines_by_track ON lyric_lines (track)",
-    "CREATE VIRTUAL TABLE lyric_words USING fts5(text, tokenize='trigram')",
+    "CREATE VIRTUAL TABLE lyric_words USING fts5(text,"
+    " tokenize='unicode61 remove_diacritics 0', prefix='1 2')",
 };
 
 bool runText(const QSqlDatabase& database, const QString& text, QString* reason);
@@ -240,35 +242,14 @@ bool indexNames(const QSqlDatabase& database, qint64 id, const Track& track, QSt
     put.prepare(QStringLiteral(
         "INSERT INTO names (rowid, title, artist, album, file) VALUES (?, ?, ?, ?, ?)"));
     put.bindValue(0, id);
-    put.bindValue(1, searchFolded(track.listTitle()));
-    put.bindValue(2, searchFolded(track.artist + u'\n' + track.albumArtist));
-    put.bindValue(3, searchFolded(track.album));
-    put.bindValue(4, searchFolded(readablePath(fileNamePart(track.span.path))));
+    put.bindValue(1, indexedText(track.listTitle()));
+    put.bindValue(2, indexedText(track.artist + u'\n' + track.albumArtist));
+    put.bindValue(3, indexedText(track.album));
+    // The name without its extension: "m" should not find every .mp3.
+    put.bindValue(4, indexedText(readablePath(stripExtension(fileNamePart(track.span.path)))));
     return run(drop, reason) && run(put, reason);
 }
 
-// The words of a search as the full-text index reads them: each one a
-// quoted string (any quote in it doubled), so that nothing typed is taken
-// for the index's own syntax. Words shorter than three characters have no
-// trigram to look up: they are matched row by row.
-QString indexQuery(const QStringList& words)
-{
-    QStringList quoted;
-    for (const QString& word : words) {
-        if (word.size() >= 3)
-            quoted << u'"' + QString(word).replace(u'"', QStringLiteral("\"\"")) + u'"';
-    }
-    return quoted.join(QStringLiteral(" AND "));
-}
-
-QString likePattern(const QString& word)
-{
-    QString escaped = word;
-    escaped.replace(u'\\', QStringLiteral("\\\\"))
-        .replace(u'%', QStringLiteral("\\%"))
-        .replace(u'_', QStringLiteral("\\_"));
-    return u'%' + escaped + u'%';
-}
 } // namespace
 
 LibraryStore::LibraryStore(const QString& connectionName) : connection_(connectionName) {}
@@ -610,7 +591,7 @@ bool LibraryStore::setLyrics(const QString& key, const std::vector<LibraryLyricL
         line.bindValue(2, each.text);
         done = run(line, reason);
         words.bindValue(0, line.lastInsertId());
-        words.bindValue(1, searchFolded(each.text));
+        words.bindValue(1, indexedText(each.text));
         done = done && run(words, reason);
     }
     if (!done || !database.commit()) {
@@ -627,96 +608,61 @@ bool LibraryStore::setLyrics(const QString& key, const std::vector<LibraryLyricL
 std::vector<LibrarySearchHit> LibraryStore::search(const QString& typed, int limit) const
 {
     std::vector<LibrarySearchHit> hits;
-    const QStringList typedWords = searchFolded(typed).split(u' ', Qt::SkipEmptyParts);
-    if (typedWords.isEmpty())
+    const QString matched = indexQuery(typed);
+    if (matched.isEmpty() || limit <= 0)
         return hits;
-    const QString matched = indexQuery(typedWords);
-    QStringList shortWords;
-    for (const QString& word : typedWords) {
-        if (word.size() < 3)
-            shortWords << word;
-    }
     const QSqlDatabase database = QSqlDatabase::database(connection_);
     const auto keyOf = [](const QSqlQuery& row) {
         return trackKey(pathFromBytes(row.value(0).toByteArray()), row.value(1).toInt());
     };
+    QSet<QString> found;
 
-    // The names: each track once, ranked by the best field that holds every word.
-    QString where = matched.isEmpty() ? QStringLiteral("1") : QStringLiteral("names MATCH ?");
-    for (qsizetype i = 0; i < shortWords.size(); ++i)
-        where += QStringLiteral(" AND (n.title LIKE ? ESCAPE '\\' OR n.artist LIKE ? ESCAPE '\\'"
-                                " OR n.album LIKE ? ESCAPE '\\' OR n.file LIKE ? ESCAPE '\\')");
-    QSqlQuery names(database);
-    names.setForwardOnly(true);
-    names.prepare(QStringLiteral("SELECT t.path, t.place, n.title, n.artist, n.album, n.file "
-                                 "FROM names AS n JOIN tracks AS t ON t.id = n.rowid WHERE %1 "
-                                 "LIMIT ?")
-                      .arg(where));
-    int bound = 0;
-    if (!matched.isEmpty())
-        names.bindValue(bound++, matched);
-    for (const QString& word : std::as_const(shortWords)) {
-        for (int column = 0; column < 4; ++column)
-            names.bindValue(bound++, likePattern(word));
-    }
-    names.bindValue(bound, limit);
-    std::vector<std::vector<LibrarySearchHit>> byField(5);
-    if (names.exec()) {
-        while (names.next()) {
+    // The names, a field at a time in the order they rank, then the words
+    // across the fields ("artist title"): each track once, by the best.
+    static const char* const kFields[] = {"title", "artist", "album", "file", nullptr};
+    for (int field = 0; field < 5 && int(hits.size()) < limit; ++field) {
+        QSqlQuery names(database);
+        names.setForwardOnly(true);
+        names.prepare(QStringLiteral("SELECT t.path, t.place FROM names AS n "
+                                     "JOIN tracks AS t ON t.id = n.rowid "
+                                     "WHERE names MATCH ? LIMIT ?"));
+        names.bindValue(
+            0, kFields[field]
+                   ? QStringLiteral("{%1} : (%2)").arg(QLatin1String(kFields[field]), matched)
+                   : matched);
+        names.bindValue(1, limit);
+        if (!names.exec())
+            continue;
+        while (names.next() && int(hits.size()) < limit) {
             LibrarySearchHit hit;
             hit.key = keyOf(names);
-            hit.field = LibraryField::FileName;
-            for (int column = 0; column < 4; ++column) {
-                const QString field = names.value(2 + column).toString();
-                if (std::all_of(typedWords.begin(), typedWords.end(),
-                                [&](const QString& word) { return field.contains(word); })) {
-                    hit.field = LibraryField(column);
-                    break;
-                }
-            }
-            byField[size_t(hit.field)].push_back(std::move(hit));
+            if (found.contains(hit.key))
+                continue;
+            found.insert(hit.key);
+            hit.field = LibraryField(field);
+            hits.push_back(std::move(hit));
         }
     }
 
     // The lyric lines: a line that holds every word; a track once, by its first such line.
-    QString lineWhere =
-        matched.isEmpty() ? QStringLiteral("1") : QStringLiteral("lyric_words MATCH ?");
-    for (qsizetype i = 0; i < shortWords.size(); ++i)
-        lineWhere += QStringLiteral(" AND w.text LIKE ? ESCAPE '\\'");
     QSqlQuery lines(database);
     lines.setForwardOnly(true);
     lines.prepare(QStringLiteral("SELECT t.path, t.place, l.ms, l.text FROM lyric_words AS w "
                                  "JOIN lyric_lines AS l ON l.id = w.rowid "
-                                 "JOIN tracks AS t ON t.id = l.track WHERE %1 "
-                                 "LIMIT ?")
-                      .arg(lineWhere));
-    bound = 0;
-    if (!matched.isEmpty())
-        lines.bindValue(bound++, matched);
-    for (const QString& word : std::as_const(shortWords))
-        lines.bindValue(bound++, likePattern(word));
-    lines.bindValue(bound, limit);
-    QSet<QString> named;
-    for (const auto& field : byField) {
-        for (const LibrarySearchHit& hit : field)
-            named.insert(hit.key);
-    }
+                                 "JOIN tracks AS t ON t.id = l.track WHERE lyric_words MATCH ? "
+                                 "LIMIT ?"));
+    lines.bindValue(0, matched);
+    lines.bindValue(1, limit * 4);
     if (lines.exec()) {
-        while (lines.next()) {
+        while (lines.next() && int(hits.size()) < limit) {
             LibrarySearchHit hit;
             hit.key = keyOf(lines);
-            if (named.contains(hit.key))
+            if (found.contains(hit.key))
                 continue;
-            named.insert(hit.key);
+            found.insert(hit.key);
             hit.field = LibraryField::Lyrics;
             hit.line = {lines.value(2).toLongLong(), lines.value(3).toString()};
-            byField[size_t(LibraryField::Lyrics)].push_back(std::move(hit));
-        }
-    }
-    for (auto& field : byField) {
-        for (LibrarySearchHit& hit : field) {
-            if (int(hits.size()) < limit)
-                hits.push_back(std::move(hit));
+            hits.push_back(std::move(hit));
         }
     }
     return hits;

@@ -30,8 +30,9 @@ struct LibraryLyricLine {
     QString text;
 };
 
-// A track the search found, and where: the fields in the order they rank.
-enum class LibraryField { Title, Artist, Album, FileName, Lyrics };
+// A track the search found, and where: the fields in the order they rank
+// (Names: the words are in different fields, as in "artist title").
+enum class LibraryField { Title, Artist, Album, FileName, Names, Lyrics };
 struct LibrarySearchHit {
     QString key;
     LibraryField field = LibraryField::Title;
@@ -80,9 +81,9 @@ public:
     // found by the search.
     bool setLyrics(const QString& key, const std::vector<LibraryLyricLine>& lines, QString* reason);
     // The tracks whose names or lyrics hold every word typed (letter case
-    // and accents ignored; a word of three characters or more through the
-    // index, shorter ones by a look at each row), best first: a title match
-    // before an artist's, an album's, a file name's, a lyric line's.
+    // and accents ignored, words by their start, CJK characters anywhere,
+    // 周杰伦 as 周杰倫), best first: a title match before an artist's, an
+    // album's, a file name's, one across the names, a lyric line's.
     std::vector<LibrarySearchHit> search(const QString& typed, int limit = 200) const;
     // Counts a play of the track at the moment given.
     bool notePlayed(const QString& key, qint64 atMs, QString* reason);

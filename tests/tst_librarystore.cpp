@@ -163,9 +163,11 @@ private slots:
     }
 
     // One field finds a track by any of its names or a line of its lyrics,
-    // letter case and accents ignored, words of any length (Chinese has no
-    // spaces to cut at), ranked title, artist, album, file name, lyrics; a
-    // lyrics match says its line and time. What is typed is never syntax.
+    // letter case and accents ignored, words by their start, Chinese
+    // characters anywhere (they have no spaces to cut at) and in either
+    // script, ranked title, artist, album, file name, across the names,
+    // lyrics; a lyrics match says its line and time. What is typed is never
+    // syntax.
     void theSearchFindsNamesAndLyricLines()
     {
         QTemporaryDir dir;
@@ -195,11 +197,18 @@ private slots:
         };
         QCOMPARE(found("CAFE"), QStringList{cafe.track.key});
         QCOMPARE(found("del mar"), QStringList{cafe.track.key});
-        QCOMPARE(found("晴天"), QStringList{sunny.track.key});   // two characters: no trigram
+        QCOMPARE(found("晴天"), QStringList{sunny.track.key});
+        QCOMPARE(found("天"), QStringList{sunny.track.key});     // inside a word
         QCOMPARE(found("周杰倫"), QStringList{sunny.track.key}); // its artist
+        QCOMPARE(found("周杰伦"), QStringList{sunny.track.key}); // in Simplified characters
+        QCOMPARE(found("M"), (QStringList{cafe.track.key, other.track.key})); // Mar, M.
+        QVERIFY(found("ar").isEmpty()); // words by their start, not their middle
+        const std::vector<LibrarySearchHit> across = store.search(QStringLiteral("energy caf"));
+        QCOMPARE(across.size(), size_t(1));
+        QCOMPARE(across[0].field, LibraryField::Names);
         // A title before an album: "Sunny" is one's title, the other's album.
         QCOMPARE(found("sunny"), (QStringList{other.track.key, cafe.track.key}));
-        const std::vector<LibrarySearchHit> sung = store.search(QStringLiteral("小黃花"));
+        const std::vector<LibrarySearchHit> sung = store.search(QStringLiteral("小黄花"));
         QCOMPARE(sung.size(), size_t(1));
         QCOMPARE(sung[0].key, sunny.track.key);
         QCOMPARE(sung[0].field, LibraryField::Lyrics);
