@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHashFunctions>
 #include <QString>
 #include <QStringList>
 
@@ -50,6 +51,10 @@ struct FolderIdentity {
     quint64 inode = 0;
     bool operator==(const FolderIdentity&) const = default;
 };
+inline size_t qHash(const FolderIdentity& identity, size_t seed = 0)
+{
+    return qHashMulti(seed, identity.device, identity.inode);
+}
 bool folderIdentity(const QString& path, FolderIdentity* identity);
 
 // Opens a regular file for reading into file, which closes it. Never waits

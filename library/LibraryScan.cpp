@@ -5,6 +5,10 @@
 #include "base/AudioContainer.h"
 #include "base/LocalPath.h"
 #include "decoders/AudioFile.h"
+#include "lyrics/LyricsCache.h"
+#include "lyrics/LyricsFiles.h"
+#include "lyrics/TagLyrics.h"
+#include "lyrics/TrackTags.h"
 #include "playlist/FolderScan.h"
 #include "tags/EmbeddedCue.h"
 #include "tags/FileTags.h"
@@ -26,13 +30,51 @@ QString withSlash(const QString& folder)
     return folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
+std::vector<LibraryLyricLine> linesOf(const std::vector<LyricRow>& rows)
+{
+    std::vector<LibraryLyricLine> lines;
+    lines.reserve(rows.size());
+    for (const LyricRow& row : rows)
+        lines.push_back({row.time, row.words()});
+    return lines;
+}
+
+std::vector<LibraryLyricLine> plainLinesOf(const QString& text)
+{
+    std::vector<LibraryLyricLine> lines;
+    for (const QString& line : text.split(u'\n'))
+        lines.push_back({-1, line.trimmed()});
+    return lines;
+}
+
+// The lyrics the search finds a track by: its lyrics file, else its tag's
+// (timed, else plain), else what the lookup kept in the cache.
+std::vector<LibraryLyricLine> lyricsOf(const Track& track, const FileTags& tags,
+                                       const LyricsCache& cache)
+{
+    bool hasSource = false;
+    QString error;
+    const std::vector<LyricRow> rows = readTrackLyrics(track, tags, &hasSource, &error);
+    if (!rows.empty())
+        return linesOf(rows);
+    if (!track.isCueTrack()) {
+        const LyricsInTag inTag = lyricsInTag(tags);
+        if (!inTag.plain.isEmpty())
+            return plainLinesOf(inTag.plain);
+    }
+    const LyricsQuery query = lyricsQueryFor(track, tags, int((track.lengthMs + 500) / 1000));
+    if (const std::optional<QString> kept = cache.lyrics(query))
+        return linesOf(parseLyrics(*kept));
+    return {};
+}
+
 // The track's names from its file's tag (a cue sheet's track has the
-// sheet's) and its length from its decoder.
-void readTrack(LibraryTrack& stored)
+// sheet's), its length from its decoder, and its lyrics.
+void readTrack(LibraryTrack& stored, const LyricsCache& cache)
 {
     Track& track = stored.track;
+    const FileTags tags = readFileTags(track.span.path);
     if (!track.isCueTrack()) {
-        const FileTags tags = readFileTags(track.span.path);
         track.tagTitle = tags.title;
         track.artist = tags.artist;
         track.albumArtist = tags.albumArtist;
@@ -47,28 +89,31 @@ void readTrack(LibraryTrack& stored)
     if (const auto decoder = openAudioSpan(track.span, &error))
         track.lengthMs = decoder->format().framesToMs(decoder->lengthFrames());
     track.tagsRead = true;
+    stored.lyrics = lyricsOf(track, tags, cache);
 }
 
 struct Walk {
     const QHash<QString, KnownFile>& known;
-    const std::function<bool()>& stopped;
-    const std::function<void(int)>& progress;
+    const LibraryScanCalls& calls;
     LibraryScanResult result;
-    QList<FolderIdentity> seen;
-    QSet<QString> present; // known keys seen again
+    LyricsCache cache;
+    QSet<FolderIdentity> seen;
+    QSet<QString> present;                       // known keys seen again
+    QHash<QPair<quint64, qint64>, QString> news; // new files by inode and size
     bool stop = false;
 };
 
 void walk(const QString& folder, Walk& walk)
 {
-    if (walk.stop || (walk.stopped && walk.stopped())) {
+    if (walk.stop || (walk.calls.stopped && walk.calls.stopped())) {
         walk.stop = true;
         return;
     }
     FolderIdentity identity;
     if (!folderIdentity(folder, &identity) || walk.seen.contains(identity))
         return;
-    walk.seen << identity;
+    walk.seen.insert(identity);
+    walk.result.folders << folder;
     if (::access(pathBytes(folder).constData(), R_OK | X_OK) != 0) {
         walk.result.unreadable << words("The folder \"%1\" cannot be read: it was passed over")
                                       .arg(readablePath(folder));
@@ -90,13 +135,19 @@ void walk(const QString& folder, Walk& walk)
             if (known->size == stored.size && known->modifiedNs == stored.modifiedNs)
                 continue; // as it was: not read again
         }
+        if (known == walk.known.constEnd() && !track.isCueTrack())
+            walk.news.insert({stored.inode, stored.size}, track.key);
         stored.track = std::move(track);
-        readTrack(stored);
+        readTrack(stored, walk.cache);
         ++walk.result.read;
         walk.result.found.push_back(std::move(stored));
     }
-    if (walk.progress)
-        walk.progress(walk.result.files);
+    if (walk.calls.take && !walk.result.found.empty()) {
+        walk.calls.take(std::move(walk.result.found));
+        walk.result.found.clear();
+    }
+    if (walk.calls.progress)
+        walk.calls.progress(walk.result.files);
     const QString prefix = withSlash(folder);
     for (const QString& name : namesIn(folder)) {
         if (!hasAudioFileName(name) && isFolder(prefix + name))
@@ -106,10 +157,9 @@ void walk(const QString& folder, Walk& walk)
 } // namespace
 
 LibraryScanResult scanLibraryFolder(const QString& folder, const QHash<QString, KnownFile>& known,
-                                    const std::function<bool()>& stopped,
-                                    const std::function<void(int files)>& progress)
+                                    const LibraryScanCalls& calls)
 {
-    Walk state{known, stopped, progress, {}, {}, {}, false};
+    Walk state{known, calls, {}, LyricsCache(), {}, {}, {}, false};
     if (!isFolder(folder)) {
         // An unplugged drive: what it held is kept, not called gone.
         state.result.folderMissing = true;
@@ -120,20 +170,41 @@ LibraryScanResult scanLibraryFolder(const QString& folder, const QHash<QString, 
         return state.result; // a walk cut short says nothing of what is gone
     const QString prefix = withSlash(folder);
     // Known files not seen again: gone, or there under another name.
-    QHash<QPair<quint64, qint64>, size_t> newByFile;
-    for (size_t i = 0; i < state.result.found.size(); ++i) {
-        const LibraryTrack& found = state.result.found[i];
-        if (!known.contains(found.track.key) && !found.track.isCueTrack())
-            newByFile.insert({found.inode, found.size}, i);
-    }
     for (auto it = known.constBegin(); it != known.constEnd(); ++it) {
         if (!trackKeyParts(it.key()).path.startsWith(prefix) || state.present.contains(it.key()))
             continue;
-        const auto moved = newByFile.constFind({it->inode, it->size});
-        if (trackKeyParts(it.key()).place == 0 && moved != newByFile.constEnd())
-            state.result.moved.push_back({it.key(), state.result.found[*moved].track.key});
+        const auto moved = state.news.constFind({it->inode, it->size});
+        if (trackKeyParts(it.key()).place == 0 && moved != state.news.constEnd())
+            state.result.moved.push_back({it.key(), *moved});
         else
             state.result.gone << it.key();
     }
     return state.result;
+}
+
+namespace
+{
+void count(const QString& folder, QSet<FolderIdentity>& seen, int& files,
+           const std::function<bool()>& stopped)
+{
+    FolderIdentity identity;
+    if ((stopped && stopped()) || !folderIdentity(folder, &identity) || seen.contains(identity))
+        return;
+    seen.insert(identity);
+    const QString prefix = withSlash(folder);
+    for (const QString& name : namesIn(folder)) {
+        if (hasAudioFileName(name))
+            ++files;
+        else if (isFolder(prefix + name))
+            count(prefix + name, seen, files, stopped);
+    }
+}
+} // namespace
+
+int countLibraryFiles(const QString& folder, const std::function<bool()>& stopped)
+{
+    QSet<FolderIdentity> seen;
+    int files = 0;
+    count(folder, seen, files, stopped);
+    return files;
 }

@@ -71,6 +71,8 @@ const char* const kSearchTables[] = {
 
 bool runText(const QSqlDatabase& database, const QString& text, QString* reason);
 bool indexNames(const QSqlDatabase& database, qint64 id, const Track& track, QString* reason);
+bool storeLyrics(const QSqlDatabase& database, qint64 track,
+                 const std::vector<LibraryLyricLine>& lines, QString* reason);
 
 // Each step takes the schema from its place in the list to the next version.
 using Migration = std::function<bool(QSqlDatabase&, QString*)>;
@@ -250,6 +252,40 @@ bool indexNames(const QSqlDatabase& database, qint64 id, const Track& track, QSt
     return run(drop, reason) && run(put, reason);
 }
 
+// A track's lyric lines in place of those it had (a line of only blanks is
+// no line), each line in the search.
+bool storeLyrics(const QSqlDatabase& database, qint64 track,
+                 const std::vector<LibraryLyricLine>& lines, QString* reason)
+{
+    for (const char* statement :
+         {"DELETE FROM lyric_words WHERE rowid IN (SELECT id FROM lyric_lines WHERE track = ?)",
+          "DELETE FROM lyric_lines WHERE track = ?"}) {
+        QSqlQuery drop(database);
+        drop.prepare(QString::fromLatin1(statement));
+        drop.bindValue(0, track);
+        if (!run(drop, reason))
+            return false;
+    }
+    QSqlQuery line(database);
+    line.prepare(QStringLiteral("INSERT INTO lyric_lines (track, ms, text) VALUES (?, ?, ?)"));
+    QSqlQuery words(database);
+    words.prepare(QStringLiteral("INSERT INTO lyric_words (rowid, text) VALUES (?, ?)"));
+    for (const LibraryLyricLine& each : lines) {
+        if (each.text.trimmed().isEmpty())
+            continue;
+        line.bindValue(0, track);
+        line.bindValue(1, each.ms);
+        line.bindValue(2, each.text);
+        if (!run(line, reason))
+            return false;
+        words.bindValue(0, line.lastInsertId());
+        words.bindValue(1, indexedText(each.text));
+        if (!run(words, reason))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 LibraryStore::LibraryStore(const QString& connectionName) : connection_(connectionName) {}
@@ -397,6 +433,7 @@ bool LibraryStore::put(const std::vector<LibraryTrack>& tracks, QString* reason)
                        " album_peak = excluded.album_peak,"
                        " lyrics_files = excluded.lyrics_files")
             .arg(QString::fromLatin1(kColumns), QStringList(29, QStringLiteral("?")).join(u',')));
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
     for (const LibraryTrack& stored : tracks) {
         const Track& track = stored.track;
         const auto [path, place] = keyParts(track.key);
@@ -429,7 +466,7 @@ bool LibraryStore::put(const std::vector<LibraryTrack>& tracks, QString* reason)
             joinedPaths(track.lyricsFiles),
             stored.playCount,
             stored.lastPlayedMs,
-            stored.addedMs,
+            stored.addedMs ? stored.addedMs : now,
         };
         for (int i = 0; i < values.size(); ++i)
             query.bindValue(i, values[i]);
@@ -438,7 +475,8 @@ bool LibraryStore::put(const std::vector<LibraryTrack>& tracks, QString* reason)
         id.bindValue(0, path);
         id.bindValue(1, place);
         if (!run(query, reason) || !run(id, reason) || !id.next() ||
-            !indexNames(database, id.value(0).toLongLong(), track, reason)) {
+            !indexNames(database, id.value(0).toLongLong(), track, reason) ||
+            !storeLyrics(database, id.value(0).toLongLong(), stored.lyrics, reason)) {
             database.rollback();
             return false;
         }
@@ -494,6 +532,21 @@ std::vector<LibraryTrack> LibraryStore::tracks() const
     while (query.next())
         found.push_back(trackFrom(query));
     return found;
+}
+
+QHash<QString, KnownFile> LibraryStore::knownFiles() const
+{
+    QHash<QString, KnownFile> known;
+    QSqlQuery query(QSqlDatabase::database(connection_));
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT path, place, size, modified_ns, inode FROM tracks")))
+        return known;
+    while (query.next()) {
+        known.insert(trackKey(pathFromBytes(query.value(0).toByteArray()), query.value(1).toInt()),
+                     {query.value(2).toLongLong(), query.value(3).toLongLong(),
+                      query.value(4).toULongLong()});
+    }
+    return known;
 }
 
 std::optional<LibraryTrack> LibraryStore::trackOfKey(const QString& key) const
@@ -570,35 +623,12 @@ bool LibraryStore::setLyrics(const QString& key, const std::vector<LibraryLyricL
     id.bindValue(0, path);
     id.bindValue(1, place);
     bool done = run(id, reason) && id.next();
-    const qint64 track = done ? id.value(0).toLongLong() : -1;
-    for (const char* statement :
-         {"DELETE FROM lyric_words WHERE rowid IN (SELECT id FROM lyric_lines WHERE track = ?)",
-          "DELETE FROM lyric_lines WHERE track = ?"}) {
-        QSqlQuery drop(database);
-        drop.prepare(QString::fromLatin1(statement));
-        drop.bindValue(0, track);
-        done = done && run(drop, reason);
-    }
-    QSqlQuery line(database);
-    line.prepare(QStringLiteral("INSERT INTO lyric_lines (track, ms, text) VALUES (?, ?, ?)"));
-    QSqlQuery words(database);
-    words.prepare(QStringLiteral("INSERT INTO lyric_words (rowid, text) VALUES (?, ?)"));
-    for (const LibraryLyricLine& each : lines) {
-        if (!done || each.text.trimmed().isEmpty())
-            continue;
-        line.bindValue(0, track);
-        line.bindValue(1, each.ms);
-        line.bindValue(2, each.text);
-        done = run(line, reason);
-        words.bindValue(0, line.lastInsertId());
-        words.bindValue(1, indexedText(each.text));
-        done = done && run(words, reason);
-    }
+    if (!done && reason->isEmpty())
+        *reason = ::words("no such track");
+    done = done && storeLyrics(database, id.value(0).toLongLong(), lines, reason);
     if (!done || !database.commit()) {
         if (done)
             *reason = database.lastError().text();
-        else if (reason->isEmpty())
-            *reason = ::words("no such track");
         database.rollback();
         return false;
     }

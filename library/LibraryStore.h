@@ -3,11 +3,25 @@
 
 #include "base/Track.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 #include <vector>
+
+// How a track's file was when the library last read it.
+struct KnownFile {
+    qint64 size = -1;
+    qint64 modifiedNs = 0;
+    quint64 inode = 0;
+};
+
+// A line of a track's lyrics, as the search finds it.
+struct LibraryLyricLine {
+    qint64 ms = -1; // -1: plain lyrics, no time
+    QString text;
+};
 
 // What the library keeps of a track: its record, how its file was when it
 // was read (so that a later start reads only what changed), and the user's
@@ -22,12 +36,7 @@ struct LibraryTrack {
     int playCount = 0;
     qint64 lastPlayedMs = 0; // since the epoch; 0: never
     qint64 addedMs = 0;
-};
-
-// A line of a track's lyrics, as the search finds it.
-struct LibraryLyricLine {
-    qint64 ms = -1; // -1: plain lyrics, no time
-    QString text;
+    std::vector<LibraryLyricLine> lyrics; // as read by a scan; put stores them
 };
 
 // A track the search found, and where: the fields in the order they rank
@@ -68,11 +77,15 @@ public:
     QString path() const { return path_; }
     int schemaVersion() const;
 
-    // Stores the tracks by key: a track already there keeps its user data
-    // (play count, last played, date added) and its id.
+    // Stores the tracks by key, each with its lyrics in place of those it
+    // had: a track already there keeps its user data (play count, last
+    // played, date added) and its id; a new one is added now unless it says
+    // when.
     bool put(const std::vector<LibraryTrack>& tracks, QString* reason);
     bool remove(const QStringList& keys, QString* reason);
     std::vector<LibraryTrack> tracks() const;
+    // Each track's key and how its file was, without the rest of its record.
+    QHash<QString, KnownFile> knownFiles() const;
     std::optional<LibraryTrack> trackOfKey(const QString& key) const;
     // A file moved or renamed: the track under the new key takes the old
     // one's play count, last play and date added, and the old one goes.

@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Library.h"
+
+#include "LibraryIndexer.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QStandardPaths>
+#include <QThread>
+
+QString Library::defaultPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/orvel/library.sqlite");
+}
+
+Library::Library(QObject* parent) : QObject(parent)
+{
+    qRegisterMetaType<std::shared_ptr<const LibraryCatalog>>();
+    qRegisterMetaType<LibraryStore::Opening>();
+    qRegisterMetaType<std::vector<LibraryLyricLine>>();
+}
+
+Library::~Library()
+{
+    if (!thread_)
+        return;
+    // A scan stops between two folders; what it stored stays.
+    *stopping_ = true;
+    thread_->quit();
+    thread_->wait();
+}
+
+void Library::start(const QString& path, const QStringList& folders)
+{
+    if (started_)
+        return;
+    started_ = true;
+    path_ = path;
+    folders_ = folders;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    thread_ = new QThread(this);
+    thread_->setObjectName(QStringLiteral("library"));
+    indexer_ = new LibraryIndexer(stopping_);
+    indexer_->moveToThread(thread_);
+    connect(thread_, &QThread::finished, indexer_, &QObject::deleteLater);
+    connect(indexer_, &LibraryIndexer::opened, this,
+            [this](LibraryStore::Opening opening, const QString& message) {
+                if (!message.isEmpty())
+                    emit notice(message);
+                if (opening == LibraryStore::Opening::Failed)
+                    return;
+                // The window's own connection: WAL lets it read while the scan writes.
+                reader_ = std::make_unique<LibraryStore>(QStringLiteral("library-reader"));
+                QString readerMessage;
+                if (reader_->open(path_, &readerMessage) == LibraryStore::Opening::Failed) {
+                    emit notice(readerMessage);
+                    reader_.reset();
+                }
+            });
+    connect(indexer_, &LibraryIndexer::progress, this, [this](int files, int about) {
+        scanning_ = files < about;
+        filesSeen_ = files;
+        aboutFiles_ = about;
+        emit progressed(files, about);
+    });
+    connect(indexer_, &LibraryIndexer::scanned, this,
+            [this](std::shared_ptr<const LibraryCatalog> catalog) {
+                catalog_ = std::move(catalog);
+                scanning_ = false;
+                emit changed();
+            });
+    connect(indexer_, &LibraryIndexer::notice, this, &Library::notice);
+    thread_->start(QThread::IdlePriority);
+    QMetaObject::invokeMethod(indexer_, "open", Qt::QueuedConnection, Q_ARG(QString, path));
+    QMetaObject::invokeMethod(indexer_, "setFolders", Qt::QueuedConnection,
+                              Q_ARG(QStringList, folders));
+}
+
+void Library::setFolders(const QStringList& folders)
+{
+    folders_ = folders;
+    if (indexer_)
+        QMetaObject::invokeMethod(indexer_, "setFolders", Qt::QueuedConnection,
+                                  Q_ARG(QStringList, folders));
+}
+
+std::vector<LibrarySearchHit> Library::search(const QString& typed, int limit) const
+{
+    return reader_ ? reader_->search(typed, limit) : std::vector<LibrarySearchHit>{};
+}
+
+void Library::notePlayed(const QString& key)
+{
+    if (indexer_)
+        QMetaObject::invokeMethod(indexer_, "notePlayed", Qt::QueuedConnection, Q_ARG(QString, key),
+                                  Q_ARG(qint64, QDateTime::currentMSecsSinceEpoch()));
+}

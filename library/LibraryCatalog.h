@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "LibraryStore.h"
+
+#include <QHash>
+#include <QString>
+
+#include <vector>
+
+// What the library holds, as the library window browses it: each track's
+// record, grouped into albums (by album artist and album, the discs of an
+// album merged; an album without an album artist whose tracks have several
+// artists is a compilation) and artists (by album artist; compilations under
+// one entry). Built off the window's thread after each pass, and read only.
+struct LibraryCatalog {
+    struct Album {
+        QString artist; // the album artist, else the one artist, else empty (a compilation)
+        QString name;   // empty: the tracks have no album in their tags
+        int year = 0;
+        std::vector<int> tracks; // into tracks, in disc and track order
+    };
+    struct Artist {
+        QString name;            // empty: compilations, or tracks with no artist
+        std::vector<int> albums; // into albums, in year order
+    };
+
+    std::vector<LibraryTrack> tracks; // without their lyrics
+    std::vector<Album> albums;
+    std::vector<Artist> artists; // by name, letter case ignored
+    QHash<QString, int> byKey;   // a track's key to its place in tracks
+
+    // The tracks of the lists, newest or most first, at most limit.
+    std::vector<int> recentlyAdded(int limit) const;
+    std::vector<int> mostPlayed(int limit) const;
+    std::vector<int> recentlyPlayed(int limit) const;
+    // An artist's tracks, album after album; an album's.
+    std::vector<int> tracksOfArtist(int artist) const;
+};
+
+LibraryCatalog catalogOf(std::vector<LibraryTrack> tracks);

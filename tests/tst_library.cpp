@@ -1,0 +1,320 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "library/Library.h"
+#include "library/LibraryCatalog.h"
+#include "library/LibraryIndexer.h"
+#include "library/LibraryScan.h"
+#include "playback/HeardTime.h"
+
+#include "base/LocalPath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace
+{
+const QString kData = QStringLiteral(ORVEL_TEST_DATA);
+
+bool copy(const QString& fixture, const QString& to)
+{
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    return QFile::copy(kData + u'/' + fixture, to);
+}
+
+bool write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList keysOf(const std::vector<LibrarySearchHit>& hits)
+{
+    QStringList keys;
+    for (const LibrarySearchHit& hit : hits)
+        keys << hit.key;
+    return keys;
+}
+
+int playCountOf(const Library& library, const QString& key)
+{
+    const auto catalog = library.catalog();
+    const auto place = catalog->byKey.constFind(key);
+    return place == catalog->byKey.constEnd() ? -1 : catalog->tracks[size_t(*place)].playCount;
+}
+
+// The child that a test kills in the middle of its scan: it scans the
+// folder into the database, slowly enough to be caught.
+int scanAsChild(const QString& folder, const QString& database)
+{
+    LibraryStore store;
+    QString message;
+    if (store.open(database, &message) == LibraryStore::Opening::Failed)
+        return 2;
+    LibraryScanCalls calls;
+    calls.take = [&](std::vector<LibraryTrack>&& tracks) {
+        QString reason;
+        store.put(tracks, &reason);
+        QThread::msleep(20);
+    };
+    scanLibraryFolder(folder, store.knownFiles(), calls);
+    return 0;
+}
+} // namespace
+
+class TestLibrary : public QObject
+{
+    Q_OBJECT
+private slots:
+    // The library fills from its folders on its own thread, with progress;
+    // finds a track by a line of its lyrics (its tag's, its lyrics file's);
+    // then follows the folders as the user changes them: a file copied in,
+    // written in place, renamed (its play count kept) and removed shows
+    // within two seconds.
+    void aLibraryFillsAndFollowsItsFolders()
+    {
+        QTemporaryDir home;
+        const QString music = home.filePath(QStringLiteral("Music"));
+        const QString album = music + QStringLiteral("/周杰倫/葉惠美/CD1");
+        QVERIFY(copy(QStringLiteral("uslt.mp3"), album + QStringLiteral("/01 以父之名.mp3")));
+        QVERIFY(copy(QStringLiteral("one_second.mp3"), album + QStringLiteral("/02 晴天.mp3")));
+        QVERIFY(write(album + QStringLiteral("/02 晴天.lrc"), "[00:01.00]故事的小黃花\n"));
+        QVERIFY(copy(QStringLiteral("one_second.flac"), music + QStringLiteral("/Other/x.flac")));
+
+        Library library;
+        QSignalSpy progressed(&library, &Library::progressed);
+        QSignalSpy changed(&library, &Library::changed);
+        library.start(home.filePath(QStringLiteral("data/library.sqlite")), {music});
+        QTRY_VERIFY_WITH_TIMEOUT(library.catalog()->tracks.size() == 3, 10000);
+        QVERIFY(!progressed.isEmpty());
+        QCOMPARE(progressed.last().at(0).toInt(), 3);
+        const QString sunny = album + QStringLiteral("/02 晴天.mp3");
+        QCOMPARE(keysOf(library.search(QStringLiteral("小黄花"))), QStringList{sunny});
+        const std::vector<LibrarySearchHit> sung = library.search(QStringLiteral("unsynced two"));
+        QCOMPARE(sung.size(), size_t(1));
+        QCOMPARE(sung[0].line.ms, qint64(700));
+        QCOMPARE(library.catalog()->albums.size(), size_t(2));
+
+        library.notePlayed(sunny);
+        QTRY_COMPARE(playCountOf(library, sunny), 1);
+
+        // Each change as a user makes it, each seen within two seconds.
+        const QString added = music + QStringLiteral("/Other/new.ogg");
+        QVERIFY(copy(QStringLiteral("one_second.ogg"), added));
+        QTRY_VERIFY_WITH_TIMEOUT(library.catalog()->byKey.contains(added), 2000);
+
+        const QString renamed = album + QStringLiteral("/02 晴天 (live).mp3");
+        QVERIFY(QFile::rename(sunny, renamed));
+        QTRY_VERIFY_WITH_TIMEOUT(library.catalog()->byKey.contains(renamed), 2000);
+        QVERIFY(!library.catalog()->byKey.contains(sunny));
+        QCOMPARE(playCountOf(library, renamed), 1);
+
+        {
+            // Written in place, as a tag editor does: a longer file.
+            QFile file(renamed);
+            QVERIFY(file.open(QIODevice::Append));
+            QVERIFY(file.write(QByteArray(4096, '\0')) == 4096);
+        }
+        const qint64 grown = QFileInfo(renamed).size();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            library.catalog()->tracks[size_t(library.catalog()->byKey.value(renamed))].size ==
+                grown,
+            2000);
+
+        QVERIFY(QFile::remove(added));
+        QTRY_VERIFY_WITH_TIMEOUT(!library.catalog()->byKey.contains(added), 2000);
+        QCOMPARE(library.catalog()->tracks.size(), size_t(3));
+    }
+
+    // Killed in the middle of a scan: the database opens as it was (not
+    // damaged), keeps what was stored, and the next scan reads only the rest.
+    void aScanKilledHalfWayGoesOnFromThere()
+    {
+        QTemporaryDir home;
+        const QString music = home.filePath(QStringLiteral("Music"));
+        constexpr int kFolders = 60;
+        for (int i = 0; i < kFolders; ++i)
+            QVERIFY(copy(QStringLiteral("one_second.mp3"),
+                         music + QStringLiteral("/Album %1/01 Song.mp3").arg(i)));
+        const QString database = home.filePath(QStringLiteral("library.sqlite"));
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ORVEL_TEST_SCAN"), music + u'\n' + database);
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForStarted());
+        const auto stored = [&] {
+            QSqlDatabase look =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("look"));
+            look.setDatabaseName(database);
+            int count = 0;
+            if (look.open()) {
+                QSqlQuery query(look);
+                if (query.exec(QStringLiteral("SELECT count(*) FROM tracks")) && query.next())
+                    count = query.value(0).toInt();
+            }
+            look = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("look"));
+            return count;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(database) && stored() >= 5, 20000);
+        ::kill(pid_t(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished());
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+        LibraryStore store;
+        QString message;
+        QCOMPARE(store.open(database, &message), LibraryStore::Opening::Opened);
+        const int kept = int(store.tracks().size());
+        QVERIFY2(kept >= 5 && kept < kFolders, qPrintable(QString::number(kept)));
+        const LibraryScanResult rest = scanLibraryFolder(music, store.knownFiles());
+        QCOMPARE(rest.read, kFolders - kept);
+        QCOMPARE(rest.files, kFolders);
+    }
+
+    // A database that cannot grow (a full disk; here its page limit, which
+    // SQLite answers the same way): the scan stops and says so, and what
+    // was stored before stays.
+    void aFullDiskStopsTheScanAndLosesNothing()
+    {
+        QTemporaryDir home;
+        const QString music = home.filePath(QStringLiteral("Music"));
+        QVERIFY(copy(QStringLiteral("one_second.mp3"), music + QStringLiteral("/A/1.mp3")));
+        LibraryIndexer indexer(std::make_shared<std::atomic<bool>>(false));
+        QSignalSpy notices(&indexer, &LibraryIndexer::notice);
+        QSignalSpy scanned(&indexer, &LibraryIndexer::scanned);
+        indexer.open(home.filePath(QStringLiteral("library.sqlite")));
+        indexer.setFolders({music});
+        QVERIFY(notices.isEmpty());
+        QCOMPARE(scanned.last().at(0).value<std::shared_ptr<const LibraryCatalog>>()->tracks.size(),
+                 size_t(1));
+
+        QSqlQuery full(QSqlDatabase::database(QStringLiteral("library-indexer")));
+        QVERIFY(full.exec(QStringLiteral("PRAGMA page_count")) && full.next());
+        QVERIFY(full.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(full.value(0).toInt())));
+        for (int i = 0; i < 40; ++i)
+            QVERIFY(copy(QStringLiteral("one_second.mp3"),
+                         music + QStringLiteral("/B/%1 %2.mp3").arg(i).arg(QString(200, u'x'))));
+        indexer.setFolders({music});
+        QCOMPARE(notices.size(), 1);
+        QVERIFY2(notices[0][0].toString().contains(QStringLiteral("full")),
+                 qPrintable(notices[0][0].toString()));
+        const auto after = scanned.last().at(0).value<std::shared_ptr<const LibraryCatalog>>();
+        QVERIFY(after->byKey.contains(music + QStringLiteral("/A/1.mp3")));
+    }
+
+    // Albums by album artist and album, the discs of one merged; a
+    // compilation's tracks under one entry; the lists newest and most first.
+    void theCatalogGroupsAlbumsAndArtists()
+    {
+        const auto track = [](const QString& path, const QString& artist,
+                              const QString& albumArtist, const QString& album, int disc,
+                              int number, int year) {
+            LibraryTrack made;
+            made.track.span.path = path;
+            made.track.key = path;
+            made.track.artist = artist;
+            made.track.albumArtist = albumArtist;
+            made.track.album = album;
+            made.track.disc = disc;
+            made.track.number = number;
+            made.track.year = year;
+            return made;
+        };
+        std::vector<LibraryTrack> tracks{
+            track(QStringLiteral("/m/J/Ye/CD2/01.mp3"), QStringLiteral("周杰倫"), {},
+                  QStringLiteral("葉惠美"), 2, 1, 2003),
+            track(QStringLiteral("/m/J/Ye/CD1/02.mp3"), QStringLiteral("周杰倫"), {},
+                  QStringLiteral("葉惠美"), 1, 2, 2003),
+            track(QStringLiteral("/m/J/Fan/01.mp3"), QStringLiteral("周杰倫"), {},
+                  QStringLiteral("范特西"), 1, 1, 2001),
+            track(QStringLiteral("/m/Hits/01.mp3"), QStringLiteral("A"), {}, QStringLiteral("Hits"),
+                  1, 1, 1999),
+            track(QStringLiteral("/m/Hits/02.mp3"), QStringLiteral("B"), {}, QStringLiteral("Hits"),
+                  1, 2, 1999),
+            track(QStringLiteral("/m/Duo/01.mp3"), QStringLiteral("C feat. D"), QStringLiteral("C"),
+                  QStringLiteral("Duo"), 1, 1, 2010),
+        };
+        tracks[2].playCount = 3;
+        tracks[2].lastPlayedMs = 100;
+        tracks[4].playCount = 1;
+        tracks[4].lastPlayedMs = 200;
+        for (int i = 0; i < int(tracks.size()); ++i)
+            tracks[size_t(i)].addedMs = 1000 + i;
+        const LibraryCatalog catalog = catalogOf(std::move(tracks));
+        QCOMPARE(catalog.albums.size(), size_t(4));
+        QStringList artists;
+        for (const LibraryCatalog::Artist& artist : catalog.artists)
+            artists << artist.name;
+        QCOMPARE(artists, (QStringList{QStringLiteral("C"), QStringLiteral("周杰倫"), QString()}));
+        // 周杰倫's albums in year order, the CD folders of 葉惠美 one album, disc by disc.
+        const std::vector<int> his = catalog.tracksOfArtist(1);
+        QStringList paths;
+        for (int i : his)
+            paths << catalog.tracks[size_t(i)].track.span.path;
+        QCOMPARE(paths, (QStringList{QStringLiteral("/m/J/Fan/01.mp3"),
+                                     QStringLiteral("/m/J/Ye/CD1/02.mp3"),
+                                     QStringLiteral("/m/J/Ye/CD2/01.mp3")}));
+        QCOMPARE(catalog.tracksOfArtist(2).size(), size_t(2)); // the compilation
+        QCOMPARE(catalog.mostPlayed(10), (std::vector<int>{2, 4}));
+        QCOMPARE(catalog.recentlyPlayed(10), (std::vector<int>{4, 2}));
+        QCOMPARE(catalog.recentlyAdded(2), (std::vector<int>{5, 4}));
+    }
+
+    // A play counts once half the track, or four minutes, has been heard:
+    // a seek forward and a pause count nothing.
+    void aPlayCountsOnceHalfIsHeard_data()
+    {
+        QTest::addColumn<qint64>("length");
+        QTest::addColumn<QList<qint64>>("positions"); // -N: a seek to N
+        QTest::addColumn<int>("countedAt");           // the report that counts it, -1: none
+        QTest::newRow("half heard")
+            << qint64(4000) << QList<qint64>{500, 1000, 1500, 2000, 2500} << 3;
+        QTest::newRow("a seek past half") << qint64(4000) << QList<qint64>{500, -3500, 3900} << -1;
+        QTest::newRow("paused, then on")
+            << qint64(4000) << QList<qint64>{900, 900, 900, 1800, 2000} << 4;
+        QTest::newRow("four minutes of a long one")
+            << qint64(3600000) << QList<qint64>{-239000, 239900, 240000, 240500} << -1;
+        QList<qint64> steady;
+        for (qint64 ms = 900; ms <= 241000; ms += 900)
+            steady << ms;
+        QTest::newRow("four minutes heard") << qint64(3600000) << steady << int(240000 / 900);
+        QTest::newRow("length not known") << qint64(-1) << QList<qint64>{500, 1000} << -1;
+    }
+    void aPlayCountsOnceHalfIsHeard()
+    {
+        QFETCH(qint64, length);
+        QFETCH(QList<qint64>, positions);
+        QFETCH(int, countedAt);
+        HeardTime heard;
+        heard.start(length);
+        int counted = -1;
+        for (int i = 0; i < positions.size(); ++i) {
+            if (positions[i] < 0) {
+                heard.seeked(-positions[i]);
+            } else if (heard.reached(positions[i])) {
+                QCOMPARE(counted, -1); // once
+                counted = i;
+            }
+        }
+        QCOMPARE(counted, countedAt);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (const QStringList scan = qEnvironmentVariable("ORVEL_TEST_SCAN").split(u'\n');
+        scan.size() == 2)
+        return scanAsChild(scan[0], scan[1]);
+    TestLibrary test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_library.moc"
