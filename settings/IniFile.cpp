@@ -213,6 +213,15 @@ void IniFile::writeInteger(const QString& section, const QString& key, qint32 va
     writeString(section, key, QString::number(value));
 }
 
+void IniFile::removeKey(const QString& section, const QString& key)
+{
+    const int sectionLine = findSection(section);
+    if (sectionLine < 0)
+        return;
+    for (int line = findKey(sectionLine, key); line >= 0; line = findKey(sectionLine, key))
+        lines_.erase(lines_.begin() + line);
+}
+
 void IniFile::writeBool(const QString& section, const QString& key, bool value)
 {
     writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));

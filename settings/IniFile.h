@@ -30,6 +30,8 @@ public:
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, qint32 value);
     void writeBool(const QString& section, const QString& key, bool value);
+    // Takes the key's line out (every line of it, when it is there twice).
+    void removeKey(const QString& section, const QString& key);
 
     // Writes the whole file at once through a temporary file and a rename, so
     // a failure leaves the previous file as it was. Raises "Unable to write

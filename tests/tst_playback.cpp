@@ -344,6 +344,8 @@ private slots:
         for (QAction* action : menu->actions())
             texts << action->text();
         QCOMPARE(texts, (QStringList{QStringLiteral("曲目"),
+                                     QStringLiteral("音樂庫"),
+                                     QStringLiteral("音樂庫資料夾…"),
                                      QStringLiteral("歌詞面板"),
                                      QString(),
                                      QStringLiteral("搜尋歌詞…"),

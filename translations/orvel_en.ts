@@ -77,4 +77,14 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>LibraryWindow</name>
+    <message numerus="yes">
+        <source>Library: %n tracks</source>
+        <translation>
+            <numerusform>Library: %n track</numerusform>
+            <numerusform>Library: %n tracks</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

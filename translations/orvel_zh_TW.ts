@@ -423,6 +423,14 @@
         <source>Lyrics panel</source>
         <translation>歌詞面板</translation>
     </message>
+    <message>
+        <source>Library</source>
+        <translation>音樂庫</translation>
+    </message>
+    <message>
+        <source>Library folders…</source>
+        <translation>音樂庫資料夾…</translation>
+    </message>
 </context>
 <context>
     <name>DesktopLyrics</name>
@@ -1467,6 +1475,213 @@ WavPack、M4A、AAC 與 Monkey&apos;s Audio：.mp3 .flac .ogg .oga .opus .wav
     <message>
         <source>Missing: &quot;%1&quot;</source>
         <translation>不存在：「%1」</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryWindow</name>
+    <message>
+        <source>Library</source>
+        <translation>音樂庫</translation>
+    </message>
+    <message>
+        <source>Type to find a song by its title, artist, album, file name or a line of its lyrics</source>
+        <translation>輸入標題、演出者、專輯、檔名或一句歌詞來找歌</translation>
+    </message>
+    <message>
+        <source>Artists</source>
+        <translation>演出者</translation>
+    </message>
+    <message>
+        <source>Albums</source>
+        <translation>專輯</translation>
+    </message>
+    <message>
+        <source>Recently added</source>
+        <translation>最近加入</translation>
+    </message>
+    <message>
+        <source>Most played</source>
+        <translation>最常播放</translation>
+    </message>
+    <message>
+        <source>Recently played</source>
+        <translation>最近播放</translation>
+    </message>
+    <message>
+        <source>Library: %1 of about %2 files</source>
+        <translation>音樂庫：%1／約 %2 個檔案</translation>
+    </message>
+    <message>
+        <source>No library folders yet: add them with &quot;Library folders…&quot; in the menu</source>
+        <translation>還沒有音樂庫資料夾：請用選單裡的「音樂庫資料夾…」加入</translation>
+    </message>
+    <message numerus="yes">
+        <source>Library: %n tracks</source>
+        <translation>
+            <numerusform>音樂庫：%n 首</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>播放</translation>
+    </message>
+    <message>
+        <source>Play next</source>
+        <translation>下一首播放</translation>
+    </message>
+    <message>
+        <source>Add to queue</source>
+        <translation>加入佇列</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryNamesModel</name>
+    <message>
+        <source>Various artists</source>
+        <translation>群星</translation>
+    </message>
+    <message>
+        <source>No album</source>
+        <translation>無專輯</translation>
+    </message>
+    <message>
+        <source>%1 – %2 (%3)</source>
+        <translation>%1 – %2（%3）</translation>
+    </message>
+    <message>
+        <source>%1 – %2</source>
+        <translation>%1 – %2</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryTracksModel</name>
+    <message>
+        <source>Title</source>
+        <translation>標題</translation>
+    </message>
+    <message>
+        <source>Artist</source>
+        <translation>演出者</translation>
+    </message>
+    <message>
+        <source>Album</source>
+        <translation>專輯</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>長度</translation>
+    </message>
+    <message>
+        <source>Plays</source>
+        <translation>播放次數</translation>
+    </message>
+    <message>
+        <source>Lyrics</source>
+        <translation>歌詞</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryFoldersDialog</name>
+    <message>
+        <source>Library folders</source>
+        <translation>音樂庫資料夾</translation>
+    </message>
+    <message>
+        <source>Orvel keeps the music of these folders, and of every folder below them, in its library. Nothing in them is changed.</source>
+        <translation>Orvel 把這些資料夾及其下每個資料夾的音樂收進音樂庫，不會更動裡面的任何東西。</translation>
+    </message>
+    <message>
+        <source>Orvel keeps the music of these folders, and of every folder below them, in its library. Nothing in them is changed. Your music folder is offered: keep it, remove it or add others.</source>
+        <translation>Orvel 把這些資料夾及其下每個資料夾的音樂收進音樂庫，不會更動裡面的任何東西。已先列出您的音樂資料夾：可保留、移除或加入其他資料夾。</translation>
+    </message>
+    <message>
+        <source>Add…</source>
+        <translation>加入…</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>移除</translation>
+    </message>
+    <message>
+        <source>Add a library folder</source>
+        <translation>加入音樂庫資料夾</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryIndexer</name>
+    <message>
+        <source>The library could not be changed: %1</source>
+        <translation>音樂庫無法變更：%1</translation>
+    </message>
+    <message>
+        <source>The play counts could not be taken from the library's backup %1: %2</source>
+        <translation>無法從音樂庫的備份 %1 取回播放次數：%2</translation>
+    </message>
+    <message>
+        <source>Not every library folder can be watched (%1): changes below &quot;%2&quot; show at the next start</source>
+        <translation>無法監看每個音樂庫資料夾（%1）：「%2」之下的變更要到下次啟動才會出現</translation>
+    </message>
+    <message>
+        <source>The library folder &quot;%1&quot; is not there: its tracks are kept until it is</source>
+        <translation>音樂庫資料夾「%1」不在：它的曲目會保留到它回來</translation>
+    </message>
+    <message>
+        <source>The library could not be stored (%1): its scan waits, and goes on in a minute from where it stopped</source>
+        <translation>音樂庫無法寫入（%1）：掃描暫停，一分鐘後從停下的地方繼續</translation>
+    </message>
+    <message>
+        <source>The library could not be backed up: %1</source>
+        <translation>音樂庫無法備份：%1</translation>
+    </message>
+    <message>
+        <source>The play could not be counted: %1</source>
+        <translation>無法記下這次播放：%1</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryScan</name>
+    <message>
+        <source>The folder &quot;%1&quot; cannot be read: it was passed over</source>
+        <translation>無法讀取資料夾「%1」：已略過</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryStore</name>
+    <message>
+        <source>it was written by a newer Orvel (its version %1, this one reads %2)</source>
+        <translation>它是較新的 Orvel 寫的（版本 %1，這一版讀得懂 %2）</translation>
+    </message>
+    <message>
+        <source>The library cannot be kept: the folder &quot;%1&quot; cannot be made</source>
+        <translation>無法保存音樂庫：無法建立資料夾「%1」</translation>
+    </message>
+    <message>
+        <source>The library &quot;%1&quot; cannot be opened: %2</source>
+        <translation>無法開啟音樂庫「%1」：%2</translation>
+    </message>
+    <message>
+        <source>The library &quot;%1&quot; is damaged (%2) and cannot be moved aside</source>
+        <translation>音樂庫「%1」已損壞（%2），且無法移到一旁</translation>
+    </message>
+    <message>
+        <source>The library &quot;%1&quot; cannot be made again: %2</source>
+        <translation>無法重建音樂庫「%1」：%2</translation>
+    </message>
+    <message>
+        <source>The library was damaged (%1): it was moved aside to &quot;%2&quot; and is built again from the library folders</source>
+        <translation>音樂庫已損壞（%1）：已移到「%2」，並從音樂庫資料夾重建</translation>
+    </message>
+    <message>
+        <source>The library &quot;%1&quot; cannot be used: %2</source>
+        <translation>無法使用音樂庫「%1」：%2</translation>
+    </message>
+    <message>
+        <source>its version cannot be read</source>
+        <translation>無法讀取它的版本</translation>
+    </message>
+    <message>
+        <source>no such track</source>
+        <translation>沒有這首曲目</translation>
     </message>
 </context>
 </TS>

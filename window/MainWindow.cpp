@@ -3,6 +3,7 @@
 
 #include "Pictures.h"
 #include "base/LocalPath.h"
+#include "library/Library.h"
 #include "queue/QueueState.h"
 #include "settings/SettingsLocation.h"
 #include "window/Application.h"
@@ -90,6 +91,7 @@ MainWindow::MainWindow(Platform platform, QWidget* parent)
     }
     asWrittenAction->setChecked(true);
     makeQueueActions();
+    makeLibraryActions();
 
     // The controller's design values (unmuted, centred) reach the system while
     // the window is made.
@@ -172,6 +174,7 @@ void MainWindow::connectHandlers()
     bind(closeButton, &QToolButton::clicked, &MainWindow::closeClicked);
     connectPlayer();
     connectQueueActions();
+    connectLibrary();
     new KeysBack(this);
 }
 
@@ -322,6 +325,8 @@ void MainWindow::showEvent(QShowEvent* event)
     setFocus(Qt::ActiveWindowFocusReason);
     moveToCentre();
     guarded([this] { scanSavedFolder(); });
+    // The library's scan starts once the window shows, on its own thread.
+    startLibrary();
 }
 
 void MainWindow::endWithoutWindow()

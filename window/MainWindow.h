@@ -3,6 +3,7 @@
 
 #include "lyrics/LineLayout.h"
 #include "lyrics/TimingSheet.h"
+#include "playback/HeardTime.h"
 #include "playback/Player.h"
 #include "settings/DesktopLyricsSettings.h"
 #include "settings/FontText.h"
@@ -29,6 +30,7 @@
 #include <memory>
 
 class DesktopLyrics;
+class Library;
 
 // The player's one window: the view of the player core. It owns the core and
 // every control, shows the core's state, and forwards each command to the core.
@@ -120,6 +122,9 @@ public:
     // opened and saved, files added; the menu's choices of each mode.
     QAction* shuffleAction;
     QAction* repeatModeAction;
+    // B and the menu: the library; the menu: its folders.
+    QAction* libraryAction;
+    QAction* libraryFoldersAction;
     QAction* openPlaylistAction;
     QAction* saveQueueAction;
     QAction* addToQueueAction;
@@ -259,6 +264,15 @@ public:
     QString queueStateFolder() const;
     void saveQueue();
     void addFilesToQueue();
+    // The library: its window (one at a time; the first time, its folders
+    // are asked for), its folders, its scan started once they are known.
+    void makeLibraryActions();
+    void connectLibrary();
+    void toggleLibrary();
+    void chooseLibraryFolders();
+    void startLibrary();
+    QString libraryFile() const;
+    Library* library() const { return library_.get(); }
     // A folder or MP3 file given on the command line or by a second launch.
     void openFromCommandLine(const QString& target);
     // Shows the window in front of the others.
@@ -343,6 +357,13 @@ private:
     LyricsPanelSettings lyricsPanelSettings_;
     std::unique_ptr<LyricsPanel> lyricsPanel_;
     bool lyricsPanelInFile_ = false;
+    // The library, its folders (in the settings file once chosen), and the
+    // time the playing track has been heard.
+    std::unique_ptr<Library> library_;
+    QStringList libraryFolders_;
+    bool libraryInFile_ = false;
+    HeardTime heard_;
+    QString heardKey_;
     // The track list's place, once it was closed.
     TrackListSettings trackListSettings_;
     bool trackListInFile_ = false;

@@ -289,6 +289,10 @@ QMenu* MainWindow::makeContextMenu()
     lockDesktopLyricsAction->setEnabled(desktop.shown);
     trackListAction->setText(trackListAction->toolTip());
     menu->addAction(trackListAction);
+    for (QAction* action : {libraryAction, libraryFoldersAction}) {
+        action->setText(action->toolTip());
+        menu->addAction(action);
+    }
     lyricsPanelAction->setText(lyricsPanelAction->toolTip());
     lyricsPanelAction->setChecked(lyricsPanel_ && lyricsPanel_->isVisible());
     menu->addAction(lyricsPanelAction);

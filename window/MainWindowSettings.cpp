@@ -4,6 +4,7 @@
 #include "base/AtomicFile.h"
 #include "base/LocalPath.h"
 #include "base/PathText.h"
+#include "settings/LibrarySettings.h"
 #include "settings/LyricFont.h"
 #include "window/DesktopLyrics.h"
 #include "window/MainWindow.h"
@@ -153,6 +154,8 @@ void MainWindow::loadSettings()
     }
     trackListSettings_ = TrackListSettings::read(*settingsFile);
     trackListInFile_ = TrackListSettings::areIn(*settingsFile);
+    libraryFolders_ = LibrarySettings::read(*settingsFile).folders;
+    libraryInFile_ = LibrarySettings::areIn(*settingsFile);
     const QString gainText = settingsFile->readString(kPlayback, kReplayGain, QString());
     // A value that does not read stays in the file for the user to mend.
     replayGainInFile_ = !gainText.isEmpty() && replayGainModeNamed(gainText);
@@ -244,5 +247,7 @@ void MainWindow::saveSettings()
         currentLyricsPanel().write(*settingsFile);
     if (trackListInFile_)
         trackListSettings_.write(*settingsFile);
+    if (libraryInFile_)
+        LibrarySettings{libraryFolders_}.write(*settingsFile);
     settingsFile->updateFile();
 }

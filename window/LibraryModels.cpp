@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "LibraryModels.h"
+
+#include "base/LocalPath.h"
+#include "base/PathText.h"
+#include "base/TimeText.h"
+
+void LibraryNamesModel::show(std::shared_ptr<const LibraryCatalog> catalog, Kind kind)
+{
+    beginResetModel();
+    catalog_ = std::move(catalog);
+    kind_ = kind;
+    endResetModel();
+}
+
+int LibraryNamesModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid() || !catalog_)
+        return 0;
+    return int(kind_ == Kind::Artists ? catalog_->artists.size() : catalog_->albums.size());
+}
+
+QVariant LibraryNamesModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || role != Qt::DisplayRole)
+        return {};
+    if (kind_ == Kind::Artists) {
+        const QString& name = catalog_->artists[size_t(index.row())].name;
+        return name.isEmpty() ? tr("Various artists") : name;
+    }
+    const LibraryCatalog::Album& album = catalog_->albums[size_t(index.row())];
+    const QString name = album.name.isEmpty() ? tr("No album") : album.name;
+    const QString artist = album.artist.isEmpty() ? tr("Various artists") : album.artist;
+    return album.year > 0 ? tr("%1 – %2 (%3)").arg(artist, name).arg(album.year)
+                          : tr("%1 – %2").arg(artist, name);
+}
+
+std::vector<int> LibraryNamesModel::tracksAt(int row) const
+{
+    if (!catalog_ || row < 0 || row >= rowCount())
+        return {};
+    if (kind_ == Kind::Artists)
+        return catalog_->tracksOfArtist(row);
+    return catalog_->albums[size_t(row)].tracks;
+}
+
+void LibraryTracksModel::show(std::shared_ptr<const LibraryCatalog> catalog,
+                              std::vector<int> tracks)
+{
+    beginResetModel();
+    catalog_ = std::move(catalog);
+    tracks_ = std::move(tracks);
+    hits_.clear();
+    typed_.clear();
+    endResetModel();
+}
+
+void LibraryTracksModel::showFound(std::shared_ptr<const LibraryCatalog> catalog,
+                                   const std::vector<LibrarySearchHit>& hits, const QString& typed)
+{
+    beginResetModel();
+    catalog_ = std::move(catalog);
+    tracks_.clear();
+    hits_.clear();
+    for (const LibrarySearchHit& hit : hits) {
+        const auto place = catalog_->byKey.constFind(hit.key);
+        if (place == catalog_->byKey.constEnd())
+            continue;
+        tracks_.push_back(*place);
+        hits_.push_back(hit);
+    }
+    typed_ = typed;
+    endResetModel();
+}
+
+int LibraryTracksModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(tracks_.size());
+}
+
+int LibraryTracksModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : Columns;
+}
+
+QVariant LibraryTracksModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const LibraryTrack& stored = catalog_->tracks[size_t(tracks_[size_t(index.row())])];
+    const Track& track = stored.track;
+    if (role == Qt::DisplayRole) {
+        switch (Column(index.column())) {
+        case Title:
+            return track.listTitle();
+        case Artist:
+            return track.artist;
+        case Album:
+            return track.album;
+        case Length:
+            return track.lengthMs >= 0 ? formatMinSec(track.lengthMs) : QString();
+        case Plays:
+            return stored.playCount > 0 ? QString::number(stored.playCount) : QString();
+        case Found:
+            if (hits_.empty() || hits_[size_t(index.row())].field != LibraryField::Lyrics)
+                return {};
+            return hits_[size_t(index.row())].line.text;
+        case Columns:
+            break;
+        }
+    }
+    if (role == Qt::ToolTipRole)
+        return readablePath(track.span.path);
+    if (role == Qt::TextAlignmentRole && (index.column() == Length || index.column() == Plays))
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant LibraryTracksModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    switch (Column(section)) {
+    case Title:
+        return tr("Title");
+    case Artist:
+        return tr("Artist");
+    case Album:
+        return tr("Album");
+    case Length:
+        return tr("Length");
+    case Plays:
+        return tr("Plays");
+    case Found:
+        return tr("Lyrics");
+    case Columns:
+        break;
+    }
+    return {};
+}
+
+qint64 LibraryTracksModel::startOf(int row) const
+{
+    if (row < 0 || size_t(row) >= hits_.size() || hits_[size_t(row)].field != LibraryField::Lyrics)
+        return 0;
+    return std::max<qint64>(0, hits_[size_t(row)].line.ms);
+}
