@@ -10,6 +10,8 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <malloc.h>
+
 namespace
 {
 QString words(const char* text)
@@ -210,6 +212,8 @@ void LibraryIndexer::publish()
     if (*stopping_)
         return;
     emit scanned(std::make_shared<const LibraryCatalog>(catalogOf(store_.tracks())));
+    // What a pass freed goes back to the system, not kept by this thread's heap.
+    malloc_trim(0);
 }
 
 void LibraryIndexer::backUpWhenDue()

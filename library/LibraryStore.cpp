@@ -529,8 +529,28 @@ std::vector<LibraryTrack> LibraryStore::tracks() const
     if (!query.exec(
             QStringLiteral("SELECT %1 FROM tracks ORDER BY id").arg(QString::fromLatin1(kColumns))))
         return found;
-    while (query.next())
-        found.push_back(trackFrom(query));
+    // An album's twenty tracks name one artist and one album: each name is
+    // kept once, shared by every record that has it.
+    QSet<QString> names;
+    const auto shared = [&names](QString& text) {
+        if (text.isEmpty())
+            return;
+        const auto kept = names.constFind(text);
+        if (kept != names.constEnd())
+            text = *kept;
+        else
+            names.insert(text);
+    };
+    while (query.next()) {
+        LibraryTrack stored = trackFrom(query);
+        Track& track = stored.track;
+        for (QString* name : {&track.artist, &track.albumArtist, &track.album, &track.genre})
+            shared(*name);
+        if (track.tagTitle == track.title)
+            track.tagTitle = track.title;
+        found.push_back(std::move(stored));
+    }
+    found.shrink_to_fit();
     return found;
 }
 
