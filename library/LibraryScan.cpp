@@ -113,12 +113,12 @@ void walk(const QString& folder, Walk& walk)
     if (!folderIdentity(folder, &identity) || walk.seen.contains(identity))
         return;
     walk.seen.insert(identity);
-    walk.result.folders << folder;
     if (::access(pathBytes(folder).constData(), R_OK | X_OK) != 0) {
         walk.result.unreadable << words("The folder \"%1\" cannot be read: it was passed over")
                                       .arg(readablePath(folder));
         return;
     }
+    walk.result.folders << folder; // watched: one that cannot be read cannot be
     for (Track& track : tracksIn(folder, &readEmbeddedCue).tracks) {
         ++walk.result.files;
         LibraryTrack stored;
