@@ -34,6 +34,19 @@ inline bool run(const QString& program, const QStringList& arguments)
            process.exitCode() == 0;
 }
 
+// Resident memory now, in KB.
+inline long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
 inline double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());

@@ -6,6 +6,7 @@
 // changed file seen through the watch, and the memory the loaded library
 // holds. The tree is made once in ORVEL_BENCH_LIBRARY (else the system's
 // temporary folder) and kept. An argument sets the number of albums.
+#include "BenchTools.h"
 #include "library/Library.h"
 #include "library/LibraryIndexer.h"
 
@@ -27,18 +28,6 @@ namespace
 constexpr int kTracksAnAlbum = 20;
 constexpr int kCueEvery = 12; // 2,500 / 12: about 200 images
 const QString kData = QStringLiteral(ORVEL_TEST_DATA);
-
-long residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return 0;
-}
 
 void tag(const QString& path, const QString& title, const QString& artist, const QString& album,
          int number)

@@ -21,19 +21,6 @@ namespace
 constexpr int kTracks = 50000;
 constexpr int kFolders = 2500;
 
-// Resident memory now, in KB.
-long residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return 0;
-}
-
 // Links to one small real MP3: the disk holds one, the scan sees 50,000.
 bool makeTree(const QString& source, const QString& root, bool flat)
 {
