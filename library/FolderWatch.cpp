@@ -19,8 +19,10 @@ constexpr uint32_t kEvents = IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_F
 FolderWatch::FolderWatch(QObject* parent) : QObject(parent)
 {
     fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd_ < 0)
+    if (fd_ < 0) {
+        failure_ = QString::fromLocal8Bit(strerror(errno)); // the system's limit of watchers
         return;
+    }
     notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &FolderWatch::readEvents);
 }
@@ -37,7 +39,7 @@ bool FolderWatch::watch(const QString& folder, QString* reason)
         return true;
     if (fd_ < 0) {
         if (reason)
-            *reason = QString::fromLocal8Bit(strerror(EMFILE));
+            *reason = failure_;
         return false;
     }
     const int wd = inotify_add_watch(fd_, pathBytes(folder).constData(), kEvents);

@@ -32,6 +32,7 @@ private:
     void readEvents();
 
     int fd_ = -1;
+    QString failure_; // why there is no inotify instance
     QSocketNotifier* notifier_ = nullptr;
     QHash<int, QString> folders_; // by watch
     QHash<QString, int> watchOf_;

@@ -4,7 +4,6 @@
 #include "LibraryIndexer.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -38,7 +37,6 @@ void Library::start(const QString& path, const QStringList& folders)
     started_ = true;
     path_ = path;
     folders_ = folders;
-    QDir().mkpath(QFileInfo(path).absolutePath());
     thread_ = new QThread(this);
     thread_->setObjectName(QStringLiteral("library"));
     indexer_ = new LibraryIndexer(stopping_);
@@ -50,10 +48,11 @@ void Library::start(const QString& path, const QStringList& folders)
                     emit notice(message);
                 if (opening == LibraryStore::Opening::Failed)
                     return;
-                // The window's own connection: WAL lets it read while the scan writes.
+                // The window's own connection: WAL lets it read while the scan
+                // writes. The indexer has checked the file: no check here.
                 reader_ = std::make_unique<LibraryStore>(QStringLiteral("library-reader"));
                 QString readerMessage;
-                if (reader_->open(path_, &readerMessage) == LibraryStore::Opening::Failed) {
+                if (!reader_->openChecked(path_, &readerMessage)) {
                     emit notice(readerMessage);
                     reader_.reset();
                 }
@@ -95,4 +94,11 @@ void Library::notePlayed(const QString& key)
     if (indexer_)
         QMetaObject::invokeMethod(indexer_, "notePlayed", Qt::QueuedConnection, Q_ARG(QString, key),
                                   Q_ARG(qint64, QDateTime::currentMSecsSinceEpoch()));
+}
+
+void Library::setLyrics(const QString& key, const std::vector<LibraryLyricLine>& lines)
+{
+    if (indexer_)
+        QMetaObject::invokeMethod(indexer_, "setLyrics", Qt::QueuedConnection, Q_ARG(QString, key),
+                                  Q_ARG(std::vector<LibraryLyricLine>, lines));
 }

@@ -45,6 +45,10 @@ public:
 
     // The track was heard long enough to count as played (now).
     void notePlayed(const QString& key);
+    // The track's lyrics as they came while it played (the lookup's
+    // answer, a timing fixed): the search finds it by them from now on. A
+    // track outside the library is passed over.
+    void setLyrics(const QString& key, const std::vector<LibraryLyricLine>& lines);
 
 signals:
     void progressed(int files, int aboutFiles);

@@ -211,7 +211,8 @@ void LibraryIndexer::publish()
 {
     if (*stopping_)
         return;
-    emit scanned(std::make_shared<const LibraryCatalog>(catalogOf(store_.tracks())));
+    catalog_ = std::make_shared<const LibraryCatalog>(catalogOf(store_.tracks()));
+    emit scanned(catalog_);
     // What a pass freed goes back to the system, not kept by this thread's heap.
     malloc_trim(0);
 }
@@ -232,11 +233,26 @@ void LibraryIndexer::backUpWhenDue()
 
 void LibraryIndexer::notePlayed(const QString& key, qint64 atMs)
 {
+    if (!open_)
+        return;
     QString reason;
-    if (open_ && store_.notePlayed(key, atMs, &reason))
-        publish();
-    else if (open_)
+    if (!store_.notePlayed(key, atMs, &reason)) {
         emit notice(words("The play could not be counted: %1").arg(reason));
+        return;
+    }
+    // The catalog as it was, with this one count: a copy shares its names,
+    // and the whole library is not read again for a play.
+    if (!catalog_)
+        return;
+    const auto place = catalog_->byKey.constFind(key);
+    if (place == catalog_->byKey.constEnd() || *stopping_)
+        return;
+    auto counted = std::make_shared<LibraryCatalog>(*catalog_);
+    LibraryTrack& track = counted->tracks[size_t(*place)];
+    ++track.playCount;
+    track.lastPlayedMs = atMs;
+    catalog_ = std::move(counted);
+    emit scanned(catalog_);
 }
 
 void LibraryIndexer::setLyrics(const QString& key, const std::vector<LibraryLyricLine>& lines)

@@ -41,7 +41,8 @@ signals:
     void opened(LibraryStore::Opening opening, const QString& message);
     // A scan goes on: files seen, of about that many (0: not known yet).
     void progress(int files, int aboutFiles);
-    // A pass ended (whole, or stopped on a fault), and what the library holds now.
+    // A pass ended (whole, or stopped on a fault), or a play was counted:
+    // what the library holds now.
     void scanned(std::shared_ptr<const LibraryCatalog> catalog);
     void notice(const QString& message);
 
@@ -66,4 +67,5 @@ private:
     QTimer settle_;
     QElapsedTimer firstChange_;
     QTimer retry_; // after a fault (a full disk), the scan is tried again
+    std::shared_ptr<const LibraryCatalog> catalog_; // as last told
 };

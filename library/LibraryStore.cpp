@@ -318,6 +318,16 @@ bool LibraryStore::openFile(const QString& path, QString* reason)
     return true;
 }
 
+bool LibraryStore::openChecked(const QString& path, QString* message)
+{
+    path_ = path;
+    QString reason;
+    if (openFile(path, &reason))
+        return true;
+    *message = words("The library \"%1\" cannot be opened: %2").arg(path, reason);
+    return false;
+}
+
 LibraryStore::Opening LibraryStore::open(const QString& path, QString* message, int upTo)
 {
     path_ = path;

@@ -74,6 +74,10 @@ public:
     // upTo: the version to bring it to; an older one makes a database as an
     // older Orvel left it (for the migrations' tests).
     Opening open(const QString& path, QString* message, int upTo = kSchemaVersion);
+    // Opens a database that another connection has opened with open()
+    // already (checked, migrated): no check and no migration again, for a
+    // reader on a thread that must not wait.
+    bool openChecked(const QString& path, QString* message);
     QString path() const { return path_; }
     int schemaVersion() const;
 

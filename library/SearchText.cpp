@@ -88,3 +88,24 @@ QString indexQuery(const QString& typed)
     }
     return phrases.join(QStringLiteral(" AND "));
 }
+
+std::vector<std::pair<qsizetype, qsizetype>> foundSpans(const QString& line, const QString& typed)
+{
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
+    const QString text = folded(line);
+    if (text.size() != line.size())
+        return spans;
+    for (const QString& word : foldedWords(typed)) {
+        if (!holdsWordCharacter(word))
+            continue;
+        const bool anywhere = isCjk(word.front().unicode());
+        for (qsizetype at = text.indexOf(word); at >= 0; at = text.indexOf(word, at + 1)) {
+            const bool starts =
+                at == 0 || !text[at - 1].isLetterOrNumber() || isCjk(text[at - 1].unicode());
+            if (anywhere || starts)
+                spans.push_back({at, word.size()});
+        }
+    }
+    std::sort(spans.begin(), spans.end());
+    return spans;
+}

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+#include <vector>
+
 // Text as the library's full-text index holds it and is asked: folded as
 // the track filter folds (letter case, accents, full-width forms), Chinese
 // in Simplified characters (so that 周杰倫 and 周杰伦 are one name), and
@@ -21,3 +24,9 @@ QString indexQuery(const QString& typed);
 // The words typed, folded as the index holds them, without the spaces
 // between CJK characters: for telling which field of a track holds them.
 QStringList foldedWords(const QString& typed);
+
+// Where the words typed stand in line, as the search matched them (a word
+// at a word's start, CJK characters anywhere): each a start and a length,
+// for lighting them. None when the line's folded form is not as long as the
+// line (a ligature taken apart), where places cannot be told.
+std::vector<std::pair<qsizetype, qsizetype>> foundSpans(const QString& line, const QString& typed);

@@ -209,6 +209,54 @@ private slots:
         QVERIFY(after->byKey.contains(music + QStringLiteral("/A/1.mp3")));
     }
 
+    // A library found damaged is moved aside and built again from the
+    // folders; the play counts come back from the backup, which is not
+    // written over before they do.
+    void aDamagedLibraryIsRebuiltWithItsPlayCounts()
+    {
+        QTemporaryDir home;
+        const QString music = home.filePath(QStringLiteral("Music"));
+        const QString song = music + QStringLiteral("/A/1.mp3");
+        QVERIFY(copy(QStringLiteral("one_second.mp3"), song));
+        const QString database = home.filePath(QStringLiteral("library.sqlite"));
+        {
+            LibraryIndexer first(std::make_shared<std::atomic<bool>>(false));
+            first.open(database);
+            first.setFolders({music});
+            first.notePlayed(song, 1767312000000);
+            first.notePlayed(song, 1767312300000);
+            QString reason;
+            LibraryStore kept(QStringLiteral("kept"));
+            QString message;
+            QCOMPARE(kept.open(database, &message), LibraryStore::Opening::Opened);
+            QVERIFY2(kept.backUp(&reason), qPrintable(reason));
+        }
+        for (const char* suffix : {"-wal", "-shm"})
+            QFile::remove(database + QLatin1String(suffix));
+        QVERIFY(write(database, QByteArray(8192, 'x')));
+        const QByteArray backup = [&] {
+            QFile file(database + QStringLiteral(".backup"));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+
+        LibraryIndexer again(std::make_shared<std::atomic<bool>>(false));
+        QSignalSpy opened(&again, &LibraryIndexer::opened);
+        QSignalSpy scanned(&again, &LibraryIndexer::scanned);
+        again.open(database);
+        QCOMPARE(opened.last().at(0).value<LibraryStore::Opening>(),
+                 LibraryStore::Opening::Rebuilt);
+        QVERIFY(!opened.last().at(1).toString().isEmpty());
+        // Not backed up over before the counts are back.
+        QFile sameBackup(database + QStringLiteral(".backup"));
+        QVERIFY(sameBackup.open(QIODevice::ReadOnly));
+        QCOMPARE(sameBackup.readAll(), backup);
+        again.setFolders({music});
+        const auto catalog = scanned.last().at(0).value<std::shared_ptr<const LibraryCatalog>>();
+        QCOMPARE(catalog->tracks.size(), size_t(1));
+        QCOMPARE(catalog->tracks[0].playCount, 2);
+        QCOMPARE(catalog->tracks[0].lastPlayedMs, qint64(1767312300000));
+    }
+
     // Albums by album artist and album, the discs of one merged; a
     // compilation's tracks under one entry; the lists newest and most first.
     void theCatalogGroupsAlbumsAndArtists()

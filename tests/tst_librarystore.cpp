@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/LibraryScan.h"
 #include "library/LibraryStore.h"
+#include "library/SearchText.h"
 
 #include "base/LocalPath.h"
 
@@ -220,6 +221,36 @@ private slots:
         QCOMPARE(store.tracks().size(), size_t(3));
         QVERIFY(store.remove({sunny.track.key}, &reason));
         QVERIFY(store.search(QStringLiteral("小黃花")).empty());
+    }
+
+    // The words found are lit where the search matched them: a word at a
+    // word's start, CJK characters anywhere, in either script, letter case
+    // and accents ignored; a line whose folded form is longer lights nothing.
+    void theWordsFoundAreLitInTheirLine_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<int>>("spans"); // start, length, start, length…
+        QTest::newRow("Han, other script")
+            << QStringLiteral("故事的小黃花") << QStringLiteral("小黄花") << QList<int>{3, 3};
+        QTest::newRow("every time") << QStringLiteral("Love me, LOVE me") << QStringLiteral("love")
+                                    << QList<int>{0, 4, 9, 4};
+        QTest::newRow("not inside a word")
+            << QStringLiteral("glove") << QStringLiteral("love") << QList<int>{};
+        QTest::newRow("accents, two words") << QStringLiteral("Café del Mar")
+                                            << QStringLiteral("cafe mar") << QList<int>{0, 4, 9, 3};
+        QTest::newRow("a ligature")
+            << QStringLiteral("\uFB01ne day") << QStringLiteral("day") << QList<int>{};
+    }
+    void theWordsFoundAreLitInTheirLine()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, typed);
+        QFETCH(QList<int>, spans);
+        QList<int> found;
+        for (const auto& [start, length] : foundSpans(line, typed))
+            found << int(start) << int(length);
+        QCOMPARE(found, spans);
     }
 
     // Each older version is brought up to this one: a library as version 1

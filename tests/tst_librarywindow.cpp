@@ -137,6 +137,33 @@ private slots:
         QCOMPARE(store.trackOfKey(rig.track("02 Noon.mp3"))->playCount, 0);
     }
 
+    // Lyrics that come while a track plays (the user's choice among the
+    // server's records, as the lyrics search gives it) are searched at once.
+    void lyricsChosenWhilePlayingAreSearched()
+    {
+        WindowRig rig;
+        keepLibraryFolders(rig.settingsFolder, {rig.album});
+        MainWindow& mainWindow = *rig.mainWindow;
+        mainWindow.setUp();
+        showOverTheAlbum(rig);
+        Library& library = *mainWindow.library();
+        QTRY_COMPARE_WITH_TIMEOUT(library.catalog()->tracks.size(), size_t(3), 10000);
+        QVERIFY(library.search(QStringLiteral("noontide")).empty());
+        Player& player = mainWindow.core();
+        QVERIFY(selectTitled(player, QStringLiteral("02 Noon")));
+        mainWindow.play();
+        LyricsRecord record;
+        record.id = 7;
+        record.lyrics = {OnlineLyrics::Kind::Timed,
+                         QStringLiteral("[00:00.30]a line at noontide\n")};
+        QString error;
+        QVERIFY2(player.lyrics().useChosen(record, &error), qPrintable(error));
+        QTRY_VERIFY(!library.search(QStringLiteral("noontide")).empty());
+        const std::vector<LibrarySearchHit> hits = library.search(QStringLiteral("noontide"));
+        QCOMPARE(hits[0].key, rig.track("02 Noon.mp3"));
+        QCOMPARE(hits[0].line.ms, qint64(300));
+    }
+
     // The first time, "Library folders…" offers the music folder; what
     // is chosen is kept in [Library], and a folder removed leaves the file.
     void theLibraryFoldersAreOfferedAndKept()

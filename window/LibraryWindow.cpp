@@ -2,6 +2,7 @@
 #include "LibraryWindow.h"
 
 #include "LibraryModels.h"
+#include "SearchFieldKeys.h"
 #include "library/Library.h"
 #include "library/SearchText.h"
 #include "playback/Player.h"
@@ -62,20 +63,12 @@ public:
     }
 
 private:
-    // Each character of the line whose folded form begins a word typed is
-    // lit for that word's length (letter case and accents ignored).
     QString lit(const QString& line) const
     {
-        const QStringList words = foldedWords(model_.typed());
         std::vector<bool> on(size_t(line.size()), false);
-        for (qsizetype at = 0; at < line.size(); ++at) {
-            for (const QString& word : words) {
-                const QString here = foldedWords(line.mid(at, word.size())).join(u' ');
-                if (!word.isEmpty() && here == word) {
-                    for (qsizetype i = at; i < at + word.size(); ++i)
-                        on[size_t(i)] = true;
-                }
-            }
+        for (const auto& [start, length] : foundSpans(line, model_.typed())) {
+            for (qsizetype i = start; i < start + length && i < line.size(); ++i)
+                on[size_t(i)] = true;
         }
         QString html;
         bool open = false;
@@ -151,6 +144,8 @@ LibraryWindow::LibraryWindow(Library& library, Player& player, QWidget* parent)
         watched->installEventFilter(this);
     connect(search_, &QLineEdit::textChanged, this, &LibraryWindow::find);
     connect(view_, &QComboBox::currentIndexChanged, this, &LibraryWindow::reload);
+    connect(names_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &LibraryWindow::showEntry);
     connect(names_, &QListView::activated, this, [this] { playChosen(Into::Queue); });
     connect(tracks_, &QTreeView::activated, this, [this] { playChosen(Into::Queue); });
     connect(names_, &QWidget::customContextMenuRequested, this, &LibraryWindow::showMenu);
@@ -181,13 +176,12 @@ void LibraryWindow::reload()
             view == Artists ? LibraryNamesModel::Kind::Artists : LibraryNamesModel::Kind::Albums;
         const bool sameKind = namesModel_->kind() == kind;
         namesModel_->show(catalog, kind);
-        disconnect(names_->selectionModel(), nullptr, this, nullptr);
-        connect(names_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                &LibraryWindow::showEntry);
+        // The reset left no current row: setting one shows its tracks.
         if (namesModel_->rowCount() > 0)
             names_->setCurrentIndex(namesModel_->index(
                 sameKind && row >= 0 ? std::min(row, namesModel_->rowCount() - 1) : 0));
-        showEntry();
+        else
+            showEntry();
         return;
     }
     tracksModel_->show(catalog, view == RecentlyAdded ? catalog->recentlyAdded(kListLength)
@@ -316,32 +310,11 @@ bool LibraryWindow::eventFilter(QObject* watched, QEvent* event)
                    : key->modifiers() & Qt::ControlModifier ? Into::End
                                                             : Into::Queue);
         return true;
-    case Qt::Key_Escape:
-        if (!search_->text().isEmpty())
-            search_->clear();
-        else
-            close();
-        return true;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-        if (watched == search_) {
-            // The field keeps the typing; the list shown takes the moves.
-            QCoreApplication::sendEvent(names_->isVisible() ? static_cast<QWidget*>(names_)
-                                                            : static_cast<QWidget*>(tracks_),
-                                        event);
-            return true;
-        }
-        break;
     default:
-        if (watched != search_ && !key->text().isEmpty() && key->text().at(0).isPrint() &&
-            !(key->modifiers() & Qt::ControlModifier)) {
-            search_->setFocus();
-            QCoreApplication::sendEvent(search_, event);
-            return true;
-        }
         break;
     }
+    QWidget* list = names_->isVisible() ? static_cast<QWidget*>(names_) : tracks_;
+    if (routeSearchFieldKey(key, watched, search_, list))
+        return true;
     return QWidget::eventFilter(watched, event);
 }

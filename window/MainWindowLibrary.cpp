@@ -27,6 +27,17 @@ void MainWindow::connectLibrary()
                 heardKey_ = player_->currentTrack().key;
             });
     connect(player_.get(), &Player::seeked, this, [this](qint64 ms) { heard_.seeked(ms); });
+    // Lyrics that came while the track played (the lookup's answer) are
+    // searched from now on; the scan read what the track had before.
+    connect(player_.get(), &Player::lyricsChanged, this, [this] {
+        // None shown is no answer: what the track has stays searched.
+        if (!library_->isStarted() || player_->currentId() == kNoTrackId || !player_->hasLyrics())
+            return;
+        std::vector<LibraryLyricLine> lines;
+        for (const LyricRow& row : player_->lyrics().timeline().rows())
+            lines.push_back({row.time, row.words()});
+        library_->setLyrics(player_->currentTrack().key, lines);
+    });
     connect(player_.get(), &Player::positionChanged, this, [this](qint64 ms) {
         if (heard_.reached(ms))
             library_->notePlayed(heardKey_);

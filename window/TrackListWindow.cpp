@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TrackListWindow.h"
 
+#include "SearchFieldKeys.h"
+
 #include "base/LocalPath.h"
 #include "base/PathText.h"
 #include "base/TimeText.h"
@@ -356,30 +358,10 @@ bool TrackListWindow::eventFilter(QObject* watched, QEvent* event)
             break;
         removeChosen();
         return true;
-    case Qt::Key_Escape:
-        if (!filter_->text().isEmpty())
-            filter_->clear();
-        else
-            close();
-        return true;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-        if (watched == filter_) {
-            // The field keeps the typing; the list takes the moves.
-            QCoreApplication::sendEvent(list_, event);
-            return true;
-        }
-        break;
     default:
-        // Typing in the list goes to the filter.
-        if (watched == list_ && !key->text().isEmpty() && key->text().at(0).isPrint()) {
-            filter_->setFocus();
-            QCoreApplication::sendEvent(filter_, event);
-            return true;
-        }
         break;
     }
+    if (routeSearchFieldKey(key, watched, filter_, list_))
+        return true;
     return QWidget::eventFilter(watched, event);
 }
