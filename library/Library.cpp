@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <malloc.h>
+
 QString Library::defaultPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
@@ -66,6 +68,9 @@ void Library::start(const QString& path, const QStringList& folders)
     connect(indexer_, &LibraryIndexer::scanned, this,
             [this](std::shared_ptr<const LibraryCatalog> catalog) {
                 catalog_ = std::move(catalog);
+                // The catalog before was made on the library's thread: its
+                // memory goes back to the system, not kept by that thread's heap.
+                malloc_trim(0);
                 scanning_ = false;
                 emit changed();
             });
@@ -87,6 +92,19 @@ void Library::setFolders(const QStringList& folders)
 std::vector<LibrarySearchHit> Library::search(const QString& typed, int limit) const
 {
     return reader_ ? reader_->search(typed, limit) : std::vector<LibrarySearchHit>{};
+}
+
+std::vector<Track> Library::recordsOf(const std::vector<QString>& keys) const
+{
+    std::vector<Track> records;
+    if (!reader_)
+        return records;
+    records.reserve(keys.size());
+    for (const QString& key : keys) {
+        if (std::optional<LibraryTrack> stored = reader_->trackOfKey(key))
+            records.push_back(std::move(stored->track));
+    }
+    return records;
 }
 
 void Library::notePlayed(const QString& key)

@@ -38,6 +38,9 @@ public:
     std::shared_ptr<const LibraryCatalog> catalog() const { return catalog_; }
     // The search, on the caller's thread (the database's own reads).
     std::vector<LibrarySearchHit> search(const QString& typed, int limit = 200) const;
+    // The whole records of the tracks of these keys, for the queue, in
+    // their order (a key the library no longer holds is left out).
+    std::vector<Track> recordsOf(const std::vector<QString>& keys) const;
     // A scan goes on: files seen, of about that many.
     bool isScanning() const { return scanning_; }
     int filesSeen() const { return filesSeen_; }

@@ -23,8 +23,8 @@ QString albumFolderOf(const QString& path)
     return folder;
 }
 
-std::vector<int> newestFirst(const std::vector<LibraryTrack>& tracks, int limit,
-                             qint64 LibraryTrack::*field, bool playedOnly)
+std::vector<int> newestFirst(const std::vector<CatalogTrack>& tracks, int limit,
+                             qint64 CatalogTrack::*field, bool playedOnly)
 {
     std::vector<int> order;
     for (int i = 0; i < int(tracks.size()); ++i) {
@@ -41,7 +41,7 @@ std::vector<int> newestFirst(const std::vector<LibraryTrack>& tracks, int limit,
 }
 } // namespace
 
-LibraryCatalog catalogOf(std::vector<LibraryTrack> tracks)
+LibraryCatalog catalogOf(std::vector<CatalogTrack> tracks)
 {
     LibraryCatalog catalog;
     catalog.tracks = std::move(tracks);
@@ -53,14 +53,12 @@ LibraryCatalog catalogOf(std::vector<LibraryTrack> tracks)
     // and the album's folder, and a compilation when its artists differ.
     std::map<std::tuple<QString, QString, QString>, int> albumOf;
     for (int i = 0; i < int(catalog.tracks.size()); ++i) {
-        LibraryTrack& stored = catalog.tracks[size_t(i)];
-        stored.lyrics.clear();
-        const Track& track = stored.track;
+        const CatalogTrack& track = catalog.tracks[size_t(i)];
         catalog.byKey.insert(track.key, i);
         const bool byArtist = !track.albumArtist.isEmpty();
         const auto key =
             std::make_tuple(track.albumArtist.toCaseFolded(), track.album.toCaseFolded(),
-                            byArtist ? QString() : albumFolderOf(track.span.path));
+                            byArtist ? QString() : albumFolderOf(track.path()));
         auto [place, added] = albumOf.try_emplace(key, int(catalog.albums.size()));
         if (added) {
             LibraryCatalog::Album album;
@@ -76,13 +74,13 @@ LibraryCatalog catalogOf(std::vector<LibraryTrack> tracks)
     }
     for (LibraryCatalog::Album& album : catalog.albums) {
         std::sort(album.tracks.begin(), album.tracks.end(), [&](int a, int b) {
-            const Track& one = catalog.tracks[size_t(a)].track;
-            const Track& other = catalog.tracks[size_t(b)].track;
+            const CatalogTrack& one = catalog.tracks[size_t(a)];
+            const CatalogTrack& other = catalog.tracks[size_t(b)];
             if (one.disc != other.disc)
                 return one.disc < other.disc;
             if (one.number != other.number)
                 return one.number < other.number;
-            return collator.compare(one.span.path, other.span.path) < 0;
+            return collator.compare(one.key, other.key) < 0;
         });
     }
 
@@ -126,12 +124,12 @@ LibraryCatalog catalogOf(std::vector<LibraryTrack> tracks)
 
 std::vector<int> LibraryCatalog::recentlyAdded(int limit) const
 {
-    return newestFirst(tracks, limit, &LibraryTrack::addedMs, false);
+    return newestFirst(tracks, limit, &CatalogTrack::addedMs, false);
 }
 
 std::vector<int> LibraryCatalog::recentlyPlayed(int limit) const
 {
-    return newestFirst(tracks, limit, &LibraryTrack::lastPlayedMs, true);
+    return newestFirst(tracks, limit, &CatalogTrack::lastPlayedMs, true);
 }
 
 std::vector<int> LibraryCatalog::mostPlayed(int limit) const
@@ -142,8 +140,8 @@ std::vector<int> LibraryCatalog::mostPlayed(int limit) const
             order.push_back(i);
     }
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const LibraryTrack& one = tracks[size_t(a)];
-        const LibraryTrack& other = tracks[size_t(b)];
+        const CatalogTrack& one = tracks[size_t(a)];
+        const CatalogTrack& other = tracks[size_t(b)];
         if (one.playCount != other.playCount)
             return one.playCount > other.playCount;
         return one.lastPlayedMs > other.lastPlayedMs;

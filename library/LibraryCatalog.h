@@ -1,15 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "LibraryStore.h"
+#include "base/Track.h"
 
 #include <QHash>
 #include <QString>
 
 #include <vector>
 
-// What the library holds, as the library window browses it: each track's
-// record, grouped into albums (by album artist and album, the discs of an
+// A track as the library window lists it: its names and numbers and the
+// user's data, not its whole record (which the database gives when the
+// track goes into the queue), so that a large library costs little held.
+struct CatalogTrack {
+    QString key;   // the track's key: its file, and its place in a cue sheet
+    QString title; // the tag's, else the file name's
+    QString artist;
+    QString albumArtist;
+    QString album;
+    int disc = 0;
+    int number = 0;
+    int year = 0;
+    qint64 lengthMs = -1;
+    int playCount = 0;
+    qint64 lastPlayedMs = 0;
+    qint64 addedMs = 0;
+
+    QString path() const { return trackKeyParts(key).path; }
+};
+
+// What the library holds, as the library window browses it: each track,
+// grouped into albums (by album artist and album, the discs of an
 // album merged; an album without an album artist whose tracks have several
 // artists is a compilation) and artists (by album artist; compilations under
 // one entry). Built off the window's thread after each pass, and read only.
@@ -25,7 +45,7 @@ struct LibraryCatalog {
         std::vector<int> albums; // into albums, in year order
     };
 
-    std::vector<LibraryTrack> tracks; // without their lyrics
+    std::vector<CatalogTrack> tracks;
     std::vector<Album> albums;
     std::vector<Artist> artists; // by name, letter case ignored
     QHash<QString, int> byKey;   // a track's key to its place in tracks
@@ -38,4 +58,4 @@ struct LibraryCatalog {
     std::vector<int> tracksOfArtist(int artist) const;
 };
 
-LibraryCatalog catalogOf(std::vector<LibraryTrack> tracks);
+LibraryCatalog catalogOf(std::vector<CatalogTrack> tracks);

@@ -211,7 +211,7 @@ void LibraryIndexer::publish()
 {
     if (*stopping_)
         return;
-    catalog_ = std::make_shared<const LibraryCatalog>(catalogOf(store_.tracks()));
+    catalog_ = std::make_shared<const LibraryCatalog>(catalogOf(store_.catalogTracks()));
     emit scanned(catalog_);
     // What a pass freed goes back to the system, not kept by this thread's heap.
     malloc_trim(0);
@@ -248,7 +248,7 @@ void LibraryIndexer::notePlayed(const QString& key, qint64 atMs)
     if (place == catalog_->byKey.constEnd() || *stopping_)
         return;
     auto counted = std::make_shared<LibraryCatalog>(*catalog_);
-    LibraryTrack& track = counted->tracks[size_t(*place)];
+    CatalogTrack& track = counted->tracks[size_t(*place)];
     ++track.playCount;
     track.lastPlayedMs = atMs;
     catalog_ = std::move(counted);

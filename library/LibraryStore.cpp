@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LibraryStore.h"
 
+#include "LibraryCatalog.h"
 #include "SearchText.h"
 #include "base/LocalPath.h"
 #include "base/PathText.h"
@@ -539,26 +540,48 @@ std::vector<LibraryTrack> LibraryStore::tracks() const
     if (!query.exec(
             QStringLiteral("SELECT %1 FROM tracks ORDER BY id").arg(QString::fromLatin1(kColumns))))
         return found;
+    while (query.next())
+        found.push_back(trackFrom(query));
+    return found;
+}
+
+std::vector<CatalogTrack> LibraryStore::catalogTracks() const
+{
+    std::vector<CatalogTrack> found;
+    QSqlQuery query(QSqlDatabase::database(connection_));
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral(
+            "SELECT path, place, title, tag_title, artist, album_artist, album, disc, number, year,"
+            " length_ms, play_count, last_played, added FROM tracks ORDER BY id")))
+        return found;
     // An album's twenty tracks name one artist and one album: each name is
-    // kept once, shared by every record that has it.
+    // kept once, shared by every track that has it.
     QSet<QString> names;
-    const auto shared = [&names](QString& text) {
+    const auto shared = [&names](QString text) {
         if (text.isEmpty())
-            return;
+            return text;
         const auto kept = names.constFind(text);
         if (kept != names.constEnd())
-            text = *kept;
-        else
-            names.insert(text);
+            return *kept;
+        names.insert(text);
+        return text;
     };
     while (query.next()) {
-        LibraryTrack stored = trackFrom(query);
-        Track& track = stored.track;
-        for (QString* name : {&track.artist, &track.albumArtist, &track.album, &track.genre})
-            shared(*name);
-        if (track.tagTitle == track.title)
-            track.tagTitle = track.title;
-        found.push_back(std::move(stored));
+        CatalogTrack track;
+        track.key = trackKey(pathFromBytes(query.value(0).toByteArray()), query.value(1).toInt());
+        const QString tagTitle = query.value(3).toString();
+        track.title = tagTitle.isEmpty() ? query.value(2).toString() : tagTitle;
+        track.artist = shared(query.value(4).toString());
+        track.albumArtist = shared(query.value(5).toString());
+        track.album = shared(query.value(6).toString());
+        track.disc = query.value(7).toInt();
+        track.number = query.value(8).toInt();
+        track.year = query.value(9).toInt();
+        track.lengthMs = query.value(10).toLongLong();
+        track.playCount = query.value(11).toInt();
+        track.lastPlayedMs = query.value(12).toLongLong();
+        track.addedMs = query.value(13).toLongLong();
+        found.push_back(std::move(track));
     }
     found.shrink_to_fit();
     return found;

@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+struct CatalogTrack;
+
 // How a track's file was when the library last read it.
 struct KnownFile {
     qint64 size = -1;
@@ -88,6 +90,8 @@ public:
     bool put(const std::vector<LibraryTrack>& tracks, QString* reason);
     bool remove(const QStringList& keys, QString* reason);
     std::vector<LibraryTrack> tracks() const;
+    // What the library window lists of each track, for a catalog.
+    std::vector<CatalogTrack> catalogTracks() const;
     // Each track's key and how its file was, without the rest of its record.
     QHash<QString, KnownFile> knownFiles() const;
     std::optional<LibraryTrack> trackOfKey(const QString& key) const;

@@ -122,10 +122,11 @@ private slots:
             QVERIFY(file.write(QByteArray(4096, '\0')) == 4096);
         }
         const qint64 grown = QFileInfo(renamed).size();
+        LibraryStore look(QStringLiteral("look"));
+        QString message;
+        QVERIFY(look.openChecked(home.filePath(QStringLiteral("data/library.sqlite")), &message));
         QTRY_VERIFY_WITH_TIMEOUT(
-            library.catalog()->tracks[size_t(library.catalog()->byKey.value(renamed))].size ==
-                grown,
-            2000);
+            look.trackOfKey(renamed) && look.trackOfKey(renamed)->size == grown, 2000);
 
         QVERIFY(QFile::remove(added));
         QTRY_VERIFY_WITH_TIMEOUT(!library.catalog()->byKey.contains(added), 2000);
@@ -264,18 +265,17 @@ private slots:
         const auto track = [](const QString& path, const QString& artist,
                               const QString& albumArtist, const QString& album, int disc,
                               int number, int year) {
-            LibraryTrack made;
-            made.track.span.path = path;
-            made.track.key = path;
-            made.track.artist = artist;
-            made.track.albumArtist = albumArtist;
-            made.track.album = album;
-            made.track.disc = disc;
-            made.track.number = number;
-            made.track.year = year;
+            CatalogTrack made;
+            made.key = path;
+            made.artist = artist;
+            made.albumArtist = albumArtist;
+            made.album = album;
+            made.disc = disc;
+            made.number = number;
+            made.year = year;
             return made;
         };
-        std::vector<LibraryTrack> tracks{
+        std::vector<CatalogTrack> tracks{
             track(QStringLiteral("/m/J/Ye/CD2/01.mp3"), QStringLiteral("周杰倫"), {},
                   QStringLiteral("葉惠美"), 2, 1, 2003),
             track(QStringLiteral("/m/J/Ye/CD1/02.mp3"), QStringLiteral("周杰倫"), {},
@@ -308,7 +308,7 @@ private slots:
         const std::vector<int> his = catalog.tracksOfArtist(int(artists.indexOf(u"周杰倫")));
         QStringList paths;
         for (int i : his)
-            paths << catalog.tracks[size_t(i)].track.span.path;
+            paths << catalog.tracks[size_t(i)].path();
         QCOMPARE(paths, (QStringList{QStringLiteral("/m/J/Fan/01.mp3"),
                                      QStringLiteral("/m/J/Ye/CD1/02.mp3"),
                                      QStringLiteral("/m/J/Ye/CD2/01.mp3")}));

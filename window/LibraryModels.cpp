@@ -87,12 +87,11 @@ QVariant LibraryTracksModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
         return {};
-    const LibraryTrack& stored = catalog_->tracks[size_t(tracks_[size_t(index.row())])];
-    const Track& track = stored.track;
+    const CatalogTrack& track = catalog_->tracks[size_t(tracks_[size_t(index.row())])];
     if (role == Qt::DisplayRole) {
         switch (Column(index.column())) {
         case Title:
-            return track.listTitle();
+            return track.title;
         case Artist:
             return track.artist;
         case Album:
@@ -100,7 +99,7 @@ QVariant LibraryTracksModel::data(const QModelIndex& index, int role) const
         case Length:
             return track.lengthMs >= 0 ? formatMinSec(track.lengthMs) : QString();
         case Plays:
-            return stored.playCount > 0 ? QString::number(stored.playCount) : QString();
+            return track.playCount > 0 ? QString::number(track.playCount) : QString();
         case Found:
             if (hits_.empty() || hits_[size_t(index.row())].field != LibraryField::Lyrics)
                 return {};
@@ -110,7 +109,7 @@ QVariant LibraryTracksModel::data(const QModelIndex& index, int role) const
         }
     }
     if (role == Qt::ToolTipRole)
-        return readablePath(track.span.path);
+        return readablePath(track.path());
     if (role == Qt::TextAlignmentRole && (index.column() == Length || index.column() == Plays))
         return int(Qt::AlignRight | Qt::AlignVCenter);
     return {};

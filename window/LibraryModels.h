@@ -2,6 +2,7 @@
 #pragma once
 
 #include "library/LibraryCatalog.h"
+#include "library/LibraryStore.h"
 
 #include <QAbstractListModel>
 #include <QAbstractTableModel>

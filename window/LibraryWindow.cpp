@@ -232,11 +232,11 @@ void LibraryWindow::showProgress()
 std::vector<Track> LibraryWindow::tracksOf(const std::vector<int>& places) const
 {
     const std::shared_ptr<const LibraryCatalog> catalog = library_.catalog();
-    std::vector<Track> tracks;
-    tracks.reserve(places.size());
+    std::vector<QString> keys;
+    keys.reserve(places.size());
     for (int place : places)
-        tracks.push_back(catalog->tracks[size_t(place)].track);
-    return tracks;
+        keys.push_back(catalog->tracks[size_t(place)].key);
+    return library_.recordsOf(keys);
 }
 
 void LibraryWindow::playChosen(Into into)
