@@ -81,6 +81,7 @@ bench:
 	./$(BUILD_DIR)/tools/bench/bench_lyricspanel
 	./$(BUILD_DIR)/tools/bench/bench_librarysearch
 	./$(BUILD_DIR)/tools/bench/bench_libraryscan
+	./$(BUILD_DIR)/tools/bench/bench_librarywindow
 	@echo "what a hostile lyrics server's answers cost in resident memory (target 3 MB):"
 	@QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/tests/tst_hostileserver failures 2>&1 | \
 		sed -n 's/^QINFO.*failures([^)]*) \(.*grew.*\)/  \1/p'
