@@ -8,6 +8,7 @@
 #include "base/LocalPath.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -17,6 +18,9 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -47,6 +51,17 @@ int playCountOf(const Library& library, const QString& key)
     const auto catalog = library.catalog();
     const auto place = catalog->byKey.constFind(key);
     return place == catalog->byKey.constEnd() ? -1 : catalog->tracks[size_t(*place)].playCount;
+}
+
+// The child that scans a folder as an ordinary user (nobody, when the test
+// runs as root) and prints what it found: files, read, unreadable folders.
+int scanAsUser(const QString& folder)
+{
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+        return 3;
+    const LibraryScanResult result = scanLibraryFolder(folder, {});
+    std::printf("%d %d %d\n", result.files, result.read, int(result.unreadable.size()));
+    return 0;
 }
 
 // The child that a test kills in the middle of its scan: it scans the
@@ -177,6 +192,79 @@ private slots:
         const LibraryScanResult rest = scanLibraryFolder(music, store.knownFiles());
         QCOMPARE(rest.read, kFolders - kept);
         QCOMPARE(rest.files, kFolders);
+    }
+
+    // What a collection holds at its worst: a folder of 100,000 files, a
+    // FIFO named like a song, a file that grows while it is read, a loop of
+    // links. The scan ends, and what plays is in the library.
+    void badFoldersEndTheScanNever()
+    {
+        QTemporaryDir home;
+        const QString music = home.filePath(QStringLiteral("Music"));
+        const QString crowded = music + QStringLiteral("/crowded");
+        QVERIFY(QDir().mkpath(crowded));
+        for (int i = 0; i < 100000; ++i) {
+            QFile file(crowded + QStringLiteral("/%1.jpg").arg(i));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(copy(QStringLiteral("one_second.mp3"), crowded + QStringLiteral("/song.mp3")));
+        QVERIFY(::mkfifo(QFile::encodeName(music + QStringLiteral("/x.mp3")).constData(), 0644) ==
+                0);
+        QVERIFY(QFile::link(music, music + QStringLiteral("/crowded/loop")));
+        const QString growing = music + QStringLiteral("/growing.mp3");
+        QVERIFY(copy(QStringLiteral("one_second.mp3"), growing));
+        std::atomic<bool> done = false;
+        std::thread writer([&] {
+            QFile file(growing);
+            if (!file.open(QIODevice::Append))
+                return;
+            const QByteArray more(16384, '\x55');
+            for (int i = 0; i < 2000 && !done; ++i) { // 32 MB at most
+                file.write(more);
+                file.flush();
+                QThread::usleep(500);
+            }
+        });
+        QElapsedTimer clock;
+        clock.start();
+        const LibraryScanResult result = scanLibraryFolder(music, {});
+        done = true;
+        writer.join();
+        QCOMPARE(result.files, 2); // the song and the growing one: the FIFO is no sound file
+        QVERIFY(std::any_of(result.found.begin(), result.found.end(), [&](const LibraryTrack& t) {
+            return t.track.key == crowded + QStringLiteral("/song.mp3") && t.track.lengthMs > 0;
+        }));
+        QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // A subfolder the user may not read, as an ordinary user (root reads
+    // everything): told once, passed over, the rest scanned.
+    void anUnreadableSubfolderIsPassedOver()
+    {
+        QTemporaryDir home;
+        QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                               QFile::ReadOther | QFile::ExeOther);
+        const QString music = home.filePath(QStringLiteral("Music"));
+        QVERIFY(copy(QStringLiteral("one_second.mp3"), music + QStringLiteral("/A/1.mp3")));
+        QVERIFY(copy(QStringLiteral("one_second.mp3"), music + QStringLiteral("/locked/2.mp3")));
+        for (const QString& path :
+             {music, music + QStringLiteral("/A"), music + QStringLiteral("/A/1.mp3")})
+            QFile::setPermissions(
+                path, QFile::permissions(path) | QFile::ReadOther |
+                          (QFileInfo(path).isDir() ? QFile::ExeOther : QFile::Permissions()));
+        QFile::setPermissions(music + QStringLiteral("/locked"), QFile::Permissions());
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ORVEL_TEST_SCAN_AS_USER"), music);
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitCode(), 0);
+        QFile::setPermissions(music + QStringLiteral("/locked"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // One file seen and read; one folder told.
+        QCOMPARE(QString::fromLatin1(child.readAllStandardOutput()).trimmed(),
+                 QStringLiteral("1 1 1"));
     }
 
     // A database that cannot grow (a full disk; here its page limit, which
@@ -364,6 +452,8 @@ int main(int argc, char** argv)
     if (const QStringList scan = qEnvironmentVariable("ORVEL_TEST_SCAN").split(u'\n');
         scan.size() == 2)
         return scanAsChild(scan[0], scan[1]);
+    if (qEnvironmentVariableIsSet("ORVEL_TEST_SCAN_AS_USER"))
+        return scanAsUser(qEnvironmentVariable("ORVEL_TEST_SCAN_AS_USER"));
     TestLibrary test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -127,12 +127,7 @@ private slots:
                  LibraryStore::Opening::Created);
         QVERIFY(store.put(first.found, &reason));
         QVERIFY(store.notePlayed(two, 1767312000000, &reason));
-        const auto knownOf = [&store] {
-            QHash<QString, KnownFile> known;
-            for (const LibraryTrack& stored : store.tracks())
-                known.insert(stored.track.key, {stored.size, stored.modifiedNs, stored.inode});
-            return known;
-        };
+        const auto knownOf = [&store] { return store.knownFiles(); };
         QCOMPARE(scanLibraryFolder(music.path(), knownOf()).read, 0);
 
         QFile grown(one);
@@ -221,6 +216,44 @@ private slots:
         QCOMPARE(store.tracks().size(), size_t(3));
         QVERIFY(store.remove({sunny.track.key}, &reason));
         QVERIFY(store.search(QStringLiteral("小黃花")).empty());
+    }
+
+    // Titles and lyrics as they come: quotes, a NUL, a line of 100 KB,
+    // every script. They come back as they went, and the search finds them.
+    void anyTextIsKeptAndFound()
+    {
+        QTemporaryDir dir;
+        LibraryStore store;
+        QString message;
+        QString reason;
+        QCOMPARE(store.open(dir.filePath(QStringLiteral("library.sqlite")), &message),
+                 LibraryStore::Opening::Created);
+        QString title = QStringLiteral("It's \"quoted\" % _ ; -- ");
+        title += QChar(0);
+        title += QStringLiteral(" after the NUL");
+        const LibraryTrack track = stored(QStringLiteral("/music/odd.mp3"), title);
+        QVERIFY2(store.put({track}, &reason), qPrintable(reason));
+        const QString longLine = QString(100 * 1024 - 8, u'a') + QStringLiteral(" longend");
+        const std::vector<LibraryLyricLine> lines{
+            {1000, longLine},
+            {2000, QStringLiteral("حبيبي يا نور العين")},
+            {3000, QStringLiteral("दिल से रे")},
+            {4000, QStringLiteral("ฉันรักเธอ 🎵 сердце Καρδιά 사랑해요 愛してる")}};
+        QVERIFY2(store.setLyrics(track.track.key, lines, &reason), qPrintable(reason));
+        QCOMPARE(store.trackOfKey(track.track.key)->track.title, title);
+        const auto lineFound = [&](const char* typed) {
+            const std::vector<LibrarySearchHit> hits = store.search(QString::fromUtf8(typed));
+            return hits.size() == 1 ? hits[0].line.text : QString();
+        };
+        QCOMPARE(lineFound("longend"), longLine);
+        QCOMPARE(lineFound("نور"), lines[1].text);
+        QCOMPARE(lineFound("दिल"), lines[2].text);
+        QCOMPARE(lineFound("сердц"), lines[3].text);
+        QCOMPARE(lineFound("καρδια"), lines[3].text); // accents and case folded
+        QCOMPARE(lineFound("랑해"), lines[3].text);   // Hangul inside a word
+        QCOMPARE(lineFound("してる"), lines[3].text);
+        QCOMPARE(store.search(QStringLiteral("quoted")).size(), size_t(1));
+        QCOMPARE(store.search(QStringLiteral("after the nul")).size(), size_t(1));
     }
 
     // The words found are lit where the search matched them: a word at a

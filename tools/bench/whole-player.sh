@@ -76,9 +76,11 @@ cp "$build/orvel" "$work/bin/orvel"
 
 # Orvel playing FOLDER's one track: idle first (when asked), then playing,
 # its figures as "name value" lines.
-orvel_plays() { # folder, with_idle, desktop lyrics shown (0 or 1), lyrics panel shown (0 or 1)
+orvel_plays() { # folder, with_idle, desktop lyrics shown (0 or 1), lyrics panel shown (0 or 1),
+    # a library folder (none: no library)
     printf '[DesktopLyrics]\r\nShown=%s\r\n[LyricsPanel]\r\nShown=%s\r\n' "${3:-0}" "${4:-0}" \
         >"$work/bin/Orvel.ini"
+    [ -z "${5:-}" ] || printf '[Library]\r\nFolders=1\r\nFolder1=%s\r\n' "$5" >>"$work/bin/Orvel.ini"
     dbus-run-session -- bash -c "
         '$work/bin/orvel' '$1' >/dev/null 2>&1 &
         orvel=\$!
@@ -105,6 +107,13 @@ orvel_plays "$work/karaoke" 0 >"$work/karaoke.txt"
 orvel_plays "$work/album" 0 1 >"$work/desktop.txt"
 orvel_plays "$work/karaoke" 0 1 >"$work/desktop-karaoke.txt"
 orvel_plays "$work/album" 0 0 1 >"$work/panel.txt"
+# A library of 500 tracks (links to the one), scanned at the start and then
+# idle, watched, while the album plays.
+for a in $(seq 1 25); do
+    mkdir -p "$work/library/Artist $a/Album"
+    for t in $(seq 1 20); do ln "$work/album/Track.mp3" "$work/library/Artist $a/Album/$t Track.mp3"; done
+done
+orvel_plays "$work/album" 0 0 0 "$work/library" >"$work/library.txt"
 orvel_plays "$work/karaoke" 0 0 1 >"$work/panel-karaoke.txt"
 
 # mpg123 on the same file.
@@ -155,6 +164,14 @@ printf '| %-22s | %12s | %12s | %s |\n' "karaoke, desktop lyrics" "$desktop_kara
     "$(awk -v a="$desktop_karaoke_cpu" -v b="$karaoke_cpu" -v c="$desktop_karaoke_wake" -v d="$karaoke_wake" \
         'BEGIN {printf "%+.2f points, %+d wake-ups over karaoke without them", a - b, c - d}')"
 printf '| %-22s | %12s | %12s | %s |\n' "idle CPU %, wake-ups/s" "$idle_cpu, $idle_wake" "" ""
+read -r _ l0 ls0 < <(grep '^play ' "$work/library.txt")
+read -r _ l1 ls1 library_rss < <(grep '^play_end ' "$work/library.txt")
+library_cpu=$(awk -v d=$((l1 - l0)) 'BEGIN {printf "%.2f", d / 1e9 / 15 * 100}')
+library_wake=$(awk -v d=$((ls1 - ls0)) 'BEGIN {printf "%.0f", d / 15}')
+printf '| %-22s | %12s | %12s | %s |\n' "library idle: CPU %, wake-ups/s, MB" \
+    "$library_cpu, $library_wake, $library_rss" "" \
+    "$(awk -v a="$library_cpu" -v b="$cpu" -v c="$library_wake" -v d="$wake" -v e="$library_rss" -v f="$rss" \
+        'BEGIN {printf "%+.2f points, %+d wake-ups, %+.1f MB over plain play without a library (500 tracks, watched)", a - b, c - d, e - f}')"
 read -r _ pa0 pas0 < <(grep '^play ' "$work/panel.txt")
 read -r _ pa1 pas1 _ < <(grep '^play_end ' "$work/panel.txt")
 read -r _ pk0 pks0 < <(grep '^play ' "$work/panel-karaoke.txt")
