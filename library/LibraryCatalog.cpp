@@ -67,8 +67,11 @@ LibraryCatalog catalogOf(std::vector<CatalogTrack> tracks)
             catalog.albums.push_back(std::move(album));
         }
         LibraryCatalog::Album& album = catalog.albums[size_t(place->second)];
-        if (!byArtist && album.artist.compare(track.artist, Qt::CaseInsensitive) != 0)
+        if (!byArtist && !album.compilation &&
+            album.artist.compare(track.artist, Qt::CaseInsensitive) != 0) {
             album.artist.clear(); // several artists: a compilation
+            album.compilation = true;
+        }
         album.year = std::max(album.year, track.year);
         album.tracks.push_back(i);
     }
@@ -84,14 +87,15 @@ LibraryCatalog catalogOf(std::vector<CatalogTrack> tracks)
         });
     }
 
-    // Artists, each album once, in year order (then by name).
-    std::map<QString, int> artistOf;
+    // Artists, each album once, in year order (then by name); the
+    // compilations under one entry, the tracks with no artist under another.
+    std::map<std::pair<bool, QString>, int> artistOf;
     for (int i = 0; i < int(catalog.albums.size()); ++i) {
-        const QString& name = catalog.albums[size_t(i)].artist;
-        auto [place, added] =
-            artistOf.try_emplace(name.toCaseFolded(), int(catalog.artists.size()));
+        const LibraryCatalog::Album& album = catalog.albums[size_t(i)];
+        auto [place, added] = artistOf.try_emplace({album.compilation, album.artist.toCaseFolded()},
+                                                   int(catalog.artists.size()));
         if (added)
-            catalog.artists.push_back({name, {}});
+            catalog.artists.push_back({album.artist, album.compilation, {}});
         catalog.artists[size_t(place->second)].albums.push_back(i);
     }
     for (LibraryCatalog::Artist& artist : catalog.artists) {
@@ -103,16 +107,19 @@ LibraryCatalog catalogOf(std::vector<CatalogTrack> tracks)
             return collator.compare(one.name, other.name) < 0;
         });
     }
-    // By name; the entry without a name (compilations, no artist) last.
+    // By name; the entries without a name last, the compilations after
+    // the tracks with no artist.
     std::vector<int> order(catalog.artists.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = int(i);
     std::sort(order.begin(), order.end(), [&](int a, int b) {
-        const QString& one = catalog.artists[size_t(a)].name;
-        const QString& other = catalog.artists[size_t(b)].name;
-        if (one.isEmpty() != other.isEmpty())
-            return other.isEmpty();
-        return collator.compare(one, other) < 0;
+        const LibraryCatalog::Artist& one = catalog.artists[size_t(a)];
+        const LibraryCatalog::Artist& other = catalog.artists[size_t(b)];
+        if (one.name.isEmpty() != other.name.isEmpty())
+            return other.name.isEmpty();
+        if (one.name.isEmpty())
+            return !one.compilation && other.compilation;
+        return collator.compare(one.name, other.name) < 0;
     });
     std::vector<LibraryCatalog::Artist> sorted;
     sorted.reserve(order.size());

@@ -35,13 +35,15 @@ struct CatalogTrack {
 // one entry). Built off the window's thread after each pass, and read only.
 struct LibraryCatalog {
     struct Album {
-        QString artist; // the album artist, else the one artist, else empty (a compilation)
+        QString artist; // the album artist, else the one artist, else empty
         QString name;   // empty: the tracks have no album in their tags
         int year = 0;
+        bool compilation = false; // no album artist, and its tracks' artists differ
         std::vector<int> tracks; // into tracks, in disc and track order
     };
     struct Artist {
-        QString name;            // empty: compilations, or tracks with no artist
+        QString name; // empty: the compilations, or the tracks with no artist
+        bool compilation = false;
         std::vector<int> albums; // into albums, in year order
     };
 

@@ -376,6 +376,7 @@ private slots:
                   1, 2, 1999),
             track(QStringLiteral("/m/Duo/01.mp3"), QStringLiteral("C feat. D"), QStringLiteral("C"),
                   QStringLiteral("Duo"), 1, 1, 2010),
+            track(QStringLiteral("/m/untagged/1.mp3"), {}, {}, {}, 0, 0, 0),
         };
         tracks[2].playCount = 3;
         tracks[2].lastPlayedMs = 100;
@@ -384,13 +385,15 @@ private slots:
         for (int i = 0; i < int(tracks.size()); ++i)
             tracks[size_t(i)].addedMs = 1000 + i;
         const LibraryCatalog catalog = catalogOf(std::move(tracks));
-        QCOMPARE(catalog.albums.size(), size_t(4));
+        QCOMPARE(catalog.albums.size(), size_t(5));
         QStringList artists;
         for (const LibraryCatalog::Artist& artist : catalog.artists)
             artists << artist.name;
-        // In the user's collation (Han before Latin in Chinese), the compilations last.
-        QCOMPARE(artists.size(), 3);
-        QVERIFY(artists.last().isEmpty());
+        // In the user's collation (Han before Latin in Chinese); then the
+        // tracks with no artist, and the compilations last.
+        QCOMPARE(artists.size(), 4);
+        QVERIFY(artists[2].isEmpty() && !catalog.artists[2].compilation);
+        QVERIFY(artists[3].isEmpty() && catalog.artists[3].compilation);
         QVERIFY(artists.contains(QStringLiteral("C")));
         // 周杰倫's albums in year order, the CD folders of 葉惠美 one album, disc by disc.
         const std::vector<int> his = catalog.tracksOfArtist(int(artists.indexOf(u"周杰倫")));
@@ -400,10 +403,10 @@ private slots:
         QCOMPARE(paths, (QStringList{QStringLiteral("/m/J/Fan/01.mp3"),
                                      QStringLiteral("/m/J/Ye/CD1/02.mp3"),
                                      QStringLiteral("/m/J/Ye/CD2/01.mp3")}));
-        QCOMPARE(catalog.tracksOfArtist(2).size(), size_t(2)); // the compilation
+        QCOMPARE(catalog.tracksOfArtist(3).size(), size_t(2)); // the compilation
         QCOMPARE(catalog.mostPlayed(10), (std::vector<int>{2, 4}));
         QCOMPARE(catalog.recentlyPlayed(10), (std::vector<int>{4, 2}));
-        QCOMPARE(catalog.recentlyAdded(2), (std::vector<int>{5, 4}));
+        QCOMPARE(catalog.recentlyAdded(2), (std::vector<int>{6, 5}));
     }
 
     // A play counts once half the track, or four minutes, has been heard:

@@ -456,8 +456,8 @@ private slots:
         // Every key the window answers, the lyrics' own too.
         for (const char* key :
              {"空白鍵", "左右鍵", "上下鍵", "N 下一個", "P 上一個", "O 開啟資料夾", "F2", "F8 靜音",
-              "[ 與 ]", "D 桌面歌詞", "L 搜尋歌詞", "T 為歌詞對時", "J 曲目清單", "K 歌詞面板",
-              "滑鼠滾輪", "? 或 F1"})
+              "[ 與 ]", "D 桌面歌詞", "L 搜尋歌詞", "T 為歌詞對時", "J 曲目清單", "B 音樂庫",
+              "K 歌詞面板", "滑鼠滾輪", "? 或 F1"})
             QVERIFY2(text.contains(QString::fromUtf8(key)), key);
 
         // ? and F1 open it from where the focus lands, and the window's keys

@@ -388,8 +388,8 @@
         <translation>授權：GNU 通用公共授權條款第 3 版或其後的版本（GPL-3.0-or-later）。</translation>
     </message>
     <message>
-        <source>Keys: Space play or pause, Left and Right seek 5 s, Up and Down or + and - volume, N next, P previous, O open folder, Shift+O open a playlist, A add files to the queue, Ctrl+S save the queue, S shuffle, R repeat, F2 keep on top, F8 mute, [ and ] lyrics 0.1 s sooner or later, D desktop lyrics, L search lyrics, T time the lyrics, J the track list, K the lyrics panel, ? or F1 this box. Mouse wheel: volume. Right click: the menu.</source>
-        <translation>按鍵：空白鍵 播放或暫停，左右鍵 倒退或前進 5 秒，上下鍵或 + 與 - 調整音量，N 下一個，P 上一個，O 開啟資料夾，Shift+O 開啟播放清單，A 加入檔案到佇列，Ctrl+S 儲存佇列，S 隨機播放，R 重複播放，F2 保持在最上方，F8 靜音，[ 與 ] 歌詞提前或延後 0.1 秒，D 桌面歌詞，L 搜尋歌詞，T 為歌詞對時，J 曲目清單，K 歌詞面板，? 或 F1 這個視窗。滑鼠滾輪：音量。按右鍵：選單。</translation>
+        <source>Keys: Space play or pause, Left and Right seek 5 s, Up and Down or + and - volume, N next, P previous, O open folder, Shift+O open a playlist, A add files to the queue, Ctrl+S save the queue, S shuffle, R repeat, F2 keep on top, F8 mute, [ and ] lyrics 0.1 s sooner or later, D desktop lyrics, L search lyrics, T time the lyrics, J the track list, B the library, K the lyrics panel, ? or F1 this box. Mouse wheel: volume. Right click: the menu.</source>
+        <translation>按鍵：空白鍵 播放或暫停，左右鍵 倒退或前進 5 秒，上下鍵或 + 與 - 調整音量，N 下一個，P 上一個，O 開啟資料夾，Shift+O 開啟播放清單，A 加入檔案到佇列，Ctrl+S 儲存佇列，S 隨機播放，R 重複播放，F2 保持在最上方，F8 靜音，[ 與 ] 歌詞提前或延後 0.1 秒，D 桌面歌詞，L 搜尋歌詞，T 為歌詞對時，J 曲目清單，B 音樂庫，K 歌詞面板，? 或 F1 這個視窗。滑鼠滾輪：音量。按右鍵：選單。</translation>
     </message>
     <message>
         <source>Time the lyrics…</source>
@@ -1551,6 +1551,10 @@ WavPack、M4A、AAC 與 Monkey&apos;s Audio：.mp3 .flac .ogg .oga .opus .wav
     <message>
         <source>%1 – %2</source>
         <translation>%1 – %2</translation>
+    </message>
+    <message>
+        <source>Unknown artist</source>
+        <translation>未知演出者</translation>
     </message>
 </context>
 <context>

@@ -25,12 +25,16 @@ QVariant LibraryNamesModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || role != Qt::DisplayRole)
         return {};
     if (kind_ == Kind::Artists) {
-        const QString& name = catalog_->artists[size_t(index.row())].name;
-        return name.isEmpty() ? tr("Various artists") : name;
+        const LibraryCatalog::Artist& artist = catalog_->artists[size_t(index.row())];
+        return !artist.name.isEmpty() ? artist.name
+               : artist.compilation   ? tr("Various artists")
+                                      : tr("Unknown artist");
     }
     const LibraryCatalog::Album& album = catalog_->albums[size_t(index.row())];
     const QString name = album.name.isEmpty() ? tr("No album") : album.name;
-    const QString artist = album.artist.isEmpty() ? tr("Various artists") : album.artist;
+    const QString artist = !album.artist.isEmpty() ? album.artist
+                           : album.compilation     ? tr("Various artists")
+                                                   : tr("Unknown artist");
     return album.year > 0 ? tr("%1 – %2 (%3)").arg(artist, name).arg(album.year)
                           : tr("%1 – %2").arg(artist, name);
 }

@@ -61,7 +61,8 @@ void MainWindow::showAbout()
            "N next, P previous, O open folder, Shift+O open a playlist, A add files to the "
            "queue, Ctrl+S save the queue, S shuffle, R repeat, F2 keep on top, F8 mute, [ and ] "
            "lyrics 0.1 s sooner or later, D desktop lyrics, L search lyrics, T time the lyrics, "
-           "J the track list, K the lyrics panel, ? or F1 this box. Mouse wheel: volume. Right "
+           "J the track list, B the library, K the lyrics panel, ? or F1 this box. Mouse wheel: "
+           "volume. Right "
            "click: the menu."),
     };
     // Rich text, so that the address is a link and never broken in two.
