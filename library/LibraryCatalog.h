@@ -39,7 +39,7 @@ struct LibraryCatalog {
         QString name;   // empty: the tracks have no album in their tags
         int year = 0;
         bool compilation = false; // no album artist, and its tracks' artists differ
-        std::vector<int> tracks; // into tracks, in disc and track order
+        std::vector<int> tracks;  // into tracks, in disc and track order
     };
     struct Artist {
         QString name; // empty: the compilations, or the tracks with no artist

@@ -49,12 +49,12 @@ std::vector<LibraryLyricLine> plainLinesOf(const QString& text)
 
 // The lyrics the search finds a track by: its lyrics file, else its tag's
 // (timed, else plain), else what the lookup kept in the cache.
-std::vector<LibraryLyricLine> lyricsOf(const Track& track, const FileTags& tags,
-                                       const LyricsCache& cache)
+std::vector<LibraryLyricLine> lyricsOf(const Track& track, const QString& lyricsFile,
+                                       const FileTags& tags, const LyricsCache& cache)
 {
     bool hasSource = false;
     QString error;
-    const std::vector<LyricRow> rows = readTrackLyrics(track, tags, &hasSource, &error);
+    const std::vector<LyricRow> rows = readTrackLyrics(track, lyricsFile, tags, &hasSource, &error);
     if (!rows.empty())
         return linesOf(rows);
     if (!track.isCueTrack()) {
@@ -68,9 +68,25 @@ std::vector<LibraryLyricLine> lyricsOf(const Track& track, const FileTags& tags,
     return {};
 }
 
+// The track's lyrics file, from its folder's listing (a cue sheet's track
+// by its own names).
+QString lyricsFileOf(const Track& track, const FolderLyricsFiles& folder)
+{
+    return track.isCueTrack() || !track.lyricsFiles.isEmpty() ? lyricsFileForTrack(track)
+                                                              : folder.fileFor(track.span.path);
+}
+
+// When a lyrics file was written; 0 when there is none.
+qint64 lyricsFileTime(const QString& lyricsFile)
+{
+    const std::optional<FileStamp> stamp =
+        lyricsFile.isEmpty() ? std::nullopt : fileStamp(lyricsFile);
+    return stamp ? stamp->modifiedNs : 0;
+}
+
 // The track's names from its file's tag (a cue sheet's track has the
 // sheet's), its length from its decoder, and its lyrics.
-void readTrack(LibraryTrack& stored, const LyricsCache& cache)
+void readTrack(LibraryTrack& stored, const QString& lyricsFile, const LyricsCache& cache)
 {
     Track& track = stored.track;
     const FileTags tags = readFileTags(track.span.path);
@@ -89,7 +105,7 @@ void readTrack(LibraryTrack& stored, const LyricsCache& cache)
     if (const auto decoder = openAudioSpan(track.span, &error))
         track.lengthMs = decoder->format().framesToMs(decoder->lengthFrames());
     track.tagsRead = true;
-    stored.lyrics = lyricsOf(track, tags, cache);
+    stored.lyrics = lyricsOf(track, lyricsFile, tags, cache);
 }
 
 struct Walk {
@@ -119,6 +135,7 @@ void walk(const QString& folder, Walk& walk)
         return;
     }
     walk.result.folders << folder; // watched: one that cannot be read cannot be
+    const FolderLyricsFiles lyricsFiles(folder);
     for (Track& track : tracksIn(folder, &readEmbeddedCue).tracks) {
         ++walk.result.files;
         LibraryTrack stored;
@@ -129,16 +146,19 @@ void walk(const QString& folder, Walk& walk)
             stored.device = stamp->device;
             stored.inode = stamp->inode;
         }
+        const QString lyricsFile = lyricsFileOf(track, lyricsFiles);
+        stored.lyricsModifiedNs = lyricsFileTime(lyricsFile);
         const auto known = walk.known.constFind(track.key);
         if (known != walk.known.constEnd()) {
             walk.present.insert(track.key);
-            if (known->size == stored.size && known->modifiedNs == stored.modifiedNs)
-                continue; // as it was: not read again
+            if (known->size == stored.size && known->modifiedNs == stored.modifiedNs &&
+                known->lyricsModifiedNs == stored.lyricsModifiedNs)
+                continue; // as it was, its lyrics file too: not read again
         }
         if (known == walk.known.constEnd() && !track.isCueTrack())
             walk.news.insert({stored.inode, stored.size}, track.key);
         stored.track = std::move(track);
-        readTrack(stored, walk.cache);
+        readTrack(stored, lyricsFile, walk.cache);
         ++walk.result.read;
         walk.result.found.push_back(std::move(stored));
     }

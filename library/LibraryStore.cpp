@@ -112,6 +112,14 @@ const std::vector<Migration>& migrations()
             }
             return true;
         },
+        // 2 to 3: when the track's lyrics file was written, so that a lyrics
+        // file edited beside an unchanged track is read again (0: none).
+        [](QSqlDatabase& database, QString* reason) {
+            return runText(database,
+                           QStringLiteral("ALTER TABLE tracks ADD COLUMN lyrics_modified_ns "
+                                          "INTEGER NOT NULL DEFAULT 0"),
+                           reason);
+        },
     };
     return steps;
 }
@@ -156,7 +164,7 @@ const char* const kColumns =
     "path, place, first_frame, end_frame, units, from_sheet, size, modified_ns, device, inode,"
     " available, title, tag_title, artist, album_artist, album, genre, number, disc, year,"
     " length_ms, track_gain, track_peak, album_gain, album_peak, lyrics_files, play_count,"
-    " last_played, added";
+    " last_played, added, lyrics_modified_ns";
 
 LibraryTrack trackFrom(const QSqlQuery& row)
 {
@@ -190,6 +198,7 @@ LibraryTrack trackFrom(const QSqlQuery& row)
     stored.playCount = row.value(26).toInt();
     stored.lastPlayedMs = row.value(27).toLongLong();
     stored.addedMs = row.value(28).toLongLong();
+    stored.lyricsModifiedNs = row.value(29).toLongLong();
     return stored;
 }
 
@@ -442,8 +451,9 @@ bool LibraryStore::put(const std::vector<LibraryTrack>& tracks, QString* reason)
                        " length_ms = excluded.length_ms, track_gain = excluded.track_gain,"
                        " track_peak = excluded.track_peak, album_gain = excluded.album_gain,"
                        " album_peak = excluded.album_peak,"
-                       " lyrics_files = excluded.lyrics_files")
-            .arg(QString::fromLatin1(kColumns), QStringList(29, QStringLiteral("?")).join(u',')));
+                       " lyrics_files = excluded.lyrics_files,"
+                       " lyrics_modified_ns = excluded.lyrics_modified_ns")
+            .arg(QString::fromLatin1(kColumns), QStringList(30, QStringLiteral("?")).join(u',')));
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     for (const LibraryTrack& stored : tracks) {
         const Track& track = stored.track;
@@ -478,6 +488,7 @@ bool LibraryStore::put(const std::vector<LibraryTrack>& tracks, QString* reason)
             stored.playCount,
             stored.lastPlayedMs,
             stored.addedMs ? stored.addedMs : now,
+            stored.lyricsModifiedNs,
         };
         for (int i = 0; i < values.size(); ++i)
             query.bindValue(i, values[i]);
@@ -592,12 +603,13 @@ QHash<QString, KnownFile> LibraryStore::knownFiles() const
     QHash<QString, KnownFile> known;
     QSqlQuery query(QSqlDatabase::database(connection_));
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT path, place, size, modified_ns, inode FROM tracks")))
+    if (!query.exec(QStringLiteral(
+            "SELECT path, place, size, modified_ns, inode, lyrics_modified_ns FROM tracks")))
         return known;
     while (query.next()) {
         known.insert(trackKey(pathFromBytes(query.value(0).toByteArray()), query.value(1).toInt()),
                      {query.value(2).toLongLong(), query.value(3).toLongLong(),
-                      query.value(4).toULongLong()});
+                      query.value(4).toULongLong(), query.value(5).toLongLong()});
     }
     return known;
 }

@@ -17,6 +17,7 @@ struct KnownFile {
     qint64 size = -1;
     qint64 modifiedNs = 0;
     quint64 inode = 0;
+    qint64 lyricsModifiedNs = 0; // its lyrics file's time; 0: it had none
 };
 
 // A line of a track's lyrics, as the search finds it.
@@ -38,6 +39,7 @@ struct LibraryTrack {
     int playCount = 0;
     qint64 lastPlayedMs = 0; // since the epoch; 0: never
     qint64 addedMs = 0;
+    qint64 lyricsModifiedNs = 0;          // when its lyrics file was written; 0: none
     std::vector<LibraryLyricLine> lyrics; // as read by a scan; put stores them
 };
 
@@ -57,7 +59,7 @@ struct LibrarySearchHit {
 class LibraryStore
 {
 public:
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
     explicit LibraryStore(const QString& connectionName = QStringLiteral("library"));
     ~LibraryStore();

@@ -14,12 +14,28 @@ namespace
 {
 // Larger than any lyrics: a file beyond this is not read.
 constexpr qint64 kLargestLyricsFile = 16 * 1024 * 1024;
+
+// A name in one letter case, character by character: the stray bytes of a
+// name that is not UTF-8 (lone surrogates) stay as they are, which
+// QString::toCaseFolded does not promise.
+QString foldedName(const QString& name)
+{
+    QString folded = name;
+    for (QChar& c : folded)
+        c = c.toCaseFolded();
+    return folded;
+}
 } // namespace
 
 std::vector<LyricRow> readTrackLyrics(const Track& track, const FileTags& tags, bool* hasSource,
                                       QString* error)
 {
-    const QString file = lyricsFileForTrack(track);
+    return readTrackLyrics(track, lyricsFileForTrack(track), tags, hasSource, error);
+}
+
+std::vector<LyricRow> readTrackLyrics(const Track& track, const QString& file, const FileTags& tags,
+                                      bool* hasSource, QString* error)
+{
     if (pathExists(file)) {
         *hasSource = true;
         return readLyricsFile(file, error);
@@ -46,33 +62,45 @@ QString lyricsFileForTrack(const Track& track)
     return {};
 }
 
-QString lyricsFileFor(const QString& trackPath)
+FolderLyricsFiles::FolderLyricsFiles(const QString& folder)
+    : folder_(folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/')
 {
-    const QString base = stripExtension(trackPath);
-    const QString lrc = base + QStringLiteral(".lrc");
-    if (pathExists(lrc))
+    for (const QString& entry : namesIn(folder.isEmpty() ? QStringLiteral(".") : folder)) {
+        const QStringView extension = QStringView(entry).right(4);
+        if (extension.compare(u".lrc", Qt::CaseInsensitive) == 0 ||
+            extension.compare(u".txt", Qt::CaseInsensitive) == 0) {
+            names_.insert(entry);
+            byFoldedName_[foldedName(entry)] << entry;
+        }
+    }
+}
+
+QString FolderLyricsFiles::fileFor(const QString& trackPath) const
+{
+    const QString name = fileNamePart(stripExtension(trackPath));
+    const QString lrc = folder_ + name + QStringLiteral(".lrc");
+    if (names_.contains(name + QStringLiteral(".lrc")) && pathExists(lrc))
         return lrc;
     // The same name in another letter case: Song.LRC, song.lrc, Song.Txt.
-    const QString txt = base + QStringLiteral(".txt");
-    const QString name = fileNamePart(base);
-    QString otherLrc;
-    QString otherTxt;
-    const QString folder = folderPart(trackPath);
-    for (const QString& entry : namesIn(folder.isEmpty() ? QStringLiteral(".") : folder)) {
-        if (entry.size() != name.size() + 4 || !entry.startsWith(name, Qt::CaseInsensitive) ||
-            !isRegularFile(folder + entry))
-            continue;
-        const QStringView extension = QStringView(entry).right(4);
-        if (otherLrc.isEmpty() && extension.compare(u".lrc", Qt::CaseInsensitive) == 0)
-            otherLrc = folder + entry;
-        else if (otherTxt.isEmpty() && extension.compare(u".txt", Qt::CaseInsensitive) == 0)
-            otherTxt = folder + entry;
-    }
-    if (!otherLrc.isEmpty())
+    const QString txt = folder_ + name + QStringLiteral(".txt");
+    const auto other = [&](const QString& extension) {
+        for (const QString& entry : byFoldedName_.value(foldedName(name + extension))) {
+            if (isRegularFile(folder_ + entry))
+                return folder_ + entry;
+        }
+        return QString();
+    };
+    if (const QString otherLrc = other(QStringLiteral(".lrc")); !otherLrc.isEmpty())
         return otherLrc;
-    if (pathExists(txt) || otherTxt.isEmpty())
+    const QString otherTxt = other(QStringLiteral(".txt"));
+    if ((names_.contains(name + QStringLiteral(".txt")) && pathExists(txt)) || otherTxt.isEmpty())
         return txt;
     return otherTxt;
+}
+
+QString lyricsFileFor(const QString& trackPath)
+{
+    return FolderLyricsFiles(folderPart(trackPath)).fileFor(trackPath);
 }
 
 std::optional<QString> readLyricsText(const QString& path, QString* error)

@@ -5,7 +5,10 @@
 #include "base/Track.h"
 #include "tags/FileTags.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -14,6 +17,21 @@
 // exists, else the same name with ".lrc" in another letter case, else with
 // ".txt" (the exact case first; the result may not exist either).
 QString lyricsFileFor(const QString& trackPath);
+
+// The same for every track of one folder, which is listed once: a scan of
+// a folder of many tracks does not list it again for each.
+class FolderLyricsFiles
+{
+public:
+    explicit FolderLyricsFiles(const QString& folder);
+    // lyricsFileFor(trackPath), for a track in this folder.
+    QString fileFor(const QString& trackPath) const;
+
+private:
+    QString folder_;                           // with its slash
+    QSet<QString> names_;                      // its .lrc and .txt files, any case
+    QHash<QString, QStringList> byFoldedName_; // the same by case-folded name, listing order
+};
 
 // A track's lyrics file: for a whole file as lyricsFileFor finds it; for a
 // cue sheet's track the first of its own names that exists beside the image
@@ -36,3 +54,6 @@ std::vector<LyricRow> readLyricsFile(const QString& path, QString* error, qint64
 // tags: the track's file's, read already.
 std::vector<LyricRow> readTrackLyrics(const Track& track, const FileTags& tags, bool* hasSource,
                                       QString* error);
+// The same with the track's lyrics file found already (lyricsFileForTrack's).
+std::vector<LyricRow> readTrackLyrics(const Track& track, const QString& lyricsFile,
+                                      const FileTags& tags, bool* hasSource, QString* error);

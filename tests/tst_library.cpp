@@ -143,6 +143,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             look.trackOfKey(renamed) && look.trackOfKey(renamed)->size == grown, 2000);
 
+        // A lyrics file written beside a track that did not change.
+        const QString named = album + QStringLiteral("/01 以父之名.mp3");
+        QVERIFY(library.search(QStringLiteral("微涼的晨露")).empty());
+        QVERIFY(write(album + QStringLiteral("/01 以父之名.lrc"), "[00:02.00]微涼的晨露\n"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            keysOf(library.search(QStringLiteral("微凉的晨露"))) == QStringList{named}, 2000);
+
         QVERIFY(QFile::remove(added));
         QTRY_VERIFY_WITH_TIMEOUT(!library.catalog()->byKey.contains(added), 2000);
         QCOMPARE(library.catalog()->tracks.size(), size_t(3));

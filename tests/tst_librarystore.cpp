@@ -287,18 +287,26 @@ private slots:
     }
 
     // Each older version is brought up to this one: a library as version 1
-    // left it (its tracks, no search) is searched after the migration, and
-    // a backup was written before it.
-    void aFirstVersionLibraryIsMigrated()
+    // left it (its tracks, no search), or version 2 (no lyrics file times),
+    // is searched after the migration, and a backup was written before it.
+    void anOlderLibraryIsMigrated_data()
     {
+        QTest::addColumn<int>("version");
+        QTest::newRow("1: tracks, no search") << 1;
+        QTest::newRow("2: no lyrics file times") << 2;
+    }
+    void anOlderLibraryIsMigrated()
+    {
+        QFETCH(int, version);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("library.sqlite"));
         {
             LibraryStore old(QStringLiteral("old"));
             QString message;
-            QCOMPARE(old.open(path, &message, 1), LibraryStore::Opening::Created);
-            QCOMPARE(old.schemaVersion(), 1);
-            QSqlQuery insert(QSqlDatabase::database(QStringLiteral("old")));
+            QCOMPARE(old.open(path, &message, version), LibraryStore::Opening::Created);
+            QCOMPARE(old.schemaVersion(), version);
+            const QSqlDatabase database = QSqlDatabase::database(QStringLiteral("old"));
+            QSqlQuery insert(database);
             insert.prepare(QStringLiteral("INSERT INTO tracks (path, title, artist, play_count) "
                                           "VALUES (?, ?, ?, ?)"));
             insert.addBindValue(QByteArray("/music/\xe6\x99\xb4\xe5\xa4\xa9.mp3"));
@@ -306,6 +314,17 @@ private slots:
             insert.addBindValue(QStringLiteral("周杰倫"));
             insert.addBindValue(7);
             QVERIFY(insert.exec());
+            if (version >= 2) {
+                // Its search, as version 2 wrote it.
+                QSqlQuery names(database);
+                names.prepare(QStringLiteral("INSERT INTO names (rowid, title, artist, album, "
+                                             "file) VALUES (?, ?, ?, '', ?)"));
+                names.addBindValue(insert.lastInsertId());
+                names.addBindValue(indexedText(QStringLiteral("晴天")));
+                names.addBindValue(indexedText(QStringLiteral("周杰倫")));
+                names.addBindValue(indexedText(QStringLiteral("晴天")));
+                QVERIFY(names.exec());
+            }
         }
         LibraryStore store;
         QString message;
@@ -315,6 +334,7 @@ private slots:
         const std::vector<LibrarySearchHit> hits = store.search(QStringLiteral("周杰倫"));
         QCOMPARE(hits.size(), size_t(1));
         QCOMPARE(store.trackOfKey(hits[0].key)->playCount, 7);
+        QCOMPARE(store.knownFiles().value(hits[0].key).lyricsModifiedNs, 0);
     }
 
     // And the one before any table (a file another start made and left empty).
