@@ -3,6 +3,7 @@
 #include "LyricsServer.h"
 #include "PrivateServer.h"
 #include "TestData.h"
+#include "library/Library.h"
 #include "lyrics/HttpGet.h"
 #include "lyrics/LyricsPublisher.h"
 #include "playback/MediaPlayer.h"
@@ -20,6 +21,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <unistd.h>
 
 namespace
 {
@@ -582,6 +584,73 @@ private slots:
         }
         qInfo("longest quiet run %d samples over %d joints", longestQuiet, int(joints.size()));
         // A zero crossing of the tone (or of a joint) reads quiet for a sample or two.
+        QVERIFY2(longestQuiet <= 3, qPrintable(QString::number(longestQuiet)));
+    }
+
+    // The music goes on without a break while the library's first scan runs
+    // beside it, on its own thread at idle priority, as in the player.
+    void theMusicPlaysOnWhileTheLibraryScans()
+    {
+        QTemporaryDir folder;
+        const QString tone = folder.filePath(QStringLiteral("tone.flac"));
+        QProcess sox;
+        sox.start(QStringLiteral("sox"),
+                  {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
+                   QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-b"),
+                   QStringLiteral("16"), tone, QStringLiteral("synth"), QStringLiteral("6"),
+                   QStringLiteral("sine"), QStringLiteral("440"), QStringLiteral("vol"),
+                   QStringLiteral("0.5")});
+        QVERIFY(sox.waitForFinished(20000));
+        QCOMPARE(sox.exitCode(), 0);
+        // 12,000 tracks to read (links to one small MP3), in 600 folders.
+        const QString music = folder.filePath(QStringLiteral("Music"));
+        for (int album = 0; album < 600; ++album) {
+            const QString albumFolder = music + QStringLiteral("/Album %1").arg(album);
+            QVERIFY(QDir().mkpath(albumFolder));
+            for (int track = 0; track < 20; ++track)
+                QVERIFY(::link(QFile::encodeName(testData("one_second.mp3")).constData(),
+                               QFile::encodeName(albumFolder + QStringLiteral("/%1.mp3").arg(track))
+                                   .constData()) == 0);
+        }
+        PrivateServer server(kSink);
+        QVERIFY(server.start());
+        qputenv("PULSE_SERVER", server.address().toUtf8());
+        Player player(std::make_unique<PulseAudioOutput>());
+        QVERIFY(player.openFile(tone));
+        QElapsedTimer clock;
+        clock.start();
+        HeardSound heard;
+        QVERIFY(heard.start(clock));
+        QTRY_VERIFY(player.isPlaying());
+        QTest::qWait(500);
+        Library library;
+        const qint64 scanStart = clock.elapsed();
+        qint64 scanningWhilePlaying = 0; // the last word of the scan's progress as the tone played
+        connect(&library, &Library::progressed, this, [&] {
+            if (player.isPlaying())
+                scanningWhilePlaying = clock.elapsed() - scanStart;
+        });
+        library.start(folder.filePath(QStringLiteral("library.sqlite")), {music});
+        QTRY_VERIFY_WITH_TIMEOUT(player.state() == PlayState::Stopped, 15000);
+        QTest::qWait(200); // what the sink and the recording still hold
+        heard.stop();
+        // The scan ran beside the tone for a good second at least.
+        qInfo("the scan went on for %lld ms as the tone played", scanningWhilePlaying);
+        QVERIFY2(scanningWhilePlaying >= 1000, qPrintable(QString::number(scanningWhilePlaying)));
+
+        const std::vector<qint16> samples = heard.samples();
+        const auto loud = [](qint16 sample) { return qAbs(int(sample)) > 200; };
+        const auto first = std::find_if(samples.begin(), samples.end(), loud);
+        const auto last = std::find_if(samples.rbegin(), samples.rend(), loud).base();
+        QVERIFY(last - first > HeardSound::kRate * 5); // most of the 6 s heard
+        int quietRun = 0;
+        int longestQuiet = 0;
+        for (auto at = first; at < last; ++at) {
+            quietRun = loud(*at) ? 0 : quietRun + 1;
+            longestQuiet = qMax(longestQuiet, quietRun);
+        }
+        qInfo("longest quiet run %d samples while the library scanned", longestQuiet);
+        // A zero crossing of the tone reads quiet for a sample or two.
         QVERIFY2(longestQuiet <= 3, qPrintable(QString::number(longestQuiet)));
     }
 
