@@ -80,7 +80,7 @@ bench:
 	./$(BUILD_DIR)/tools/bench/bench_tracklist
 	./$(BUILD_DIR)/tools/bench/bench_lyricspanel
 	./$(BUILD_DIR)/tools/bench/bench_librarysearch
-	./$(BUILD_DIR)/tools/bench/bench_libraryscan
+	tools/bench/library-vs-peer.sh $(BUILD_DIR)
 	./$(BUILD_DIR)/tools/bench/bench_librarywindow
 	@echo "what a hostile lyrics server's answers cost in resident memory (target 3 MB):"
 	@QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/tests/tst_hostileserver failures 2>&1 | \
