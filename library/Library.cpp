@@ -66,12 +66,12 @@ void Library::start(const QString& path, const QStringList& folders)
         emit progressed(files, about);
     });
     connect(indexer_, &LibraryIndexer::scanned, this,
-            [this](std::shared_ptr<const LibraryCatalog> catalog) {
+            [this](std::shared_ptr<const LibraryCatalog> catalog, bool still) {
                 catalog_ = std::move(catalog);
                 // The catalog before was made on the library's thread: its
                 // memory goes back to the system, not kept by that thread's heap.
                 malloc_trim(0);
-                scanning_ = false;
+                scanning_ = still;
                 emit changed();
             });
     connect(indexer_, &LibraryIndexer::notice, this, &Library::notice);

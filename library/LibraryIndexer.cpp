@@ -124,10 +124,17 @@ bool LibraryIndexer::scan(const QString& folder, bool whole, QString* fault)
             emit progress(files, std::max(aboutFiles, files));
         }
     };
+    QElapsedTimer shown;
+    shown.start();
     calls.take = [&](std::vector<LibraryTrack>&& tracks) {
         QString reason;
         if (fault->isEmpty() && !store_.put(tracks, &reason))
             *fault = reason;
+        // The library fills as the user watches, not all at the end.
+        if (fault->isEmpty() && shown.elapsed() >= shownEveryMs_) {
+            publish(true);
+            shown.restart();
+        }
     };
     const LibraryScanResult result = scanLibraryFolder(folder, known, calls);
     for (const QString& walked : result.folders) {
@@ -207,12 +214,12 @@ void LibraryIndexer::takeChanges()
     publish();
 }
 
-void LibraryIndexer::publish()
+void LibraryIndexer::publish(bool still)
 {
     if (*stopping_)
         return;
     catalog_ = std::make_shared<const LibraryCatalog>(catalogOf(store_.catalogTracks()));
-    emit scanned(catalog_);
+    emit scanned(catalog_, still);
     // What a pass freed goes back to the system, not kept by this thread's heap.
     malloc_trim(0);
 }

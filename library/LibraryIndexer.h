@@ -29,6 +29,9 @@ public:
     // How long a burst of changes may go on before it is taken anyway.
     static constexpr int kSettleMs = 400;
     static constexpr int kLongestWaitMs = 1500;
+    // How often a long scan shows what it has stored so far.
+    static constexpr int kShownEveryMs = 3000;
+    void setShownEveryMs(int ms) { shownEveryMs_ = ms; }
 
 public slots:
     void open(const QString& path);
@@ -43,7 +46,8 @@ signals:
     void progress(int files, int aboutFiles);
     // A pass ended (whole, or stopped on a fault), or a play was counted:
     // what the library holds now.
-    void scanned(std::shared_ptr<const LibraryCatalog> catalog);
+    // still: a scan goes on (a long first scan shows what it has so far).
+    void scanned(std::shared_ptr<const LibraryCatalog> catalog, bool still = false);
     void notice(const QString& message);
 
 private:
@@ -53,7 +57,7 @@ private:
     bool scan(const QString& folder, bool whole, QString* fault);
     void folderChanged(const QString& folder);
     void takeChanges();
-    void publish();
+    void publish(bool still = false);
     void backUpWhenDue();
 
     std::shared_ptr<std::atomic<bool>> stopping_;
@@ -68,4 +72,5 @@ private:
     QElapsedTimer firstChange_;
     QTimer retry_; // after a fault (a full disk), the scan is tried again
     std::shared_ptr<const LibraryCatalog> catalog_; // as last told
+    int shownEveryMs_ = kShownEveryMs;
 };

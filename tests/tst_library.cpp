@@ -274,6 +274,32 @@ private slots:
                  QStringLiteral("1 1 1"));
     }
 
+    // A long first scan shows what it has stored as it goes, not all at the
+    // end (here at every folder; the player's every three seconds).
+    void aLongScanShowsTheLibraryFilling()
+    {
+        QTemporaryDir home;
+        const QString music = home.filePath(QStringLiteral("Music"));
+        for (int album = 0; album < 3; ++album)
+            QVERIFY(copy(QStringLiteral("one_second.mp3"),
+                         music + QStringLiteral("/Album %1/1.mp3").arg(album)));
+        LibraryIndexer indexer(std::make_shared<std::atomic<bool>>(false));
+        indexer.setShownEveryMs(0);
+        QSignalSpy scanned(&indexer, &LibraryIndexer::scanned);
+        indexer.open(home.filePath(QStringLiteral("library.sqlite")));
+        indexer.setFolders({music});
+        std::vector<size_t> sizes;
+        for (const QList<QVariant>& told : std::as_const(scanned)) {
+            if (told.at(1).toBool())
+                sizes.push_back(
+                    told.at(0).value<std::shared_ptr<const LibraryCatalog>>()->tracks.size());
+        }
+        QCOMPARE(sizes, (std::vector<size_t>{1, 2, 3})); // growing, a folder at a time
+        QVERIFY(!scanned.last().at(1).toBool());         // then the pass's end
+        QCOMPARE(scanned.last().at(0).value<std::shared_ptr<const LibraryCatalog>>()->tracks.size(),
+                 size_t(3));
+    }
+
     // A database that cannot grow (a full disk; here its page limit, which
     // SQLite answers the same way): the scan stops and says so, and what
     // was stored before stays.
