@@ -106,9 +106,11 @@ void LibraryIndexer::scanAll()
 bool LibraryIndexer::scan(const QString& folder, bool whole, QString* fault)
 {
     const QHash<QString, KnownFile> known = store_.knownFiles();
+    // Files, as the walk counts them: a cue sheet's image once.
     int aboutFiles = 0;
     for (auto it = known.constBegin(); it != known.constEnd(); ++it) {
-        if (liesBelow(trackKeyParts(it.key()).path, folder))
+        const TrackKeyParts parts = trackKeyParts(it.key());
+        if (parts.place <= 1 && liesBelow(parts.path, folder))
             ++aboutFiles;
     }
     const auto stopped = [this, fault] { return *stopping_ || !fault->isEmpty(); };

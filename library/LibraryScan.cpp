@@ -137,7 +137,9 @@ void walk(const QString& folder, Walk& walk)
     walk.result.folders << folder; // watched: one that cannot be read cannot be
     const FolderLyricsFiles lyricsFiles(folder);
     for (Track& track : tracksIn(folder, &readEmbeddedCue).tracks) {
-        ++walk.result.files;
+        // A cue sheet's image is one file, however many tracks it holds.
+        if (!track.isCueTrack() || trackKeyParts(track.key).place <= 1)
+            ++walk.result.files;
         LibraryTrack stored;
         const std::optional<FileStamp> stamp = fileStamp(track.span.path);
         if (stamp) {

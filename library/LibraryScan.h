@@ -20,7 +20,7 @@ struct LibraryScanResult {
     std::vector<std::pair<QString, QString>> moved;
     QStringList folders;        // every folder walked (to be watched)
     QStringList unreadable;     // why each folder that cannot be read was passed over
-    int files = 0;              // sound files seen, changed or not
+    int files = 0;              // sound files seen, changed or not (an image with a sheet once)
     int read = 0;               // of them, read again
     bool folderMissing = false; // the folder itself is not there (an unplugged drive)
 };

@@ -65,6 +65,12 @@ private slots:
         // The X server hands it the focus it asks for as it opens.
         QTRY_COMPARE(QApplication::focusWidget(), window->searchField());
         QCOMPARE(window->status()->text(), QStringLiteral("音樂庫：3 首"));
+        // A file copied in and taken out while it shows: its count follows.
+        const QString extra = rig.album + QStringLiteral("/extra.mp3");
+        QVERIFY(QFile::copy(testData("one_second.mp3"), extra));
+        QTRY_COMPARE_WITH_TIMEOUT(window->status()->text(), QStringLiteral("音樂庫：4 首"), 2000);
+        QVERIFY(QFile::remove(extra));
+        QTRY_COMPARE_WITH_TIMEOUT(window->status()->text(), QStringLiteral("音樂庫：3 首"), 2000);
 
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("night tw"));
         QAbstractItemModel* found = window->tracks()->model();

@@ -80,10 +80,10 @@
 <context>
     <name>LibraryWindow</name>
     <message numerus="yes">
-        <source>Library: %n tracks</source>
+        <source>Library: %Ln tracks</source>
         <translation>
-            <numerusform>Library: %n track</numerusform>
-            <numerusform>Library: %n tracks</numerusform>
+            <numerusform>Library: %Ln track</numerusform>
+            <numerusform>Library: %Ln tracks</numerusform>
         </translation>
     </message>
 </context>

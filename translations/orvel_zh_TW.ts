@@ -1516,9 +1516,9 @@ WavPack、M4A、AAC 與 Monkey&apos;s Audio：.mp3 .flac .ogg .oga .opus .wav
         <translation>還沒有音樂庫資料夾：請用選單裡的「音樂庫資料夾…」加入</translation>
     </message>
     <message numerus="yes">
-        <source>Library: %n tracks</source>
+        <source>Library: %Ln tracks</source>
         <translation>
-            <numerusform>音樂庫：%n 首</numerusform>
+            <numerusform>音樂庫：%Ln 首</numerusform>
         </translation>
     </message>
     <message>

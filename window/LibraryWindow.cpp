@@ -151,6 +151,8 @@ LibraryWindow::LibraryWindow(Library& library, Player& player, QWidget* parent)
     connect(names_, &QWidget::customContextMenuRequested, this, &LibraryWindow::showMenu);
     connect(tracks_, &QWidget::customContextMenuRequested, this, &LibraryWindow::showMenu);
     connect(&library_, &Library::changed, this, &LibraryWindow::reload);
+    // The count at the foot is the catalog's: it changes with it.
+    connect(&library_, &Library::changed, this, &LibraryWindow::showProgress);
     connect(&library_, &Library::progressed, this, &LibraryWindow::showProgress);
     reload();
     showProgress();
@@ -226,7 +228,7 @@ void LibraryWindow::showProgress()
     status_->setText(library_.folders().isEmpty()
                          ? tr("No library folders yet: add them with \"Library folders…\" in the "
                               "menu")
-                         : tr("Library: %n tracks", nullptr, tracks));
+                         : tr("Library: %Ln tracks", nullptr, tracks));
 }
 
 std::vector<Track> LibraryWindow::tracksOf(const std::vector<int>& places) const
