@@ -126,6 +126,10 @@ LibraryCatalog catalogOf(std::vector<CatalogTrack> tracks)
     for (int i : order)
         sorted.push_back(std::move(catalog.artists[size_t(i)]));
     catalog.artists = std::move(sorted);
+    catalog.albumOrder.reserve(catalog.albums.size());
+    for (const LibraryCatalog::Artist& artist : catalog.artists)
+        catalog.albumOrder.insert(catalog.albumOrder.end(), artist.albums.begin(),
+                                  artist.albums.end());
     return catalog;
 }
 

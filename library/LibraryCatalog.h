@@ -50,6 +50,7 @@ struct LibraryCatalog {
     std::vector<CatalogTrack> tracks;
     std::vector<Album> albums;
     std::vector<Artist> artists; // by name, letter case ignored
+    std::vector<int> albumOrder; // into albums: artist by artist, each's in year order
     QHash<QString, int> byKey;   // a track's key to its place in tracks
 
     // The tracks of the lists, newest or most first, at most limit.

@@ -155,6 +155,28 @@ private slots:
         QCOMPARE(library.catalog()->tracks.size(), size_t(3));
     }
 
+    // A whole album copied in, as a file manager copies it, is taken in
+    // one pass once it settles.
+    void anAlbumCopiedInIsTakenInOnePass()
+    {
+        QTemporaryDir home;
+        const QString music = home.filePath(QStringLiteral("Music"));
+        QVERIFY(copy(QStringLiteral("one_second.mp3"), music + QStringLiteral("/A/1.mp3")));
+        LibraryIndexer indexer(std::make_shared<std::atomic<bool>>(false));
+        QSignalSpy scanned(&indexer, &LibraryIndexer::scanned);
+        indexer.open(home.filePath(QStringLiteral("library.sqlite")));
+        indexer.setFolders({music});
+        scanned.clear();
+        for (int track = 1; track <= 20; ++track)
+            QVERIFY(copy(QStringLiteral("one_second.ogg"),
+                         music + QStringLiteral("/Burst/%1.ogg").arg(track)));
+        QVERIFY(scanned.wait(3000));
+        QTest::qWait(LibraryIndexer::kLongestWaitMs); // no second pass comes
+        QCOMPARE(scanned.size(), 1);
+        QCOMPARE(scanned.last().at(0).value<std::shared_ptr<const LibraryCatalog>>()->tracks.size(),
+                 size_t(21));
+    }
+
     // Killed in the middle of a scan: the database opens as it was (not
     // damaged), keeps what was stored, and the next scan reads only the rest.
     void aScanKilledHalfWayGoesOnFromThere()
@@ -437,6 +459,15 @@ private slots:
                                      QStringLiteral("/m/J/Ye/CD1/02.mp3"),
                                      QStringLiteral("/m/J/Ye/CD2/01.mp3")}));
         QCOMPARE(catalog.tracksOfArtist(3).size(), size_t(2)); // the compilation
+        // The albums listed artist by artist, each one's in year order.
+        QStringList albums;
+        for (int album : catalog.albumOrder)
+            albums << catalog.albums[size_t(album)].name;
+        const qsizetype first = albums.indexOf(QStringLiteral("范特西"));
+        QCOMPARE(albums.mid(first, 2),
+                 (QStringList{QStringLiteral("范特西"), QStringLiteral("葉惠美")}));
+        QCOMPARE(albums.size(), 5);
+        QCOMPARE(albums.last(), QStringLiteral("Hits"));
         QCOMPARE(catalog.mostPlayed(10), (std::vector<int>{2, 4}));
         QCOMPARE(catalog.recentlyPlayed(10), (std::vector<int>{4, 2}));
         QCOMPARE(catalog.recentlyAdded(2), (std::vector<int>{6, 5}));

@@ -30,7 +30,8 @@ QVariant LibraryNamesModel::data(const QModelIndex& index, int role) const
                : artist.compilation   ? tr("Various artists")
                                       : tr("Unknown artist");
     }
-    const LibraryCatalog::Album& album = catalog_->albums[size_t(index.row())];
+    const LibraryCatalog::Album& album =
+        catalog_->albums[size_t(catalog_->albumOrder[size_t(index.row())])];
     const QString name = album.name.isEmpty() ? tr("No album") : album.name;
     const QString artist = !album.artist.isEmpty() ? album.artist
                            : album.compilation     ? tr("Various artists")
@@ -45,7 +46,7 @@ std::vector<int> LibraryNamesModel::tracksAt(int row) const
         return {};
     if (kind_ == Kind::Artists)
         return catalog_->tracksOfArtist(row);
-    return catalog_->albums[size_t(row)].tracks;
+    return catalog_->albums[size_t(catalog_->albumOrder[size_t(row)])].tracks;
 }
 
 void LibraryTracksModel::show(std::shared_ptr<const LibraryCatalog> catalog,
