@@ -32,6 +32,14 @@ struct LoudnessTags {
     bool isEmpty() const { return !trackGain && !trackPeak && !albumGain && !albumPeak; }
 };
 
+// Whether a track's tag carries a picture, as its tag was read (a cover
+// is looked for beside the track without opening its tag again).
+enum class TagPicture : quint8 {
+    Unknown, // its tag not read, or read before pictures were noted
+    None,
+    Present,
+};
+
 // One track of the queue: where its sound is, what it is called, and what
 // its tag says once it has been read (a cue sheet's track has the sheet's
 // names from the scan, and its image's tag says the rest).
@@ -60,6 +68,7 @@ struct Track {
     bool fromCueSheet = false;
     // Its tag has been read into the names above.
     bool tagsRead = false;
+    TagPicture tagPicture = TagPicture::Unknown;
 
     bool isCueTrack() const { return fromCueSheet; }
     // What a list shows: the tag's title, else the file name's.

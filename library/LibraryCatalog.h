@@ -24,6 +24,7 @@ struct CatalogTrack {
     int playCount = 0;
     qint64 lastPlayedMs = 0;
     qint64 addedMs = 0;
+    TagPicture tagPicture = TagPicture::Unknown;
 
     QString path() const { return trackKeyParts(key).path; }
 };

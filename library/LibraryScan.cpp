@@ -105,6 +105,7 @@ void readTrack(LibraryTrack& stored, const QString& lyricsFile, const LyricsCach
     if (const auto decoder = openAudioSpan(track.span, &error))
         track.lengthMs = decoder->format().framesToMs(decoder->lengthFrames());
     track.tagsRead = true;
+    track.tagPicture = tags.hasPicture ? TagPicture::Present : TagPicture::None;
     stored.lyrics = lyricsOf(track, lyricsFile, tags, cache);
 }
 

@@ -120,6 +120,13 @@ const std::vector<Migration>& migrations()
                                           "INTEGER NOT NULL DEFAULT 0"),
                            reason);
         },
+        // 3 to 4: whether the track's tag carries a picture (NULL: not
+        // known yet, its tag is looked at when its cover is shown).
+        [](QSqlDatabase& database, QString* reason) {
+            return runText(database,
+                           QStringLiteral("ALTER TABLE tracks ADD COLUMN has_picture INTEGER"),
+                           reason);
+        },
     };
     return steps;
 }
@@ -160,11 +167,24 @@ QStringList splitPaths(const QByteArray& joined)
     return paths;
 }
 
+QVariant tagPictureValue(TagPicture picture)
+{
+    return picture == TagPicture::Unknown ? QVariant(QMetaType(QMetaType::Int))
+                                          : QVariant(picture == TagPicture::Present);
+}
+
+TagPicture tagPictureFrom(const QVariant& value)
+{
+    if (value.isNull())
+        return TagPicture::Unknown;
+    return value.toBool() ? TagPicture::Present : TagPicture::None;
+}
+
 const char* const kColumns =
     "path, place, first_frame, end_frame, units, from_sheet, size, modified_ns, device, inode,"
     " available, title, tag_title, artist, album_artist, album, genre, number, disc, year,"
     " length_ms, track_gain, track_peak, album_gain, album_peak, lyrics_files, play_count,"
-    " last_played, added, lyrics_modified_ns";
+    " last_played, added, lyrics_modified_ns, has_picture";
 
 LibraryTrack trackFrom(const QSqlQuery& row)
 {
@@ -199,6 +219,7 @@ LibraryTrack trackFrom(const QSqlQuery& row)
     stored.lastPlayedMs = row.value(27).toLongLong();
     stored.addedMs = row.value(28).toLongLong();
     stored.lyricsModifiedNs = row.value(29).toLongLong();
+    track.tagPicture = tagPictureFrom(row.value(30));
     return stored;
 }
 
@@ -452,8 +473,9 @@ bool LibraryStore::put(const std::vector<LibraryTrack>& tracks, QString* reason)
                        " track_peak = excluded.track_peak, album_gain = excluded.album_gain,"
                        " album_peak = excluded.album_peak,"
                        " lyrics_files = excluded.lyrics_files,"
-                       " lyrics_modified_ns = excluded.lyrics_modified_ns")
-            .arg(QString::fromLatin1(kColumns), QStringList(30, QStringLiteral("?")).join(u',')));
+                       " lyrics_modified_ns = excluded.lyrics_modified_ns,"
+                       " has_picture = excluded.has_picture")
+            .arg(QString::fromLatin1(kColumns), QStringList(31, QStringLiteral("?")).join(u',')));
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     for (const LibraryTrack& stored : tracks) {
         const Track& track = stored.track;
@@ -489,6 +511,7 @@ bool LibraryStore::put(const std::vector<LibraryTrack>& tracks, QString* reason)
             stored.lastPlayedMs,
             stored.addedMs ? stored.addedMs : now,
             stored.lyricsModifiedNs,
+            tagPictureValue(track.tagPicture),
         };
         for (int i = 0; i < values.size(); ++i)
             query.bindValue(i, values[i]);
@@ -563,7 +586,7 @@ std::vector<CatalogTrack> LibraryStore::catalogTracks() const
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral(
             "SELECT path, place, title, tag_title, artist, album_artist, album, disc, number, year,"
-            " length_ms, play_count, last_played, added FROM tracks ORDER BY id")))
+            " length_ms, play_count, last_played, added, has_picture FROM tracks ORDER BY id")))
         return found;
     // An album's twenty tracks name one artist and one album: each name is
     // kept once, shared by every track that has it.
@@ -592,6 +615,7 @@ std::vector<CatalogTrack> LibraryStore::catalogTracks() const
         track.playCount = query.value(11).toInt();
         track.lastPlayedMs = query.value(12).toLongLong();
         track.addedMs = query.value(13).toLongLong();
+        track.tagPicture = tagPictureFrom(query.value(14));
         found.push_back(std::move(track));
     }
     found.shrink_to_fit();

@@ -59,7 +59,7 @@ struct LibrarySearchHit {
 class LibraryStore
 {
 public:
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = 4;
 
     explicit LibraryStore(const QString& connectionName = QStringLiteral("library"));
     ~LibraryStore();

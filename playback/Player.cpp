@@ -153,6 +153,7 @@ void Player::takeTags(TrackId id, const FileTags& tags)
     take(track->disc, tags.disc);
     take(track->year, tags.year);
     track->loudness = tags.loudness;
+    track->tagPicture = tags.hasPicture ? TagPicture::Present : TagPicture::None;
     track->tagsRead = true;
 }
 

@@ -10,6 +10,7 @@
 
 #include <QFile>
 
+#include <taglib/apetag.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 #include <taglib/synchronizedlyricsframe.h>
@@ -155,6 +156,7 @@ void fromId3v2(const TagLib::ID3v2::Tag& tag, const QString& path, FileTags& tag
         return QString();
     });
     const TagLib::ID3v2::FrameListMap& frames = tag.frameListMap();
+    tags.hasPicture = frames.contains("APIC") && !frames["APIC"].isEmpty();
     if (frames.contains("SYLT")) {
         for (TagLib::ID3v2::Frame* frame : frames["SYLT"]) {
             if (auto* synced = dynamic_cast<TagLib::ID3v2::SynchronizedLyricsFrame*>(frame)) {
@@ -191,6 +193,8 @@ void fromMp3(const QString& path, FileTags& tags)
         if (file.isValid() && file.hasAPETag()) {
             FileTags ape;
             fromFields(apeFields(*file.APETag()), ape);
+            tags.hasPicture =
+                tags.hasPicture || file.APETag()->itemListMap().contains("COVER ART (FRONT)");
             if (!statesGain(tags.loudness))
                 tags.loudness = ape.loudness;
             // After the ID3v2 tag's: its timed lyrics go first.
@@ -199,7 +203,7 @@ void fromMp3(const QString& path, FileTags& tags)
         }
     } else {
         FileTags ape;
-        fromFields(readOtherTags(path), ape);
+        fromFields(readOtherTags(path, &tags.hasPicture), ape);
         tags.loudness = ape.loudness;
         tags.lyricsTexts = ape.lyricsTexts;
     }
@@ -224,15 +228,18 @@ FileTags readFileTags(const QString& path)
     case AudioContainer::Flac:
     case AudioContainer::OggVorbis:
     case AudioContainer::OggOpus:
-        readVorbisComments(path, container, [&](const TagLib::Ogg::XiphComment& comment) {
-            fromComment(comment, container == AudioContainer::OggOpus, tags);
-        });
+        readVorbisComments(
+            path, container,
+            [&](const TagLib::Ogg::XiphComment& comment) {
+                fromComment(comment, container == AudioContainer::OggOpus, tags);
+            },
+            &tags.hasPicture);
         break;
     case AudioContainer::Wav:
     case AudioContainer::WavPack:
     case AudioContainer::Mp4:
     case AudioContainer::Ape:
-        fromFields(readOtherTags(path), tags);
+        fromFields(readOtherTags(path, &tags.hasPicture), tags);
         break;
     case AudioContainer::Other:
         fromMp3(path, tags);

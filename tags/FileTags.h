@@ -35,5 +35,7 @@ struct FileTags {
     // the order they are looked at. What they say is the lyrics' to read.
     std::vector<TimedText> syncedLyrics;
     QStringList lyricsTexts;
+    // It carries a picture (readTagPicture reads it when it is shown).
+    bool hasPicture = false;
 };
 FileTags readFileTags(const QString& path);

@@ -47,6 +47,11 @@ void takeApe(const TagLib::APE::Tag* tag, TagFields& fields)
     }
 }
 
+bool hasApePicture(const TagLib::APE::Tag* tag)
+{
+    return tag && tag->itemListMap().contains("COVER ART (FRONT)");
+}
+
 void takeMp4(const TagLib::MP4::Tag* tag, TagFields& fields)
 {
     if (!tag)
@@ -84,9 +89,10 @@ void takeProperties(const TagLib::PropertyMap& properties, TagFields& fields)
 }
 } // namespace
 
-TagFields readOtherTags(const QString& path)
+TagFields readOtherTags(const QString& path, bool* hasPicture)
 {
     TagFields fields;
+    bool picture = false;
     if (!isRegularFile(path))
         return fields;
     const QByteArray name = pathBytes(path);
@@ -94,29 +100,36 @@ TagFields readOtherTags(const QString& path)
     switch (audioContainerOf(path)) {
     case AudioContainer::Mp4: {
         TagLib::MP4::File file(name.constData(), false);
-        if (file.isValid())
+        if (file.isValid()) {
             takeMp4(file.tag(), fields);
+            picture = file.tag() && file.tag()->contains("covr");
+        }
         break;
     }
     case AudioContainer::WavPack: {
         TagLib::WavPack::File file(name.constData(), false);
-        if (file.isValid())
+        if (file.isValid()) {
             takeApe(file.APETag(), fields);
+            picture = hasApePicture(file.APETag());
+        }
         break;
     }
     case AudioContainer::Ape: {
         TagLib::APE::File file(name.constData(), false);
-        if (file.isValid())
+        if (file.isValid()) {
             takeApe(file.APETag(), fields);
+            picture = hasApePicture(file.APETag());
+        }
         break;
     }
     case AudioContainer::Wav: {
         TagLib::RIFF::WAV::File file(name.constData(), false);
         if (!file.isValid())
             break;
-        if (file.hasID3v2Tag())
+        if (file.hasID3v2Tag()) {
             takeProperties(file.ID3v2Tag()->properties(), fields);
-        else if (file.hasInfoTag())
+            picture = !file.ID3v2Tag()->frameList("APIC").isEmpty();
+        } else if (file.hasInfoTag())
             takeProperties(file.InfoTag()->properties(), fields);
         break;
     }
@@ -134,13 +147,17 @@ TagFields readOtherTags(const QString& path)
         if (!head.startsWith("ID3") && !frameFirst)
             break;
         TagLib::MPEG::File file(name.constData(), false);
-        if (file.isValid() && file.hasAPETag())
+        if (file.isValid() && file.hasAPETag()) {
             takeApe(file.APETag(), fields);
+            picture = hasApePicture(file.APETag());
+        }
         break;
     }
     default:
         break;
     }
+    if (hasPicture)
+        *hasPicture = picture;
     return fields;
 }
 

@@ -13,8 +13,10 @@
 // CUESHEET; an M4A's ©lyr is LYRICS and its iTunes items
 // ("----:com.apple.iTunes:replaygain_track_gain") go by their own names.
 // Empty for a file of another format, or one that cannot be read.
+// hasPicture, when given, tells whether the tag carries a picture (an
+// M4A's covr, APEv2 "Cover Art (Front)", a WAV's ID3v2 APIC).
 using TagFields = QHash<QString, QStringList>;
-TagFields readOtherTags(const QString& path);
+TagFields readOtherTags(const QString& path, bool* hasPicture = nullptr);
 
 namespace TagLib::APE
 {

@@ -9,16 +9,23 @@
 #include <taglib/xiphcomment.h>
 
 void readVorbisComments(const QString& path, AudioContainer container,
-                        const std::function<void(const TagLib::Ogg::XiphComment&)>& read)
+                        const std::function<void(const TagLib::Ogg::XiphComment&)>& read,
+                        bool* hasPicture)
 {
     const QByteArray name = pathBytes(path);
-    const auto hand = [&](const TagLib::Ogg::XiphComment* comment) {
-        if (comment)
-            read(*comment);
+    const auto hand = [&](TagLib::Ogg::XiphComment* comment) {
+        if (!comment)
+            return;
+        // TagLib takes METADATA_BLOCK_PICTURE out of the fields into its pictures.
+        if (hasPicture && !comment->pictureList().isEmpty())
+            *hasPicture = true;
+        read(*comment);
     };
     switch (container) {
     case AudioContainer::Flac: {
         TagLib::FLAC::File file(name.constData(), false);
+        if (hasPicture && file.isValid() && !file.pictureList().isEmpty())
+            *hasPicture = true;
         if (file.isValid() && file.hasXiphComment())
             hand(file.xiphComment());
         return;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "library/LibraryCatalog.h"
 #include "library/LibraryScan.h"
 #include "library/LibraryStore.h"
 #include "library/SearchText.h"
@@ -61,6 +62,8 @@ private slots:
             stored(QStringLiteral("/music/a.mp3"), QStringLiteral("'); DROP TABLE tracks; --")),
             stored(legacy, QStringLiteral("月亮")),
             stored(QStringLiteral("/music/image.flac"), QStringLiteral("Two"), 2)};
+        tracks[0].track.tagPicture = TagPicture::Present;
+        tracks[1].track.tagPicture = TagPicture::None;
         {
             LibraryStore store;
             QCOMPARE(store.open(path, &message), LibraryStore::Opening::Created);
@@ -89,6 +92,10 @@ private slots:
         QCOMPARE(back[0].track.loudness.albumGain, std::nullopt);
         QCOMPARE(back[0].track.lyricsFiles, tracks[0].track.lyricsFiles);
         QCOMPARE(back[0].modifiedNs, tracks[0].modifiedNs);
+        QCOMPARE(back[0].track.tagPicture, TagPicture::Present);
+        QCOMPARE(back[1].track.tagPicture, TagPicture::None);
+        QCOMPARE(back[2].track.tagPicture, TagPicture::Unknown);
+        QCOMPARE(again.catalogTracks()[0].tagPicture, TagPicture::Present);
         QVERIFY(again.remove({tracks[0].track.key}, &reason));
         QCOMPARE(again.tracks().size(), size_t(2));
         QVERIFY(!again.trackOfKey(tracks[0].track.key));
@@ -294,6 +301,7 @@ private slots:
         QTest::addColumn<int>("version");
         QTest::newRow("1: tracks, no search") << 1;
         QTest::newRow("2: no lyrics file times") << 2;
+        QTest::newRow("3: no note of tag pictures") << 3;
     }
     void anOlderLibraryIsMigrated()
     {
@@ -335,6 +343,8 @@ private slots:
         QCOMPARE(hits.size(), size_t(1));
         QCOMPARE(store.trackOfKey(hits[0].key)->playCount, 7);
         QCOMPARE(store.knownFiles().value(hits[0].key).lyricsModifiedNs, 0);
+        // Not known: its cover is looked for in its tag when shown.
+        QCOMPARE(store.trackOfKey(hits[0].key)->track.tagPicture, TagPicture::Unknown);
     }
 
     // And the one before any table (a file another start made and left empty).

@@ -15,7 +15,7 @@ private slots:
     void committedFilesAreRedrawnIdentically()
     {
         const auto pictures = drawAllPictures();
-        QCOMPARE(int(pictures.size()), 15);
+        QCOMPARE(int(pictures.size()), 16);
         for (const auto& [name, image] : pictures) {
             QByteArray drawn;
             QBuffer buffer(&drawn);

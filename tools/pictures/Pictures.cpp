@@ -411,6 +411,31 @@ QImage icon(int size)
     playBadge(p, QRect(0, 0, 13, 13));
     return icon;
 }
+// A track without a cover: the display's blue glass with a disc on it.
+QImage blankCover()
+{
+    constexpr int kSide = 256;
+    QImage cover(kSide, kSide, QImage::Format_RGB32);
+    QPainter p(&cover);
+    QLinearGradient glass(0, 0, kSide, kSide);
+    glass.setColorAt(0, QColor(41, 192, 240));
+    glass.setColorAt(0.55, QColor(59, 115, 212));
+    glass.setColorAt(1, QColor(40, 44, 52));
+    p.fillRect(cover.rect(), glass);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre(kSide / 2.0, kSide / 2.0);
+    p.setPen(QPen(QColor(158, 244, 255, 150), 3));
+    p.setBrush(QColor(210, 240, 255, 40));
+    p.drawEllipse(centre, kSide * 0.34, kSide * 0.34);
+    p.setPen(QPen(QColor(158, 244, 255, 90), 1.5));
+    p.setBrush(Qt::NoBrush);
+    for (const double ring : {0.26, 0.19})
+        p.drawEllipse(centre, kSide * ring, kSide * ring);
+    p.setPen(QPen(QColor(158, 244, 255, 150), 3));
+    p.setBrush(QColor(40, 44, 52));
+    p.drawEllipse(centre, kSide * 0.07, kSide * 0.07);
+    return cover;
+}
 } // namespace
 
 std::map<QString, QImage> drawAllPictures()
@@ -426,6 +451,7 @@ std::map<QString, QImage> drawAllPictures()
         {QStringLiteral("keys_hot.png"), keyStrip(true)},
         {QStringLiteral("keys_rest.png"), keyStrip(false)},
         {QStringLiteral("status.png"), statusStrip()},
+        {QStringLiteral("cover_blank.png"), blankCover()},
         {QStringLiteral("icon32.png"), icon(32)},
         {QStringLiteral("icon16.png"), icon(16)},
         // The desktop's icon theme; not carried inside the program.

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+// A picture's bytes decoded for showing, safely whatever they hold: the
+// size is read from the header first, and a picture of more pixels than
+// its format's limit is not decoded; Qt's reader is held to
+// kCoverAllocationLimitMb for the decoded image. A JPEG is decoded near
+// the size wanted (libjpeg scales as it decodes), so it may be larger;
+// other formats are decoded whole, then scaled: one decode holds at most
+// 64 MB.
+constexpr qint64 kLargestJpegCoverPixels = 8000LL * 8000;
+constexpr qint64 kLargestCoverPixels = 4096LL * 4096;
+constexpr int kCoverAllocationLimitMb = 64;
+
+// Scaled to fit side x side (never larger than the picture), ready to
+// draw; a null image with *why when the bytes are no picture it can read.
+QImage decodeCover(const QByteArray& bytes, int side, QString* why = nullptr);
+
+// The file name's ending for the picture's format ("jpg", "png", "webp",
+// ...); empty when the bytes are none it knows.
+QString coverSuffix(const QByteArray& bytes);
+
+// The cover blurred and small, for a dimmed backdrop drawn scaled up.
+QImage blurredCover(const QImage& cover);

@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CoverLookup.h"
+
+#include "CoverFiles.h"
+#include "CoverImage.h"
+#include "base/LocalPath.h"
+#include "tags/TagPicture.h"
+
+#include <QFile>
+
+namespace
+{
+// Memory for what was looked at stays small over a large library.
+constexpr qsizetype kMostKept = 20000;
+} // namespace
+
+QString CoverLookup::pictureOf(const QString& folder)
+{
+    const std::optional<FileStamp> stamp = fileStamp(folder);
+    if (!stamp)
+        return {};
+    // A picture added, removed or renamed changes the folder.
+    const auto known = folders_.constFind(folder);
+    if (known != folders_.constEnd() && known->modifiedNs == stamp->modifiedNs)
+        return known->picture;
+    if (folders_.size() >= kMostKept)
+        folders_.clear();
+    const QString picture = pictureBeside(folder, musicFolders_);
+    folders_.insert(folder, {stamp->modifiedNs, picture});
+    return picture;
+}
+
+QByteArray CoverLookup::bytesOf(const Source& source) const
+{
+    if (source.inTag)
+        return readTagPicture(source.path);
+    QFile file;
+    if (!openForReading(file, source.path) || file.size() > kLargestTagPictureBytes)
+        return {};
+    return file.read(kLargestTagPictureBytes);
+}
+
+QImage CoverLookup::imageOf(const QByteArray& bytes, const CoverAsk& ask) const
+{
+    if (!ask.blurred)
+        return decodeCover(bytes, ask.side);
+    return blurredCover(decodeCover(bytes, kBlurredFrom));
+}
+
+CoverFound CoverLookup::find(const CoverAsk& ask)
+{
+    std::vector<Source> sources;
+    if (ask.tagPicture != TagPicture::None)
+        sources.push_back({ask.path, true});
+    for (const QString& folder : coverFoldersOf(ask.path)) {
+        const QString picture = pictureOf(folder);
+        if (!picture.isEmpty())
+            sources.push_back({picture, false});
+    }
+    for (const Source& source : sources) {
+        const std::optional<FileStamp> stamp = fileStamp(source.path);
+        if (!stamp)
+            continue;
+        const QString id = (source.inTag ? u't' : u'f') + source.path;
+        auto known = sources_.find(id);
+        QByteArray bytes;
+        if (known == sources_.end() || !(known->stamp == *stamp)) {
+            bytes = bytesOf(source);
+            if (sources_.size() >= kMostKept)
+                sources_.clear();
+            known = sources_.insert(
+                id, {*stamp, bytes.isEmpty() ? QString() : CoverDiskCache::hashOf(bytes), false});
+        }
+        if (known->hash.isEmpty())
+            continue;
+        CoverFound found{known->hash, {}, {}, source.path};
+        const auto read = [&]() -> const QByteArray& {
+            if (bytes.isEmpty())
+                bytes = bytesOf(source);
+            return bytes;
+        };
+        if (ask.side > 0)
+            found.image = cache_.scaled(found.hash, ask.side, ask.blurred);
+        if (found.image.isNull() && (ask.side > 0 || !known->decodes)) {
+            // Only looked for: a small decode tells it is a picture.
+            const QImage image =
+                ask.side > 0 ? imageOf(read(), ask) : decodeCover(read(), kBlurredFrom);
+            if (image.isNull()) {
+                known->hash.clear(); // not a picture it can read: the next source
+                continue;
+            }
+            if (ask.side > 0) {
+                found.image = image;
+                cache_.keepScaled(found.hash, ask.side, ask.blurred, image);
+            }
+        }
+        known->decodes = true;
+        if (ask.wantFile)
+            found.file = cache_.pictureFile(found.hash, read());
+        return found;
+    }
+    return {};
+}
