@@ -95,6 +95,7 @@ int main(int argc, char** argv)
     MprisService mpris(
         mainWindow.core(), mainWindow.volumeControl.get(),
         [&mainWindow] { mainWindow.bringToFront(); }, [&mainWindow] { mainWindow.close(); });
+    mpris.showCovers(&mainWindow.covers());
     if (launch == Launch::First)
         mpris.registerOn(QDBusConnection::sessionBus());
     const TerminationSignals terminations([&mainWindow] { endAtTheSystemsWord(mainWindow); });

@@ -16,6 +16,24 @@ void limitAllocation()
     Q_UNUSED(set);
 }
 
+// The format by its first bytes: only those covers come in. Qt would
+// otherwise load every image plugin it has to ask each (TGA takes nearly
+// any bytes for a picture).
+QByteArray formatOf(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xff\xd8\xff"))
+        return "jpeg";
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
+        return "png";
+    if (bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")
+        return "webp";
+    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))
+        return "gif";
+    if (bytes.startsWith("BM"))
+        return "bmp";
+    return {};
+}
+
 // One pass of a box blur along rows (or, transposed, columns).
 void boxBlurRows(QImage& image, int radius)
 {
@@ -55,15 +73,17 @@ QImage decodeCover(const QByteArray& bytes, int side, QString* why)
     };
     if (bytes.isEmpty() || side <= 0)
         return fail(QStringLiteral("no picture"));
+    const QByteArray format = formatOf(bytes);
+    if (format.isEmpty())
+        return fail(QStringLiteral("not a picture"));
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
+    QImageReader reader(&buffer, format);
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty())
         return fail(reader.errorString());
-    const bool jpeg = reader.format() == "jpeg";
+    const bool jpeg = format == "jpeg";
     if (qint64(size.width()) * size.height() >
         (jpeg ? kLargestJpegCoverPixels : kLargestCoverPixels))
         return fail(QStringLiteral("%1 x %2 pixels").arg(size.width()).arg(size.height()));
@@ -82,10 +102,7 @@ QImage decodeCover(const QByteArray& bytes, int side, QString* why)
 
 QString coverSuffix(const QByteArray& bytes)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    const QByteArray format = QImageReader::imageFormat(&buffer);
+    const QByteArray format = formatOf(bytes);
     if (format == "jpeg")
         return QStringLiteral("jpg");
     return QString::fromLatin1(format);

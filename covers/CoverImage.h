@@ -5,9 +5,9 @@
 #include <QImage>
 #include <QString>
 
-// A picture's bytes decoded for showing, safely whatever they hold: the
-// size is read from the header first, and a picture of more pixels than
-// its format's limit is not decoded; Qt's reader is held to
+// A picture's bytes decoded for showing, safely whatever they hold: JPEG,
+// PNG, WebP, GIF or BMP, told by their first bytes; the size is read from the header first, and a
+// picture of more pixels than its format's limit is not decoded; Qt's reader is held to
 // kCoverAllocationLimitMb for the decoded image. A JPEG is decoded near
 // the size wanted (libjpeg scales as it decodes), so it may be larger;
 // other formats are decoded whole, then scaled: one decode holds at most
@@ -21,7 +21,7 @@ constexpr int kCoverAllocationLimitMb = 64;
 QImage decodeCover(const QByteArray& bytes, int side, QString* why = nullptr);
 
 // The file name's ending for the picture's format ("jpg", "png", "webp",
-// ...); empty when the bytes are none it knows.
+// "gif", "bmp"); empty when the bytes are none of those.
 QString coverSuffix(const QByteArray& bytes);
 
 // The cover blurred and small, for a dimmed backdrop drawn scaled up.

@@ -3,6 +3,7 @@
 
 #include "base/LocalPath.h"
 #include "base/PathText.h"
+#include "covers/Covers.h"
 #include "playback/Player.h"
 #include "volume/VolumeControl.h"
 
@@ -61,6 +62,13 @@ MprisService::MprisService(Player& player, VolumeControl* volume, std::function<
         connect(volume_, &VolumeControl::changed, this, tell);
 }
 
+void MprisService::showCovers(Covers* covers)
+{
+    covers_ = covers;
+    connect(covers, &Covers::coverFileReady, this, &MprisService::announce);
+    announce();
+}
+
 bool MprisService::registerOn(QDBusConnection connection)
 {
     if (!connection.isConnected() ||
@@ -109,6 +117,13 @@ QVariantMap MprisService::metadata() const
         {QStringLiteral("xesam:title"), player_.titleOf(id)},
         {QStringLiteral("xesam:url"), fileUrlFor(path)},
     };
+    if (covers_) {
+        // Sent empty when there is none: a client keeps the last cover when
+        // the key is only left out.
+        const std::optional<QString> file = covers_->coverFile(track.key);
+        metadata.insert(QStringLiteral("mpris:artUrl"),
+                        file && !file->isEmpty() ? fileUrlFor(*file) : QString());
+    }
     if (const int number = started ? player_.currentTrackNumber() : track.number; number > 0)
         metadata.insert(QStringLiteral("xesam:trackNumber"), number);
     if (started && player_.length() > 0)

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class Covers;
 class Player;
 class VolumeControl;
 
@@ -35,6 +36,9 @@ public:
 
     // Puts the object on connection; false when the bus refuses.
     bool registerOn(QDBusConnection connection);
+    // Each track's cover as mpris:artUrl, the copy covers keep of it; told
+    // again once it is found.
+    void showCovers(Covers* covers);
 
     Player& core() const { return player_; }
     VolumeControl* volumeControl() const { return volume_; }
@@ -59,6 +63,7 @@ private:
 
     Player& player_;
     VolumeControl* volume_;
+    Covers* covers_ = nullptr;
     std::function<void()> raise_;
     std::function<void()> quit_;
     QDBusConnection connection_{QString()};

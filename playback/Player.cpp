@@ -346,6 +346,12 @@ void Player::queueNextWhenNear(qint64 position)
         queueNextTrack();
 }
 
+TrackId Player::followingId() const
+{
+    const int place = queue_.placeOf(currentId_);
+    return place < 0 ? kNoTrackId : queue_.idAt(placeAfterEnd(place));
+}
+
 int Player::placeAfterEnd(int place) const
 {
     return repeat_ == RepeatMode::One ? place : queue_.stepFrom(place, +1);

@@ -165,6 +165,9 @@ public:
     // The track play would start: the selection's, where its file exists.
     const Track& trackToPlay() const { return queue_.track(deviceId_); }
     TrackId trackToPlayId() const { return deviceId_; }
+    // The track that plays after the current one ends, as the play order
+    // stands now (kNoTrackId: none).
+    TrackId followingId() const;
     // What the lyrics server is asked about a track that does not play:
     // its names as the lyrics lookup takes them, its length read from its file.
     LyricsQuery lyricsQueryOf(TrackId id);

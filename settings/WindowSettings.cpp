@@ -12,6 +12,7 @@ const QString kY = QStringLiteral("Y");
 const QString kWidth = QStringLiteral("Width");
 const QString kHeight = QStringLiteral("Height");
 const QString kFontSize = QStringLiteral("FontSize");
+const QString kCoverBehind = QStringLiteral("CoverBehind");
 // Larger than any screen is taken as a mistake, not a wish.
 constexpr int kMaxSide = 16384;
 } // namespace
@@ -56,6 +57,7 @@ LyricsPanelSettings LyricsPanelSettings::read(const IniFile& file)
     kept.window = WindowSettings::read(file, kPanel, QSize(360, 480));
     kept.fontSize =
         qBound(kMinFontSize, file.readInteger(kPanel, kFontSize, kept.fontSize), kMaxFontSize);
+    kept.coverBehind = file.readBool(kPanel, kCoverBehind, false);
     return kept;
 }
 
@@ -63,6 +65,7 @@ void LyricsPanelSettings::write(IniFile& file) const
 {
     window.write(file, kPanel);
     file.writeInteger(kPanel, kFontSize, fontSize);
+    file.writeBool(kPanel, kCoverBehind, coverBehind);
 }
 
 bool LyricsPanelSettings::areIn(const IniFile& file)

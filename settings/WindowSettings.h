@@ -29,7 +29,8 @@ struct LyricsPanelSettings {
     static constexpr int kMaxFontSize = 72;
 
     WindowSettings window;
-    int fontSize = 14; // points
+    int fontSize = 14;        // points
+    bool coverBehind = false; // the cover dimmed and blurred behind the lyrics
 
     static LyricsPanelSettings read(const IniFile& file);
     void write(IniFile& file) const;

@@ -1,10 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowRig.h"
+#include "covers/Covers.h"
 #include "settings/IniFile.h"
 #include "window/LyricsPanel.h"
 
+#include <QBuffer>
 #include <QScreen>
 #include <QToolButton>
+
+#include <taglib/attachedpictureframe.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+
+#include <cmath>
 
 // The lyrics panel as a real window on an X server (Xvfb): opened with K
 // from where the focus lands, what it shows when (compared on its
@@ -39,6 +47,37 @@ LyricsPanel* openedPanel(MainWindow& mainWindow)
     LyricsPanel* panel = mainWindow.lyricsPanel();
     return panel && QTest::qWaitForWindowExposed(panel) ? panel : nullptr;
 }
+
+QByteArray jpeg(QColor colour, QSize size = {300, 300})
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 95);
+    return bytes;
+}
+
+// The contrast ratio of two colours as WCAG measures it (1 to 21).
+double contrast(QColor a, QColor b)
+{
+    const auto luminance = [](QColor c) {
+        const auto linear = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+bool near(QColor seen, QColor wanted)
+{
+    return qAbs(seen.red() - wanted.red()) < 16 && qAbs(seen.green() - wanted.green()) < 16 &&
+           qAbs(seen.blue() - wanted.blue()) < 16;
+}
 } // namespace
 
 class TestLyricsPanel : public QObject
@@ -62,9 +101,11 @@ private slots:
         QCOMPARE(panel->litLine(), 1);
         QCOMPARE(panel->lineText(1), QStringLiteral("second line"));
         QTRY_VERIFY(!panel->isScrolling());
-        // Held in the middle band.
+        // Held in the middle band of the lyrics, below the cover.
         const QRect lit = panel->lineRect(1);
-        QVERIFY2(qAbs(lit.center().y() - panel->height() / 2) <= lit.height() / 2 + 1,
+        QVERIFY(!panel->coverRect().isEmpty());
+        QVERIFY(panel->lyricsArea().top() > panel->coverRect().bottom());
+        QVERIFY2(qAbs(lit.center().y() - panel->lyricsArea().center().y()) <= lit.height() / 2 + 1,
                  qPrintable(QStringLiteral("%1 of %2").arg(lit.center().y()).arg(panel->height())));
         const QImage shown = panel->grab().toImage();
         const int litLight = brightest(shown, lit);
@@ -131,6 +172,66 @@ private slots:
         QVERIFY(IniFile(rig.settingsFile())
                     .readInteger(QStringLiteral("LyricsPanel"), QStringLiteral("FontSize"), 0) ==
                 size + 1);
+        QVERIFY(rig.errors.isEmpty());
+    }
+
+    // The cover above the lyrics: the tag's first, else cover.jpg beside;
+    // the old one stays until the next track's is at hand (never the
+    // blank between); behind the lyrics, dimmed so that the lit line keeps
+    // its contrast on a white cover; the choice kept.
+    void theCoverShowsAboveAndBehind()
+    {
+        WindowRig rig;
+        MainWindow& mainWindow = *rig.mainWindow;
+        const QString first = rig.album + QStringLiteral("/01 Morning.mp3");
+        {
+            TagLib::MPEG::File file(QFile::encodeName(first).constData());
+            auto* frame = new TagLib::ID3v2::AttachedPictureFrame;
+            frame->setType(TagLib::ID3v2::AttachedPictureFrame::FrontCover);
+            const QByteArray red = jpeg(Qt::red);
+            frame->setPicture(TagLib::ByteVector(red.constData(), uint(red.size())));
+            file.ID3v2Tag(true)->addFrame(frame);
+            QVERIFY(file.save());
+        }
+        QFile cover(rig.album + QStringLiteral("/cover.jpg"));
+        QVERIFY(cover.open(QIODevice::WriteOnly) && cover.write(jpeg(Qt::white)) > 0);
+        cover.close();
+        mainWindow.scanFolder(rig.album);
+        LyricsPanel* panel = openedPanel(mainWindow);
+        QVERIFY(panel);
+        panel->resize(360, 480);
+        mainWindow.play();
+        QTRY_VERIFY(panel->showsTracksCover());
+        const auto coverColour = [panel] {
+            return panel->grab().toImage().pixelColor(panel->coverRect().center());
+        };
+        QVERIFY(near(coverColour(), Qt::red));
+        mainWindow.next();
+        QVERIFY(panel->showsTracksCover()); // the last one, until this one's is read
+        QTRY_VERIFY(near(coverColour(), Qt::white));
+
+        panel->setCoverBehind(true);
+        rig.listen(1000);
+        QTRY_VERIFY(panel->litLine() >= 0 && !panel->isScrolling());
+        QTRY_VERIFY(panel->grab().toImage().pixelColor(4, panel->height() - 4) !=
+                    QColor(0x14, 0x18, 0x22));
+        const QImage shown = panel->grab().toImage();
+        shown.save(QStringLiteral("orvel-lyrics-panel-cover.png"));
+        const QRect lit = panel->lineRect(panel->litLine());
+        QColor text(Qt::black);
+        for (int y = lit.top(); y <= lit.bottom(); ++y) {
+            for (int x = lit.left(); x <= lit.right(); ++x) {
+                if (qGray(shown.pixel(x, y)) > qGray(text.rgb()))
+                    text = shown.pixelColor(x, y);
+            }
+        }
+        const QColor behind = shown.pixelColor(lit.left() + 2, lit.center().y());
+        QVERIFY2(behind.lightness() > 40, qPrintable(behind.name())); // the cover shows through
+        QVERIFY2(contrast(text, behind) >= 7.0, qPrintable(QStringLiteral("%1 on %2: %3")
+                                                               .arg(text.name(), behind.name())
+                                                               .arg(contrast(text, behind))));
+        QVERIFY(IniFile(rig.settingsFile())
+                    .readBool(QStringLiteral("LyricsPanel"), QStringLiteral("CoverBehind"), false));
         QVERIFY(rig.errors.isEmpty());
     }
 
@@ -205,12 +306,14 @@ private slots:
         QVERIFY(panel);
         QCOMPARE(panel->lineCount(), 100000);
         QCOMPARE(panel->lineText(panel->litLine()), mainWindow.lyricLabel->text());
-        QTRY_VERIFY_WITH_TIMEOUT(
-            qAbs(panel->lineRect(panel->litLine()).center().y() - panel->height() / 2) <= 2, 200);
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(panel->lineRect(panel->litLine()).center().y() -
+                                      panel->lyricsArea().center().y()) <= 2,
+                                 200);
         rig.listen(500); // 50 lines on
         QCOMPARE(panel->lineText(panel->litLine()), mainWindow.lyricLabel->text());
-        QTRY_VERIFY_WITH_TIMEOUT(
-            qAbs(panel->lineRect(panel->litLine()).center().y() - panel->height() / 2) <= 2, 200);
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(panel->lineRect(panel->litLine()).center().y() -
+                                      panel->lyricsArea().center().y()) <= 2,
+                                 200);
     }
 
     // Its place and size come back after a restart; on a screen that is

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LyricsPanel.h"
 
+#include "covers/Covers.h"
 #include "lyrics/TrackLyrics.h"
 #include "playback/Player.h"
+#include "window/Pictures.h"
 
+#include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -24,10 +28,24 @@ constexpr qreal kTranslationScale = 0.8;
 // Of a longer line only the start is laid out for its sung part.
 constexpr qsizetype kShownChars = 2000;
 const QColor kBackground(0x14, 0x18, 0x22);
+// Over the blurred cover: dark enough that white text keeps a contrast of
+// 7:1 on a white cover, the sung colour 4.5:1.
+constexpr int kBackdropDim = 200;
+constexpr int kLargestCoverSide = 240;
+// A cover is asked for at one of a few sizes, so that a resize does not
+// decode one for every pixel.
+int coverSizeFor(int pixels)
+{
+    for (const int side : {64, 96, 128, 192, 256, 384, 512}) {
+        if (side >= pixels)
+            return side;
+    }
+    return 512;
+}
 } // namespace
 
-LyricsPanel::LyricsPanel(Player& player, QWidget* parent)
-    : QWidget(parent, Qt::Window), player_(player)
+LyricsPanel::LyricsPanel(Player& player, Covers* covers, QWidget* parent)
+    : QWidget(parent, Qt::Window), player_(player), covers_(covers)
 {
     setWindowTitle(tr("Lyrics"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -63,8 +81,99 @@ LyricsPanel::LyricsPanel(Player& player, QWidget* parent)
         hint_ = text;
         update();
     });
+    if (covers_) {
+        connect(covers_, &Covers::coverReady, this, [this](const QString& key) {
+            if (key == coverTrack_.key)
+                takeCover();
+        });
+    }
     font_.setPointSize(fontSize_);
     reload();
+}
+
+void LyricsPanel::setCoverBehind(bool on)
+{
+    if (on == coverBehind_)
+        return;
+    coverBehind_ = on;
+    if (!on) {
+        blurred_ = {};
+        backdrop_ = {};
+    }
+    takeCover();
+    update();
+    emit coverBehindChanged(on);
+}
+
+int LyricsPanel::coverSide() const
+{
+    if (!covers_)
+        return 0;
+    const int room = int(qMin(width() - 2 * kMargin, height() * 0.3));
+    return room < 64 ? 0 : qMin(room, kLargestCoverSide);
+}
+
+qreal LyricsPanel::coverBand() const
+{
+    const int side = coverSide();
+    return side > 0 ? side + kMargin * 2 : 0;
+}
+
+QRect LyricsPanel::coverRect() const
+{
+    const int side = coverSide();
+    return side > 0 ? QRect((width() - side) / 2, int(kMargin), side, side) : QRect();
+}
+
+QRect LyricsPanel::lyricsArea() const
+{
+    const int band = int(coverBand());
+    return QRect(0, band, width(), height() - band);
+}
+
+void LyricsPanel::takeCover()
+{
+    if (!covers_)
+        return;
+    if (const int side = coverSide(); side > 0) {
+        const int pixels = coverSizeFor(qCeil(side * devicePixelRatioF()));
+        // While the new track's is read, the last one stays.
+        if (const std::optional<QImage> cover = covers_->cover(coverTrack_, pixels))
+            cover_ = *cover;
+    }
+    if (coverBehind_) {
+        const std::optional<QImage> blurred = covers_->cover(coverTrack_, 48, true);
+        if (blurred && blurred->cacheKey() != blurred_.cacheKey()) {
+            blurred_ = *blurred;
+            backdrop_ = {};
+        }
+    }
+    update();
+}
+
+void LyricsPanel::paintBackdrop(QPainter& painter, const QRect& area)
+{
+    if (!coverBehind_ || blurred_.isNull()) {
+        painter.fillRect(area, kBackground);
+        return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    if (backdrop_.isNull() || backdrop_.size() != (QSizeF(size()) * ratio).toSize()) {
+        // Made once per size: each frame copies what it repaints.
+        backdrop_ = QPixmap((QSizeF(size()) * ratio).toSize());
+        backdrop_.setDevicePixelRatio(ratio);
+        QPainter made(&backdrop_);
+        made.setRenderHint(QPainter::SmoothPixmapTransform);
+        QSizeF fill = QSizeF(blurred_.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
+        made.drawImage(
+            QRectF(QPointF((width() - fill.width()) / 2, (height() - fill.height()) / 2), fill),
+            blurred_);
+        QColor dim = kBackground;
+        dim.setAlpha(kBackdropDim);
+        made.fillRect(rect(), dim);
+    }
+    painter.drawPixmap(QRectF(area), backdrop_,
+                       QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
 }
 
 void LyricsPanel::setLyricFont(const QFont& font, const QColor& color)
@@ -100,6 +209,8 @@ void LyricsPanel::reload()
     lines_.clear();
     const bool playing = player_.state() != PlayState::Stopped;
     title_ = playing ? player_.currentTitle() : player_.cursorTitle();
+    coverTrack_ = playing ? player_.currentTrack() : player_.trackToPlay();
+    takeCover();
     const LyricTimeline& timeline = player_.lyrics().timeline();
     // Plain lyrics show as text to scroll, not the line saying they have no times.
     timed_ = playing && !timeline.isEmpty() && !player_.lyrics().hasPlainLyricsOnly();
@@ -274,7 +385,8 @@ qreal LyricsPanel::targetOffset()
     if (line >= lineCount())
         return 0;
     measure(line, line + 1);
-    return lines_[size_t(line)].top + lines_[size_t(line)].height / 2 - height() / 2.0;
+    return lines_[size_t(line)].top + lines_[size_t(line)].height / 2 -
+           (height() - coverBand()) / 2.0;
 }
 
 void LyricsPanel::step()
@@ -336,7 +448,9 @@ QRect LyricsPanel::lineRect(int line) const
     if (line < 0 || line >= lineCount())
         return {};
     const Line& shown = lines_[size_t(line)];
-    return QRectF(0, shown.top - offset_, width(), shown.height).toAlignedRect();
+    return QRectF(0, coverBand() + shown.top - offset_, width(), shown.height)
+        .toAlignedRect()
+        .intersected(QRect(0, int(coverBand()), width(), height()));
 }
 
 int LyricsPanel::lineAt(const QPoint& point)
@@ -344,23 +458,37 @@ int LyricsPanel::lineAt(const QPoint& point)
     if (lines_.empty())
         return -1;
     measureShown();
-    const int line = lineAtHeight(point.y() + offset_);
+    if (point.y() < coverBand())
+        return -1;
+    const int line = lineAtHeight(point.y() - coverBand() + offset_);
     return lineRect(line).contains(point) ? line : -1;
 }
 
 void LyricsPanel::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.fillRect(event->rect(), kBackground);
+    paintBackdrop(painter, event->rect());
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const QRectF area(kMargin, 0, width() - 2 * kMargin, height());
+    const qreal band = coverBand();
+    if (const QRect place = coverRect(); !place.isEmpty() && place.intersects(event->rect())) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QImage& shown = cover_.isNull() ? blankCoverPicture() : cover_;
+        const QSizeF fitted = QSizeF(shown.size()).scaled(place.size(), Qt::KeepAspectRatio);
+        painter.drawImage(QRectF(QPointF(place.center().x() + 1 - fitted.width() / 2,
+                                         place.center().y() + 1 - fitted.height() / 2),
+                                 fitted),
+                          shown);
+    }
+    // The lyrics below the cover.
+    painter.setClipRect(QRectF(0, band, width(), height() - band));
+    const QRectF area(kMargin, band, width() - 2 * kMargin, height() - band);
     if (lines_.empty()) {
         painter.setPen(color_);
         painter.setFont(font_);
         QString text = title_;
         if (!hint_.isEmpty())
             text += QStringLiteral("\n\n") + hint_;
-        painter.drawText(area.adjusted(0, height() / 3.0, 0, 0),
+        painter.drawText(area.adjusted(0, area.height() / 3.0, 0, 0),
                          Qt::AlignHCenter | Qt::TextWordWrap, text);
         return;
     }
@@ -368,10 +496,10 @@ void LyricsPanel::paintEvent(QPaintEvent* event)
     // they moved is drawn whole by the next frame.
     if (measureShown())
         update();
-    const int last = lineAtHeight(offset_ + event->rect().bottom() + 1);
-    for (int index = lineAtHeight(offset_ + event->rect().top()); index <= last; ++index) {
+    const int last = lineAtHeight(offset_ + event->rect().bottom() + 1 - band);
+    for (int index = lineAtHeight(offset_ + event->rect().top() - band); index <= last; ++index) {
         const Line& line = lines_[size_t(index)];
-        const QRectF place(area.left(), line.top - offset_, area.width(), line.height);
+        const QRectF place(area.left(), band + line.top - offset_, area.width(), line.height);
         if (!place.intersects(event->rect()))
             continue;
         // The lit line and its translation at full strength; past lines
@@ -407,6 +535,8 @@ void LyricsPanel::resizeEvent(QResizeEvent* event)
     layOut();
     if (following_)
         offset_ = targetOffset();
+    backdrop_ = {};
+    takeCover();
     emit placeChanged();
 }
 
@@ -467,6 +597,18 @@ void LyricsPanel::mouseReleaseEvent(QMouseEvent* event)
         player_.pause(); // resumes
     player_.seekTo(time);
     follow();
+}
+
+void LyricsPanel::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!covers_)
+        return;
+    QMenu menu(this);
+    QAction* behind = menu.addAction(tr("Cover behind the lyrics"));
+    behind->setCheckable(true);
+    behind->setChecked(coverBehind_);
+    if (menu.exec(event->globalPos()) == behind)
+        setCoverBehind(behind->isChecked());
 }
 
 void LyricsPanel::keyPressEvent(QKeyEvent* event)

@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/Track.h"
 #include "lyrics/LineLayout.h"
 #include "lyrics/LyricsParser.h"
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
 #include <memory>
 #include <vector>
 
+class Covers;
 class Player;
 class QToolButton;
 
@@ -23,18 +27,33 @@ class QToolButton;
 // song again 3 s after the last browse or at once on "Follow". Plain
 // lyrics show as text to scroll; stopped, or without lyrics, the title and
 // what the lyric line says. + and − (or Ctrl and the wheel) set its font
-// size. It draws only while something moves: the player's position tick
-// steps the sung part, its own frames run only while it scrolls.
+// size. The track's cover shows above the lyrics when the panel has the
+// room (the blank picture when it has none), and, if the user chooses it
+// in the panel's menu, dimmed and blurred behind them; a new track's cover
+// takes the old one's place once it is at hand, never a blank between. It
+// draws only while something moves: the player's position tick steps the
+// sung part, its own frames run only while it scrolls.
 class LyricsPanel : public QWidget
 {
     Q_OBJECT
 public:
-    explicit LyricsPanel(Player& player, QWidget* parent = nullptr);
+    // covers may be null: no cover shows.
+    explicit LyricsPanel(Player& player, Covers* covers = nullptr, QWidget* parent = nullptr);
 
     // The lyric font's family and colour; the size is the panel's own.
     void setLyricFont(const QFont& font, const QColor& color);
     void setFontSize(int points);
     int fontSize() const { return fontSize_; }
+
+    // The cover behind the lyrics, dimmed and blurred.
+    void setCoverBehind(bool on);
+    bool coverBehind() const { return coverBehind_; }
+    // Where the cover shows (empty: the panel has no room for it), and
+    // whether it is the track's own rather than the blank.
+    QRect coverRect() const;
+    // Where the lyrics show: below the cover.
+    QRect lyricsArea() const;
+    bool showsTracksCover() const { return !cover_.isNull(); }
 
     bool isFollowing() const { return following_; }
     void follow();
@@ -48,6 +67,7 @@ public:
 
 signals:
     void fontSizeChanged(int points);
+    void coverBehindChanged(bool on);
     // Moved or resized by the user: its place is kept.
     void placeChanged();
 
@@ -60,6 +80,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -74,6 +95,12 @@ private:
     };
     void reload();
     void layOut();
+    // The cover of the track shown, as far as it is at hand.
+    void takeCover();
+    // The height the cover takes above the lyrics (0: none).
+    qreal coverBand() const;
+    int coverSide() const;
+    void paintBackdrop(QPainter& painter, const QRect& area);
     void onPosition();
     void step();
     void browse(qreal pixels);
@@ -92,6 +119,12 @@ private:
     int lineAt(const QPoint& point);
 
     Player& player_;
+    Covers* covers_;
+    Track coverTrack_; // whose cover shows
+    QImage cover_;     // null: the blank shows
+    QImage blurred_;   // small; null: the plain background
+    QPixmap backdrop_; // blurred_ at the panel's size, dimmed
+    bool coverBehind_ = false;
     std::vector<Line> lines_;
     QString title_;
     QString hint_;

@@ -3,6 +3,7 @@
 
 #include "Pictures.h"
 #include "base/LocalPath.h"
+#include "covers/Covers.h"
 #include "library/Library.h"
 #include "queue/QueueState.h"
 #include "settings/SettingsLocation.h"
@@ -175,6 +176,7 @@ void MainWindow::connectHandlers()
     connectPlayer();
     connectQueueActions();
     connectLibrary();
+    connectCovers();
     new KeysBack(this);
 }
 

@@ -30,6 +30,7 @@
 #include <memory>
 
 class DesktopLyrics;
+class Covers;
 class Library;
 
 // The player's one window: the view of the player core. It owns the core and
@@ -273,6 +274,13 @@ public:
     void startLibrary();
     QString libraryFile() const;
     Library* library() const { return library_.get(); }
+    // Covers: each track's looked at again as it starts, and the next one's
+    // ahead of it; kept under the user's cache folder (a test's settings
+    // folder when one is given).
+    void connectCovers();
+    QString coverCacheFolder() const;
+    void updateMusicFolders();
+    Covers& covers() const { return *covers_; }
     // A folder or MP3 file given on the command line or by a second launch.
     void openFromCommandLine(const QString& target);
     // Shows the window in front of the others.
@@ -331,6 +339,8 @@ private:
 
     Platform platform_;
     std::unique_ptr<Player> player_;
+    // Before the views that show them, so that it outlives them.
+    std::unique_ptr<Covers> covers_;
     StoredColor lyricColor_ = 0xFFFFFF;
     QString stateHint_;
     // The lyrics server as the settings file says it, kept as written.

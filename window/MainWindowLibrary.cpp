@@ -65,6 +65,7 @@ void MainWindow::chooseLibraryFolders()
     if (dialog.exec() != QDialog::Accepted)
         return;
     libraryFolders_ = dialog.folders();
+    updateMusicFolders();
     libraryInFile_ = true;
     saveSettings();
     if (library_->isStarted())

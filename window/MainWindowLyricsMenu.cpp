@@ -140,12 +140,15 @@ void MainWindow::makeLyricsPanel()
 {
     if (lyricsPanel_)
         return;
-    lyricsPanel_ = std::make_unique<LyricsPanel>(*player_);
+    lyricsPanel_ = std::make_unique<LyricsPanel>(*player_, covers_.get());
     lyricsPanel_->setFontSize(lyricsPanelSettings_.fontSize);
+    lyricsPanel_->setCoverBehind(lyricsPanelSettings_.coverBehind);
     lyricsPanel_->setLyricFont(lyricLabel->font(), screenColor(lyricColor_));
     // Back where it was, or on a screen that is there when that one is gone.
     lyricsPanel_->setGeometry(lyricsPanelSettings_.placeOn(screenAreas()));
     connect(lyricsPanel_.get(), &LyricsPanel::fontSizeChanged, this,
+            [this] { guarded([this] { saveSettings(); }); });
+    connect(lyricsPanel_.get(), &LyricsPanel::coverBehindChanged, this,
             [this] { guarded([this] { saveSettings(); }); });
 }
 
@@ -157,6 +160,7 @@ LyricsPanelSettings MainWindow::currentLyricsPanel() const
     kept.window.shown = lyricsPanel_->isVisible();
     kept.window.size = lyricsPanel_->size();
     kept.fontSize = lyricsPanel_->fontSize();
+    kept.coverBehind = lyricsPanel_->coverBehind();
     kept.window.place.placeAt(lyricsPanel_->geometry(), screenAreas());
     return kept;
 }

@@ -155,6 +155,7 @@ void MainWindow::loadSettings()
     trackListSettings_ = TrackListSettings::read(*settingsFile);
     trackListInFile_ = TrackListSettings::areIn(*settingsFile);
     libraryFolders_ = LibrarySettings::read(*settingsFile).folders;
+    updateMusicFolders();
     libraryInFile_ = LibrarySettings::areIn(*settingsFile);
     const QString gainText = settingsFile->readString(kPlayback, kReplayGain, QString());
     // A value that does not read stays in the file for the user to mend.

@@ -2,6 +2,7 @@
 #include "Pictures.h"
 
 #include <QBitmap>
+#include <QHash>
 #include <QImageReader>
 
 namespace
@@ -28,6 +29,22 @@ template <size_t N> std::array<QPixmap, N> Slices(const QString& path, int width
 QImage skinPicture()
 {
     return pngPicture(QStringLiteral(":/skin.png")).convertToFormat(QImage::Format_RGB32);
+}
+
+const QImage& blankCoverPicture()
+{
+    static const QImage blank = pngPicture(QStringLiteral(":/cover_blank.png"));
+    return blank;
+}
+
+QImage blankCoverPicture(int side)
+{
+    static QHash<int, QImage> scaled;
+    auto found = scaled.find(side);
+    if (found == scaled.end())
+        found = scaled.insert(side, blankCoverPicture().scaled(side, side, Qt::KeepAspectRatio,
+                                                               Qt::SmoothTransformation));
+    return *found;
 }
 
 QPixmap withTransparentColor(const QImage& picture)

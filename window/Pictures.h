@@ -20,5 +20,9 @@ QPixmap withTransparentColor(const QImage& picture);
 std::array<QPixmap, 8> keyPictures(bool hot);
 // The nine 16 x 16 status pictures (see StatusPicture).
 std::array<QPixmap, 9> loadStatusPictures();
+// What shows for a track without a cover, 256 x 256, in the skin's colours.
+const QImage& blankCoverPicture();
+// The same scaled to side x side, made once per size.
+QImage blankCoverPicture(int side);
 // The program's icon, 32 x 32 and 16 x 16.
 QIcon programIcon();
