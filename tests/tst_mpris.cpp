@@ -2,10 +2,14 @@
 #include "FakeMixer.h"
 #include "PlayerRig.h"
 #include "QueueHelpers.h"
+#include "covers/CoverDiskCache.h"
+#include "covers/Covers.h"
+#include "covers/PlayingCovers.h"
 #include "desktop/Mpris.h"
 #include "desktop/SingleInstance.h"
 #include "volume/VolumeControl.h"
 
+#include <QBuffer>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusMessage>
@@ -17,6 +21,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <taglib/attachedpictureframe.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 
@@ -213,6 +218,73 @@ private slots:
 
     // Shuffle and repeat one, as a client sets them: next walks the shuffled
     // order, previous goes back through what played, and the Can* follow.
+    // Each track's cover as a file:// URL to the copy in the cache, named by
+    // its bytes' hash; sent empty for a track that has none (a client keeps
+    // the last one when the key is only left out); a cover.jpg added shows
+    // from the next track on.
+    void theCoverGoesToMediaControls()
+    {
+        BusRig rig;
+        const auto jpeg = [](QColor colour) {
+            QImage image(64, 64, QImage::Format_RGB32);
+            image.fill(colour);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "JPG");
+            return bytes;
+        };
+        const QByteArray red = jpeg(Qt::red);
+        {
+            const QByteArray name = QFile::encodeName(rig.track("01 Morning.mp3"));
+            TagLib::MPEG::File file(name.constData());
+            auto* frame = new TagLib::ID3v2::AttachedPictureFrame;
+            frame->setPicture(TagLib::ByteVector(red.constData(), uint(red.size())));
+            file.ID3v2Tag(true)->addFrame(frame);
+            QVERIFY(file.save());
+        }
+        const QString cache = rig.dir.path() + QStringLiteral("/covers");
+        Covers covers(cache);
+        followPlay(covers, rig.player);
+        rig.service.showCovers(&covers);
+        Observer observer;
+        rig.player.scanFolder(rig.album);
+        playerctl({QStringLiteral("play")});
+        const auto artUrl = [] {
+            return playerctl({QStringLiteral("metadata"), QStringLiteral("mpris:artUrl")});
+        };
+        QTRY_VERIFY(!artUrl().isEmpty());
+        const QString copy = QUrl(artUrl()).toLocalFile();
+        QCOMPARE(copy, cache + u'/' + CoverDiskCache::hashOf(red) + QStringLiteral(".jpg"));
+        QFile file(copy);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), red);
+
+        observer.playerChanges.clear();
+        playerctl({QStringLiteral("next")});
+        QTRY_VERIFY(observer.told(QStringLiteral("Metadata")).isValid());
+        QTRY_COMPARE(demarshalled(observer.told(QStringLiteral("Metadata")))
+                         .value(QStringLiteral("xesam:title"))
+                         .toString(),
+                     QStringLiteral("02 Noon"));
+        QTest::qWait(300); // what covers find is told by then
+        const QVariantMap told = demarshalled(observer.told(QStringLiteral("Metadata")));
+        QVERIFY(told.contains(QStringLiteral("mpris:artUrl")));
+        QCOMPARE(told.value(QStringLiteral("mpris:artUrl")).toString(), QString());
+
+        const QByteArray blue = jpeg(Qt::blue);
+        QFile beside(rig.album + QStringLiteral("/cover.jpg"));
+        QVERIFY(beside.open(QIODevice::WriteOnly) && beside.write(blue) == blue.size());
+        beside.close();
+        playerctl({QStringLiteral("next")});
+        QTRY_COMPARE(QUrl(artUrl()).toLocalFile(),
+                     cache + u'/' + CoverDiskCache::hashOf(blue) + QStringLiteral(".jpg"));
+        // The tag's own picture goes before the one beside it.
+        playerctl({QStringLiteral("previous")});
+        playerctl({QStringLiteral("previous")});
+        QTRY_COMPARE(QUrl(artUrl()).toLocalFile(), copy);
+    }
+
     void shuffleAndRepeatOneFromAClient()
     {
         BusRig rig;

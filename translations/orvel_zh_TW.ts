@@ -1364,6 +1364,10 @@ WavPack、M4A、AAC 與 Monkey&apos;s Audio：.mp3 .flac .ogg .oga .opus .wav
         <source>Follow</source>
         <translation>跟著歌曲</translation>
     </message>
+    <message>
+        <source>Cover behind the lyrics</source>
+        <translation>封面襯在歌詞後面</translation>
+    </message>
 </context>
 <context>
     <name>BesideTrackFile</name>

@@ -4,13 +4,47 @@
 #include "base/LocalPath.h"
 #include "base/PathText.h"
 #include "base/TimeText.h"
+#include "covers/Covers.h"
+#include "window/CoverShown.h"
+
+LibraryNamesModel::LibraryNamesModel(Covers* covers, QObject* parent)
+    : QAbstractListModel(parent), covers_(covers)
+{
+    if (covers_) {
+        connect(covers_, &Covers::coverReady, this, [this](const QString& key) {
+            const auto row = rowOfCover_.constFind(key);
+            if (row != rowOfCover_.constEnd() && *row < rowCount())
+                emit dataChanged(index(*row), index(*row), {Qt::DecorationRole});
+        });
+    }
+}
 
 void LibraryNamesModel::show(std::shared_ptr<const LibraryCatalog> catalog, Kind kind)
 {
     beginResetModel();
     catalog_ = std::move(catalog);
     kind_ = kind;
+    rowOfCover_.clear();
+    if (kind_ == Kind::Albums && covers_) {
+        for (int row = 0; row < rowCount(); ++row)
+            rowOfCover_.insert(firstTrackOf(row).key, row);
+    }
     endResetModel();
+}
+
+Track LibraryNamesModel::firstTrackOf(int row) const
+{
+    // What the covers need of it: where its file is, and whether its tag has a picture.
+    const LibraryCatalog::Album& album =
+        catalog_->albums[size_t(catalog_->albumOrder[size_t(row)])];
+    Track track;
+    if (album.tracks.empty())
+        return track;
+    const CatalogTrack& first = catalog_->tracks[size_t(album.tracks.front())];
+    track.key = first.key;
+    track.span.path = first.path();
+    track.tagPicture = first.tagPicture;
+    return track;
 }
 
 int LibraryNamesModel::rowCount(const QModelIndex& parent) const
@@ -22,6 +56,8 @@ int LibraryNamesModel::rowCount(const QModelIndex& parent) const
 
 QVariant LibraryNamesModel::data(const QModelIndex& index, int role) const
 {
+    if (index.isValid() && role == Qt::DecorationRole && kind_ == Kind::Albums && covers_)
+        return coverShown(covers_, firstTrackOf(index.row()), kCoverSide);
     if (!index.isValid() || role != Qt::DisplayRole)
         return {};
     if (kind_ == Kind::Artists) {

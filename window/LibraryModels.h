@@ -9,13 +9,18 @@
 
 #include <memory>
 
-// The library window's left list: the artists, or the albums, of a catalog.
+class Covers;
+
+// The library window's left list: the artists, or the albums (each with
+// its cover, that of its first track), of a catalog.
 class LibraryNamesModel : public QAbstractListModel
 {
     Q_OBJECT
 public:
     enum class Kind { Artists, Albums };
-    using QAbstractListModel::QAbstractListModel;
+    static constexpr int kCoverSide = 40;
+    // covers may be null: no covers show.
+    explicit LibraryNamesModel(Covers* covers, QObject* parent = nullptr);
 
     void show(std::shared_ptr<const LibraryCatalog> catalog, Kind kind);
     Kind kind() const { return kind_; }
@@ -25,8 +30,12 @@ public:
     std::vector<int> tracksAt(int row) const;
 
 private:
+    Track firstTrackOf(int row) const;
+
+    Covers* covers_;
     std::shared_ptr<const LibraryCatalog> catalog_;
     Kind kind_ = Kind::Artists;
+    QHash<QString, int> rowOfCover_; // an album's first track's key -> its row
 };
 
 // The library window's tracks: those of an artist or album, a list, or the

@@ -87,9 +87,9 @@ private:
 };
 } // namespace
 
-LibraryWindow::LibraryWindow(Library& library, Player& player, QWidget* parent)
+LibraryWindow::LibraryWindow(Library& library, Player& player, Covers* covers, QWidget* parent)
     : QWidget(parent, Qt::Window), library_(library), player_(player),
-      namesModel_(new LibraryNamesModel(this)), tracksModel_(new LibraryTracksModel(this))
+      namesModel_(new LibraryNamesModel(covers, this)), tracksModel_(new LibraryTracksModel(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(tr("Library"));
@@ -103,6 +103,7 @@ LibraryWindow::LibraryWindow(Library& library, Player& player, QWidget* parent)
     names_ = new QListView(this);
     names_->setModel(namesModel_);
     names_->setUniformItemSizes(true);
+    names_->setIconSize(QSize(LibraryNamesModel::kCoverSide, LibraryNamesModel::kCoverSide));
     tracks_ = new QTreeView(this);
     tracks_->setModel(tracksModel_);
     tracks_->setRootIsDecorated(false);

@@ -3,6 +3,7 @@
 
 #include <QWidget>
 
+class Covers;
 class Library;
 class LibraryNamesModel;
 class LibraryTracksModel;
@@ -29,7 +30,9 @@ public:
     enum View { Artists, Albums, RecentlyAdded, MostPlayed, RecentlyPlayed };
     static constexpr int kListLength = 200;
 
-    LibraryWindow(Library& library, Player& player, QWidget* parent = nullptr);
+    // covers may be null: the albums show none.
+    LibraryWindow(Library& library, Player& player, Covers* covers = nullptr,
+                  QWidget* parent = nullptr);
 
     QLineEdit* searchField() const { return search_; }
     QListView* names() const { return names_; }

@@ -1,25 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Covers: the playing track's looked at again as it starts, the next one's
-// ahead of it, so that the panel and the desktop's media controls have it
-// as the track begins.
+// Covers: kept up with what plays, in the user's cache folder.
 #include "covers/Covers.h"
+#include "covers/PlayingCovers.h"
 #include "window/MainWindow.h"
 
 void MainWindow::connectCovers()
 {
     covers_ = std::make_unique<Covers>(coverCacheFolder());
+    // The folder played is where links to a picture may lead, before the
+    // track's cover is looked for.
+    connect(player_.get(), &Player::trackChanged, this, &MainWindow::updateMusicFolders);
+    followPlay(*covers_, *player_);
     updateMusicFolders();
-    const auto refresh = [this] {
-        const bool playing = player_->state() != PlayState::Stopped;
-        covers_->refresh(playing ? player_->currentTrack() : player_->trackToPlay());
-        if (playing)
-            covers_->refresh(player_->trackOf(player_->followingId()));
-    };
-    connect(player_.get(), &Player::trackChanged, this, [this, refresh] {
-        updateMusicFolders();
-        refresh();
-    });
-    connect(player_.get(), &Player::selectionChanged, this, refresh);
 }
 
 QString MainWindow::coverCacheFolder() const

@@ -82,7 +82,7 @@ void MainWindow::toggleLibrary()
     }
     if (!libraryInFile_)
         chooseLibraryFolders();
-    auto* window = new LibraryWindow(*library_, *player_, this);
+    auto* window = new LibraryWindow(*library_, *player_, covers_.get(), this);
     placeBeside(window, this);
     window->show();
     // The search takes the keys at once, as the user asked for the library.

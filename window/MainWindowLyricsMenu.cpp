@@ -186,7 +186,7 @@ void MainWindow::toggleTrackList()
         open->close();
         return;
     }
-    auto* list = new TrackListWindow(*player_, this);
+    auto* list = new TrackListWindow(*player_, covers_.get(), this);
     // Where it was closed last; beside the window the first time.
     if (trackListInFile_)
         list->setGeometry(trackListSettings_.placeOn(screenAreas()));

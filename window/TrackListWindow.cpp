@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TrackListWindow.h"
 
+#include "CoverShown.h"
 #include "SearchFieldKeys.h"
 
 #include "base/LocalPath.h"
 #include "base/PathText.h"
 #include "base/TimeText.h"
+#include "covers/Covers.h"
 #include "playback/Player.h"
 
 #include <QCoreApplication>
@@ -26,9 +28,15 @@ enum Column { Number, Title, Artist, FileName, Length, Columns };
 const QString kPlacesType = QStringLiteral("application/x-orvel-queue-places");
 } // namespace
 
-TrackListModel::TrackListModel(Player& player, QObject* parent)
-    : QAbstractTableModel(parent), player_(player)
+TrackListModel::TrackListModel(Player& player, Covers* covers, QObject* parent)
+    : QAbstractTableModel(parent), player_(player), covers_(covers)
 {
+    if (covers_) {
+        connect(covers_, &Covers::coverReady, this, [this](const QString& key) {
+            if (const int row = rowOf(player_.queue().idOfKey(key)); row >= 0)
+                emit dataChanged(index(row, Title), index(row, Title), {Qt::DecorationRole});
+        });
+    }
     refilter_.setSingleShot(true);
     refilter_.setInterval(300);
     connect(&refilter_, &QTimer::timeout, this, [this] { setFilter(filter_); });
@@ -115,6 +123,8 @@ QVariant TrackListModel::data(const QModelIndex& index, int role) const
             return track.lengthMs >= 0 ? formatMinSec(track.lengthMs) : QString();
         }
     }
+    if (role == Qt::DecorationRole && index.column() == Title && covers_)
+        return coverShown(covers_, track, kCoverSide);
     if (role == Qt::ToolTipRole)
         return readablePath(track.span.path);
     if (role == Qt::FontRole && id == playing_) {
@@ -230,8 +240,8 @@ void TrackListModel::setPlaying(TrackId id)
     }
 }
 
-TrackListWindow::TrackListWindow(Player& player, QWidget* parent)
-    : QWidget(parent, Qt::Window), player_(player), model_(new TrackListModel(player, this))
+TrackListWindow::TrackListWindow(Player& player, Covers* covers, QWidget* parent)
+    : QWidget(parent, Qt::Window), player_(player), model_(new TrackListModel(player, covers, this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(tr("Tracks"));
@@ -242,6 +252,7 @@ TrackListWindow::TrackListWindow(Player& player, QWidget* parent)
     list_->setModel(model_);
     list_->setRootIsDecorated(false);
     list_->setUniformRowHeights(true); // laid out in constant time, however long the list
+    list_->setIconSize(QSize(TrackListModel::kCoverSide, TrackListModel::kCoverSide));
     list_->setAllColumnsShowFocus(true);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setDragDropMode(QAbstractItemView::DragDrop);

@@ -8,19 +8,23 @@
 #include <QTimer>
 #include <QWidget>
 
+class Covers;
 class Player;
 class QLineEdit;
 class QTreeView;
 
 // The play queue as a table, in the order it plays: number, title (the
 // tag's, else the file name's), artist, file name and length; the track
-// that plays marked. Names and lengths come in as their tags are read.
+// that plays marked, each with its album's cover. Names and lengths come in
+// as their tags are read.
 // Filtered by what the user types; rows dragged within it move in the queue.
 class TrackListModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    explicit TrackListModel(Player& player, QObject* parent = nullptr);
+    // covers may be null: no covers show.
+    explicit TrackListModel(Player& player, Covers* covers = nullptr, QObject* parent = nullptr);
+    static constexpr int kCoverSide = 20;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -49,6 +53,7 @@ private:
     QStringList namesOf(const Track& track) const;
 
     Player& player_;
+    Covers* covers_;
     std::vector<int> shown_; // places in the queue of the rows shown
     TrackFilter search_;     // one entry a place
     QString filter_;
@@ -65,7 +70,7 @@ class TrackListWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TrackListWindow(Player& player, QWidget* parent = nullptr);
+    explicit TrackListWindow(Player& player, Covers* covers = nullptr, QWidget* parent = nullptr);
 
     QLineEdit* filterField() const { return filter_; }
     QTreeView* list() const { return list_; }

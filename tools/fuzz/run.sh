@@ -9,7 +9,7 @@ cd "$(dirname "$0")/../.."
 seconds=${1:-600}
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DORVEL_FUZZ=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-targets=(${FUZZ_TARGETS:-lyrics inifile fonttext integer decoder taglyrics paths linelayout cuesheet mp4trim})
+targets=(${FUZZ_TARGETS:-lyrics inifile fonttext integer decoder taglyrics paths linelayout cuesheet mp4trim cover})
 # The decoder module too: the decoders' target opens M4A, AAC and APE through it.
 cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}" orvel-decoders
 export ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
