@@ -1,39 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CoverImage.h"
 
+#include "PictureHeader.h"
+
 #include <QBuffer>
 #include <QImageReader>
 
 namespace
 {
-// Qt's reader holds every decode in the process to its limit; set once.
-void limitAllocation()
-{
-    static const bool set = [] {
-        QImageReader::setAllocationLimit(kCoverAllocationLimitMb);
-        return true;
-    }();
-    Q_UNUSED(set);
-}
-
-// The format by its first bytes: only those covers come in. Qt would
-// otherwise load every image plugin it has to ask each (TGA takes nearly
-// any bytes for a picture).
-QByteArray formatOf(const QByteArray& bytes)
-{
-    if (bytes.startsWith("\xff\xd8\xff"))
-        return "jpeg";
-    if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
-        return "png";
-    if (bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")
-        return "webp";
-    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))
-        return "gif";
-    if (bytes.startsWith("BM"))
-        return "bmp";
-    return {};
-}
-
 // One pass of a box blur along rows (or, transposed, columns).
 void boxBlurRows(QImage& image, int radius)
 {
@@ -63,9 +37,19 @@ void boxBlurRows(QImage& image, int radius)
 }
 } // namespace
 
+void limitCoverAllocation()
+{
+    // Qt's reader holds every decode in the process to its limit.
+    static const bool set = [] {
+        QImageReader::setAllocationLimit(kCoverAllocationLimitMb);
+        return true;
+    }();
+    Q_UNUSED(set);
+}
+
 QImage decodeCover(const QByteArray& bytes, int side, QString* why)
 {
-    limitAllocation();
+    limitCoverAllocation();
     const auto fail = [why](const QString& reason) {
         if (why)
             *why = reason;
@@ -73,20 +57,21 @@ QImage decodeCover(const QByteArray& bytes, int side, QString* why)
     };
     if (bytes.isEmpty() || side <= 0)
         return fail(QStringLiteral("no picture"));
-    const QByteArray format = formatOf(bytes);
-    if (format.isEmpty())
+    // Only these formats come in, told by their own header: Qt would
+    // otherwise load every image plugin it has to ask each (TGA takes
+    // nearly any bytes for a picture).
+    const std::optional<PictureHeader> header = readPictureHeader(bytes);
+    if (!header)
         return fail(QStringLiteral("not a picture"));
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty())
-        return fail(reader.errorString());
-    const bool jpeg = format == "jpeg";
+    const QSize size = header->size;
+    const bool jpeg = header->format == "jpeg";
     if (qint64(size.width()) * size.height() >
         (jpeg ? kLargestJpegCoverPixels : kLargestCoverPixels))
         return fail(QStringLiteral("%1 x %2 pixels").arg(size.width()).arg(size.height()));
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, header->format);
     const QSize target = size.width() <= side && size.height() <= side
                              ? size
                              : size.scaled(side, side, Qt::KeepAspectRatio).expandedTo({1, 1});
@@ -102,10 +87,10 @@ QImage decodeCover(const QByteArray& bytes, int side, QString* why)
 
 QString coverSuffix(const QByteArray& bytes)
 {
-    const QByteArray format = formatOf(bytes);
-    if (format == "jpeg")
-        return QStringLiteral("jpg");
-    return QString::fromLatin1(format);
+    const std::optional<PictureHeader> header = readPictureHeader(bytes);
+    if (!header)
+        return {};
+    return header->format == "jpeg" ? QStringLiteral("jpg") : QString::fromLatin1(header->format);
 }
 
 QImage blurredCover(const QImage& cover)

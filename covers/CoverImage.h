@@ -16,6 +16,10 @@ constexpr qint64 kLargestJpegCoverPixels = 8000LL * 8000;
 constexpr qint64 kLargestCoverPixels = 4096LL * 4096;
 constexpr int kCoverAllocationLimitMb = 64;
 
+// Sets Qt's reader's limit, once for the process (decodeCover does it too);
+// called on the window's thread before a decode runs on another.
+void limitCoverAllocation();
+
 // Scaled to fit side x side (never larger than the picture), ready to
 // draw; a null image with *why when the bytes are no picture it can read.
 QImage decodeCover(const QByteArray& bytes, int side, QString* why = nullptr);

@@ -3,6 +3,7 @@
 
 #include "CoverFiles.h"
 #include "CoverImage.h"
+#include "PictureHeader.h"
 #include "base/LocalPath.h"
 #include "tags/TagPicture.h"
 
@@ -81,20 +82,22 @@ CoverFound CoverLookup::find(const CoverAsk& ask)
         };
         if (ask.side > 0)
             found.image = cache_.scaled(found.hash, ask.side, ask.blurred);
-        if (found.image.isNull() && (ask.side > 0 || !known->decodes)) {
-            // Only looked for: a small decode tells it is a picture.
-            const QImage image =
-                ask.side > 0 ? imageOf(read(), ask) : decodeCover(read(), kBlurredFrom);
-            if (image.isNull()) {
+        if (ask.side == 0) {
+            // Only looked for (what media controls are pointed to): its
+            // header is read, no decoder loaded while nothing shows it.
+            if (!known->checked && !readPictureHeader(read())) {
+                known->hash.clear(); // not a picture: the next source
+                continue;
+            }
+        } else if (found.image.isNull()) {
+            found.image = imageOf(read(), ask);
+            if (found.image.isNull()) {
                 known->hash.clear(); // not a picture it can read: the next source
                 continue;
             }
-            if (ask.side > 0) {
-                found.image = image;
-                cache_.keepScaled(found.hash, ask.side, ask.blurred, image);
-            }
+            cache_.keepScaled(found.hash, ask.side, ask.blurred, found.image);
         }
-        known->decodes = true;
+        known->checked = true;
         if (ask.wantFile)
             found.file = cache_.pictureFile(found.hash, read());
         return found;

@@ -54,7 +54,7 @@ private:
     struct Known {
         FileStamp stamp;
         QString hash;         // empty: nothing there that shows
-        bool decodes = false; // decoded once: a picture it can read
+        bool checked = false; // its header (or a decode) found it a picture
     };
     struct Folder {
         qint64 modifiedNs = 0;

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Covers.h"
 
+#include "CoverImage.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+
+#include <malloc.h>
 
 namespace
 {
@@ -12,9 +16,10 @@ namespace
 constexpr size_t kMostWaiting = 256;
 } // namespace
 
-Covers::Covers(const QString& cacheFolder, QObject* parent)
-    : QObject(parent), cache_(cacheFolder), worker_([this] { work(); })
+Covers::Covers(const QString& cacheFolder, QObject* parent) : QObject(parent), cache_(cacheFolder)
 {
+    limitCoverAllocation(); // before the thread decodes
+    worker_ = std::thread([this] { work(); });
 }
 
 Covers::~Covers()
@@ -108,11 +113,17 @@ void Covers::work()
         QMetaObject::invokeMethod(
             this, [this, job = std::move(job), found = std::move(found)] { take(job, found); },
             Qt::QueuedConnection);
+        bool idle = false;
         {
             std::lock_guard lock(mutex_);
             --busy_;
+            idle = jobs_.empty();
         }
         wake_.notify_all();
+        // What the pictures' bytes and decodes took goes back to the system
+        // once nothing waits: plain play keeps no room for them.
+        if (idle)
+            malloc_trim(0);
     }
 }
 

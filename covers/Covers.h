@@ -47,6 +47,8 @@ public:
     // none; nothing until refresh() has found it.
     std::optional<QString> coverFile(const QString& key) const;
 
+    // What the scaled covers in memory take, in KB (at most kMemoryKb).
+    qsizetype heldKb() const { return images_.totalCost(); }
     // Waits until nothing is asked and not answered, for tests and benches.
     bool waitIdle(int timeoutMs);
 

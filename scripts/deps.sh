@@ -12,6 +12,8 @@ build=(cmake g++ make pkg-config qt6-base-dev libqt6sql6-sqlite qt6-tools-dev qt
 # Arial's metric twin and a Traditional Chinese font, for the window's texts,
 # and Qt's own translations for its dialogs.
 fonts=(fonts-liberation fonts-wqy-microhei qt6-translations-l10n)
+# Qt's WebP reader, for covers kept as .webp.
+fonts+=(qt6-image-formats-plugins)
 case "${1:-run}" in
     run) wanted=("${build[@]}" "${fonts[@]}") ;;
     test) wanted=("${build[@]}" "${fonts[@]}" sox flac wavpack ffmpeg mpg123 locales pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber xvfb xauth x11-utils xdotool openbox xcompmgr weston qt6-wayland dbus playerctl dpkg-dev desktop-file-utils appstream lintian) ;;

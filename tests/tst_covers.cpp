@@ -3,6 +3,7 @@
 #include "covers/CoverImage.h"
 #include "covers/CoverLookup.h"
 #include "covers/Covers.h"
+#include "covers/PictureHeader.h"
 #include "tags/FileTags.h"
 #include "tags/TagPicture.h"
 
@@ -489,6 +490,50 @@ private slots:
         // its picture is not copied; a decode holds at most 64 MB.
         const qint64 tagKb = fileSize(path) / 1024;
         QVERIFY2(grown < tagKb + 64 * 1024, qPrintable(QString::number(grown)));
+    }
+
+    // Each format's header gives its size without a decoder; a header cut
+    // short, or a format not taken, gives none.
+    void picturesHeadersAreRead_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QSize>("size");
+        for (const char* format : {"JPG", "PNG", "WEBP", "GIF", "BMP"}) {
+            // Qt writes no GIF: its logical screen descriptor by hand.
+            const QByteArray bytes = qstrcmp(format, "GIF") == 0
+                                         ? QByteArray("GIF89a\x25\0\x15\0\xf0\0\0", 13)
+                                         : picture(Qt::red, format, {37, 21});
+            QByteArray name = QByteArray(format).toLower();
+            if (name == "jpg")
+                name = "jpeg";
+            QTest::newRow(format) << bytes << name << QSize(37, 21);
+            QTest::newRow(QByteArray(format + QByteArray(" cut short")).constData())
+                << bytes.left(name == "jpeg" ? 40 : 9) << QByteArray() << QSize();
+        }
+        QTest::newRow("lossless WebP") << [] {
+            QImage image(300, 200, QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "WEBP", 100);
+            return bytes;
+        }() << QByteArray("webp") << QSize(300, 200);
+        QTest::newRow("PNG of 100,000 x 100,000")
+            << hugePng() << QByteArray("png") << QSize(100000, 100000);
+        QTest::newRow("WebP bomb") << webpBomb() << QByteArray("webp") << QSize(16384, 16384);
+        QTest::newRow("TIFF") << picture(Qt::red, "TIFF") << QByteArray() << QSize();
+        QTest::newRow("nothing") << QByteArray() << QByteArray() << QSize();
+    }
+    void picturesHeadersAreRead()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, format);
+        QFETCH(QSize, size);
+        const std::optional<PictureHeader> header = readPictureHeader(bytes);
+        QCOMPARE(header ? header->format : QByteArray(), format);
+        QCOMPARE(header ? header->size : QSize(), size);
     }
 
     // The picture at any size decodes from the header's size first; a

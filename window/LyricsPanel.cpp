@@ -364,7 +364,7 @@ void LyricsPanel::onPosition()
             if (!frames_.isActive())
                 frames_.start();
         } else {
-            update();
+            update(lyricsArea());
         }
     }
     // Word times fill the lit line on the position's own tick.
@@ -411,7 +411,8 @@ void LyricsPanel::step()
             offset_ = target;
     }
     measureShown();
-    update();
+    // The cover above stays as it is.
+    update(lyricsArea());
 }
 
 void LyricsPanel::follow()
@@ -435,7 +436,7 @@ void LyricsPanel::browse(qreal pixels)
         followAgain_.start();
     }
     measureShown();
-    update();
+    update(lyricsArea());
 }
 
 QString LyricsPanel::lineText(int line) const
@@ -495,7 +496,7 @@ void LyricsPanel::paintEvent(QPaintEvent* event)
     // Lines that came into sight since the last frame, measured now: what
     // they moved is drawn whole by the next frame.
     if (measureShown())
-        update();
+        update(lyricsArea());
     const int last = lineAtHeight(offset_ + event->rect().bottom() + 1 - band);
     for (int index = lineAtHeight(offset_ + event->rect().top() - band); index <= last; ++index) {
         const Line& line = lines_[size_t(index)];

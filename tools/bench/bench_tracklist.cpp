@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The track list of a queue of 50,000 tracks: from the key to the window
-// shown (target 100 ms, no file read meanwhile), and each key of the
-// filter to the list laid out again (target 16 ms, one frame).
+// The track list of a queue of 50,000 tracks, each row with its album's
+// cover: from the key to the window shown (target 100 ms, no file read on
+// the window's thread meanwhile), and each key of the filter to the list
+// laid out again (target 16 ms, one frame).
 #include "BenchTools.h"
 #include "playback/NullAudioOutput.h"
 #include "window/MainWindow.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -43,6 +45,9 @@ int main(int argc, char** argv)
         if (!QFile::link(source, name))
             return 1;
     }
+    QImage cover(1000, 1000, QImage::Format_RGB32);
+    cover.fill(QColor(40, 120, 200));
+    cover.save(folder + QStringLiteral("/cover.jpg"), "JPG");
     Platform platform;
     platform.makeAudioOutput = [] { return std::make_unique<NullAudioOutput>(); };
     platform.settingsFolder = dir.filePath(QStringLiteral("settings"));

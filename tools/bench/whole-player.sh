@@ -26,11 +26,13 @@ mkdir -p "$work/album"
 sox -n -r 44100 -c 2 "$work/tone.wav" synth 60 sine 220-880 vol 0.5
 lame --quiet -b 192 "$work/tone.wav" "$work/album/Track.mp3"
 rm "$work/tone.wav"
+# The album's cover, as a user's album has one: 1,000 x 1,000.
+ffmpeg -v error -f lavfi -i "mandelbrot=s=1000x1000" -frames:v 1 -q:v 3 -y "$work/album/cover.jpg"
 for i in $(seq 0 29); do printf '[%02d:%02d.00]line %d\n' $((i * 2 / 60)) $((i * 2 % 60)) "$i"; done \
     >"$work/album/Track.lrc"
 # The same lines, each of four words sung half a second apart.
 mkdir -p "$work/karaoke"
-cp "$work/album/Track.mp3" "$work/karaoke/Track.mp3"
+cp "$work/album/Track.mp3" "$work/album/cover.jpg" "$work/karaoke/"
 for i in $(seq 0 29); do
     printf '[%02d:%02d.00]' $((i * 2 / 60)) $((i * 2 % 60))
     for w in 0 1 2 3; do
@@ -78,8 +80,9 @@ cp "$build/orvel" "$work/bin/orvel"
 # its figures as "name value" lines.
 orvel_plays() { # folder, with_idle, desktop lyrics shown (0 or 1), lyrics panel shown (0 or 1),
     # a library folder (none: no library)
-    printf '[DesktopLyrics]\r\nShown=%s\r\n[LyricsPanel]\r\nShown=%s\r\n' "${3:-0}" "${4:-0}" \
-        >"$work/bin/Orvel.ini"
+    # The panel with the cover behind its lyrics, the costlier way to show it.
+    printf '[DesktopLyrics]\r\nShown=%s\r\n[LyricsPanel]\r\nShown=%s\r\nCoverBehind=1\r\n' \
+        "${3:-0}" "${4:-0}" >"$work/bin/Orvel.ini"
     [ -z "${5:-}" ] || printf '[Library]\r\nFolders=1\r\nFolder1=%s\r\n' "$5" >>"$work/bin/Orvel.ini"
     dbus-run-session -- bash -c "
         '$work/bin/orvel' '$1' >/dev/null 2>&1 &
