@@ -215,6 +215,8 @@ void SocketHttpGet::finish()
     answer.status = status;
     answer.contentType = reader_->header("Content-Type");
     answer.retryAfter = reader_->header("Retry-After");
+    answer.rateLimitRemaining = reader_->header("X-RateLimit-Remaining");
+    answer.rateLimitResetIn = reader_->header("X-RateLimit-Reset-In");
     answer.body = reader_->body();
     if (isRedirect(status))
         answer.redirectedAway = true; // a redirect with nowhere to go
@@ -236,6 +238,8 @@ void SocketHttpGet::end(bool HttpAnswer::*why, const QString& error)
     if (reader_) {
         answer.contentType = reader_->header("Content-Type");
         answer.retryAfter = reader_->header("Retry-After");
+        answer.rateLimitRemaining = reader_->header("X-RateLimit-Remaining");
+        answer.rateLimitResetIn = reader_->header("X-RateLimit-Reset-In");
     }
     deadline_.stop();
     dropSocket();

@@ -32,6 +32,10 @@ struct HttpAnswer {
     QString error;               // why the answer is not whole; empty when it is
     QByteArray contentType;
     QByteArray retryAfter;
+    // A rate-limited API's headers: requests left in the window, and the
+    // seconds until it starts again.
+    QByteArray rateLimitRemaining;
+    QByteArray rateLimitResetIn;
     QByteArray body;
 };
 

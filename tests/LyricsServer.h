@@ -80,13 +80,11 @@ public:
     LyricsServer()
     {
         server_.listen(QHostAddress::LocalHost);
+        port_ = server_.serverPort();
         connectServer();
     }
 
-    QString address() const
-    {
-        return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort());
-    }
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
     // A record as LRCLIB keeps it.
     void add(const QString& track, const QString& artist, const QString& album, double duration,
              const QString& synced, const QString& plain = {}, bool instrumental = false)
@@ -117,6 +115,19 @@ public:
     {
         overrides_.append({path, answer});
     }
+    // Stops taking connections (a client's are refused), and takes them
+    // again on the same port.
+    void setListening(bool on)
+    {
+        if (on && !server_.isListening())
+            server_.listen(QHostAddress::LocalHost, port_);
+        else if (!on)
+            server_.close();
+    }
+    // Another API in place of LRCLIB's: every request not answered by
+    // answerNext goes to route (a test server of another service is built
+    // on this one's HTTP).
+    void setRoute(std::function<Answer(const Request&)> route) { route_ = std::move(route); }
     // Connections the client has closed (or reset) so far.
     int connectionsClosed() const { return connectionsClosed_; }
 
@@ -164,7 +175,7 @@ private:
         });
         Answer answer;
         if (given == overrides_.end()) {
-            answer = lrclib(request);
+            answer = route_ ? route_(request) : lrclib(request);
         } else {
             answer = given->second;
             overrides_.erase(given);
@@ -337,5 +348,7 @@ private:
     QList<QPair<QString, Answer>> overrides_;
     int connectionsClosed_ = 0;
     QList<Request> requests_;
+    std::function<Answer(const Request&)> route_;
+    quint16 port_ = 0;
     QHash<QTcpSocket*, QByteArray> buffers_;
 };
