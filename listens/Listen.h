@@ -10,6 +10,9 @@
 
 struct Track;
 
+// A track shorter than this is no listen.
+constexpr qint64 kShortestListenMs = 30000;
+
 // One listen as ListenBrainz takes it: what was heard, and when it began
 // (seconds since 1970; 0 for what plays now). Never where the file is.
 struct Listen {

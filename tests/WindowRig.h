@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 // Runs the event loop for a while, as the program does between events: queued
@@ -47,7 +48,8 @@ struct WindowRig {
     // A window over the album; settings in a folder of the rig's own unless
     // one is given; the system's volume as systemMixer holds it, when given.
     explicit WindowRig(const QString& settings = {},
-                       std::shared_ptr<FakeMixerState> systemMixer = nullptr)
+                       std::shared_ptr<FakeMixerState> systemMixer = nullptr,
+                       const std::function<void(Platform&)>& adjust = {})
     {
         if (systemMixer)
             mixer = std::move(systemMixer);
@@ -69,6 +71,8 @@ struct WindowRig {
         platform.makeMixer = [this] { return std::make_unique<FakeMixer>(mixer); };
         platform.settingsFolder = settingsFolder;
         platform.showError = [this](const QString& message) { errors << message; };
+        if (adjust)
+            adjust(platform);
         mainWindow = std::make_unique<MainWindow>(platform);
         // Lyrics kept by the tests stay in the test's own folder.
         mainWindow->core().lyrics().setCache(LyricsCache(dir.path() + QStringLiteral("/cache")));

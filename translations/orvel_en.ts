@@ -87,4 +87,21 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>ShareListensDialog</name>
+    <message numerus="yes">
+        <source>%n listen(s) waiting to be sent</source>
+        <translation>
+            <numerusform>%n listen waiting to be sent</numerusform>
+            <numerusform>%n listens waiting to be sent</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n refused by the server, kept aside</source>
+        <translation>
+            <numerusform>%n refused by the server, kept aside</numerusform>
+            <numerusform>%n refused by the server, kept aside</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

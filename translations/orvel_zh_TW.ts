@@ -431,6 +431,34 @@
         <source>Library folders…</source>
         <translation>音樂庫資料夾…</translation>
     </message>
+    <message>
+        <source>Share listens…</source>
+        <translation>分享聆聽紀錄…</translation>
+    </message>
+    <message>
+        <source>Not shared as a listen: &quot;%1&quot; has %2</source>
+        <translation>未分享為聆聽紀錄：「%1」%2</translation>
+    </message>
+    <message>
+        <source>no artist</source>
+        <translation>沒有演出者</translation>
+    </message>
+    <message>
+        <source>no title</source>
+        <translation>沒有標題</translation>
+    </message>
+    <message>
+        <source>The listens server &quot;%1&quot; is no web address: listens wait to be sent</source>
+        <translation>聆聽紀錄伺服器「%1」不是網址：聆聽紀錄暫存待送</translation>
+    </message>
+    <message>
+        <source>No token for the listens server: %1. Listens wait to be sent</source>
+        <translation>沒有聆聽紀錄伺服器的權杖：%1。聆聽紀錄暫存待送</translation>
+    </message>
+    <message>
+        <source>The token cannot be kept: no Secret Service answers (%1). Listens wait until it can be</source>
+        <translation>無法保存權杖：沒有密鑰服務回應（%1）。聆聽紀錄暫存，直到能保存為止</translation>
+    </message>
 </context>
 <context>
     <name>DesktopLyrics</name>
@@ -1690,6 +1718,84 @@ WavPack、M4A、AAC 與 Monkey&apos;s Audio：.mp3 .flac .ogg .oga .opus .wav
     <message>
         <source>no such track</source>
         <translation>沒有這首曲目</translation>
+    </message>
+</context>
+<context>
+    <name>ListenSender</name>
+    <message>
+        <source>A listen could not be kept: %1</source>
+        <translation>無法保存一筆聆聽紀錄：%1</translation>
+    </message>
+    <message>
+        <source>The listens server does not take the token: %1</source>
+        <translation>聆聽紀錄伺服器不接受這個權杖：%1</translation>
+    </message>
+</context>
+<context>
+    <name>ShareListensDialog</name>
+    <message>
+        <source>Share listens</source>
+        <translation>分享聆聽紀錄</translation>
+    </message>
+    <message>
+        <source>Share what I listen to</source>
+        <translation>分享我聽的歌</translation>
+    </message>
+    <message>
+        <source>Your user token</source>
+        <translation>你的使用者權杖</translation>
+    </message>
+    <message>
+        <source>Kept; type a new one to change it</source>
+        <translation>已保存；輸入新的權杖可更換</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>檢查</translation>
+    </message>
+    <message>
+        <source>The token of %1</source>
+        <translation>%1 的權杖</translation>
+    </message>
+    <message>
+        <source>Server:</source>
+        <translation>伺服器：</translation>
+    </message>
+    <message>
+        <source>Token:</source>
+        <translation>權杖：</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is no web address</source>
+        <translation>「%1」不是網址</translation>
+    </message>
+    <message>
+        <source>Type your token first</source>
+        <translation>請先輸入權杖</translation>
+    </message>
+    <message>
+        <source>Checking…</source>
+        <translation>檢查中…</translation>
+    </message>
+    <message>
+        <source>Not a token this server takes: %1</source>
+        <translation>這個伺服器不接受的權杖：%1</translation>
+    </message>
+    <message>
+        <source>Last error: %1</source>
+        <translation>上次的錯誤：%1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n listen(s) waiting to be sent</source>
+        <translation>
+            <numerusform>%n 筆聆聽紀錄待送</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n refused by the server, kept aside</source>
+        <translation>
+            <numerusform>%n 筆被伺服器拒絕，另外保存</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

@@ -5,6 +5,7 @@
 #include "base/LocalPath.h"
 #include "covers/Covers.h"
 #include "library/Library.h"
+#include "listens/ListenSender.h"
 #include "queue/QueueState.h"
 #include "settings/SettingsLocation.h"
 #include "window/Application.h"
@@ -93,6 +94,7 @@ MainWindow::MainWindow(Platform platform, QWidget* parent)
     asWrittenAction->setChecked(true);
     makeQueueActions();
     makeLibraryActions();
+    makeListensActions();
 
     // The controller's design values (unmuted, centred) reach the system while
     // the window is made.
@@ -177,6 +179,7 @@ void MainWindow::connectHandlers()
     connectQueueActions();
     connectLibrary();
     connectCovers();
+    connectListens();
     new KeysBack(this);
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "listens/Listen.h"
 #include "lyrics/LineLayout.h"
 #include "lyrics/TimingSheet.h"
 #include "playback/HeardTime.h"
@@ -8,6 +9,7 @@
 #include "settings/DesktopLyricsSettings.h"
 #include "settings/FontText.h"
 #include "settings/IniFile.h"
+#include "settings/ListenSettings.h"
 #include "settings/WindowSettings.h"
 #include "volume/VolumeControl.h"
 #include "window/LyricLabel.h"
@@ -24,6 +26,7 @@
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QWidget>
 
 #include <array>
@@ -31,6 +34,8 @@
 
 class DesktopLyrics;
 class Covers;
+class ListenSender;
+class TokenStore;
 class Library;
 
 // The player's one window: the view of the player core. It owns the core and
@@ -126,6 +131,7 @@ public:
     // B and the menu: the library; the menu: its folders.
     QAction* libraryAction;
     QAction* libraryFoldersAction;
+    QAction* shareListensAction;
     QAction* openPlaylistAction;
     QAction* saveQueueAction;
     QAction* addToQueueAction;
@@ -274,6 +280,18 @@ public:
     void startLibrary();
     QString libraryFile() const;
     Library* library() const { return library_.get(); }
+    // Listens: "Share listens…", what plays now told, a track heard kept
+    // and sent; the token in the Secret Service (the platform's store).
+    void makeListensActions();
+    void connectListens();
+    void chooseListenSharing();
+    void startListens();
+    void trackHeard();
+    QUrl listensServer() const;
+    std::optional<Listen> listenOfPlaying(QString* skipped) const;
+    ListenSender& listens() const { return *listens_; }
+    // A track shorter than this is no listen (tests shorten it).
+    void setShortestListenMs(qint64 ms) { shortestListenMs_ = ms; }
     // Covers: each track's looked at again as it starts, and the next one's
     // ahead of it; kept under the user's cache folder (a test's settings
     // folder when one is given).
@@ -370,6 +388,11 @@ private:
     // The library, its folders (in the settings file once chosen), and the
     // time the playing track has been heard.
     std::unique_ptr<Library> library_;
+    std::unique_ptr<ListenSender> listens_;
+    std::unique_ptr<TokenStore> tokens_;
+    ListenSettings listenSettings_;
+    qint64 listenStartedAt_ = 0;
+    qint64 shortestListenMs_ = kShortestListenMs;
     QStringList libraryFolders_;
     bool libraryInFile_ = false;
     HeardTime heard_;

@@ -39,8 +39,10 @@ void MainWindow::connectLibrary()
         library_->setLyrics(player_->currentTrack().key, lines);
     });
     connect(player_.get(), &Player::positionChanged, this, [this](qint64 ms) {
-        if (heard_.reached(ms))
+        if (heard_.reached(ms)) {
             library_->notePlayed(heardKey_);
+            trackHeard();
+        }
     });
 }
 

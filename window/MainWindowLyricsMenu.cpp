@@ -293,7 +293,7 @@ QMenu* MainWindow::makeContextMenu()
     lockDesktopLyricsAction->setEnabled(desktop.shown);
     trackListAction->setText(trackListAction->toolTip());
     menu->addAction(trackListAction);
-    for (QAction* action : {libraryAction, libraryFoldersAction}) {
+    for (QAction* action : {libraryAction, libraryFoldersAction, shareListensAction}) {
         action->setText(action->toolTip());
         menu->addAction(action);
     }

@@ -156,6 +156,8 @@ void MainWindow::loadSettings()
     trackListInFile_ = TrackListSettings::areIn(*settingsFile);
     libraryFolders_ = LibrarySettings::read(*settingsFile).folders;
     updateMusicFolders();
+    listenSettings_ = ListenSettings::read(*settingsFile);
+    startListens();
     libraryInFile_ = LibrarySettings::areIn(*settingsFile);
     const QString gainText = settingsFile->readString(kPlayback, kReplayGain, QString());
     // A value that does not read stays in the file for the user to mend.
@@ -232,6 +234,7 @@ void MainWindow::saveSettings()
         settingsFile->writeBool(kPlayback, kRepeatOne, player_->repeatMode() == RepeatMode::One);
     }
     settingsFile->writeBool(kLyrics, kOnline, player_->lyrics().isOnline());
+    listenSettings_.write(*settingsFile);
     settingsFile->writeString(
         kLyrics, kServer, lyricsServer_.isEmpty() ? LyricsLookup::defaultServer() : lyricsServer_);
     if (replayGainInFile_)

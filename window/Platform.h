@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "listens/TokenStore.h"
 #include "playback/AudioOutput.h"
 #include "volume/Mixer.h"
 
@@ -22,6 +23,8 @@ struct Platform {
     // The folder the queue is kept in between runs; empty: the settings
     // folder when one is given (a test's own), else the user's state folder.
     QString stateFolder;
+    // Where the listens token is kept; empty: the desktop's Secret Service.
+    std::function<std::unique_ptr<TokenStore>()> makeTokenStore;
     // Shows an error to the user; the real one is the modal error box.
     std::function<void(const QString& message)> showError;
 };

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ListenSettings.h"
+
+namespace
+{
+const QString kListens = QStringLiteral("Listens");
+const QString kShare = QStringLiteral("Share");
+const QString kServer = QStringLiteral("Server");
+const QString kUser = QStringLiteral("User");
+} // namespace
+
+ListenSettings ListenSettings::read(const IniFile& file)
+{
+    ListenSettings kept;
+    kept.share = file.readBool(kListens, kShare, false);
+    kept.server = file.readString(kListens, kServer, QString()).trimmed();
+    kept.user = file.readString(kListens, kUser, QString()).trimmed();
+    return kept;
+}
+
+void ListenSettings::write(IniFile& file) const
+{
+    file.writeBool(kListens, kShare, share);
+    if (!server.isEmpty())
+        file.writeString(kListens, kServer, server);
+    if (!user.isEmpty())
+        file.writeString(kListens, kUser, user);
+}
