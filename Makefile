@@ -83,6 +83,7 @@ bench:
 	tools/bench/library-vs-peer.sh $(BUILD_DIR)
 	./$(BUILD_DIR)/tools/bench/bench_librarywindow
 	./$(BUILD_DIR)/tools/bench/bench_covers
+	./$(BUILD_DIR)/tools/bench/bench_listens
 	@echo "what a hostile lyrics server's answers cost in resident memory (target 3 MB):"
 	@QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/tests/tst_hostileserver failures 2>&1 | \
 		sed -n 's/^QINFO.*failures([^)]*) \(.*grew.*\)/  \1/p'

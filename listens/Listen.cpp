@@ -70,7 +70,8 @@ std::optional<Listen> listenOf(const Track& track, const MusicBrainzIds& ids, qi
     }
     listen.durationMs = qMax<qint64>(0, track.lengthMs);
     listen.trackNumber = track.number;
-    listen.recordingMbid = ids.recording;
+    // An album image's tag names no one recording of its tracks.
+    listen.recordingMbid = track.isCueTrack() ? QString() : ids.recording;
     listen.releaseMbid = ids.release;
     listen.artistMbids = ids.artists;
     return listen;

@@ -6,8 +6,12 @@ set -euo pipefail
 home=$(mktemp -d)
 keyring=
 trap '[ -n "$keyring" ] && kill "$keyring" 2>/dev/null; rm -rf "$home"' EXIT
-export HOME=$home XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/run
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+export HOME=$home XDG_DATA_HOME=$home/data
+# The test run's own runtime folder stays (its sound server is found there).
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    export XDG_RUNTIME_DIR=$home/run
+    mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+fi
 # In the foreground, so that its own process is the one ended here.
 printf 'test' | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null 2>&1 &
 keyring=$!

@@ -7,10 +7,14 @@
 #include "lyrics/HttpGet.h"
 
 #include <QDir>
+#include <QFile>
+
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <taglib/fileref.h>
+#include <taglib/tpropertymap.h>
 
 // Listens sent to a test server speaking ListenBrainz's API on the
 // loopback, through the one HTTP module, from a queue on disk.
@@ -91,6 +95,50 @@ private slots:
         QVERIFY(named);
         QCOMPARE(named->artist, QStringLiteral("Jay Chou"));
         QCOMPARE(named->title, QStringLiteral("Sunny Day"));
+
+        // A cue sheet's track is a track: the sheet's names, its own length.
+        Track cue;
+        cue.span = FileSpan{QStringLiteral("/music/image.flac"), 75 * 200, 75 * 460, 75};
+        cue.fromCueSheet = true;
+        cue.key = cueTrackKey(cue.span.path, 2);
+        cue.title = QStringLiteral("以父之名");
+        cue.artist = QStringLiteral("周杰倫");
+        cue.album = QStringLiteral("葉惠美");
+        cue.number = 2;
+        cue.lengthMs = 260000;
+        const std::optional<Listen> fromSheet = listenOf(cue, {}, 1767225600, &skipped);
+        QVERIFY(fromSheet);
+        QCOMPARE(fromSheet->title, QStringLiteral("以父之名"));
+        QCOMPARE(fromSheet->album, QStringLiteral("葉惠美"));
+        QCOMPARE(fromSheet->trackNumber, 2);
+        QCOMPARE(fromSheet->durationMs, qint64(260000));
+    }
+
+    // The MusicBrainz ids a tag carries, as TagLib names them for every format.
+    void musicBrainzIdsFromTheTag()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("t.mp3"));
+        QVERIFY(QFile::copy(QStringLiteral(ORVEL_TEST_DATA "/one_second.mp3"), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        {
+            TagLib::FileRef file(QFile::encodeName(path).constData());
+            TagLib::PropertyMap properties = file.file()->properties();
+            properties.replace("MUSICBRAINZ_TRACKID",
+                               TagLib::StringList("9f1e5c3a-0b7c-4b0e-9d4e-6a1f0c2b3d4e"));
+            properties.replace("MUSICBRAINZ_ALBUMID",
+                               TagLib::StringList("5b11f4ce-a62d-471e-81fc-a69a8278c7da"));
+            TagLib::StringList artists("a74b1b7f-71a5-4011-9441-d0b5e4122711");
+            artists.append("b10bbbfc-cf9e-42e0-be17-e2c3e1d2600d");
+            properties.replace("MUSICBRAINZ_ARTISTID", artists);
+            file.file()->setProperties(properties);
+            QVERIFY(file.save());
+        }
+        const MusicBrainzIds ids = readMusicBrainzIds(path);
+        QCOMPARE(ids.recording, QStringLiteral("9f1e5c3a-0b7c-4b0e-9d4e-6a1f0c2b3d4e"));
+        QCOMPARE(ids.release, QStringLiteral("5b11f4ce-a62d-471e-81fc-a69a8278c7da"));
+        QCOMPARE(ids.artists.size(), 2);
+        QVERIFY(readMusicBrainzIds(dir.filePath(QStringLiteral("none.mp3"))).recording.isEmpty());
     }
 
     // Now playing as it starts; a listen as single, with its names and
