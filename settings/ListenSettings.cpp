@@ -20,6 +20,11 @@ ListenSettings ListenSettings::read(const IniFile& file)
 
 void ListenSettings::write(IniFile& file) const
 {
+    // Never asked for: the file stays as it was (a first start's holds
+    // only the settings it always had).
+    const bool inFile = file.readInteger(kListens, kShare, -1) >= 0;
+    if (!share && !inFile && server.isEmpty() && user.isEmpty())
+        return;
     file.writeBool(kListens, kShare, share);
     if (!server.isEmpty())
         file.writeString(kListens, kServer, server);

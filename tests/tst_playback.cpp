@@ -346,6 +346,7 @@ private slots:
         QCOMPARE(texts, (QStringList{QStringLiteral("曲目"),
                                      QStringLiteral("音樂庫"),
                                      QStringLiteral("音樂庫資料夾…"),
+                                     QStringLiteral("分享聆聽紀錄…"),
                                      QStringLiteral("歌詞面板"),
                                      QString(),
                                      QStringLiteral("搜尋歌詞…"),

@@ -126,7 +126,9 @@ private slots:
         window.close();
         QFile file(rig.settingsFile());
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(!file.readAll().contains("good-token"));
+        const QByteArray kept = file.readAll();
+        QVERIFY(!kept.contains("good-token"));
+        QVERIFY(kept.contains("[Listens]\r\nShare=1\r\n"));
     }
 
     // The dialog: the token as dots, checked with the server, which names
