@@ -90,6 +90,8 @@ bench:
 	scripts/with-sound-server.sh ./$(BUILD_DIR)/tools/bench/bench_playlist
 	scripts/with-sound-server.sh ./$(BUILD_DIR)/tools/bench/bench_queue
 	scripts/with-sound-server.sh tools/bench/whole-player.sh $(BUILD_DIR)
+	@echo "plain play with listens shared and not:"
+	@scripts/with-sound-server.sh dbus-run-session -- tests/secret-service.sh tools/bench/listens-cost.sh $(BUILD_DIR)
 	@echo "two tracks cut from one held tone:"
 	@scripts/with-sound-server.sh tools/bench/gapless.sh $(BUILD_DIR)
 	@echo "every bit of a 24-bit FLAC reaching a 32-bit sink:"

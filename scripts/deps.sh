@@ -18,7 +18,7 @@ fonts+=(qt6-image-formats-plugins)
 case "${1:-run}" in
     run) wanted=("${build[@]}" "${fonts[@]}") ;;
     test) wanted=("${build[@]}" "${fonts[@]}" gnome-keyring sox flac wavpack ffmpeg mpg123 locales pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber xvfb xauth x11-utils xdotool openbox xcompmgr weston qt6-wayland dbus playerctl dpkg-dev desktop-file-utils appstream lintian) ;;
-    bench) wanted=("${build[@]}" strawberry sqlite3 libsndfile1-dev mpg123 sox lame flac vorbis-tools opus-tools ffmpeg faad wavpack openssl pulseaudio pulseaudio-utils pipewire pipewire-pulse
+    bench) wanted=("${build[@]}" gnome-keyring strawberry sqlite3 libsndfile1-dev mpg123 sox lame flac vorbis-tools opus-tools ffmpeg faad wavpack openssl pulseaudio pulseaudio-utils pipewire pipewire-pulse
                   wireplumber xvfb x11-utils dbus playerctl python3) ;;
     format) wanted=(clang-format) ;;
     package) wanted=("${build[@]}" dpkg-dev) ;;

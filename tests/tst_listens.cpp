@@ -266,6 +266,11 @@ private slots:
         QFile reason(rig.queueFolder() + QStringLiteral("/rejected/") + aside.first());
         QVERIFY(reason.open(QIODevice::ReadOnly));
         QVERIFY(reason.readAll().contains("track_name is refused"));
+        // Larger than a server takes (10,240 bytes a listen): aside, never sent.
+        sender.listened(listen(1767300000, QString(6000, QChar(0x6674))));
+        QTRY_COMPARE(sender.rejectedCount(), 2);
+        QCOMPARE(sender.waitingCount(), 0);
+        QCOMPARE(rig.server.listens().size(), 7);
     }
 
     // A batch the server took but whose answer never came (the player

@@ -85,10 +85,17 @@ private slots:
         tag(rig.track("01 Morning.mp3"), "Orvel Band", "晨光");
         tag(rig.track("02 Noon.mp3"), "Orvel Band", "Noon");
         MainWindow& window = *rig.mainWindow;
-        // The album's tracks last 3 s or less: the 30 s a listen needs is
-        // shortened, so that half of each (as users hear it) counts.
-        window.setShortestListenMs(0);
         window.scanFolder(rig.album);
+        // A track under 30 s is no listen, however much of it is heard.
+        window.play();
+        rig.listen(1000);
+        rig.listen(1000); // two thirds of it
+        runLoop(200);
+        QCOMPARE(server.listens().size(), 0);
+        window.stop();
+        // The album's tracks last 3 s or less: the 30 s a listen needs is
+        // shortened from here, so that half of each (as users hear it) counts.
+        window.setShortestListenMs(0);
         window.play();
         QTRY_COMPARE(trackName(server.playingNow()), QStringLiteral("晨光"));
         const qint64 started = QDateTime::currentSecsSinceEpoch();
