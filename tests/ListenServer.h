@@ -43,6 +43,12 @@ public:
         busy_ = count;
         busySeconds_ = seconds;
     }
+    // What a 200 says is left of its rate limit, and when it starts again.
+    void setRateLimit(int remaining, int resetInSeconds)
+    {
+        remaining_ = remaining;
+        resetIn_ = resetInSeconds;
+    }
     // The next count submits are answered 503.
     void failFor(int count) { failing_ = count; }
     // The next count submits are stored, and never answered.
@@ -140,7 +146,8 @@ private:
             return Answer(0, {}, {}, {}, true);
         }
         return json(200, {{QStringLiteral("status"), QStringLiteral("ok")}},
-                    {{"X-RateLimit-Remaining", "50"}, {"X-RateLimit-Reset-In", "10"}});
+                    {{"X-RateLimit-Remaining", QByteArray::number(remaining_)},
+                     {"X-RateLimit-Reset-In", QByteArray::number(resetIn_)}});
     }
 
     Answer listed(const Request& request) const
@@ -170,4 +177,6 @@ private:
     int busySeconds_ = 1;
     int failing_ = 0;
     int silentTakes_ = 0;
+    int remaining_ = 50;
+    int resetIn_ = 10;
 };

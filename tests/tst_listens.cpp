@@ -213,6 +213,14 @@ private slots:
         sender.listened(listen(1767226000));
         QTRY_COMPARE_WITH_TIMEOUT(rig.server.listens().size(), 2, 5000);
         QCOMPARE(rig.server.submits(), 5);
+        // A 200 that says none are left: the next waits for the window to open.
+        rig.server.setRateLimit(0, 1);
+        sender.listened(listen(1767226400));
+        QTRY_COMPARE(rig.server.listens().size(), 3);
+        clock.restart();
+        sender.listened(listen(1767226800));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.server.listens().size(), 4, 5000);
+        QVERIFY2(clock.elapsed() >= 900, qPrintable(QString::number(clock.elapsed())));
     }
 
     // 401: told once, nothing more sent, the queue kept.

@@ -138,6 +138,47 @@ private slots:
         QVERIFY(kept.contains("[Listens]\r\nShare=1\r\n"));
     }
 
+    // No Secret Service answers: said once, nothing sent, the listens wait.
+    void withoutASecretServiceListensWait()
+    {
+        ListenServer server;
+        QTemporaryDir settings;
+        {
+            IniFile file(settings.filePath(QStringLiteral("Orvel.ini")));
+            file.writeBool(QStringLiteral("Listens"), QStringLiteral("Share"), true);
+            file.writeString(QStringLiteral("Listens"), QStringLiteral("Server"), server.address());
+            file.updateFile();
+        }
+        struct NoSecretService : TokenStore {
+            void read(const QString&,
+                      std::function<void(const QByteArray&, const QString&)> done) override
+            {
+                done({}, QStringLiteral("no Secret Service answers"));
+            }
+            void write(const QString&, const QByteArray&,
+                       std::function<void(bool, const QString&)> done) override
+            {
+                done(false, QStringLiteral("no Secret Service answers"));
+            }
+            void forget(const QString&, std::function<void()> done) override { done(); }
+        };
+        WindowRig rig(settings.path(), nullptr, [](Platform& platform) {
+            platform.makeTokenStore = [] { return std::make_unique<NoSecretService>(); };
+        });
+        tag(rig.track("01 Morning.mp3"), "Orvel Band", "晨光");
+        MainWindow& window = *rig.mainWindow;
+        QVERIFY2(window.lyricLabel->text().contains(QStringLiteral("no Secret Service answers")),
+                 qPrintable(window.lyricLabel->text()));
+        window.setShortestListenMs(0); // the album's tracks are 3 s long
+        window.scanFolder(rig.album);
+        window.play();
+        rig.listen(1000);
+        rig.listen(1000);
+        QTRY_COMPARE(window.listens().waitingCount(), 1);
+        runLoop(200);
+        QCOMPARE(server.http().requests().size(), 0);
+    }
+
     // The dialog: the token as dots, checked with the server, which names
     // whose it is; what waits is counted.
     void theDialog()
