@@ -74,8 +74,7 @@ private slots:
             IniFile file(settings.filePath(QStringLiteral("Orvel.ini")));
             file.writeBool(QStringLiteral("Listens"), QStringLiteral("Share"), true);
             file.writeString(QStringLiteral("Listens"), QStringLiteral("Server"), server.address());
-            file.writeString(QStringLiteral("Listens"), QStringLiteral("User"),
-                             QStringLiteral("alice"));
+            // No user yet: the player asks the server whose token it is.
             file.updateFile();
         }
         tokens.insert(QUrl(server.address()).toString(), "good-token");
@@ -136,6 +135,7 @@ private slots:
         const QByteArray kept = file.readAll();
         QVERIFY(!kept.contains("good-token"));
         QVERIFY(kept.contains("[Listens]\r\nShare=1\r\n"));
+        QVERIFY(kept.contains("User=alice"));
     }
 
     // No Secret Service answers: said once, nothing sent, the listens wait.

@@ -86,7 +86,20 @@ void MainWindow::startListens()
                     tr("No token for the listens server: %1. Listens wait to be sent").arg(why));
             return;
         }
-        listens_->setAccount(ListenSender::Account{server, token, listenSettings_.user});
+        if (!listenSettings_.user.isEmpty()) {
+            listens_->setAccount(ListenSender::Account{server, token, listenSettings_.user});
+            return;
+        }
+        // Whose token it is, once: the server's list of their listens is
+        // what tells a batch that went unanswered from one never taken.
+        listens_->validate(
+            server, token, [this, server, token](bool ok, const QString& user, const QString&) {
+                if (ok) {
+                    listenSettings_.user = user;
+                    guarded([this] { saveSettings(); });
+                }
+                listens_->setAccount(ListenSender::Account{server, token, listenSettings_.user});
+            });
     });
 }
 
