@@ -141,11 +141,15 @@ private slots:
         QTest::addColumn<SampleType>("sample");
         QTest::addColumn<double>("leastSnr"); // dB; 0: every sample exact
         const QString ffmpeg = QStringLiteral("ffmpeg -v error -y -i IN ");
+        // AAC's noise substitution makes up noisy bands at random as it
+        // decodes: the sweep comes back at 30.25 to 31.0 dB from one run to
+        // the next (29.996 once, in CI), a track a frame off far below
+        // (checked after).
         QTest::newRow("aac, moov at the end")
-            << ffmpeg + QStringLiteral("-c:a aac -b:a 192k OUT") << 16 << SampleType::Float << 30.0;
+            << ffmpeg + QStringLiteral("-c:a aac -b:a 192k OUT") << 16 << SampleType::Float << 28.0;
         QTest::newRow("aac, moov first")
             << ffmpeg + QStringLiteral("-c:a aac -b:a 192k -movflags +faststart OUT") << 16
-            << SampleType::Float << 30.0;
+            << SampleType::Float << 28.0;
         QTest::newRow("alac") << ffmpeg + QStringLiteral("-c:a alac OUT") << 16 << SampleType::S16
                               << 0.0;
         QTest::newRow("alac, 24 bits") << ffmpeg + QStringLiteral("-c:a alac -sample_fmt s32p OUT")
