@@ -13,6 +13,10 @@ QString keyFor(const QString& server)
 }
 } // namespace
 
+SecretServiceTokenStore::SecretServiceTokenStore() : answers_(std::make_unique<QObject>()) {}
+
+SecretServiceTokenStore::~SecretServiceTokenStore() = default;
+
 void SecretServiceTokenStore::read(const QString& server,
                                    std::function<void(const QByteArray&, const QString&)> done)
 {
@@ -21,15 +25,16 @@ void SecretServiceTokenStore::read(const QString& server,
     // Never a file in plain text where no Secret Service answers.
     job->setInsecureFallback(false);
     job->setKey(keyFor(server));
-    QObject::connect(job, &QKeychain::Job::finished, job, [done](QKeychain::Job* finished) {
-        auto* read = static_cast<QKeychain::ReadPasswordJob*>(finished);
-        if (read->error() == QKeychain::NoError)
-            done(read->binaryData(), {});
-        else if (read->error() == QKeychain::EntryNotFound)
-            done({}, {});
-        else
-            done({}, read->errorString());
-    });
+    QObject::connect(job, &QKeychain::Job::finished, answers_.get(),
+                     [done](QKeychain::Job* finished) {
+                         auto* read = static_cast<QKeychain::ReadPasswordJob*>(finished);
+                         if (read->error() == QKeychain::NoError)
+                             done(read->binaryData(), {});
+                         else if (read->error() == QKeychain::EntryNotFound)
+                             done({}, {});
+                         else
+                             done({}, read->errorString());
+                     });
     job->start();
 }
 
@@ -41,9 +46,10 @@ void SecretServiceTokenStore::write(const QString& server, const QByteArray& tok
     job->setInsecureFallback(false);
     job->setKey(keyFor(server));
     job->setBinaryData(token);
-    QObject::connect(job, &QKeychain::Job::finished, job, [done](QKeychain::Job* finished) {
-        done(finished->error() == QKeychain::NoError, finished->errorString());
-    });
+    QObject::connect(job, &QKeychain::Job::finished, answers_.get(),
+                     [done](QKeychain::Job* finished) {
+                         done(finished->error() == QKeychain::NoError, finished->errorString());
+                     });
     job->start();
 }
 
@@ -53,6 +59,7 @@ void SecretServiceTokenStore::forget(const QString& server, std::function<void()
     job->setAutoDelete(true);
     job->setInsecureFallback(false);
     job->setKey(keyFor(server));
-    QObject::connect(job, &QKeychain::Job::finished, job, [done](QKeychain::Job*) { done(); });
+    QObject::connect(job, &QKeychain::Job::finished, answers_.get(),
+                     [done](QKeychain::Job*) { done(); });
     job->start();
 }

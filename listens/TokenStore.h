@@ -4,7 +4,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <QObject>
+
 #include <functional>
+#include <memory>
 
 // Where the user's listens token is kept: the desktop's Secret Service
 // (GNOME Keyring, KWallet), never the settings file. Each call answers
@@ -23,13 +26,18 @@ public:
     virtual void forget(const QString& server, std::function<void()> done) = 0;
 };
 
-// Through QtKeychain.
+// Through QtKeychain. An answer that comes after the store's end is dropped.
 class SecretServiceTokenStore : public TokenStore
 {
 public:
+    SecretServiceTokenStore();
+    ~SecretServiceTokenStore() override;
     void read(const QString& server,
               std::function<void(const QByteArray&, const QString&)> done) override;
     void write(const QString& server, const QByteArray& token,
                std::function<void(bool, const QString&)> done) override;
     void forget(const QString& server, std::function<void()> done) override;
+
+private:
+    std::unique_ptr<QObject> answers_; // the jobs' answers go through it while it lives
 };
