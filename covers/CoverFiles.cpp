@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 namespace
@@ -64,7 +66,7 @@ QStringList coverFoldersOf(const QString& trackPath)
     return folders;
 }
 
-QString pictureBeside(const QString& folder, const QStringList& within)
+QStringList picturesBeside(const QString& folder, const QStringList& within)
 {
     std::vector<Picture> pictures;
     for (const QString& name : namesIn(folder)) {
@@ -86,16 +88,20 @@ QString pictureBeside(const QString& folder, const QStringList& within)
         if (isReadablePicture(path, folder, within))
             pictures.push_back({path, rank});
     }
-    const Picture* best = nullptr;
+    std::vector<Picture> named;
     for (const Picture& picture : pictures) {
-        // Two names of one rank ("Cover.jpg" and "cover.JPG"): the first
-        // by its bytes, whatever order the disk lists them in.
-        if (picture.rank >= 0 &&
-            (!best || picture.rank < best->rank ||
-             (picture.rank == best->rank && pathBytes(picture.path) < pathBytes(best->path))))
-            best = &picture;
+        if (picture.rank >= 0)
+            named.push_back(picture);
     }
-    if (best)
-        return best->path;
-    return pictures.size() == 1 ? pictures.front().path : QString();
+    // Two names of one rank ("Cover.jpg" and "cover.JPG"): by their bytes,
+    // whatever order the disk lists them in.
+    std::sort(named.begin(), named.end(), [](const Picture& a, const Picture& b) {
+        return a.rank != b.rank ? a.rank < b.rank : pathBytes(a.path) < pathBytes(b.path);
+    });
+    QStringList found;
+    for (const Picture& picture : named)
+        found << picture.path;
+    if (found.isEmpty() && pictures.size() == 1)
+        found << pictures.front().path;
+    return found;
 }

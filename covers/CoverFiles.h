@@ -14,10 +14,11 @@ bool isDiscFolderName(const QString& name);
 // and for a disc folder the album's folder above it.
 QStringList coverFoldersOf(const QString& trackPath);
 
-// The picture of folder: cover, folder, front, album or albumart (any
-// letter case) as .jpg, .jpeg, .png or .webp, in that order; else the only
-// picture in the folder; empty when there is none. Only regular files: a
+// The pictures of folder that may be its cover, in the order they are
+// tried: cover, folder, front, album or albumart (any letter case) as .jpg,
+// .jpeg, .png or .webp, in that order; else the only picture in the
+// folder; empty when there is none. Only regular files: a
 // pipe or a device by such a name is passed over, and so is a link that
 // leads out of every folder of within (the music's folders; when empty,
 // out of folder itself).
-QString pictureBeside(const QString& folder, const QStringList& within);
+QStringList picturesBeside(const QString& folder, const QStringList& within);

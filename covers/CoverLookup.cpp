@@ -15,7 +15,7 @@ namespace
 constexpr qsizetype kMostKept = 20000;
 } // namespace
 
-QString CoverLookup::pictureOf(const QString& folder)
+QStringList CoverLookup::picturesOf(const QString& folder)
 {
     const std::optional<FileStamp> stamp = fileStamp(folder);
     if (!stamp)
@@ -23,12 +23,12 @@ QString CoverLookup::pictureOf(const QString& folder)
     // A picture added, removed or renamed changes the folder.
     const auto known = folders_.constFind(folder);
     if (known != folders_.constEnd() && known->modifiedNs == stamp->modifiedNs)
-        return known->picture;
+        return known->pictures;
     if (folders_.size() >= kMostKept)
         folders_.clear();
-    const QString picture = pictureBeside(folder, musicFolders_);
-    folders_.insert(folder, {stamp->modifiedNs, picture});
-    return picture;
+    const QStringList pictures = picturesBeside(folder, musicFolders_);
+    folders_.insert(folder, {stamp->modifiedNs, pictures});
+    return pictures;
 }
 
 QByteArray CoverLookup::bytesOf(const Source& source) const
@@ -54,8 +54,7 @@ CoverFound CoverLookup::find(const CoverAsk& ask)
     if (ask.tagPicture != TagPicture::None)
         sources.push_back({ask.path, true});
     for (const QString& folder : coverFoldersOf(ask.path)) {
-        const QString picture = pictureOf(folder);
-        if (!picture.isEmpty())
+        for (const QString& picture : picturesOf(folder))
             sources.push_back({picture, false});
     }
     for (const Source& source : sources) {

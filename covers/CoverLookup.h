@@ -58,9 +58,9 @@ private:
     };
     struct Folder {
         qint64 modifiedNs = 0;
-        QString picture;
+        QStringList pictures;
     };
-    QString pictureOf(const QString& folder);
+    QStringList picturesOf(const QString& folder);
     QByteArray bytesOf(const Source& source) const;
     QImage imageOf(const QByteArray& bytes, const CoverAsk& ask) const;
 

@@ -388,6 +388,20 @@ private slots:
         }
     }
 
+    // A named picture that is no picture gives way to the next name in the
+    // same folder, not only to the album folder above.
+    void aBadNamedPictureGivesWayToTheNext()
+    {
+        QTemporaryDir dir;
+        const QString path = soundFile(dir, QStringLiteral("album/01.mp3"));
+        QVERIFY(write(dir.filePath(QStringLiteral("album/cover.jpg")), QByteArray(4096, 'x')));
+        QVERIFY(write(dir.filePath(QStringLiteral("album/folder.jpg")), picture(Qt::blue)));
+        CoverLookup lookup(CoverDiskCache(dir.filePath(QStringLiteral("cache"))));
+        const CoverFound found = lookup.find(askFor(path));
+        QCOMPARE(found.from, dir.filePath(QStringLiteral("album/folder.jpg")));
+        QVERIFY(near(middleColour(found.image), Qt::blue));
+    }
+
     // Only regular files: a pipe or a device by a cover's name is passed
     // over (nothing waits on it), and so is a link out of the music.
     void onlyRegularFilesInTheMusicAreRead()

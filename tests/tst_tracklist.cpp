@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "QueueHelpers.h"
 #include "WindowRig.h"
+#include "covers/Covers.h"
 #include "desktop/Mpris.h"
+#include "library/LibraryCatalog.h"
 #include "playlist/TrackFilter.h"
 #include "settings/IniFile.h"
+#include "window/LibraryModels.h"
 #include "window/TrackListWindow.h"
 
 #include <QDBusConnectionInterface>
@@ -174,6 +177,39 @@ private slots:
 
     // Its place and size come back the next time it opens, after a
     // restart too; on a screen that is gone, wholly on one that is there.
+    // Each row of the list, and each album row of the library, shows its
+    // album's cover: the blank while it is read, then the picture.
+    void rowsShowTheirCovers()
+    {
+        WindowRig rig;
+        QImage red(200, 200, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(rig.album + QStringLiteral("/cover.jpg"), "JPG"));
+        MainWindow& mainWindow = *rig.mainWindow;
+        mainWindow.scanFolder(rig.album);
+        mainWindow.toggleTrackList();
+        auto* list = mainWindow.findChild<TrackListWindow*>();
+        QVERIFY(list);
+        const auto middle = [](const QVariant& shown) {
+            const QImage image = shown.value<QImage>();
+            return image.isNull() ? QColor()
+                                  : image.pixelColor(image.width() / 2, image.height() / 2);
+        };
+        const QModelIndex first = list->model().index(0, 1); // the title
+        QVERIFY(!first.data(Qt::DecorationRole).isNull());   // the blank holds the place
+        QTRY_VERIFY(middle(first.data(Qt::DecorationRole)).red() > 200 &&
+                    middle(first.data(Qt::DecorationRole)).green() < 60);
+
+        std::vector<CatalogTrack> tracks(1);
+        tracks[0].key = rig.track("01 Morning.mp3");
+        tracks[0].album = QStringLiteral("Morning");
+        LibraryNamesModel albums(&mainWindow.covers());
+        albums.show(std::make_shared<const LibraryCatalog>(catalogOf(tracks)),
+                    LibraryNamesModel::Kind::Albums);
+        QTRY_VERIFY(middle(albums.index(0).data(Qt::DecorationRole)).red() > 200);
+        list->close();
+    }
+
     void keptInTheSettings()
     {
         QTemporaryDir settings;

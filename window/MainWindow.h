@@ -392,6 +392,7 @@ private:
     std::unique_ptr<TokenStore> tokens_;
     ListenSettings listenSettings_;
     qint64 listenStartedAt_ = 0;
+    MusicBrainzIds playingIds_; // the playing track's, when sharing
     qint64 shortestListenMs_ = kShortestListenMs;
     QStringList libraryFolders_;
     bool libraryInFile_ = false;

@@ -28,8 +28,11 @@ void MainWindow::connectListens()
     connect(listens_.get(), &ListenSender::notice, this, &MainWindow::showNotice);
     connect(player_.get(), &Player::trackChanged, this, [this] {
         listenStartedAt_ = QDateTime::currentSecsSinceEpoch();
+        playingIds_ = {};
         if (!listenSettings_.share)
             return;
+        // Read once a track: now playing and its listen both name them.
+        playingIds_ = readMusicBrainzIds(player_->currentTrack().span.path);
         if (const std::optional<Listen> now = listenOfPlaying(nullptr))
             listens_->nowPlaying(*now);
     });
@@ -41,7 +44,7 @@ std::optional<Listen> MainWindow::listenOfPlaying(QString* skipped) const
     Track named = track;
     if (named.lengthMs < 0)
         named.lengthMs = player_->length();
-    return listenOf(named, readMusicBrainzIds(track.span.path), listenStartedAt_, skipped);
+    return listenOf(named, playingIds_, listenStartedAt_, skipped);
 }
 
 void MainWindow::trackHeard()

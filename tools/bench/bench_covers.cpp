@@ -107,17 +107,6 @@ std::vector<double> firstCovers(bool inTag)
     return times;
 }
 
-qint64 residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
-
 // The album rows' covers, each its own, all asked for as a scroll over the
 // rows would: what stays resident once they are in memory.
 struct Rows {
