@@ -174,10 +174,19 @@ QString ScriptConverter::convert(const QString& text)
 std::shared_ptr<const LyricLine>
 ScriptConverter::convert(const std::shared_ptr<const LyricLine>& line)
 {
-    if (!line || script_ == ChineseScript::AsWritten || !holdsHan(line->words) ||
-        holdsKana(line->words))
+    if (!line || script_ == ChineseScript::AsWritten)
         return line;
-    auto converted = std::make_shared<LyricLine>();
+    const bool convertsWords = holdsHan(line->words) && !holdsKana(line->words);
+    std::shared_ptr<const LyricLine> background = convert(line->background);
+    if (!convertsWords && background == line->background)
+        return line;
+    // Its voice, role and part as they were.
+    auto converted = std::make_shared<LyricLine>(*line);
+    converted->background = std::move(background);
+    if (!convertsWords)
+        return converted;
+    converted->words.clear();
+    converted->starts.clear();
     qsizetype from = 0;
     for (const WordStart& start : line->starts) {
         const qsizetype at = qBound(from, start.at, line->words.size());

@@ -8,9 +8,21 @@
 LyricTimeline::LyricTimeline(std::vector<LyricRow> rows) : rows_(std::move(rows))
 {
     const auto earlier = [](const LyricRow& a, const LyricRow& b) { return a.time < b.time; };
-    if (std::is_sorted(rows_.begin(), rows_.end(), earlier))
-        return; // most files are written in time order
-    std::stable_sort(rows_.begin(), rows_.end(), earlier);
+    // Most files are written in time order.
+    if (!std::is_sorted(rows_.begin(), rows_.end(), earlier))
+        std::stable_sort(rows_.begin(), rows_.end(), earlier);
+    // A bilingual file writes a line's translation as a second line with its
+    // time. A second voice singing at the same time is no translation.
+    for (size_t index = 1; index < rows_.size(); ++index) {
+        LyricRow& row = rows_[index];
+        const LyricRow& before = rows_[index - 1];
+        if (row.time != before.time || row.line->role != LineRole::Sung ||
+            row.line->voice != before.line->voice)
+            continue;
+        auto translation = std::make_shared<LyricLine>(*row.line);
+        translation->role = LineRole::Translation;
+        row.line = std::move(translation);
+    }
 }
 
 const LyricRow* LyricTimeline::rowAt(qint64 ms, qint64* nextTime) const

@@ -419,7 +419,7 @@ void Player::onTrackJoined()
     // The position went from the end of one track to the start of the
     // next without a start: clients that carry it on are told.
     const qint64 at = position();
-    emit positionChanged(at);
+    tellPosition(at);
     emit seeked(at);
     followLyrics();
     if (!lyricsError.isEmpty())
@@ -579,7 +579,7 @@ void Player::seekTo(qint64 ms)
     if (isPlaying())
         positionTimer_.start();
     const qint64 at = position();
-    emit positionChanged(at);
+    tellPosition(at);
     emit seeked(at);
     followLyrics();
 }
@@ -809,8 +809,14 @@ void Player::tick()
     queueNextWhenNear(position);
     if (holding_)
         return;
-    emit positionChanged(position > length_ ? 0 : position);
+    tellPosition(position > length_ ? 0 : position);
     followLyrics(); // the output's clock may have moved the next line
+}
+
+void Player::tellPosition(qint64 ms)
+{
+    clockPosition_ = ms;
+    emit positionChanged(ms);
 }
 
 void Player::followLyrics()
@@ -818,8 +824,9 @@ void Player::followLyrics()
     lineTimer_.stop();
     if (!isPlaying() || !device_ || device_->mode() == MediaMode::NotReady)
         return;
-    // The lyrics' clock: the position, moved by the user's fix of their timing.
-    const qint64 now = device_->position() + lyrics_.shownSoonerMs();
+    // A line begins between ticks: the views' clock moves to it with the line.
+    clockPosition_ = device_->position();
+    const qint64 now = clockPosition_ + lyrics_.shownSoonerMs();
     const QString line = lyrics_.timeline().wordsAt(now).value_or(QString());
     if (line != lyricLine_) {
         lyricLine_ = line;
@@ -927,6 +934,7 @@ void Player::tryRecovery()
 
 void Player::clearLyricLine()
 {
+    clockPosition_ = -1; // a track begins, or none plays: the next tick tells
     if (lyricLine_.isEmpty())
         return;
     lyricLine_.clear();

@@ -4,6 +4,7 @@
 #include "MediaPlayer.h"
 #include "ReplayGain.h"
 #include "TrackDetails.h"
+#include "lyrics/LyricsClock.h"
 #include "lyrics/TrackLyrics.h"
 #include "queue/PlayQueue.h"
 
@@ -178,16 +179,21 @@ public:
     // first line. The user's fix of their timing applies.
     std::optional<QString> lyricAt(qint64 ms) const
     {
-        return lyrics_.timeline().wordsAt(ms + lyrics_.shownSoonerMs());
+        const LyricMoment moment = LyricMoment::of(lyrics_.timeline(), ms, lyrics_.shownSoonerMs());
+        return moment.row ? std::optional<QString>(moment.row->words()) : std::nullopt;
     }
-    // The lyric row shown at position ms, how far into it that is (*into),
-    // and when the line after it begins on the row's own clock (-1: none).
-    const LyricRow* lyricRowAt(qint64 ms, qint64* next, qint64* into) const
+    // Where the lyrics stand now, for every view alike: at the position of
+    // the last tick while one plays (the window's line, the panel and
+    // desktop lyrics step on it together), the user's fix applied.
+    LyricMoment lyricMoment() const
     {
-        const qint64 at = ms + lyrics_.shownSoonerMs();
-        const LyricRow* row = lyrics_.timeline().rowAt(at, next);
-        *into = row ? at - row->time : 0;
-        return row;
+        return LyricMoment::of(lyrics_.timeline(), clockPosition_ >= 0 ? clockPosition_ : position(),
+                               lyrics_.shownSoonerMs());
+    }
+    // The same at position ms.
+    LyricMoment lyricMomentAt(qint64 ms) const
+    {
+        return LyricMoment::of(lyrics_.timeline(), ms, lyrics_.shownSoonerMs());
     }
     bool hasLyrics() const { return !lyrics_.timeline().isEmpty(); }
     // Where the lyrics come from, their timing, online lookup.
@@ -298,6 +304,10 @@ private:
     PlayQueue queue_;
     TrackLyrics lyrics_;
     QString lyricLine_;
+    // The lyrics' clock for the views: the position at the last tick, seek or
+    // line change (-1: none since the track began).
+    qint64 clockPosition_ = -1;
+    void tellPosition(qint64 ms);
     QString currentDir_;
     // The tags read last, with the lyrics they hold (the queue's records
     // keep the names only).

@@ -323,12 +323,10 @@ private slots:
         QCOMPARE(mainWindow.core().lyricAt(899), QStringLiteral("晨光 morning"));
         QCOMPARE(mainWindow.core().lyricAt(900), QStringLiteral("second line"));
         // The sung part moves with it: 0.9 s is the line's start.
-        qint64 next = 0;
-        qint64 into = -1;
-        const LyricRow* row = mainWindow.core().lyricRowAt(1000, &next, &into);
-        QVERIFY(row);
-        QCOMPARE(row->words(), QStringLiteral("second line"));
-        QCOMPARE(into, qint64(100));
+        const LyricMoment moment = mainWindow.core().lyricMomentAt(1000);
+        QVERIFY(moment.row);
+        QCOMPARE(moment.row->words(), QStringLiteral("second line"));
+        QCOMPARE(moment.into, qint64(100));
         QTest::keyClick(focus, Qt::Key_BracketRight);
         QCOMPARE(QToolTip::text(), QStringLiteral("歌詞提前 0.2 秒"));
         QCOMPARE(mainWindow.lyricLabel->text(), QStringLiteral("second line"));

@@ -22,8 +22,6 @@ namespace
 // kept while it shows, and at this size 300 characters are already some
 // 6,000 pixels wide, more than a line's time can scroll through.
 constexpr qsizetype kShownChars = 300;
-// How long the last line of a song is taken to last, for its scroll.
-constexpr qint64 kLastLineMs = 4000;
 constexpr int kButtonSide = 22;
 constexpr int kGripSide = 16;
 
@@ -198,10 +196,8 @@ void DesktopLyrics::refresh()
         first = player_->cursorTitle();
         dimmed = true;
     } else {
-        qint64 next = -1;
-        qint64 into = 0;
         const LyricTimeline& timeline = player_->lyrics().timeline();
-        const LyricRow* row = player_->lyricRowAt(player_->position(), &next, &into);
+        const LyricRow* row = player_->lyricMoment().row;
         if (row) {
             first = row->words().left(kShownChars);
             line = row->line;
@@ -211,7 +207,7 @@ void DesktopLyrics::refresh()
         }
         if (const LyricRow* after = timeline.rowAfter(row)) {
             second = after->words().left(kShownChars);
-            translation = row && after->time == row->time;
+            translation = row && after->line->role != LineRole::Sung;
         }
     }
     if (first != first_ || second != second_ || dimmed != dimmed_ || translation != translation_ ||
@@ -271,24 +267,12 @@ void DesktopLyrics::step()
     qreal sung = -1;
     qreal scroll = 0;
     if (line_ && player_->state() != PlayState::Stopped) {
-        qint64 next = -1;
-        qint64 into = 0;
-        const LyricRow* row = player_->lyricRowAt(player_->position(), &next, &into);
-        if (row && row->line == line_) {
-            const qint64 span = next > row->time ? next - row->time : kLastLineMs;
-            sung = layout_.sungPixels(*row->line, into, span);
-            const qreal room = width() - 2 * margin_;
-            const qreal overflow = layout_.width - room;
-            if (overflow > 0) {
-                if (sung >= 0) {
-                    // Keep the word being sung in sight.
-                    scroll = qBound<qreal>(0, sung - room * 0.6, overflow);
-                } else {
-                    // Still for the first and last fifth of its time, moving between.
-                    const qreal share = (qreal(into) - 0.2 * span) / (0.6 * span);
-                    scroll = qBound<qreal>(0, share, 1) * overflow;
-                }
-            }
+        const LyricMoment moment = player_->lyricMoment();
+        if (moment.row && moment.row->line == line_) {
+            const LineProgress progress =
+                LineProgress::of(layout_, *line_, moment, width() - 2 * margin_);
+            sung = progress.sung;
+            scroll = progress.scroll;
         }
     }
     // Stepped on the player's position tick, the clock the window's line and

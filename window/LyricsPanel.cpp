@@ -215,11 +215,8 @@ void LyricsPanel::reload()
     // Plain lyrics show as text to scroll, not the line saying they have no times.
     timed_ = playing && !timeline.isEmpty() && !player_.lyrics().hasPlainLyricsOnly();
     if (timed_) {
-        qint64 before = -1;
-        for (const LyricRow& row : timeline.rows()) {
-            lines_.push_back({row.line, row.time, row.time == before, 0, 0, false, false});
-            before = row.time;
-        }
+        for (const LyricRow& row : timeline.rows())
+            lines_.push_back({row.line, row.time, row.line->role != LineRole::Sung, 0, 0, false, false});
         hint_.clear();
     } else if (playing) {
         // Plain lyrics: text the user scrolls.
@@ -329,31 +326,20 @@ bool LyricsPanel::measureShown()
     return offset_ != was;
 }
 
-int LyricsPanel::lineAtPosition(qint64* into, qint64* span) const
+int LyricsPanel::lineAtPosition(LyricMoment* moment) const
 {
     if (!timed_)
         return -1;
-    qint64 next = -1;
-    const qint64 at = player_.position() + player_.lyrics().shownSoonerMs();
-    const LyricRow* row = player_.lyrics().timeline().rowAt(at, &next);
-    if (!row)
-        return -1;
-    const auto& rows = player_.lyrics().timeline().rows();
-    const int index = int(row - rows.data());
-    if (index < 0 || index >= lineCount())
-        return -1;
-    *into = at - row->time;
-    *span = next > row->time ? next - row->time : 4000;
-    return index;
+    *moment = player_.lyricMoment();
+    return moment->index >= 0 && moment->index < lineCount() ? moment->index : -1;
 }
 
 void LyricsPanel::onPosition()
 {
     if (!isVisible())
         return; // hidden, it does nothing at all
-    qint64 into = 0;
-    qint64 span = 0;
-    const int lit = lineAtPosition(&into, &span);
+    LyricMoment moment;
+    const int lit = lineAtPosition(&moment);
     if (lit != lit_) {
         lit_ = lit;
         litLayout_ = lit >= 0 ? LineLayout::of(*lines_[size_t(lit)].words, font_, kShownChars)
@@ -369,7 +355,8 @@ void LyricsPanel::onPosition()
     }
     // Word times fill the lit line on the position's own tick.
     if (lit_ >= 0 && !lines_[size_t(lit_)].words->starts.empty() && !lines_[size_t(lit_)].wraps) {
-        const qreal sung = litLayout_.sungPixels(*lines_[size_t(lit_)].words, into, span);
+        const qreal sung =
+            litLayout_.sungPixels(*lines_[size_t(lit_)].words, moment.into, moment.span);
         if (std::abs(sung - sung_) >= 0.5) {
             sung_ = sung;
             update(lineRect(lit_));

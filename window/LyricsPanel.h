@@ -3,6 +3,7 @@
 
 #include "base/Track.h"
 #include "lyrics/LineLayout.h"
+#include "lyrics/LyricsClock.h"
 #include "lyrics/LyricsParser.h"
 
 #include <QColor>
@@ -105,7 +106,7 @@ private:
     void step();
     void browse(qreal pixels);
     // The line shown at the player's position; -1 before the first.
-    int lineAtPosition(qint64* into, qint64* span) const;
+    int lineAtPosition(LyricMoment* moment) const;
     qreal targetOffset();
     // Only what shows is laid out: a line is measured (wrapped to the
     // panel's width) once it is about to show, the lines below it moved on,

@@ -15,8 +15,6 @@
 
 namespace
 {
-// How long the last line of a song is taken to last, for its scroll.
-constexpr qint64 kLastLineMs = 4000;
 // Of a longer line only the start is laid out and shown: more than a label
 // can scroll through in a line's time, and a frame then costs the same
 // whatever the line's length.
@@ -79,15 +77,12 @@ void MainWindow::animateLyric()
         return;
     }
     noticeFrames_.stop();
-    const qint64 position = player_->position();
-    qint64 next = -1;
-    qint64 into = 0;
     // Paused, the line stays as it was drawn at the pause: the position
     // stands, and so do the sung part and the scroll.
     const bool running = player_->state() != PlayState::Stopped;
-    const LyricRow* row = running && !noticeTimer_.isActive() && !player_->isHeld()
-                              ? player_->lyricRowAt(position, &next, &into)
-                              : nullptr;
+    const LyricMoment moment =
+        running && !player_->isHeld() ? player_->lyricMoment() : LyricMoment{};
+    const LyricRow* row = moment.row;
     if (!row || QStringView(row->words()).left(kShownChars) != lyricLabel->text()) {
         lyricLabel->setProgress(-1, 0);
         return;
@@ -98,23 +93,9 @@ void MainWindow::animateLyric()
         laidLine_.font = lyricLabel->font();
         laidLine_.layout = LineLayout::of(*row->line, laidLine_.font, kShownChars);
     }
-    // The line's time on screen; the last line is given a few seconds.
-    const qint64 span = next > row->time ? next - row->time : kLastLineMs;
-
-    const qreal sung = laidLine_.layout.sungPixels(*row->line, into, span);
-    qreal scroll = 0;
-    const qreal overflow = laidLine_.layout.width - lyricLabel->contentsRect().width();
-    if (overflow > 0) {
-        if (sung >= 0) {
-            // Keep the word being sung in sight.
-            scroll = qBound<qreal>(0, sung - lyricLabel->width() * 0.6, overflow);
-        } else {
-            // Still for the first and last fifth of its time, moving between.
-            const qreal share = (qreal(into) - 0.2 * span) / (0.6 * span);
-            scroll = qBound<qreal>(0, share, 1) * overflow;
-        }
-    }
-    lyricLabel->setProgress(sung, scroll);
+    const LineProgress progress = LineProgress::of(laidLine_.layout, *row->line, moment,
+                                                   lyricLabel->contentsRect().width());
+    lyricLabel->setProgress(progress.sung, progress.scroll);
 }
 
 void MainWindow::scrollNotice()
