@@ -7,6 +7,7 @@
 #include "decoders/AudioFile.h"
 #include "lyrics/LyricsCache.h"
 #include "lyrics/LyricsFiles.h"
+#include "lyrics/LyricsReader.h"
 #include "lyrics/TagLyrics.h"
 #include "lyrics/TrackTags.h"
 #include "playlist/FolderScan.h"
@@ -64,7 +65,7 @@ std::vector<LibraryLyricLine> lyricsOf(const Track& track, const QString& lyrics
     }
     const LyricsQuery query = lyricsQueryFor(track, tags, int((track.lengthMs + 500) / 1000));
     if (const std::optional<QString> kept = cache.lyrics(query))
-        return linesOf(parseLyrics(*kept));
+        return linesOf(readLyrics(*kept));
     return {};
 }
 

@@ -3,8 +3,7 @@
 
 #include <QtGlobal>
 
-LyricMoment LyricMoment::of(const LyricTimeline& timeline, qint64 positionMs,
-                            qint64 shownSoonerMs)
+LyricMoment LyricMoment::of(const LyricTimeline& timeline, qint64 positionMs, qint64 shownSoonerMs)
 {
     LyricMoment moment;
     moment.at = positionMs + shownSoonerMs;

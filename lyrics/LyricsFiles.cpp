@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LyricsFiles.h"
 
+#include "LyricsReader.h"
 #include "TagLyrics.h"
 
 #include "base/LocalPath.h"
@@ -68,7 +69,8 @@ FolderLyricsFiles::FolderLyricsFiles(const QString& folder)
     for (const QString& entry : namesIn(folder.isEmpty() ? QStringLiteral(".") : folder)) {
         const QStringView extension = QStringView(entry).right(4);
         if (extension.compare(u".lrc", Qt::CaseInsensitive) == 0 ||
-            extension.compare(u".txt", Qt::CaseInsensitive) == 0) {
+            extension.compare(u".txt", Qt::CaseInsensitive) == 0 ||
+            QStringView(entry).right(5).compare(u".ttml", Qt::CaseInsensitive) == 0) {
             names_.insert(entry);
             byFoldedName_[foldedName(entry)] << entry;
         }
@@ -78,11 +80,7 @@ FolderLyricsFiles::FolderLyricsFiles(const QString& folder)
 QString FolderLyricsFiles::fileFor(const QString& trackPath) const
 {
     const QString name = fileNamePart(stripExtension(trackPath));
-    const QString lrc = folder_ + name + QStringLiteral(".lrc");
-    if (names_.contains(name + QStringLiteral(".lrc")) && pathExists(lrc))
-        return lrc;
     // The same name in another letter case: Song.LRC, song.lrc, Song.Txt.
-    const QString txt = folder_ + name + QStringLiteral(".txt");
     const auto other = [&](const QString& extension) {
         for (const QString& entry : byFoldedName_.value(foldedName(name + extension))) {
             if (isRegularFile(folder_ + entry))
@@ -90,6 +88,16 @@ QString FolderLyricsFiles::fileFor(const QString& trackPath) const
         }
         return QString();
     };
+    // Timed text first: it carries more than an LRC file of the same song.
+    const QString ttml = folder_ + name + QStringLiteral(".ttml");
+    if (names_.contains(name + QStringLiteral(".ttml")) && pathExists(ttml))
+        return ttml;
+    if (const QString otherTtml = other(QStringLiteral(".ttml")); !otherTtml.isEmpty())
+        return otherTtml;
+    const QString lrc = folder_ + name + QStringLiteral(".lrc");
+    if (names_.contains(name + QStringLiteral(".lrc")) && pathExists(lrc))
+        return lrc;
+    const QString txt = folder_ + name + QStringLiteral(".txt");
     if (const QString otherLrc = other(QStringLiteral(".lrc")); !otherLrc.isEmpty())
         return otherLrc;
     const QString otherTxt = other(QStringLiteral(".txt"));
@@ -126,5 +134,5 @@ std::vector<LyricRow> readLyricsFile(const QString& path, QString* error, qint64
     if (!pathExists(path))
         return {};
     const std::optional<QString> text = readLyricsText(path, error);
-    return text ? parseLyrics(*text, offset) : std::vector<LyricRow>{};
+    return text ? readLyrics(*text, offset) : std::vector<LyricRow>{};
 }

@@ -13,9 +13,9 @@
 #include <optional>
 #include <vector>
 
-// The lyrics file of a track: its base name with ".lrc" when that file
-// exists, else the same name with ".lrc" in another letter case, else with
-// ".txt" (the exact case first; the result may not exist either).
+// The lyrics file of a track: its base name with ".ttml" when that file
+// exists (in any letter case, the exact one first), else with ".lrc", else
+// with ".txt" (the result may not exist either).
 QString lyricsFileFor(const QString& trackPath);
 
 // The same for every track of one folder, which is listed once: a scan of

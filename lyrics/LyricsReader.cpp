@@ -6,7 +6,8 @@
 
 LyricsFormat lyricsFormatOf(const QString& text)
 {
-    return looksLikeTtml(QStringView(text).left(64 * 1024)) ? LyricsFormat::Ttml : LyricsFormat::Lrc;
+    return looksLikeTtml(QStringView(text).left(64 * 1024)) ? LyricsFormat::Ttml
+                                                            : LyricsFormat::Lrc;
 }
 
 std::vector<LyricRow> readLyrics(const QString& text, qint64* offset, QString* error)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TagLyrics.h"
 
+#include "LyricsReader.h"
+
 LyricsInTag lyricsInTag(const FileTags& tags)
 {
     LyricsInTag found;
@@ -13,13 +15,15 @@ LyricsInTag lyricsInTag(const FileTags& tags)
         return found;
     }
     for (const QString& text : tags.lyricsTexts) {
-        std::vector<LyricRow> rows = parseLyrics(text);
+        std::vector<LyricRow> rows = readLyrics(text);
         if (!rows.empty()) {
             found.rows = std::move(rows);
             found.plain.clear();
             return found;
         }
-        if (found.plain.isEmpty() && !text.trimmed().isEmpty())
+        // A TTML document without lines is no plain lyrics either.
+        if (found.plain.isEmpty() && !text.trimmed().isEmpty() &&
+            lyricsFormatOf(text) == LyricsFormat::Lrc)
             found.plain = text;
     }
     return found;

@@ -6,6 +6,7 @@
 #include "BesideTrackFile.h"
 #include "ChineseScript.h"
 #include "LyricsFiles.h"
+#include "LyricsReader.h"
 #include "OffsetLine.h"
 #include "TrackTags.h"
 #include "base/AtomicFile.h"
@@ -13,6 +14,7 @@
 #include "base/PathText.h"
 #include "base/TextFile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -42,6 +44,7 @@ struct ParsedLyrics {
     LyricTimeline timeline;
     QString plain; // the text of a file without times
     qint64 offset = 0;
+    LyricsFormat format = LyricsFormat::Lrc;
     QString error;
     bool stored = false; // kept in the cache
     QString storeError;
@@ -102,10 +105,17 @@ ParsedLyrics parsedFile(const QString& path)
     const std::optional<QString> text = readLyricsText(path, &parsed.error);
     if (!text)
         return parsed;
-    parsed.timeline = LyricTimeline(parseLyrics(*text, &parsed.offset));
+    parsed.format = lyricsFormatOf(*text);
+    QString fault;
+    parsed.timeline = LyricTimeline(readLyrics(*text, &parsed.offset, &fault));
+    if (!fault.isEmpty()) {
+        parsed.error = QCoreApplication::translate(
+                           "TrackLyrics", "The lyrics file \"%1\" is read only in part. %2")
+                           .arg(readablePath(path), fault);
+    }
     // Words without times are plain lyrics; bytes that read as no text
-    // (junk, a binary file) are none.
-    if (parsed.timeline.isEmpty() && looksLikeText(*text))
+    // (junk, a binary file) are none, and so is a TTML document's markup.
+    if (parsed.timeline.isEmpty() && parsed.format == LyricsFormat::Lrc && looksLikeText(*text))
         parsed.plain = *text;
     return parsed;
 }
@@ -304,7 +314,8 @@ void TrackLyrics::load(const Track& track, const FileTags& tags, qint64 lengthMs
                 plainFile_ = true;
             } else {
                 setTimeline(std::move(parsed.timeline), Source::File, parsed.offset);
-                // A timing this file could not take the last time.
+                fileFormat_ = parsed.format;
+                // A timing this file could not take (or a TTML file's) the last time.
                 if (const std::optional<qint64> kept = cache_.offset(query_))
                     shownSooner_ = *kept - parsed.offset;
             }
@@ -339,7 +350,7 @@ void TrackLyrics::loadKept(std::vector<LyricRow> tagRows, bool later)
             ParsedLyrics parsed;
             if (const std::optional<QString> kept = cache.lyrics(query)) {
                 parsed.found = true;
-                parsed.timeline = LyricTimeline(parseLyrics(*kept, &parsed.offset));
+                parsed.timeline = LyricTimeline(readLyrics(*kept, &parsed.offset));
             }
             return parsed;
         },
@@ -449,7 +460,7 @@ void TrackLyrics::onFound(quint64 query, const OnlineLyrics& lyrics)
         this, lyrics.text.size() * qsizetype(sizeof(QChar)),
         [text = lyrics.text, record = lyrics.record, cache = cache_, query = query_] {
             ParsedLyrics parsed;
-            parsed.timeline = LyricTimeline(parseLyrics(text, &parsed.offset));
+            parsed.timeline = LyricTimeline(readLyrics(text, &parsed.offset));
             if (!parsed.timeline.isEmpty())
                 parsed.stored = cache.storeLyrics(query, text, &parsed.storeError);
             if (parsed.stored)
@@ -499,7 +510,7 @@ bool TrackLyrics::useChosen(const LyricsRecord& record, QString* error)
         return kept;
     }
     qint64 offset = 0;
-    setTimeline(LyricTimeline(parseLyrics(record.lyrics.text, &offset)), Source::Cache, offset);
+    setTimeline(LyricTimeline(readLyrics(record.lyrics.text, &offset)), Source::Cache, offset);
     // What the cache kept before for the track gives way to the choice.
     if (cache_.storeLyrics(query_, record.lyrics.text, error))
         sourcePath_ = cache_.lyricsPath(query_);
@@ -554,7 +565,10 @@ void TrackLyrics::keepTiming()
         return;
     const qint64 total = ownOffset_ + shownSooner_;
     QString reason;
-    if (source_ == Source::File) {
+    if (source_ == Source::File && fileFormat_ == LyricsFormat::Ttml) {
+        // A TTML file has no timing header to write: the cache keeps the fix.
+        cache_.storeOffset(query_, total);
+    } else if (source_ == Source::File) {
         const TimingWriter::Result kept =
             timingWriter_.keep(sourcePath_, fileStamp_.value_or(FileStamp{}), shownSooner_, cache_,
                                query_, &reason, ownWrite(sourcePath_));
@@ -657,7 +671,7 @@ TrackLyrics::TimedSave TrackLyrics::saveTimed(const TimedTarget& target, const Q
     }
     const bool loaded = path == besidePath();
     qint64 offset = 0;
-    LyricTimeline timeline(parseLyrics(text, &offset));
+    LyricTimeline timeline(readLyrics(text, &offset));
     QString reason = may.reason;
     if (may.allowed() && writeFileAtomically(path, text.toUtf8(), &reason)) {
         wrote(path);
@@ -745,7 +759,8 @@ bool TrackLyrics::restoreBackup(const TimedTarget& target, QString* error, KeptC
         return true;
     qint64 offset = 0;
     draft_.reset();
-    setTimeline(LyricTimeline(parseLyrics(decodeTextFile(*bytes), &offset)), Source::File, offset);
+    setTimeline(LyricTimeline(readLyrics(decodeTextFile(*bytes), &offset)), Source::File, offset);
+    fileFormat_ = LyricsFormat::Lrc;
     shownSooner_ = 0;
     sourcePath_ = path;
     fileStamp_ = fileStamp(path);
@@ -834,6 +849,11 @@ void TrackLyrics::rereadFile()
                 sourcePath_ = path;
             } else {
                 setTimeline(std::move(parsed.timeline), Source::File, parsed.offset);
+                fileFormat_ = parsed.format;
+                // A TTML file's timing fix is the cache's, kept across a reread.
+                if (const std::optional<qint64> kept = cache_.offset(query_);
+                    kept && parsed.format == LyricsFormat::Ttml)
+                    shownSooner_ = *kept - parsed.offset;
             }
             emit changed();
         });

@@ -5,6 +5,7 @@
 #include "LyricTimeline.h"
 #include "LyricsCache.h"
 #include "LyricsLookup.h"
+#include "LyricsReader.h"
 #include "TimingWriter.h"
 #include "base/Track.h"
 #include "tags/FileTags.h"
@@ -211,9 +212,10 @@ private:
     std::unique_ptr<ScriptConverter> converter_; // none: shown as written
     LyricTimeline shown_;                        // converted, when converter_ is set
     Source source_ = Source::None;
-    QString sourcePath_;     // the lyrics file or the cached copy
-    qint64 ownOffset_ = 0;   // what the lyrics' own [offset:] said
-    qint64 shownSooner_ = 0; // fixed by the user since
+    QString sourcePath_;                          // the lyrics file or the cached copy
+    LyricsFormat fileFormat_ = LyricsFormat::Lrc; // the lyrics file's
+    qint64 ownOffset_ = 0;                        // what the lyrics' own [offset:] said
+    qint64 shownSooner_ = 0;                      // fixed by the user since
     bool writeFailureTold_ = false;
     std::optional<FileStamp> fileStamp_; // the lyrics file as it was read
     TimingWriter timingWriter_;

@@ -168,7 +168,8 @@ private:
         const QStringView name = localName(xml_.qualifiedName());
         const QXmlStreamAttributes attributes = xml_.attributes();
         if (name == u"tt") {
-            lineTimed_ = attribute(attributes, u"timing").compare(u"Line", Qt::CaseInsensitive) == 0;
+            lineTimed_ =
+                attribute(attributes, u"timing").compare(u"Line", Qt::CaseInsensitive) == 0;
         } else if (name == u"agent") {
             const QString id = attribute(attributes, u"id").toString();
             if (!id.isEmpty() && !voices_.contains(id))
@@ -268,7 +269,8 @@ private:
                 skipElement(); // a role of its own no view shows
             } else {
                 if (!lineTimed_) {
-                    if (const std::optional<qint64> begin = ttmlTime(attribute(attributes, u"begin")))
+                    if (const std::optional<qint64> begin =
+                            ttmlTime(attribute(attributes, u"begin")))
                         words.startWord(*begin);
                 }
                 readWords(words, nullptr);

@@ -187,7 +187,8 @@ public:
     // desktop lyrics step on it together), the user's fix applied.
     LyricMoment lyricMoment() const
     {
-        return LyricMoment::of(lyrics_.timeline(), clockPosition_ >= 0 ? clockPosition_ : position(),
+        return LyricMoment::of(lyrics_.timeline(),
+                               clockPosition_ >= 0 ? clockPosition_ : position(),
                                lyrics_.shownSoonerMs());
     }
     // The same at position ms.

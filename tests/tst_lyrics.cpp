@@ -313,6 +313,10 @@ private slots:
                                          << "Song.Txt";
         QTest::newRow("exact .txt first") << "Song.TXT|Song.txt"
                                           << "Song.txt";
+        QTest::newRow("timed text before LRC") << "Song.lrc|Song.ttml|Song.txt"
+                                               << "Song.ttml";
+        QTest::newRow("timed text in any case") << "Song.lrc|SONG.TTML"
+                                                << "SONG.TTML";
         QTest::newRow("another song") << "Song 2.lrc|Songs.lrc"
                                       << "Song.txt";
         QTest::newRow("none") << ""

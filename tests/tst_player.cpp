@@ -720,6 +720,57 @@ private slots:
         QCOMPARE(rig.errors.size() + rig.notices.size(), 0);
     }
 
+    // Timed text beside the track comes before its LRC file; the timing
+    // fixed for it is kept in the cache (the file has no timing header to
+    // take it) and holds at the next play; a document broken in the middle
+    // shows its lines before the fault and says where it broke.
+    void timedTextBesideTheTrack()
+    {
+        PlayerRig rig;
+        QTemporaryDir dir;
+        QVERIFY(fill(dir, {{"one_second.mp3", "song.mp3"}}));
+        const QByteArray ttml = "<tt><body><p begin=\"0.1\"><span begin=\"0.1\">timed</span> "
+                                "<span begin=\"0.3\">text</span></p><p begin=\"0.6\">second</p>"
+                                "</body></tt>";
+        QFile file(dir.filePath(QStringLiteral("song.ttml")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(ttml) == ttml.size());
+        file.close();
+        QFile lrc(dir.filePath(QStringLiteral("song.lrc")));
+        QVERIFY(lrc.open(QIODevice::WriteOnly) && lrc.write("[00:00.10]from lrc\n") > 0);
+        lrc.close();
+        QVERIFY(savedAWhileAgo(file.fileName()));
+        rig.player.scanFolder(dir.path());
+        rig.player.play();
+        QCOMPARE(rig.player.lyricAt(200), std::optional<QString>(QStringLiteral("timed text")));
+        QCOMPARE(rig.player.lyricMomentAt(350).row->line->starts.size(), size_t(2));
+        rig.player.lyrics().showSooner(100);
+        QCOMPARE(rig.player.lyricAt(550), std::optional<QString>(QStringLiteral("second")));
+        rig.player.stop();
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), ttml); // never written into
+        file.close();
+        rig.player.play();
+        QCOMPARE(rig.player.lyricAt(550), std::optional<QString>(QStringLiteral("second")));
+        QCOMPARE(rig.player.lyricAt(450), std::optional<QString>(QStringLiteral("timed text")));
+        rig.player.stop();
+        QCOMPARE(rig.errors.size() + rig.notices.size(), 0);
+
+        QVERIFY(file.open(QIODevice::WriteOnly) &&
+                file.write("<tt><body><p begin=\"0.1\">kept</p><p begin=\"0.5\">lost</span>") > 0);
+        file.close();
+        QVERIFY(savedAWhileAgo(file.fileName()));
+        rig.player.play();
+        QCOMPARE(rig.player.lyricAt(300), std::optional<QString>(QStringLiteral("kept")));
+        QStringList told;
+        for (const QSignalSpy* spy : {&rig.errors, &rig.notices}) {
+            for (const QList<QVariant>& each : *spy)
+                told << each.at(0).toString();
+        }
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].contains(QStringLiteral("song.ttml")) && told[0].contains(u'1'),
+                 qPrintable(told[0]));
+    }
+
     // In track gain, each track of an album without a gap keeps its own
     // gain, changed at the very sample where the next track starts.
     void eachTrackKeepsItsGainAcrossTheJoint()

@@ -67,8 +67,8 @@ private slots:
         QTest::addColumn<bool>("ttml");
         QTest::newRow("lrc") << QStringLiteral("[00:01.00]hello") << false;
         QTest::newRow("declaration") << QStringLiteral("<?xml version=\"1.0\"?>\n<tt>") << true;
-        QTest::newRow("comment first") << QStringLiteral("\xFEFF <!-- a -->\n<tt xmlns=\"x\">")
-                                       << true;
+        QTest::newRow("comment first")
+            << QStringLiteral("\xFEFF <!-- a -->\n<tt xmlns=\"x\">") << true;
         QTest::newRow("prefixed root") << QStringLiteral("<tt:tt xmlns:tt=\"x\">") << true;
         QTest::newRow("doctype") << QStringLiteral("<!DOCTYPE tt [<!ENTITY a \"b\">]><tt>") << true;
         QTest::newRow("other xml") << QStringLiteral("<html><tt>") << false;
@@ -94,8 +94,7 @@ private slots:
         // The layout's line breaks between spans are no blanks between words.
         QCOMPARE(rows[0].words(), QStringLiteral("月亮代表"));
         QCOMPARE(rows[0].time, qint64(1000));
-        QCOMPARE(rows[0].line->starts,
-                 (std::vector<WordStart>{{0, 0}, {400, 1}, {1000, 2}}));
+        QCOMPARE(rows[0].line->starts, (std::vector<WordStart>{{0, 0}, {400, 1}, {1000, 2}}));
         QCOMPARE(rows[0].line->voice, LineVoice::First);
         QCOMPARE(rows[0].line->part, QStringLiteral("Verse"));
         QCOMPARE(rows[1].words(), QStringLiteral("The moon stands for my heart"));
@@ -161,10 +160,11 @@ private slots:
         QTest::addColumn<bool>("fault");
         const QString line = QStringLiteral("<p begin=\"1\">a</p>");
         QTest::newRow("entity bomb")
-            << QStringLiteral("<?xml version=\"1.0\"?><!DOCTYPE tt [<!ENTITY a \"aaaaaaaaaa\">"
-                              "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c "
-                              "\"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;"
-                              "&c;&c;&c;\">]><tt><body><p begin=\"1\">&d;&d;&d;&d;</p></body></tt>")
+            << QStringLiteral(
+                   "<?xml version=\"1.0\"?><!DOCTYPE tt [<!ENTITY a \"aaaaaaaaaa\">"
+                   "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c "
+                   "\"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;"
+                   "&c;&c;&c;\">]><tt><body><p begin=\"1\">&d;&d;&d;&d;</p></body></tt>")
             << 0 << true;
         QTest::newRow("external entity")
             << QStringLiteral("<!DOCTYPE tt [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
@@ -183,10 +183,11 @@ private slots:
             << QStringLiteral("<tt><body>%1<p begin=\"2\">b</span></body></tt>").arg(line) << 1
             << true;
         QTest::newRow("not xml") << QStringLiteral("<tt <<<>>>") << 0 << true;
-        QTest::newRow("bad times") << QStringLiteral("<tt><body><p begin=\"x\">a</p><p begin=\"-1\">"
-                                                     "b</p><p begin=\"1\"><span begin=\"q\">c"
-                                                     "</span></p></body></tt>")
-                                   << 1 << false;
+        QTest::newRow("bad times")
+            << QStringLiteral("<tt><body><p begin=\"x\">a</p><p begin=\"-1\">"
+                              "b</p><p begin=\"1\"><span begin=\"q\">c"
+                              "</span></p></body></tt>")
+            << 1 << false;
         QTest::newRow("empty") << QString() << 0 << false;
     }
     void hostileDocuments()

@@ -216,7 +216,8 @@ void LyricsPanel::reload()
     timed_ = playing && !timeline.isEmpty() && !player_.lyrics().hasPlainLyricsOnly();
     if (timed_) {
         for (const LyricRow& row : timeline.rows())
-            lines_.push_back({row.line, row.time, row.line->role != LineRole::Sung, 0, 0, false, false});
+            lines_.push_back(
+                {row.line, row.time, row.line->role != LineRole::Sung, 0, 0, false, false});
         hint_.clear();
     } else if (playing) {
         // Plain lyrics: text the user scrolls.

@@ -2,6 +2,7 @@
 #include "LyricsSearchDialog.h"
 
 #include "base/PathText.h"
+#include "lyrics/LyricsReader.h"
 
 #include "playback/Player.h"
 #include "window/SaveLyricsBeside.h"
@@ -284,7 +285,7 @@ void LyricsSearchDialog::showSelected()
     if (!converter_ || converter_->script() != script)
         converter_ = std::make_unique<ScriptConverter>(script);
     if (record->lyrics.kind == OnlineLyrics::Kind::Timed) {
-        previewRows_ = converter_->convert(parseLyrics(record->lyrics.text));
+        previewRows_ = converter_->convert(readLyrics(record->lyrics.text));
         QStringList lines;
         for (const LyricRow& row : previewRows_)
             lines << row.words();

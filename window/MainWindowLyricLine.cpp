@@ -93,8 +93,8 @@ void MainWindow::animateLyric()
         laidLine_.font = lyricLabel->font();
         laidLine_.layout = LineLayout::of(*row->line, laidLine_.font, kShownChars);
     }
-    const LineProgress progress = LineProgress::of(laidLine_.layout, *row->line, moment,
-                                                   lyricLabel->contentsRect().width());
+    const LineProgress progress =
+        LineProgress::of(laidLine_.layout, *row->line, moment, lyricLabel->contentsRect().width());
     lyricLabel->setProgress(progress.sung, progress.scroll);
 }
 
