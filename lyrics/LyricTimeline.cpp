@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LyricTimeline.h"
 
+#include "LrcWriter.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -64,36 +66,24 @@ std::optional<qint64> LyricTimeline::nextTimeAfter(qint64 ms) const
 QString LyricTimeline::text() const
 {
     QStringList lines;
-    for (const LyricRow& row : rows_)
-        lines << row.words();
+    for (const LyricRow& row : rows_) {
+        if (row.line->role != LineRole::Romanization)
+            lines << row.words();
+    }
     return lines.join(QLatin1Char('\n'));
 }
 
 QString LyricTimeline::timedText(qint64 shownSoonerMs) const
 {
-    // Written digit by digit: MPRIS asks for it at every change, and a
-    // formatted tag a line cost 57 ms for 100,000 lines.
-    const auto twoDigits = [](QString& text, qint64 value) {
-        text += QChar(char16_t(u'0' + value / 10 % 10));
-        text += QChar(char16_t(u'0' + value % 10));
-    };
     qsizetype size = 0;
     for (const LyricRow& row : rows_)
         size += row.words().size() + 12;
     QString text;
     text.reserve(size);
     for (const LyricRow& row : rows_) {
-        const qint64 ms = qMax<qint64>(0, row.time - shownSoonerMs);
-        text += u'[';
-        const qint64 minutes = ms / 60000;
-        if (minutes >= 100)
-            text += QString::number(minutes / 100);
-        twoDigits(text, minutes);
-        text += u':';
-        twoDigits(text, ms / 1000 % 60);
-        text += u'.';
-        twoDigits(text, ms / 10 % 100);
-        text += u']';
+        if (row.line->role == LineRole::Romanization)
+            continue;
+        appendLrcTime(text, row.time - shownSoonerMs, u'[', u']');
         text += row.words();
         text += u'\n';
     }

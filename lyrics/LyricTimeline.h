@@ -28,7 +28,8 @@ public:
     // The row written after row in time order (a translation under its
     // original has the same time); the first row for null; null after the last.
     const LyricRow* rowAfter(const LyricRow* row) const;
-    // Every timed line's words, a line each, in time order.
+    // Every timed line's words, a line each, in time order; romanizations
+    // are readings of them, not lyrics, and are left out.
     QString text() const;
     // The same as a lyrics file: a [mm:ss.xx] tag before each line's words,
     // the times shownSoonerMs earlier.

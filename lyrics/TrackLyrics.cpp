@@ -5,6 +5,7 @@
 
 #include "BesideTrackFile.h"
 #include "ChineseScript.h"
+#include "LrcWriter.h"
 #include "LyricsFiles.h"
 #include "LyricsReader.h"
 #include "OffsetLine.h"
@@ -810,6 +811,33 @@ bool TrackLyrics::saveBeside(bool replace, QString* error)
     sourcePath_ = path;
     fileStamp_ = fileStamp(path);
     watch(path);
+    return true;
+}
+
+bool TrackLyrics::canSaveAsLrc() const
+{
+    return source_ == Source::File && fileFormat_ == LyricsFormat::Ttml && !timeline_.isEmpty();
+}
+
+bool TrackLyrics::saveAsLrc(bool replace, QString* error)
+{
+    const QString path = besidePath();
+    if (!replace && pathExists(path)) {
+        *error = tr("\"%1\" already exists").arg(readablePath(path));
+        return false;
+    }
+    const BesideTrackWrite may = mayWriteBesideTrack(path, ownWrite(path));
+    if (may.verdict == BesideTrackWrite::Verdict::BeingWritten) {
+        *error = beingWritten(path);
+        return false;
+    }
+    QString reason = may.reason;
+    if (!may.allowed() ||
+        !writeFileAtomically(path, enhancedLrc(timeline_.rows(), shownSooner_).toUtf8(), &reason)) {
+        *error = tr("Cannot write \"%1\": %2").arg(readablePath(path), reason);
+        return false;
+    }
+    wrote(path);
     return true;
 }
 

@@ -146,6 +146,13 @@ public:
     // Writes them there (UTF-8, atomically); an existing file only when
     // replace. False with *error when not written.
     bool saveBeside(bool replace, QString* error);
+    // Lyrics read from timed text, which other players may not read: they
+    // can be written beside the track as enhanced LRC (word times kept).
+    bool canSaveAsLrc() const;
+    // Writes them to besidePath() (UTF-8, atomically), with the timing
+    // fixed; an existing file only when replace. The timed text still comes
+    // first at the next play. False with *error when not written.
+    bool saveAsLrc(bool replace, QString* error);
     // What the user is told when a file beside the track is not written
     // because another program is writing it.
     static QString beingWritten(const QString& path);

@@ -738,11 +738,21 @@ private slots:
         QFile lrc(dir.filePath(QStringLiteral("song.lrc")));
         QVERIFY(lrc.open(QIODevice::WriteOnly) && lrc.write("[00:00.10]from lrc\n") > 0);
         lrc.close();
-        QVERIFY(savedAWhileAgo(file.fileName()));
+        QVERIFY(savedAWhileAgo(file.fileName()) && savedAWhileAgo(lrc.fileName()));
         rig.player.scanFolder(dir.path());
         rig.player.play();
         QCOMPARE(rig.player.lyricAt(200), std::optional<QString>(QStringLiteral("timed text")));
         QCOMPARE(rig.player.lyricMomentAt(350).row->line->starts.size(), size_t(2));
+        // Saved as LRC for other players, word times kept; a file there is
+        // replaced only when the user says so.
+        QVERIFY(rig.player.lyrics().canSaveAsLrc());
+        QString error;
+        QVERIFY(!rig.player.lyrics().saveAsLrc(false, &error));
+        QVERIFY(error.contains(QStringLiteral("song.lrc")));
+        QVERIFY2(rig.player.lyrics().saveAsLrc(true, &error), qPrintable(error));
+        QVERIFY(lrc.open(QIODevice::ReadOnly));
+        QCOMPARE(lrc.readAll(), "[00:00.10]<00:00.10>timed <00:00.30>text\n[00:00.60]second\n");
+        lrc.close();
         rig.player.lyrics().showSooner(100);
         QCOMPARE(rig.player.lyricAt(550), std::optional<QString>(QStringLiteral("second")));
         rig.player.stop();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestData.h"
 
+#include "lyrics/LrcWriter.h"
 #include "lyrics/LyricTimeline.h"
 #include "lyrics/LyricsReader.h"
 #include "lyrics/TtmlReader.h"
@@ -139,6 +140,26 @@ private slots:
         QCOMPARE(rows[2].line->starts, (std::vector<WordStart>{{0, 0}, {800, 5}, {1200, 8}}));
         QCOMPARE(rows[3].words(), QStringLiteral("物語"));
         QCOMPARE(rows[3].time, qint64(8000));
+    }
+
+    // Saved as LRC: the same lines and word times read back, translations
+    // as bilingual files write them; what LRC has no place for left out.
+    void savedAsEnhancedLrc()
+    {
+        const std::vector<LyricRow> rows = readLyrics(fixture("ttml/background.ttml"));
+        const QString lrc = enhancedLrc(rows, 100);
+        QCOMPARE(lrc.section(u'\n', 0, 0),
+                 QStringLiteral("[00:02.00]<00:02.00>君<00:02.80>の <00:03.20>知らない"));
+        QCOMPARE(lrc.section(u'\n', 1, 1), QStringLiteral("[00:02.00]你所不知道的"));
+        QVERIFY(!lrc.contains(QStringLiteral("kimi")) && !lrc.contains(QStringLiteral("ahah")));
+        const LyricTimeline back(readLyrics(lrc));
+        QCOMPARE(back.rows().size(), size_t(3));
+        QCOMPARE(back.rows()[0].words(), rows[0].words());
+        QCOMPARE(back.rows()[0].line->starts, rows[0].line->starts);
+        QCOMPARE(back.rows()[1].line->role, LineRole::Translation);
+        QCOMPARE(back.rows()[2].time, rows[3].time - 100);
+        const LyricTimeline duet(readLyrics(fixture("ttml/duet.ttml")));
+        QCOMPARE(duet.timedText().count(u'\n'), 5); // the timeline's own LRC keeps translations
     }
 
     void lineTimedWordsHaveNoTimes()

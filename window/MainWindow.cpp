@@ -68,6 +68,7 @@ MainWindow::MainWindow(Platform platform, QWidget* parent)
     onlineLyricsAction = makeAction(tr("Find lyrics online"), {});
     onlineLyricsAction->setCheckable(true);
     saveLyricsAction = makeAction(tr("Save lyrics beside the track"), {});
+    saveAsLrcAction = makeAction(tr("Save as LRC"), {});
     desktopLyricsAction = makeAction(tr("Desktop lyrics"), QKeySequence(Qt::Key_D));
     desktopLyricsAction->setCheckable(true);
     lockDesktopLyricsAction = makeAction(tr("Lock desktop lyrics"), {});
@@ -165,6 +166,7 @@ void MainWindow::connectHandlers()
     bind(trackListAction, &QAction::triggered, &MainWindow::toggleTrackList);
     bind(lyricsPanelAction, &QAction::triggered, &MainWindow::toggleLyricsPanel);
     bind(saveLyricsAction, &QAction::triggered, &MainWindow::saveLyricsBeside);
+    bind(saveAsLrcAction, &QAction::triggered, &MainWindow::saveLyricsAsLrc);
     bind(desktopLyricsAction, &QAction::triggered, &MainWindow::toggleDesktopLyrics);
     bind(lockDesktopLyricsAction, &QAction::triggered, &MainWindow::toggleDesktopLyricsLock);
     for (QAction* action : {replayGainOffAction, trackGainAction, albumGainAction})

@@ -113,6 +113,7 @@ public:
     // L and the menu: the search for the playing track's lyrics.
     QAction* searchLyricsAction;
     QAction* saveLyricsAction;
+    QAction* saveAsLrcAction;
     // T and the menu: the timing editor; the menu: a lyrics file published.
     QAction* timeLyricsAction;
     QAction* publishLyricsAction;
@@ -221,6 +222,7 @@ public:
     void toggleOnlineLyrics();
     // Writes the lyrics shown beside the track; asks before replacing a file.
     void saveLyricsBeside();
+    void saveLyricsAsLrc();
     // The window's menu, as a right click shows it.
     QMenu* makeContextMenu();
     // The queue's part of the menu: shuffle, repeat, playlists.

@@ -47,6 +47,13 @@ void MainWindow::saveLyricsBeside()
         reportError(error);
 }
 
+void MainWindow::saveLyricsAsLrc()
+{
+    QString error;
+    if (::saveLyricsAsLrc(this, player_->lyrics(), &error) == SavedBeside::Failed)
+        reportError(error);
+}
+
 void MainWindow::makeDesktopLyrics()
 {
     if (desktopLyrics_)
@@ -287,6 +294,7 @@ QMenu* MainWindow::makeContextMenu()
     menu->setAttribute(Qt::WA_DeleteOnClose);
     onlineLyricsAction->setChecked(player_->lyrics().isOnline());
     saveLyricsAction->setEnabled(player_->lyrics().canSaveBeside());
+    saveAsLrcAction->setEnabled(player_->lyrics().canSaveAsLrc());
     const DesktopLyricsSettings desktop = currentDesktopLyrics();
     desktopLyricsAction->setChecked(desktop.shown);
     lockDesktopLyricsAction->setChecked(desktop.locked);
@@ -301,9 +309,10 @@ QMenu* MainWindow::makeContextMenu()
     lyricsPanelAction->setChecked(lyricsPanel_ && lyricsPanel_->isVisible());
     menu->addAction(lyricsPanelAction);
     menu->addSeparator();
-    for (QAction* action : {searchLyricsAction, onlineLyricsAction, saveLyricsAction,
-                            timeLyricsAction, publishLyricsAction, lyricsSoonerAction,
-                            lyricsLaterAction, desktopLyricsAction, lockDesktopLyricsAction}) {
+    for (QAction* action :
+         {searchLyricsAction, onlineLyricsAction, saveLyricsAction, saveAsLrcAction,
+          timeLyricsAction, publishLyricsAction, lyricsSoonerAction, lyricsLaterAction,
+          desktopLyricsAction, lockDesktopLyricsAction}) {
         action->setText(action->toolTip());
         menu->addAction(action);
     }

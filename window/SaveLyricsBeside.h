@@ -16,3 +16,7 @@ enum class SavedBeside {
 // Writes the lyrics as the track's own .lrc, asking the user over parent
 // before it replaces a file there: the menu's command and the search's.
 SavedBeside saveLyricsBeside(QWidget* parent, TrackLyrics& lyrics, QString* error);
+
+// Writes timed-text lyrics as enhanced LRC beside the track, asking the same
+// way before it replaces a file there.
+SavedBeside saveLyricsAsLrc(QWidget* parent, TrackLyrics& lyrics, QString* error);
