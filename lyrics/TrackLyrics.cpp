@@ -139,6 +139,8 @@ TrackLyrics::TrackLyrics(QObject* parent) : QObject(parent), server_(LyricsLooku
     connect(&reread_, &QTimer::timeout, this, &TrackLyrics::rereadFile);
     connect(&watcher_, &QFileSystemWatcher::fileChanged, &reread_, qOverload<>(&QTimer::start));
     connect(&timingWriter_, &TimingWriter::notice, this, &TrackLyrics::notice);
+    connect(&shown_, &ShownLyrics::changed, this, &TrackLyrics::changed);
+    connect(&shown_, &ShownLyrics::notice, this, &TrackLyrics::notice);
 }
 
 TrackLyrics::~TrackLyrics()
@@ -177,37 +179,36 @@ void TrackLyrics::setTimeline(LyricTimeline timeline, Source source, qint64 ownO
 
 void TrackLyrics::convertShown()
 {
-    // Only lyrics are converted, never a line of the player's own.
-    if (converter_)
-        shown_ = source_ == Source::Said ? timeline_
-                                         : LyricTimeline(converter_->convert(timeline_.rows()));
+    // Only lyrics are converted and read, never a line of the player's own.
+    shown_.setWritten(&timeline_, source_ == Source::Said);
 }
 
 void TrackLyrics::moveSooner(qint64 ms)
 {
     timeline_.moveSooner(ms);
-    if (converter_)
-        shown_.moveSooner(ms);
+    shown_.moveSooner(ms);
 }
 
 void TrackLyrics::setScript(ChineseScript script)
 {
     if (script == this->script())
         return;
-    if (script == ChineseScript::AsWritten) {
-        converter_.reset();
-        shown_ = {};
-    } else {
-        converter_ = std::make_unique<ScriptConverter>(script);
-        // Said once, at the choice, whether or not a line needs it yet.
-        if (!converter_->isAvailable() && !converterFailureTold_) {
-            converterFailureTold_ = true;
-            emit notice(tr("Lyrics cannot be converted: the converter (OpenCC) cannot be "
-                           "loaded: %1")
-                            .arg(converter_->reason()));
-        }
-        convertShown();
+    QString reason;
+    // Said once, at the choice, whether or not a line needs it yet.
+    if (!shown_.setScript(script, &reason) && !converterFailureTold_) {
+        converterFailureTold_ = true;
+        emit notice(tr("Lyrics cannot be converted: the converter (OpenCC) cannot be "
+                       "loaded: %1")
+                        .arg(reason));
     }
+    emit changed();
+}
+
+void TrackLyrics::setRomanized(bool on)
+{
+    if (on == shown_.isRomanized())
+        return;
+    shown_.setRomanized(on);
     emit changed();
 }
 

@@ -6,6 +6,7 @@
 #include "LyricsCache.h"
 #include "LyricsLookup.h"
 #include "LyricsReader.h"
+#include "ShownLyrics.h"
 #include "TimingWriter.h"
 #include "base/Track.h"
 #include "tags/FileTags.h"
@@ -58,14 +59,15 @@ public:
     // keep them as written).
     const LyricTimeline& timeline() const
     {
-        return draft_ ? *draft_ : converter_ ? shown_ : timeline_;
+        return draft_ ? *draft_ : shown_.transforms() ? shown_.timeline() : timeline_;
     }
     // Converts what shows from now on, the lyrics at hand included.
     void setScript(ChineseScript script);
-    ChineseScript script() const
-    {
-        return converter_ ? converter_->script() : ChineseScript::AsWritten;
-    }
+    ChineseScript script() const { return shown_.script(); }
+    // A romanized line under each line that needs one (made off the
+    // window's thread: changed() says when they are there).
+    void setRomanized(bool on);
+    bool isRomanized() const { return shown_.isRomanized(); }
     // The artist, title and album the track was looked up by.
     const LyricsQuery& track() const { return query_; }
     // How much sooner than their own times the lines show, in ms.
@@ -216,8 +218,7 @@ private:
     bool plainFile_ = false; // the lyrics file beside the track holds words without times
     // What plainTextAtHand found, read once for the lyrics at hand.
     mutable std::optional<QString> plainAtHand_;
-    std::unique_ptr<ScriptConverter> converter_; // none: shown as written
-    LyricTimeline shown_;                        // converted, when converter_ is set
+    ShownLyrics shown_; // converted and read, as the user chose
     Source source_ = Source::None;
     QString sourcePath_;                          // the lyrics file or the cached copy
     LyricsFormat fileFormat_ = LyricsFormat::Lrc; // the lyrics file's

@@ -350,6 +350,7 @@ private slots:
                                      QStringLiteral("搜尋歌詞…"),
                                      QStringLiteral("在線上尋找歌詞"),
                                      QStringLiteral("把歌詞存在歌曲旁"),
+                                     QStringLiteral("存成 LRC"),
                                      QStringLiteral("為歌詞對時…"),
                                      QStringLiteral("發布到 LRCLIB…"),
                                      QString(),

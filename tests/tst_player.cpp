@@ -781,6 +781,37 @@ private slots:
                  qPrintable(told[0]));
     }
 
+    // Romanized lines, when asked for, come under their lines (and under
+    // a translation) once they are made off the window's thread; the
+    // window's line and the lyrics other programs get stay the original.
+    void romanizedLinesComeUnderTheirs()
+    {
+        PlayerRig rig;
+        QTemporaryDir dir;
+        QVERIFY(fill(dir, {{"one_second.mp3", "song.mp3"}}));
+        const QByteArray written = "[00:00.10]사랑해요\n[00:00.10]I love you\n[00:00.50]Oh baby\n";
+        QFile lyrics(dir.filePath(QStringLiteral("song.lrc")));
+        QVERIFY(lyrics.open(QIODevice::WriteOnly) && lyrics.write(written) == written.size());
+        lyrics.close();
+        rig.player.scanFolder(dir.path());
+        rig.player.play();
+        QSignalSpy changed(&rig.player.lyrics(), &TrackLyrics::changed);
+        rig.player.lyrics().setRomanized(true);
+        QTRY_COMPARE(rig.player.lyrics().timeline().rows().size(), size_t(4));
+        const std::vector<LyricRow>& rows = rig.player.lyrics().timeline().rows();
+        QCOMPARE(rows[1].line->role, LineRole::Translation);
+        QCOMPARE(rows[2].words(), QStringLiteral("saranghaeyo"));
+        QCOMPARE(rows[2].line->role, LineRole::Romanization);
+        QCOMPARE(rows[2].time, qint64(100));
+        QCOMPARE(rows[3].words(), QStringLiteral("Oh baby")); // Latin: no reading
+        QCOMPARE(rig.player.lyricAt(200), std::optional<QString>(QStringLiteral("사랑해요")));
+        QVERIFY(!rig.player.lyrics().timedText().contains(QStringLiteral("saranghaeyo")));
+        QVERIFY(changed.size() >= 2); // asked, then made
+        rig.player.lyrics().setRomanized(false);
+        QCOMPARE(rig.player.lyrics().timeline().rows().size(), size_t(3));
+        QCOMPARE(rig.errors.size() + rig.notices.size(), 0);
+    }
+
     // In track gain, each track of an album without a gap keeps its own
     // gain, changed at the very sample where the next track starts.
     void eachTrackKeepsItsGainAcrossTheJoint()

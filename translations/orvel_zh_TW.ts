@@ -459,6 +459,10 @@
         <source>The token cannot be kept: no Secret Service answers (%1). Listens wait until it can be</source>
         <translation>無法保存權杖：沒有密鑰服務回應（%1）。聆聽紀錄暫存，直到能保存為止</translation>
     </message>
+    <message>
+        <source>Save as LRC</source>
+        <translation>存成 LRC</translation>
+    </message>
 </context>
 <context>
     <name>DesktopLyrics</name>
@@ -784,6 +788,10 @@ WavPack、M4A、AAC 與 Monkey&apos;s Audio：.mp3 .flac .ogg .oga .opus .wav
     <message>
         <source>Lyrics cannot be converted: the converter (OpenCC) cannot be loaded: %1</source>
         <translation>歌詞無法轉換：轉換器（OpenCC）無法載入：%1</translation>
+    </message>
+    <message>
+        <source>The lyrics file &quot;%1&quot; is read only in part. %2</source>
+        <translation>歌詞檔「%1」只讀到一部分。%2</translation>
     </message>
 </context>
 <context>
@@ -1396,6 +1404,10 @@ WavPack、M4A、AAC 與 Monkey&apos;s Audio：.mp3 .flac .ogg .oga .opus .wav
         <source>Cover behind the lyrics</source>
         <translation>封面襯在歌詞後面</translation>
     </message>
+    <message>
+        <source>Lines</source>
+        <translation>顯示的行</translation>
+    </message>
 </context>
 <context>
     <name>BesideTrackFile</name>
@@ -1796,6 +1808,70 @@ WavPack、M4A、AAC 與 Monkey&apos;s Audio：.mp3 .flac .ogg .oga .opus .wav
         <translation>
             <numerusform>%n 筆被伺服器拒絕，另外保存</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>TtmlReader</name>
+    <message>
+        <source>TTML with a document type declaration is not read</source>
+        <translation>含文件類型宣告的 TTML 不予讀取</translation>
+    </message>
+    <message>
+        <source>the document ends before its last line is closed</source>
+        <translation>文件在最後一行結束前就斷了</translation>
+    </message>
+    <message>
+        <source>TTML line %1: %2</source>
+        <translation>TTML 第 %1 行：%2</translation>
+    </message>
+    <message>
+        <source>the document is nested deeper than lyrics are</source>
+        <translation>文件的巢狀層次比任何歌詞都深</translation>
+    </message>
+    <message>
+        <source>the document holds more lines than any song</source>
+        <translation>文件的行數比任何歌曲都多</translation>
+    </message>
+</context>
+<context>
+    <name>PinyinTable</name>
+    <message>
+        <source>Pinyin needs its dictionary &quot;%1&quot; (%2): %3</source>
+        <translation>拼音需要字典「%1」（%2）：%3</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; holds no readings</source>
+        <translation>「%1」裡沒有讀音</translation>
+    </message>
+</context>
+<context>
+    <name>JapaneseReadings</name>
+    <message>
+        <source>Romaji for kanji need MeCab (%1): %2</source>
+        <translation>漢字的羅馬字需要 MeCab（%1）：%2</translation>
+    </message>
+    <message>
+        <source>Romaji for kanji need MeCab's dictionary (%1): %2</source>
+        <translation>漢字的羅馬字需要 MeCab 的字典（%1）：%2</translation>
+    </message>
+</context>
+<context>
+    <name>ShownLinesMenu</name>
+    <message>
+        <source>Original only</source>
+        <translation>只顯示原文</translation>
+    </message>
+    <message>
+        <source>With translation</source>
+        <translation>加上翻譯</translation>
+    </message>
+    <message>
+        <source>With romanization</source>
+        <translation>加上羅馬拼音</translation>
+    </message>
+    <message>
+        <source>All three</source>
+        <translation>三者都顯示</translation>
     </message>
 </context>
 </TS>

@@ -5,6 +5,7 @@
 #include "lyrics/TrackLyrics.h"
 #include "playback/Player.h"
 #include "window/Pictures.h"
+#include "window/ShownLinesMenu.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
@@ -197,11 +198,28 @@ void LyricsPanel::setFontSize(int points)
 
 QFont LyricsPanel::fontOf(const Line& line) const
 {
-    if (!line.translation)
-        return font_;
+    return line.translation ? smallFont() : font_;
+}
+
+QFont LyricsPanel::smallFont() const
+{
     QFont smaller = font_;
     smaller.setPointSizeF(font_.pointSizeF() * kTranslationScale);
     return smaller;
+}
+
+void LyricsPanel::setShownLines(ShownLines lines)
+{
+    if (lines == shownLines_)
+        return;
+    shownLines_ = lines;
+    reload();
+    emit shownLinesChanged(lines);
+}
+
+Qt::Alignment LyricsPanel::lineAlignment(int line) const
+{
+    return line >= 0 && line < lineCount() ? lines_[size_t(line)].align : Qt::AlignHCenter;
 }
 
 void LyricsPanel::reload()
@@ -214,10 +232,37 @@ void LyricsPanel::reload()
     const LyricTimeline& timeline = player_.lyrics().timeline();
     // Plain lyrics show as text to scroll, not the line saying they have no times.
     timed_ = playing && !timeline.isEmpty() && !player_.lyrics().hasPlainLyricsOnly();
+    rowLine_.clear();
     if (timed_) {
-        for (const LyricRow& row : timeline.rows())
-            lines_.push_back(
-                {row.line, row.time, row.line->role != LineRole::Sung, 0, 0, false, false});
+        // A duet: the first voice on the left, the second on the right,
+        // both together in the middle.
+        const bool duet = std::any_of(timeline.rows().begin(), timeline.rows().end(),
+                                      [](const LyricRow& row) {
+                                          return row.line->voice == LineVoice::Second;
+                                      });
+        int sung = -1;
+        rowLine_.reserve(timeline.rows().size());
+        for (const LyricRow& row : timeline.rows()) {
+            const LineRole role = row.line->role;
+            if (!showsRole(shownLines_, role)) {
+                rowLine_.push_back(qMax(0, sung));
+                continue;
+            }
+            Line line;
+            line.words = row.line;
+            line.time = row.time;
+            line.translation = role != LineRole::Sung;
+            line.owner = line.translation ? sung : -1;
+            if (duet) {
+                line.align = row.line->voice == LineVoice::First    ? Qt::AlignLeft
+                             : row.line->voice == LineVoice::Second ? Qt::AlignRight
+                                                                    : Qt::AlignHCenter;
+            }
+            if (!line.translation)
+                sung = int(lines_.size());
+            rowLine_.push_back(int(lines_.size()));
+            lines_.push_back(std::move(line));
+        }
         hint_.clear();
     } else if (playing) {
         // Plain lyrics: text the user scrolls.
@@ -225,7 +270,7 @@ void LyricsPanel::reload()
         for (const QString& text : plain.split(u'\n')) {
             auto line = std::make_shared<LyricLine>();
             line->words = text.trimmed();
-            lines_.push_back({std::move(line), -1, false, 0, 0, false, false});
+            lines_.push_back({std::move(line)});
         }
         while (!lines_.empty() && lines_.back().words->words.isEmpty())
             lines_.pop_back();
@@ -249,15 +294,14 @@ void LyricsPanel::layOut()
     smaller.setPointSizeF(font_.pointSizeF() * kTranslationScale);
     const qreal small = QFontMetricsF(smaller).lineSpacing();
     for (Line& line : lines_) {
-        line.height = (line.translation ? small : full) * 1.35;
+        line.wordsHeight = (line.translation ? small : full) * 1.35;
+        line.height = line.wordsHeight + (line.words->background ? small * 1.2 : 0);
         line.wraps = false;
         line.measured = false;
     }
     restack(0);
     measureShown();
-    litLayout_ = {};
-    if (lit_ >= 0 && lit_ < lineCount())
-        litLayout_ = LineLayout::of(*lines_[size_t(lit_)].words, font_, kShownChars);
+    layOutSungParts();
     update();
 }
 
@@ -292,8 +336,16 @@ void LyricsPanel::measure(int first, int last)
         const QString words = line.words->words.isEmpty() ? QStringLiteral(" ") : line.words->words;
         const QRectF bounds = metrics.boundingRect(QRectF(0, 0, width, 1e6),
                                                    Qt::TextWordWrap | Qt::AlignHCenter, words);
-        const qreal height =
+        line.wordsHeight =
             qMax(bounds.height(), metrics.lineSpacing()) + metrics.lineSpacing() * 0.35;
+        qreal height = line.wordsHeight;
+        if (line.words->background) {
+            const QFontMetricsF small(smallFont());
+            height += small.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap,
+                                         line.words->background->words)
+                          .height() +
+                      small.lineSpacing() * 0.2;
+        }
         line.wraps = bounds.height() > metrics.lineSpacing() * 1.5;
         if (std::abs(height - line.height) > 0.01) {
             line.height = height;
@@ -332,7 +384,9 @@ int LyricsPanel::lineAtPosition(LyricMoment* moment) const
     if (!timed_)
         return -1;
     *moment = player_.lyricMoment();
-    return moment->index >= 0 && moment->index < lineCount() ? moment->index : -1;
+    return moment->index >= 0 && moment->index < int(rowLine_.size())
+               ? rowLine_[size_t(moment->index)]
+               : -1;
 }
 
 void LyricsPanel::onPosition()
@@ -343,9 +397,7 @@ void LyricsPanel::onPosition()
     const int lit = lineAtPosition(&moment);
     if (lit != lit_) {
         lit_ = lit;
-        litLayout_ = lit >= 0 ? LineLayout::of(*lines_[size_t(lit)].words, font_, kShownChars)
-                              : LineLayout{};
-        sung_ = -1;
+        layOutSungParts();
         // Drawn by the scroll's first frame, or at once when none is needed.
         if (following_ && std::abs(targetOffset() - offset_) >= 0.5) {
             if (!frames_.isActive())
@@ -354,15 +406,55 @@ void LyricsPanel::onPosition()
             update(lyricsArea());
         }
     }
-    // Word times fill the lit line on the position's own tick.
-    if (lit_ >= 0 && !lines_[size_t(lit_)].words->starts.empty() && !lines_[size_t(lit_)].wraps) {
-        const qreal sung =
-            litLayout_.sungPixels(*lines_[size_t(lit_)].words, moment.into, moment.span);
-        if (std::abs(sung - sung_) >= 0.5) {
-            sung_ = sung;
-            update(lineRect(lit_));
+    // Word times fill the lit line, its background vocals and its
+    // romanization on the position's own tick.
+    for (SungPart& part : sungParts_) {
+        const Line& line = lines_[size_t(part.line)];
+        const LyricLine& words = part.background ? *line.words->background : *line.words;
+        if (words.starts.empty() || line.wraps)
+            continue;
+        const qreal sung = part.layout.sungPixels(words, moment.into, moment.span);
+        if (std::abs(sung - part.sung) >= 0.5) {
+            part.sung = sung;
+            update((part.background ? backgroundRect(part.line) : wordsRect(part.line))
+                       .toAlignedRect()
+                       .adjusted(-1, -1, 1, 1));
         }
     }
+}
+
+void LyricsPanel::layOutSungParts()
+{
+    sungParts_.clear();
+    if (lit_ < 0 || lit_ >= lineCount())
+        return;
+    const auto add = [this](int index, bool background) {
+        const Line& line = lines_[size_t(index)];
+        const LyricLine& words = background ? *line.words->background : *line.words;
+        if (words.starts.empty())
+            return;
+        const QFont font = background || line.translation ? smallFont() : font_;
+        sungParts_.push_back({index, background, LineLayout::of(words, font, kShownChars), -1});
+    };
+    add(lit_, false);
+    if (lines_[size_t(lit_)].words->background)
+        add(lit_, true);
+    for (int index = lit_ + 1; index < lineCount() && lines_[size_t(index)].owner == lit_; ++index)
+        add(index, false);
+}
+
+QRectF LyricsPanel::wordsRect(int index) const
+{
+    const Line& line = lines_[size_t(index)];
+    const qreal band = coverBand();
+    return QRectF(kMargin, band + line.top - offset_, width() - 2 * kMargin, line.wordsHeight);
+}
+
+QRectF LyricsPanel::backgroundRect(int index) const
+{
+    const Line& line = lines_[size_t(index)];
+    const QRectF words = wordsRect(index);
+    return QRectF(words.left(), words.bottom(), words.width(), line.height - line.wordsHeight);
 }
 
 qreal LyricsPanel::targetOffset()
@@ -491,25 +583,40 @@ void LyricsPanel::paintEvent(QPaintEvent* event)
         const QRectF place(area.left(), band + line.top - offset_, area.width(), line.height);
         if (!place.intersects(event->rect()))
             continue;
-        // The lit line and its translation at full strength; past lines
+        // The lit line and its readings at full strength; past lines
         // dimmed; those to come between.
         const int lit = lit_;
-        const bool isLit = lit >= 0 && (index == lit || (line.translation && index - 1 == lit));
+        const bool isLit = lit >= 0 && (index == lit || (line.translation && line.owner == lit));
         QColor pen = color_;
         if (timed_ && !isLit)
             pen.setAlphaF(lit >= 0 && index < lit ? 0.35 : 0.7);
-        QFont font = fontOf(line);
-        painter.setFont(font);
+        const int flags = int(line.align) | Qt::AlignTop | Qt::TextWordWrap;
+        const QRectF words = wordsRect(index);
+        painter.setFont(fontOf(line));
         painter.setPen(pen);
-        const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
-        painter.drawText(place, flags, line.words->words);
-        if (index == lit && sung_ > 0 && !line.wraps) {
-            // The sung part in its own colour, from the line's left edge.
-            const qreal left = place.center().x() - litLayout_.width / 2;
+        painter.drawText(words, flags, line.words->words);
+        if (line.words->background) {
+            // Background vocals, smaller, under their line.
+            QColor faint = pen;
+            faint.setAlphaF(pen.alphaF() * 0.8);
+            painter.setFont(smallFont());
+            painter.setPen(faint);
+            painter.drawText(backgroundRect(index), flags, line.words->background->words);
+        }
+        for (const SungPart& part : sungParts_) {
+            if (part.line != index || part.sung <= 0 || line.wraps)
+                continue;
+            // The sung part in its own colour, from the line's start.
+            const QRectF at = part.background ? backgroundRect(index) : words;
+            const qreal left = line.align == Qt::AlignLeft    ? at.left()
+                               : line.align == Qt::AlignRight ? at.right() - part.layout.width
+                                                              : at.center().x() - part.layout.width / 2;
             painter.save();
-            painter.setClipRect(QRectF(left, place.top(), sung_, place.height()));
+            painter.setClipRect(QRectF(left, at.top(), part.sung, at.height()));
             painter.setPen(sungColor_);
-            painter.drawText(place, flags, line.words->words);
+            painter.setFont(part.background || line.translation ? smallFont() : font_);
+            painter.drawText(at, flags,
+                             part.background ? line.words->background->words : line.words->words);
             painter.restore();
         }
     }
@@ -590,13 +697,17 @@ void LyricsPanel::mouseReleaseEvent(QMouseEvent* event)
 
 void LyricsPanel::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (!covers_)
-        return;
     QMenu menu(this);
-    QAction* behind = menu.addAction(tr("Cover behind the lyrics"));
-    behind->setCheckable(true);
-    behind->setChecked(coverBehind_);
-    if (menu.exec(event->globalPos()) == behind)
+    addShownLinesMenu(&menu, tr("Lines"), shownLines_,
+                      [this](ShownLines lines) { setShownLines(lines); });
+    QAction* behind = nullptr;
+    if (covers_) {
+        menu.addSeparator();
+        behind = menu.addAction(tr("Cover behind the lyrics"));
+        behind->setCheckable(true);
+        behind->setChecked(coverBehind_);
+    }
+    if (QAction* chosen = menu.exec(event->globalPos()); chosen && chosen == behind)
         setCoverBehind(behind->isChecked());
 }
 

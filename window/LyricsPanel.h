@@ -4,6 +4,7 @@
 #include "base/Track.h"
 #include "lyrics/LineLayout.h"
 #include "lyrics/LyricsClock.h"
+#include "lyrics/ShownLines.h"
 #include "lyrics/LyricsParser.h"
 
 #include <QColor>
@@ -46,6 +47,9 @@ public:
     void setFontSize(int points);
     int fontSize() const { return fontSize_; }
 
+    // The lines under each sung line: its translation, its romanization.
+    void setShownLines(ShownLines lines);
+    ShownLines shownLines() const { return shownLines_; }
     // The cover behind the lyrics, dimmed and blurred.
     void setCoverBehind(bool on);
     bool coverBehind() const { return coverBehind_; }
@@ -62,6 +66,8 @@ public:
     // one is drawn now (in the panel's coordinates).
     int lineCount() const { return int(lines_.size()); }
     QString lineText(int line) const;
+    // How a line is aligned: a duet's second voice on the right.
+    Qt::Alignment lineAlignment(int line) const;
     int litLine() const { return lit_; }
     QRect lineRect(int line) const;
     bool isScrolling() const { return frames_.isActive(); }
@@ -69,6 +75,7 @@ public:
 signals:
     void fontSizeChanged(int points);
     void coverBehindChanged(bool on);
+    void shownLinesChanged(ShownLines lines);
     // Moved or resized by the user: its place is kept.
     void placeChanged();
 
@@ -88,11 +95,22 @@ private:
     struct Line {
         std::shared_ptr<const LyricLine> words;
         qint64 time = -1; // -1: not timed
-        bool translation = false;
+        bool translation = false; // a reading of the sung line before it, smaller
+        int owner = -1;           // that sung line
+        Qt::Alignment align = Qt::AlignHCenter;
         qreal top = 0;
-        qreal height = 0; // one line of text until measured
+        qreal height = 0;     // one line of text until measured
+        qreal wordsHeight = 0; // of its own words, above its background vocals
         bool wraps = false;
         bool measured = false;
+    };
+    // A line of the lit one's lines that fills as it is sung: the lit line,
+    // its background vocals, its romanization.
+    struct SungPart {
+        int line = -1;
+        bool background = false;
+        LineLayout layout;
+        qreal sung = -1;
     };
     void reload();
     void layOut();
@@ -117,6 +135,11 @@ private:
     // The line at height y of the lines (the last one past their end).
     int lineAtHeight(qreal y) const;
     QFont fontOf(const Line& line) const;
+    QFont smallFont() const;
+    // Where a line's words are drawn, and its background vocals.
+    QRectF wordsRect(int line) const;
+    QRectF backgroundRect(int line) const;
+    void layOutSungParts();
     int lineAt(const QPoint& point);
 
     Player& player_;
@@ -127,6 +150,8 @@ private:
     QPixmap backdrop_; // blurred_ at the panel's size, dimmed
     bool coverBehind_ = false;
     std::vector<Line> lines_;
+    std::vector<int> rowLine_; // each timed row's line (a row not shown: its sung line's)
+    ShownLines shownLines_ = ShownLines::WithTranslation;
     QString title_;
     QString hint_;
     QFont font_;
@@ -135,7 +160,6 @@ private:
     int fontSize_ = 14;
     int lit_ = -1;
     qreal offset_ = 0; // how far the lines are scrolled up, in pixels
-    qreal sung_ = -1;  // pixels of the lit line sung
     bool timed_ = false;
     bool following_ = true;
     QTimer frames_;      // its own frames, only while it scrolls
@@ -143,6 +167,6 @@ private:
     QPoint pressedAt_;
     bool dragged_ = false;
     bool pressed_ = false;
-    LineLayout litLayout_;
+    std::vector<SungPart> sungParts_; // of the lit line
     QToolButton* followButton_ = nullptr;
 };
