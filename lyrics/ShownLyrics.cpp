@@ -81,7 +81,8 @@ void ShownLyrics::askReadings()
     const std::vector<LyricRow>& rows = written_->rows();
     for (size_t index = 0; index < rows.size(); ++index) {
         const std::shared_ptr<const LyricLine>& line = rows[index].line;
-        if (line->role != LineRole::Sung || readings_.contains(line.get()) || seen.contains(line.get()))
+        if (line->role != LineRole::Sung || readings_.contains(line.get()) ||
+            seen.contains(line.get()))
             continue;
         seen.insert(line.get());
         lines.push_back(line);

@@ -14,6 +14,14 @@ const QString kFontSize = QStringLiteral("FontSize");
 const QString kTextColor = QStringLiteral("TextColor");
 const QString kSungColor = QStringLiteral("SungColor");
 const QString kOutlineColor = QStringLiteral("OutlineColor");
+const QString kLayout = QStringLiteral("Layout");
+const QString kLines = QStringLiteral("Lines");
+
+const std::pair<DesktopLayout, const char*> kLayoutNames[] = {
+    {DesktopLayout::OneLine, "one"},
+    {DesktopLayout::TwoLines, "two"},
+    {DesktopLayout::Alternating, "alternating"},
+};
 // Wider than any screen is taken as a mistake, not a wish.
 constexpr int kMaxSide = 16384;
 
@@ -43,6 +51,13 @@ DesktopLyricsSettings DesktopLyricsSettings::read(const IniFile& file)
     kept.textColor = readColor(file, kTextColor, kept.textColor);
     kept.sungColor = readColor(file, kSungColor, kept.sungColor);
     kept.outlineColor = readColor(file, kOutlineColor, kept.outlineColor);
+    const QString layout = file.readString(kSection, kLayout, QString()).trimmed();
+    for (const auto& [value, name] : kLayoutNames) {
+        if (layout.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            kept.layout = value;
+    }
+    kept.lines = shownLinesNamed(file.readString(kSection, kLines, QString()).trimmed())
+                     .value_or(kept.lines);
     return kept;
 }
 
@@ -65,6 +80,11 @@ void DesktopLyricsSettings::write(IniFile& file) const
     file.writeString(kSection, kTextColor, textColor.name());
     file.writeString(kSection, kSungColor, sungColor.name());
     file.writeString(kSection, kOutlineColor, outlineColor.name());
+    for (const auto& [value, name] : kLayoutNames) {
+        if (value == layout)
+            file.writeString(kSection, kLayout, QLatin1String(name));
+    }
+    file.writeString(kSection, kLines, shownLinesName(lines));
 }
 
 QRect DesktopLyricsSettings::placeOn(const QList<ScreenArea>& screens, QSize windowSize) const

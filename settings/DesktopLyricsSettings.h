@@ -3,6 +3,7 @@
 
 #include "IniFile.h"
 #include "ScreenPlace.h"
+#include "lyrics/ShownLines.h"
 
 #include <QColor>
 #include <QList>
@@ -11,10 +12,19 @@
 #include <QSize>
 #include <QString>
 
+// How desktop lyrics lay out their lines: the line of the moment alone; it
+// and the next line, dimmed, under it; or two rows in turn, the line sung
+// on one while the next waits on the other (the karaoke layout).
+enum class DesktopLayout {
+    OneLine,
+    TwoLines,
+    Alternating,
+};
+
 // Desktop lyrics as the settings file keeps them ([DesktopLyrics]): shown or
-// not, locked or not, their place on a named screen, their width, font size
-// and colours. Values out of range read as the nearest in range; colours
-// that do not read keep their defaults.
+// not, locked or not, their place on a named screen, their width, font size,
+// colours, layout and the lines under each line. Values out of range read as the nearest in range;
+// colours that do not read keep their defaults.
 struct DesktopLyricsSettings {
     static constexpr int kMinFontSize = 12;
     static constexpr int kMaxFontSize = 96;
@@ -29,6 +39,8 @@ struct DesktopLyricsSettings {
     QColor textColor{255, 255, 255};
     QColor sungColor{255, 200, 40};
     QColor outlineColor{0, 0, 0};
+    DesktopLayout layout = DesktopLayout::TwoLines;
+    ShownLines lines = ShownLines::WithTranslation;
 
     static DesktopLyricsSettings read(const IniFile& file);
     // The file has them: the user has shown desktop lyrics at least once.

@@ -13,6 +13,7 @@ const QString kWidth = QStringLiteral("Width");
 const QString kHeight = QStringLiteral("Height");
 const QString kFontSize = QStringLiteral("FontSize");
 const QString kCoverBehind = QStringLiteral("CoverBehind");
+const QString kLines = QStringLiteral("Lines");
 // Larger than any screen is taken as a mistake, not a wish.
 constexpr int kMaxSide = 16384;
 } // namespace
@@ -58,6 +59,8 @@ LyricsPanelSettings LyricsPanelSettings::read(const IniFile& file)
     kept.fontSize =
         qBound(kMinFontSize, file.readInteger(kPanel, kFontSize, kept.fontSize), kMaxFontSize);
     kept.coverBehind = file.readBool(kPanel, kCoverBehind, false);
+    kept.lines =
+        shownLinesNamed(file.readString(kPanel, kLines, QString()).trimmed()).value_or(kept.lines);
     return kept;
 }
 
@@ -66,6 +69,7 @@ void LyricsPanelSettings::write(IniFile& file) const
     window.write(file, kPanel);
     file.writeInteger(kPanel, kFontSize, fontSize);
     file.writeBool(kPanel, kCoverBehind, coverBehind);
+    file.writeString(kPanel, kLines, shownLinesName(lines));
 }
 
 bool LyricsPanelSettings::areIn(const IniFile& file)

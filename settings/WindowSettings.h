@@ -3,6 +3,7 @@
 
 #include "IniFile.h"
 #include "ScreenPlace.h"
+#include "lyrics/ShownLines.h"
 
 // A window of ours as the settings file keeps it in a section of its own:
 // shown or not, its place on a named screen and its size. Values out of
@@ -31,6 +32,7 @@ struct LyricsPanelSettings {
     WindowSettings window;
     int fontSize = 14;        // points
     bool coverBehind = false; // the cover dimmed and blurred behind the lyrics
+    ShownLines lines = ShownLines::WithTranslation;
 
     static LyricsPanelSettings read(const IniFile& file);
     void write(IniFile& file) const;

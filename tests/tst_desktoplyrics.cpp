@@ -5,6 +5,7 @@
 // place is kept. Pointer input comes from xdotool, through the X server, as
 // a user's would; the compositor is xcompmgr, started and ended here.
 #include "WindowRig.h"
+#include "settings/IniFile.h"
 #include "window/DesktopLyrics.h"
 
 #include <QMouseEvent>
@@ -323,6 +324,86 @@ private slots:
 
     // The sung part is filled in the sung colour as the words are sung;
     // paused, the line stays as it was drawn.
+    // The three layouts and the lines under each line, chosen in the main
+    // window's menu and kept: the line alone with its readings, the next
+    // line dimmed under them, two rows in turn; a duet's second voice in a
+    // colour of its own; the romanized line filled as it is sung.
+    void layoutsReadingsAndVoices()
+    {
+        QTemporaryDir settings;
+        WindowRig rig(settings.path());
+        DesktopLyrics* desktop = showOver(rig);
+        QVERIFY(desktop);
+        MainWindow& mainWindow = *rig.mainWindow;
+        QFile lyrics(rig.track("01 Morning.lrc"));
+        QVERIFY(lyrics.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lyrics.write("[00:00.50]<00:00.50>사랑<00:00.90>해\n[00:00.50]I love you\n"
+                     "[00:01.50]보고 싶어\n[00:02.50]last\n");
+        lyrics.close();
+        const auto choose = [&](DesktopLayout layout, ShownLines lines) {
+            mainWindow.chooseDesktopLyrics([&](DesktopLyricsSettings& kept) {
+                kept.layout = layout;
+                kept.lines = lines;
+            });
+        };
+        choose(DesktopLayout::OneLine, ShownLines::All);
+        mainWindow.play();
+        rig.listen(800);
+        QTRY_COMPARE(desktop->rowTexts(),
+                     QStringList({QStringLiteral("사랑해"), QStringLiteral("I love you"),
+                                  QStringLiteral("saranghae")}));
+        const int oneHeight = desktop->height();
+        choose(DesktopLayout::TwoLines, ShownLines::WithRomanization);
+        QCOMPARE(desktop->rowTexts(),
+                 QStringList({QStringLiteral("사랑해"), QStringLiteral("saranghae"),
+                              QStringLiteral("보고 싶어")}));
+        QVERIFY(desktop->height() > oneHeight - 1);
+        // The romanized line fills with its line: 0.3 s into 사랑 (0.4 s).
+        QVERIFY(desktop->sungPixels() > 0);
+        const QImage drawn = part(screenshot(), *desktop);
+        QVERIFY(pixelsOf(drawn, desktop->settings().sungColor.rgb(), 24) > 20);
+
+        choose(DesktopLayout::Alternating, ShownLines::SungOnly);
+        QCOMPARE(desktop->rowTexts(),
+                 QStringList({QStringLiteral("사랑해"), QStringLiteral("보고 싶어")}));
+        QVERIFY(desktop->rowColor(1) != desktop->rowColor(0)); // the next one waits
+        rig.listen(1000); // the second line: sung on the second row
+        QCOMPARE(desktop->rowTexts(),
+                 QStringList({QStringLiteral("last"), QStringLiteral("보고 싶어")}));
+        QCOMPARE(desktop->rowColor(1), desktop->settings().textColor);
+        rig.listen(1000);
+        QCOMPARE(desktop->rowTexts(), QStringList({QStringLiteral("last"), QString()}));
+
+        // A duet: the second voice in its own colour.
+        mainWindow.stop();
+        QFile::remove(lyrics.fileName());
+        QFile ttml(rig.track("01 Morning.ttml"));
+        QVERIFY(ttml.open(QIODevice::WriteOnly));
+        ttml.write("<tt><head><metadata><agent xml:id=\"v1\"/><agent xml:id=\"v2\"/></metadata></h"
+                   "ead><body><p begin=\"0.5\" agent=\"v1\">one</p><p begin=\"1.5\" agent=\"v2\">t"
+                   "wo</p></body></tt>");
+        ttml.close();
+        choose(DesktopLayout::TwoLines, ShownLines::WithTranslation);
+        mainWindow.play();
+        rig.listen(800);
+        // The translation's row stays, empty: the window keeps its height.
+        QCOMPARE(desktop->rowTexts(),
+                 QStringList({QStringLiteral("one"), QString(), QStringLiteral("two")}));
+        const QColor first = desktop->rowColor(0);
+        rig.listen(1000);
+        QCOMPARE(desktop->currentText(), QStringLiteral("two"));
+        QVERIFY(desktop->rowColor(0) != first);
+        QVERIFY(pixelsOf(part(screenshot(), *desktop), desktop->rowColor(0).rgb(), 12) > 100);
+        mainWindow.close();
+        const IniFile kept(settings.path() + QStringLiteral("/Orvel.ini"));
+        QCOMPARE(
+            kept.readString(QStringLiteral("DesktopLyrics"), QStringLiteral("Layout"), QString()),
+            QStringLiteral("two"));
+        QCOMPARE(
+            kept.readString(QStringLiteral("DesktopLyrics"), QStringLiteral("Lines"), QString()),
+            QStringLiteral("translation"));
+    }
+
     void theSungPartIsDrawnAndStaysAtAPause()
     {
         WindowRig rig;

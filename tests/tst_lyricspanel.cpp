@@ -73,6 +73,40 @@ double contrast(QColor a, QColor b)
     return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
 }
 
+// Where a band of the panel's picture has text: the leftmost and rightmost
+// columns with a pixel brighter than the background.
+std::pair<int, int> inkSpan(const QImage& picture, const QRect& band)
+{
+    int left = picture.width();
+    int right = -1;
+    const QRect inside = band.intersected(picture.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (qGray(picture.pixel(x, y)) > 110) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+            }
+        }
+    }
+    return {left, right};
+}
+
+// How many pixels of a band are near a colour.
+int pixelsNear(const QImage& picture, const QRect& band, QColor colour)
+{
+    int count = 0;
+    const QRect inside = band.intersected(picture.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor seen = picture.pixelColor(x, y);
+            if (qAbs(seen.red() - colour.red()) < 40 && qAbs(seen.green() - colour.green()) < 40 &&
+                qAbs(seen.blue() - colour.blue()) < 40)
+                ++count;
+        }
+    }
+    return count;
+}
+
 bool near(QColor seen, QColor wanted)
 {
     return qAbs(seen.red() - wanted.red()) < 16 && qAbs(seen.green() - wanted.green()) < 16 &&
@@ -275,6 +309,71 @@ private slots:
         rig.listen(500);
         QCOMPARE(panel->litLine(), -1);
         QVERIFY(panel->isFollowing());
+    }
+
+    // A duet in timed text: the first voice on the left, the second on the
+    // right, background vocals smaller under their line and filled as sung;
+    // the lines chosen in the panel's menu (kept in the settings) bring the
+    // romanized line under its line once it is made.
+    void aDuetWithBackgroundVocalsAndReadings()
+    {
+        QTemporaryDir settings;
+        WindowRig rig(settings.path());
+        MainWindow& mainWindow = *rig.mainWindow;
+        QFile ttml(rig.track("01 Morning.ttml"));
+        QVERIFY(ttml.open(QIODevice::WriteOnly));
+        ttml.write(
+            "<tt xmlns=\"http://www.w3.org/ns/ttml\" xmlns:ttm=\"http://www.w3.org/ns/ttml#"
+            "metadata\"><head><metadata><ttm:agent type=\"person\" xml:id=\"v1\"/><ttm:agen"
+            "t type=\"person\" xml:id=\"v2\"/></metadata></head><body><p begin=\"0.5\" ttm:"
+            "agent=\"v1\"><span begin=\"0.5\">君</span><span begin=\"0.9\">の</span><span ttm"
+            ":role=\"x-bg\"><span begin=\"0.6\">(ah</span> <span begin=\"1.0\">ah)</span></"
+            "span><span ttm:role=\"x-translation\">of you</span></p><p begin=\"1.6\" ttm:ag"
+            "ent=\"v2\"><span begin=\"1.6\">知らない</span></p><p begin=\"2.4\" ttm:agent=\"v1\""
+            ">物語</p></body></tt>");
+        ttml.close();
+        mainWindow.scanFolder(rig.album);
+        LyricsPanel* panel = openedPanel(mainWindow);
+        QVERIFY(panel);
+        mainWindow.play();
+        rig.listen(800);
+        QCOMPARE(panel->lineCount(), 4); // the translation shows as before
+        QCOMPARE(panel->litLine(), 0);
+        QCOMPARE(panel->lineAlignment(0), Qt::AlignLeft);
+        QCOMPARE(panel->lineAlignment(2), Qt::AlignRight);
+        QTRY_VERIFY(!panel->isScrolling());
+        const QImage shown = panel->grab().toImage();
+        const int middle = panel->width() / 2;
+        const QRect first = panel->lineRect(0);
+        const QRect second = panel->lineRect(2);
+        QVERIFY2(inkSpan(shown, first).second < middle, "the first voice on the left");
+        QVERIFY2(inkSpan(shown, second).first > middle, "the second voice on the right");
+        // The background vocals under their line, and sung in part already.
+        const QRect lower(first.left(), first.center().y() + 2, first.width(),
+                          first.height() / 2 - 2);
+        QVERIFY(inkSpan(shown, lower).second >= 0);
+        QVERIFY(pixelsNear(shown, lower, QColor(255, 200, 40)) > 0);
+        QVERIFY(pixelsNear(shown, first, QColor(255, 200, 40)) >
+                pixelsNear(shown, lower, QColor(255, 200, 40)));
+
+        panel->setShownLines(ShownLines::WithRomanization);
+        QTRY_COMPARE(panel->lineText(1), QStringLiteral("kimi no"));
+        QCOMPARE(panel->lineCount(), 5);
+        QCOMPARE(panel->lineAlignment(1), Qt::AlignLeft); // with its line
+        QCOMPARE(panel->lineText(3), QStringLiteral("shiranai"));
+        panel->setShownLines(ShownLines::All);
+        QCOMPARE(panel->lineText(1), QStringLiteral("of you"));
+        QCOMPARE(panel->lineText(2), QStringLiteral("kimi no"));
+        panel->setShownLines(ShownLines::SungOnly);
+        QCOMPARE(panel->lineCount(), 3);
+        QCOMPARE(panel->litLine(), 0);
+        rig.listen(1000);
+        QCOMPARE(panel->litLine(), 1);
+        panel->setShownLines(ShownLines::WithRomanization);
+        mainWindow.close();
+        const IniFile kept(settings.path() + QStringLiteral("/Orvel.ini"));
+        QCOMPARE(kept.readString(QStringLiteral("LyricsPanel"), QStringLiteral("Lines"), QString()),
+                 QStringLiteral("romanization"));
     }
 
     // A word-timed file of 100,000 lines, the panel opened mid-song: the

@@ -359,6 +359,8 @@ private slots:
                                      QString(),
                                      QStringLiteral("桌面歌詞"),
                                      QStringLiteral("鎖定桌面歌詞"),
+                                     QStringLiteral("桌面歌詞版面"),
+                                     QStringLiteral("桌面歌詞顯示的行"),
                                      QStringLiteral("中文字"),
                                      QStringLiteral("ReplayGain 音量平衡"),
                                      QString(),

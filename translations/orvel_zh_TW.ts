@@ -463,6 +463,26 @@
         <source>Save as LRC</source>
         <translation>存成 LRC</translation>
     </message>
+    <message>
+        <source>Desktop lyrics layout</source>
+        <translation>桌面歌詞版面</translation>
+    </message>
+    <message>
+        <source>One line</source>
+        <translation>一行</translation>
+    </message>
+    <message>
+        <source>Two lines</source>
+        <translation>兩行</translation>
+    </message>
+    <message>
+        <source>Two lines in turn</source>
+        <translation>兩行輪流</translation>
+    </message>
+    <message>
+        <source>Desktop lyrics lines</source>
+        <translation>桌面歌詞顯示的行</translation>
+    </message>
 </context>
 <context>
     <name>DesktopLyrics</name>

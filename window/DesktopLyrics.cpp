@@ -16,6 +16,8 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace
 {
 // Of a longer line only the start is laid out and drawn: its pictures are
@@ -120,7 +122,7 @@ QRegion DesktopLyrics::shownRegion() const
     return mask().isEmpty() ? QRegion(rect()) : mask();
 }
 
-QFont DesktopLyrics::firstFont() const
+QFont DesktopLyrics::largeFont() const
 {
     QFont font = this->font();
     font.setPointSize(settings_.fontSize);
@@ -128,7 +130,7 @@ QFont DesktopLyrics::firstFont() const
     return font;
 }
 
-QFont DesktopLyrics::secondFont() const
+QFont DesktopLyrics::smallFont() const
 {
     QFont font = this->font();
     font.setPointSize(qMax(8, settings_.fontSize * 3 / 5));
@@ -142,23 +144,41 @@ qreal DesktopLyrics::outlineWidth(const QFont& font) const
     return qMax<qreal>(2, QFontInfo(font).pixelSize() / 9.0);
 }
 
+std::vector<bool> DesktopLyrics::slotSizes() const
+{
+    const int readings = (showsRole(settings_.lines, LineRole::Translation) ? 1 : 0) +
+                         (showsRole(settings_.lines, LineRole::Romanization) ? 1 : 0);
+    std::vector<bool> large{true};
+    large.insert(large.end(), size_t(readings), false);
+    switch (settings_.layout) {
+    case DesktopLayout::OneLine:
+        break;
+    case DesktopLayout::TwoLines:
+        large.push_back(false);
+        break;
+    case DesktopLayout::Alternating:
+        large.push_back(true);
+        large.insert(large.end(), size_t(readings), false);
+        break;
+    }
+    return large;
+}
+
 int DesktopLyrics::fittedHeight() const
 {
-    return 2 * margin_ + qCeil(firstHeight_) + qCeil(secondHeight_ * 1.15);
+    const qreal large = QFontMetricsF(largeFont()).height();
+    const qreal small = QFontMetricsF(smallFont()).height();
+    qreal height = 0;
+    for (const bool isLarge : slotSizes())
+        height += isLarge ? large : small * 1.15;
+    return 2 * margin_ + qCeil(height);
 }
 
-QPointF DesktopLyrics::firstOrigin() const
+QPointF DesktopLyrics::originOf(const TextRow& row) const
 {
     const qreal room = width() - 2 * margin_;
-    const qreal x = firstWidth_ <= room ? margin_ + (room - firstWidth_) / 2 : margin_ - scroll_;
-    return {x, qreal(margin_)};
-}
-
-QPointF DesktopLyrics::secondOrigin() const
-{
-    const qreal room = width() - 2 * margin_;
-    return {margin_ + qMax<qreal>(0, room - secondWidth_) / 2,
-            margin_ + firstHeight_ + secondHeight_ * 0.15};
+    const qreal x = row.width <= room ? margin_ + (room - row.width) / 2 : margin_ - row.scroll;
+    return {x, margin_ + row.top + (row.large ? 0 : row.height - row.height / 1.15)};
 }
 
 QRect DesktopLyrics::lockButtonRect() const
@@ -171,54 +191,180 @@ QRect DesktopLyrics::gripRect() const
     return {width() - kGripSide, height() - kGripSide, kGripSide, kGripSide};
 }
 
-QColor DesktopLyrics::firstColor() const
+QColor DesktopLyrics::colorOf(const TextRow& row) const
 {
-    return dimmed_ ? mixed(settings_.textColor, settings_.outlineColor, 0.45) : settings_.textColor;
+    // A duet's second voice in a colour of its own: the text colour towards sky blue.
+    const QColor own = row.voice == LineVoice::Second
+                           ? mixed(settings_.textColor, QColor(90, 190, 255), 0.65)
+                           : settings_.textColor;
+    switch (row.tone) {
+    case Tone::Lit:
+    case Tone::Reading:
+        return own; // a reading reads with its line
+    case Tone::Waiting:
+        return mixed(own, settings_.outlineColor, 0.25); // the next line waits its turn
+    case Tone::Dimmed:
+        break;
+    }
+    return mixed(own, settings_.outlineColor, 0.45);
 }
 
-QColor DesktopLyrics::secondColor() const
+QString DesktopLyrics::currentText() const
 {
-    // A translation reads with its line; the next line waits its turn, a little dimmer.
-    return translation_ ? settings_.textColor
-                        : mixed(settings_.textColor, settings_.outlineColor, 0.25);
+    return rows_.empty() ? QString() : rows_.front().text;
+}
+
+QString DesktopLyrics::secondText() const
+{
+    for (size_t index = 1; index < rows_.size(); ++index) {
+        if (!rows_[index].text.isEmpty())
+            return rows_[index].text;
+    }
+    return {};
+}
+
+QStringList DesktopLyrics::rowTexts() const
+{
+    QStringList texts;
+    for (const TextRow& row : rows_)
+        texts << row.text;
+    return texts;
+}
+
+QColor DesktopLyrics::rowColor(int row) const
+{
+    return row >= 0 && row < int(rows_.size()) ? colorOf(rows_[size_t(row)]) : QColor();
+}
+
+qreal DesktopLyrics::sungPixels() const
+{
+    for (const TextRow& row : rows_) {
+        if (row.current)
+            return row.sungPixels;
+    }
+    return -1;
+}
+
+qreal DesktopLyrics::scrollPixels() const
+{
+    for (const TextRow& row : rows_) {
+        if (row.current)
+            return row.scroll;
+    }
+    return 0;
+}
+
+int DesktopLyrics::sungOrdinal(const LyricTimeline& timeline, int rowIndex) const
+{
+    const std::vector<LyricRow>& rows = timeline.rows();
+    if (ordinalsOf_ != rows.data() || ordinalsCount_ != rows.size()) {
+        ordinalsOf_ = rows.data();
+        ordinalsCount_ = rows.size();
+        ordinals_.assign(rows.size(), 0);
+        int sung = -1;
+        for (size_t index = 0; index < rows.size(); ++index) {
+            if (rows[index].line->role == LineRole::Sung)
+                ++sung;
+            ordinals_[index] = qMax(0, sung);
+        }
+    }
+    return rowIndex >= 0 && rowIndex < int(ordinals_.size()) ? ordinals_[size_t(rowIndex)] : 0;
+}
+
+DesktopLyrics::TextRow DesktopLyrics::textRow(const QString& text, Tone tone, LineVoice voice,
+                                              bool large, bool current,
+                                              std::shared_ptr<const LyricLine> line)
+{
+    TextRow row;
+    row.text = text;
+    row.tone = tone;
+    row.voice = voice;
+    row.large = large;
+    row.current = current;
+    row.line = std::move(line);
+    return row;
+}
+
+std::vector<DesktopLyrics::TextRow> DesktopLyrics::wantedRows() const
+{
+    const std::vector<bool> sizes = slotSizes();
+    std::vector<TextRow> rows(sizes.size());
+    for (size_t index = 0; index < rows.size(); ++index)
+        rows[index].large = sizes[index];
+    if (player_->fileCount() == 0)
+        return rows; // an empty playlist: nothing to show
+    if (player_->state() == PlayState::Stopped) {
+        rows[0].text = player_->cursorTitle();
+        return rows;
+    }
+    const LyricTimeline& timeline = player_->lyrics().timeline();
+    const std::vector<LyricRow>& all = timeline.rows();
+    const LyricMoment moment = player_->lyricMoment();
+    // A sung line into the rows from slot on, its readings under it.
+    const auto put = [&](size_t slot, int index, Tone tone, bool current) {
+        const LyricRow& row = all[size_t(index)];
+        rows[slot] =
+            textRow(row.words().left(kShownChars), tone, row.line->voice, true, current, row.line);
+        size_t reading = slot + 1;
+        for (size_t after = size_t(index) + 1; after < all.size() && all[after].time == row.time &&
+                                               all[after].line->role != LineRole::Sung &&
+                                               reading < rows.size() && !rows[reading].large;
+             ++after) {
+            if (!showsRole(settings_.lines, all[after].line->role))
+                continue;
+            rows[reading] = textRow(all[after].words().left(kShownChars),
+                                    tone == Tone::Lit ? Tone::Reading : tone,
+                                    all[after].line->voice, false, false, all[after].line);
+            ++reading;
+        }
+    };
+    // The sung line after the one at index (-1: the first).
+    const auto nextSung = [&](int index) {
+        for (int after = index + 1; after < int(all.size()); ++after) {
+            if (all[size_t(after)].line->role == LineRole::Sung)
+                return after;
+        }
+        return -1;
+    };
+    const int readings = int(std::count(sizes.begin() + 1, sizes.end(), false)) -
+                         (settings_.layout == DesktopLayout::TwoLines ? 1 : 0);
+    const size_t secondRow =
+        size_t(1 + (settings_.layout == DesktopLayout::Alternating ? readings / 2 : readings));
+    const int next = nextSung(moment.row ? moment.index : -1);
+    if (!moment.row) {
+        rows[0].text = player_->currentTitle();
+        if (next >= 0 && secondRow < rows.size())
+            put(secondRow, next, Tone::Waiting, false);
+        return rows;
+    }
+    if (settings_.layout == DesktopLayout::Alternating) {
+        // The line sung on its own row, the next waiting on the other.
+        const bool onSecond = sungOrdinal(timeline, moment.index) % 2 == 1;
+        put(onSecond ? secondRow : 0, moment.index, Tone::Lit, true);
+        if (next >= 0)
+            put(onSecond ? 0 : secondRow, next, Tone::Waiting, false);
+        return rows;
+    }
+    put(0, moment.index, Tone::Lit, true);
+    if (settings_.layout == DesktopLayout::TwoLines && next >= 0) {
+        const LyricRow& row = all[size_t(next)];
+        rows.back() = textRow(row.words().left(kShownChars), Tone::Waiting, row.line->voice, false,
+                              false, nullptr);
+    }
+    return rows;
 }
 
 void DesktopLyrics::refresh()
 {
-    QString first;
-    QString second;
-    bool dimmed = false;
-    bool translation = false;
-    std::shared_ptr<const LyricLine> line;
-    if (player_->fileCount() == 0) {
-        // An empty playlist: nothing to show.
-    } else if (player_->state() == PlayState::Stopped) {
-        first = player_->cursorTitle();
-        dimmed = true;
-    } else {
-        const LyricTimeline& timeline = player_->lyrics().timeline();
-        const LyricRow* row = player_->lyricMoment().row;
-        if (row) {
-            first = row->words().left(kShownChars);
-            line = row->line;
-        } else {
-            first = player_->currentTitle();
-            dimmed = true;
-        }
-        if (const LyricRow* after = timeline.rowAfter(row)) {
-            second = after->words().left(kShownChars);
-            translation = row && after->line->role != LineRole::Sung;
-        }
-    }
-    if (first != first_ || second != second_ || dimmed != dimmed_ || translation != translation_ ||
-        line != line_) {
-        first_ = first;
-        second_ = second;
+    std::vector<TextRow> rows = wantedRows();
+    // Stopped, or before the first line: the title, dimmed.
+    const bool dimmed = !rows.empty() && !rows.front().text.isEmpty() && !rows.front().line;
+    bool same = rows.size() == rows_.size() && dimmed == dimmed_;
+    for (size_t index = 0; same && index < rows.size(); ++index)
+        same = rows[index] == rows_[index];
+    if (!same) {
+        rows_ = std::move(rows);
         dimmed_ = dimmed;
-        translation_ = translation;
-        line_ = line;
-        sung_ = -1;
-        scroll_ = 0;
         layOut();
         updateShape();
         update();
@@ -230,31 +376,39 @@ void DesktopLyrics::refresh()
 void DesktopLyrics::layOut()
 {
     // Measured and drawn here once a line: each frame only copies pixels.
-    const QFont first = firstFont();
-    const QFont second = secondFont();
-    const QFontMetricsF firstMetrics(first);
-    const QFontMetricsF secondMetrics(second);
-    margin_ = qCeil(outlineWidth(first)) + 4;
-    firstHeight_ = firstMetrics.height();
-    secondHeight_ = secondMetrics.height();
-    layout_ = line_ ? LineLayout::of(*line_, first, kShownChars) : LineLayout{};
-    // The line under it is cut to the window, not scrolled: it is read at a glance.
-    const QString secondShown =
-        secondMetrics.elidedText(second_, Qt::ElideRight, qMax(0, width() - 2 * margin_));
+    const QFont large = largeFont();
+    const QFont small = smallFont();
+    margin_ = qCeil(outlineWidth(large)) + 4;
     const qreal ratio = devicePixelRatioF();
-    const OutlinedText firstText = OutlinedText::of(first_, first, outlineWidth(first), ratio);
-    const OutlinedText secondText =
-        OutlinedText::of(secondShown, second, outlineWidth(second), ratio);
     const QColor& outline = settings_.outlineColor;
-    firstDrawn_ = firstText.picture(firstColor(), outline);
-    firstSung_ = layout_.wordX.empty() ? QImage() : firstText.picture(settings_.sungColor, outline);
-    secondDrawn_ = secondText.picture(secondColor(), outline);
-    firstOffset_ = firstText.offset();
-    secondOffset_ = secondText.offset();
-    firstRegion_ = firstText.covered();
-    secondRegion_ = secondText.covered();
-    firstWidth_ = layout_.width > 0 ? layout_.width : firstMetrics.horizontalAdvance(first_);
-    secondWidth_ = secondMetrics.horizontalAdvance(secondShown);
+    qreal top = 0;
+    for (size_t index = 0; index < rows_.size(); ++index) {
+        TextRow& row = rows_[index];
+        const QFont& font = row.large ? large : small;
+        const QFontMetricsF metrics(font);
+        row.top = top;
+        row.height = row.large ? metrics.height() : metrics.height() * 1.15;
+        top += row.height;
+        row.sungPixels = -1;
+        row.scroll = 0;
+        const bool fills = row.line && !row.line->starts.empty() &&
+                           (row.tone == Tone::Lit || row.tone == Tone::Reading);
+        // The line of the moment is measured for its scroll, word times or not.
+        row.layout = fills || (row.current && row.line)
+                         ? LineLayout::of(*row.line, font, kShownChars)
+                         : LineLayout{};
+        // Only the line of the moment scrolls; the others are cut to the
+        // window: they are read at a glance.
+        const QString shown = row.current ? row.text
+                                          : metrics.elidedText(row.text, Qt::ElideRight,
+                                                               qMax(0, width() - 2 * margin_));
+        const OutlinedText text = OutlinedText::of(shown, font, outlineWidth(font), ratio);
+        row.drawn = text.picture(colorOf(row), outline);
+        row.sung = fills ? text.picture(settings_.sungColor, outline) : QImage();
+        row.offset = text.offset();
+        row.region = text.covered();
+        row.width = row.layout.width > 0 ? row.layout.width : metrics.horizontalAdvance(shown);
+    }
     if (height() != fittedHeight() && !placing_) {
         placing_ = true;
         resize(width(), fittedHeight());
@@ -264,40 +418,47 @@ void DesktopLyrics::layOut()
 
 void DesktopLyrics::step()
 {
-    qreal sung = -1;
-    qreal scroll = 0;
-    if (line_ && player_->state() != PlayState::Stopped) {
-        const LyricMoment moment = player_->lyricMoment();
-        if (moment.row && moment.row->line == line_) {
-            const LineProgress progress =
-                LineProgress::of(layout_, *line_, moment, width() - 2 * margin_);
-            sung = progress.sung;
-            scroll = progress.scroll;
+    const bool running = player_->state() != PlayState::Stopped;
+    const LyricMoment moment = running ? player_->lyricMoment() : LyricMoment{};
+    const qreal room = width() - 2 * margin_;
+    bool scrolled = false;
+    QRegion moved;
+    for (TextRow& row : rows_) {
+        qreal sung = -1;
+        qreal scroll = 0;
+        if (row.line && (row.tone == Tone::Lit || row.tone == Tone::Reading) && moment.row) {
+            const LineProgress progress = LineProgress::of(row.layout, *row.line, moment, room);
+            sung = row.layout.wordX.empty() ? -1 : progress.sung;
+            scroll = row.current ? progress.scroll : 0;
         }
+        // Stepped on the player's position tick, the clock the window's line
+        // and the lyrics panel step on too: one wake-up for all three. Each
+        // step repaints only the columns the sung part moved over.
+        if (qRound(sung) == qRound(row.sungPixels) && qRound(scroll) == qRound(row.scroll))
+            continue;
+        const qreal before = row.sungPixels;
+        const QRectF band(0, margin_ + row.top, width(), row.height);
+        if (qRound(scroll) != qRound(row.scroll)) {
+            scrolled = true;
+            moved += band.toAlignedRect();
+        } else {
+            // Only the columns the sung colour moved over: every frame's
+            // pixels travel to the display, and a whole large line is a lot.
+            const qreal x = originOf(row).x();
+            const qreal from = x + qMax<qreal>(0, qMin(before, sung)) - 2;
+            const qreal to = x + qMax(before, sung) + 2;
+            moved += QRectF(from, band.top(), to - from, band.height()).toAlignedRect() &
+                     band.toAlignedRect();
+        }
+        row.sungPixels = sung;
+        row.scroll = scroll;
     }
-    // Stepped on the player's position tick, the clock the window's line and
-    // the lyrics panel step on too: one wake-up for all three. Each step
-    // repaints only the columns the sung part moved over.
-    if (qRound(sung) == qRound(sung_) && qRound(scroll) == qRound(scroll_))
+    if (moved.isEmpty())
         return;
-    const bool scrolled = qRound(scroll) != qRound(scroll_);
-    const qreal before = sung_;
-    sung_ = sung;
-    scroll_ = scroll;
-    const QRectF firstLine(0, 0, width(), secondOrigin().y());
-    // Drawn now, in this step: a later update would wake the program again.
-    if (scrolled) {
+    if (scrolled)
         updateShape();
-        repaint(firstLine.toAlignedRect());
-        return;
-    }
-    // Only the columns the sung colour moved over: every frame's pixels
-    // travel to the display, and a whole large line is a lot of them.
-    const qreal x = firstOrigin().x();
-    const qreal from = x + qMax<qreal>(0, qMin(before, sung)) - 2;
-    const qreal to = x + qMax(before, sung) + 2;
-    repaint(QRectF(from, 0, to - from, firstLine.height()).toAlignedRect() &
-            firstLine.toAlignedRect());
+    // Drawn now, in this step: a later update would wake the program again.
+    repaint(moved);
 }
 
 void DesktopLyrics::updateShape()
@@ -312,22 +473,24 @@ void DesktopLyrics::updateShape()
             window->setMask(settings_.locked ? QRegion(0, 0, 1, 1) : QRegion());
         return;
     }
-    if (isComposited() || !settings_.locked || first_.isEmpty()) {
+    if (isComposited() || !settings_.locked || currentText().isEmpty()) {
         clearMask();
         return;
     }
-    const QPointF first = firstOrigin();
-    const QPointF second = secondOrigin();
-    QRegion shape =
-        firstRegion_.translated(first.toPoint()) & QRegion(0, 0, width(), qCeil(second.y()));
-    shape += secondRegion_.translated(second.toPoint());
+    QRegion shape;
+    for (const TextRow& row : rows_) {
+        if (row.text.isEmpty())
+            continue;
+        const QRect band(0, qFloor(margin_ + row.top), width(), qCeil(row.height));
+        shape += row.region.translated(originOf(row).toPoint()) & band;
+    }
     shape &= rect();
     setMask(shape.isEmpty() ? QRegion(0, 0, 1, 1) : shape);
 }
 
 void DesktopLyrics::updateVisibility()
 {
-    const bool visible = settings_.shown && !first_.isEmpty();
+    const bool visible = settings_.shown && !currentText().isEmpty();
     if (visible == isVisible())
         return;
     if (visible) {
@@ -386,18 +549,22 @@ void DesktopLyrics::paintEvent(QPaintEvent*)
         // Only the outlined text is on screen; the rest of the window is cut away.
         painter.fillRect(rect(), settings_.outlineColor);
     }
-    const QRect firstLine(0, 0, width(), qCeil(secondOrigin().y()));
-    const QPoint firstAt = firstOrigin().toPoint() + firstOffset_;
-    painter.setClipRect(firstLine);
-    if (sung_ >= 0 && !firstSung_.isNull()) {
-        const int split = qRound(firstOrigin().x() + sung_);
-        painter.setClipRect(QRect(0, 0, split, firstLine.height()));
-        painter.drawImage(firstAt, firstSung_);
-        painter.setClipRect(QRect(split, 0, width() - split, firstLine.height()));
+    for (const TextRow& row : rows_) {
+        if (row.text.isEmpty())
+            continue;
+        const QRect band(0, qFloor(margin_ + row.top), width(), qCeil(row.height));
+        const QPointF origin = originOf(row);
+        const QPoint at = origin.toPoint() + row.offset;
+        painter.setClipRect(band);
+        if (row.sungPixels >= 0 && !row.sung.isNull()) {
+            const int split = qRound(origin.x() + row.sungPixels);
+            painter.setClipRect(QRect(0, band.top(), split, band.height()));
+            painter.drawImage(at, row.sung);
+            painter.setClipRect(QRect(split, band.top(), width() - split, band.height()));
+        }
+        painter.drawImage(at, row.drawn);
     }
-    painter.drawImage(firstAt, firstDrawn_);
     painter.setClipping(false);
-    painter.drawImage(secondOrigin().toPoint() + secondOffset_, secondDrawn_);
 }
 
 void DesktopLyrics::mousePressEvent(QMouseEvent* event)

@@ -2,10 +2,12 @@
 #pragma once
 
 #include "lyrics/LineLayout.h"
+#include "lyrics/LyricTimeline.h"
 #include "settings/DesktopLyricsSettings.h"
 
 #include <QImage>
 #include <QRegion>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -15,10 +17,12 @@ class CompositorWatch;
 class Player;
 
 // Desktop lyrics: the line of the playing position, large, over every
-// window, and under it the line after it, smaller (or its translation,
-// where the lyrics give two lines one time). Stopped or before the first
-// line, the track's title, dimmed; nothing while the playlist is empty. It
-// follows the player, not the main window.
+// window, its translation and romanization smaller under it as the user
+// chose, and in the two-line layout the next line, dimmed; in the
+// alternating layout two rows take the lines in turn, the next waiting on
+// the other row. A duet's second voice has a colour of its own. Stopped or
+// before the first line, the track's title, dimmed; nothing while the
+// playlist is empty. It follows the player, not the main window.
 // Locked, clicks, the wheel and the pointer pass through it to what lies
 // under it. Unlocked it shows a faint frame, moves with a drag, is made
 // wider or narrower by its lower right corner (its height follows the
@@ -42,14 +46,19 @@ public:
     void setLocked(bool on);
     bool isLocked() const { return settings_.locked; }
 
-    // What is drawn, for whoever reads it.
-    QString currentText() const { return first_; }
-    QString secondText() const { return second_; }
+    // What is drawn, for whoever reads it: the line of the moment, the row
+    // under it, every row from the top.
+    QString currentText() const;
+    QString secondText() const;
+    QStringList rowTexts() const;
+    // The colour a row's text is drawn in.
+    QColor rowColor(int row) const;
     bool isDimmed() const { return dimmed_; }
     bool isComposited() const;
-    qreal sungPixels() const { return sung_; }
-    // How far a line wider than the window has moved to the left.
-    qreal scrollPixels() const { return scroll_; }
+    // How far the line of the moment is sung, and how far a line wider
+    // than the window has moved to the left.
+    qreal sungPixels() const;
+    qreal scrollPixels() const;
     // The part of the window that shows the text: all of it when the window
     // is not cut.
     QRegion shownRegion() const;
@@ -75,54 +84,70 @@ protected:
 private:
     enum class Drag { None, Move, Resize };
 
+    // A row of text as drawn: large for a sung line, small for its
+    // readings and, in the two-line layout, the next line.
+    enum class Tone { Lit, Reading, Waiting, Dimmed };
+    struct TextRow {
+        QString text;
+        Tone tone = Tone::Dimmed;
+        LineVoice voice = LineVoice::First;
+        bool large = false;
+        bool current = false;                  // the line of the moment: it may scroll
+        std::shared_ptr<const LyricLine> line; // filled as sung, when it has word times
+        // Laid out once a line.
+        LineLayout layout;
+        QImage drawn;
+        QImage sung;
+        QPoint offset;
+        QRegion region;
+        qreal top = 0;
+        qreal height = 0;
+        qreal width = 0;
+        qreal sungPixels = -1;
+        qreal scroll = 0;
+        bool operator==(const TextRow& other) const
+        {
+            return text == other.text && tone == other.tone && voice == other.voice &&
+                   large == other.large && current == other.current && line == other.line;
+        }
+    };
+    // The rows' places: large and small, as the layout and the lines chosen
+    // have them, whatever each line holds.
+    std::vector<bool> slotSizes() const;
+    static TextRow textRow(const QString& text, Tone tone, LineVoice voice, bool large,
+                           bool current, std::shared_ptr<const LyricLine> line);
     // What to show, from the player.
     void refresh();
-    // The sung part and the scroll of the line, a frame at a time.
+    std::vector<TextRow> wantedRows() const;
+    // Each sung line's place among the sung lines, for the alternating rows.
+    int sungOrdinal(const LyricTimeline& timeline, int rowIndex) const;
+    // The sung part and the scroll of the lines, a frame at a time.
     void step();
     void layOut();
     void updateShape();
     void updateVisibility();
     void placeOnScreens();
     void rememberPlace();
-    QFont firstFont() const;
-    QFont secondFont() const;
+    QFont largeFont() const;
+    QFont smallFont() const;
     qreal outlineWidth(const QFont& font) const;
     int fittedHeight() const;
-    QPointF firstOrigin() const;
-    QPointF secondOrigin() const;
+    QPointF originOf(const TextRow& row) const;
     QRect lockButtonRect() const;
     QRect gripRect() const;
-    QColor firstColor() const;
-    QColor secondColor() const;
+    QColor colorOf(const TextRow& row) const;
 
     Player* player_;
     CompositorWatch* compositor_;
     DesktopLyricsSettings settings_;
 
-    QString first_;
-    QString second_;
+    std::vector<TextRow> rows_;
     bool dimmed_ = false;
-    bool translation_ = false;
-    std::shared_ptr<const LyricLine> line_; // the lyric line shown, if any
-    LineLayout layout_;                     // its words' places, for the sung part
-
-    QRegion firstRegion_; // the first line and its outline, in its own coordinates
-    QRegion secondRegion_;
-    // The lines drawn with their outlines (the first also in the sung
-    // colour, when it has word times), and where each lies from its origin.
-    QImage firstDrawn_;
-    QImage firstSung_;
-    QImage secondDrawn_;
-    QPoint firstOffset_;
-    QPoint secondOffset_;
-    // The lines' measures in the present font.
     int margin_ = 0;
-    qreal firstHeight_ = 0;
-    qreal secondHeight_ = 0;
-    qreal firstWidth_ = 0;
-    qreal secondWidth_ = 0;
-    qreal sung_ = -1;
-    qreal scroll_ = 0;
+    // The sung lines' places, counted once for the lyrics shown.
+    mutable std::vector<int> ordinals_;
+    mutable const LyricRow* ordinalsOf_ = nullptr;
+    mutable size_t ordinalsCount_ = 0;
 
     bool hovered_ = false;
     bool placing_ = false; // the window is being placed by the program, not the user

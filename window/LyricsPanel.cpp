@@ -236,10 +236,9 @@ void LyricsPanel::reload()
     if (timed_) {
         // A duet: the first voice on the left, the second on the right,
         // both together in the middle.
-        const bool duet = std::any_of(timeline.rows().begin(), timeline.rows().end(),
-                                      [](const LyricRow& row) {
-                                          return row.line->voice == LineVoice::Second;
-                                      });
+        const bool duet =
+            std::any_of(timeline.rows().begin(), timeline.rows().end(),
+                        [](const LyricRow& row) { return row.line->voice == LineVoice::Second; });
         int sung = -1;
         rowLine_.reserve(timeline.rows().size());
         for (const LyricRow& row : timeline.rows()) {
@@ -341,8 +340,9 @@ void LyricsPanel::measure(int first, int last)
         qreal height = line.wordsHeight;
         if (line.words->background) {
             const QFontMetricsF small(smallFont());
-            height += small.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap,
-                                         line.words->background->words)
+            height += small
+                          .boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap,
+                                        line.words->background->words)
                           .height() +
                       small.lineSpacing() * 0.2;
         }
@@ -608,9 +608,10 @@ void LyricsPanel::paintEvent(QPaintEvent* event)
                 continue;
             // The sung part in its own colour, from the line's start.
             const QRectF at = part.background ? backgroundRect(index) : words;
-            const qreal left = line.align == Qt::AlignLeft    ? at.left()
-                               : line.align == Qt::AlignRight ? at.right() - part.layout.width
-                                                              : at.center().x() - part.layout.width / 2;
+            const qreal left = line.align == Qt::AlignLeft ? at.left()
+                               : line.align == Qt::AlignRight
+                                   ? at.right() - part.layout.width
+                                   : at.center().x() - part.layout.width / 2;
             painter.save();
             painter.setClipRect(QRectF(left, at.top(), part.sung, at.height()));
             painter.setPen(sungColor_);

@@ -4,8 +4,8 @@
 #include "base/Track.h"
 #include "lyrics/LineLayout.h"
 #include "lyrics/LyricsClock.h"
-#include "lyrics/ShownLines.h"
 #include "lyrics/LyricsParser.h"
+#include "lyrics/ShownLines.h"
 
 #include <QColor>
 #include <QFont>
@@ -94,12 +94,12 @@ protected:
 private:
     struct Line {
         std::shared_ptr<const LyricLine> words;
-        qint64 time = -1; // -1: not timed
+        qint64 time = -1;         // -1: not timed
         bool translation = false; // a reading of the sung line before it, smaller
         int owner = -1;           // that sung line
         Qt::Alignment align = Qt::AlignHCenter;
         qreal top = 0;
-        qreal height = 0;     // one line of text until measured
+        qreal height = 0;      // one line of text until measured
         qreal wordsHeight = 0; // of its own words, above its background vocals
         bool wraps = false;
         bool measured = false;

@@ -231,6 +231,11 @@ public:
     void connectQueueActions();
     void toggleDesktopLyrics();
     void toggleDesktopLyricsLock();
+    // The menus that choose the desktop lyrics' layout and lines.
+    void addDesktopLinesMenus(QMenu* menu);
+    void chooseDesktopLyrics(const std::function<void(DesktopLyricsSettings&)>& change);
+    // Romanized lines are made while a view that shows them is open.
+    void updateRomanized();
     // Plays with the ReplayGain mode of the checked action, and keeps it.
     void chooseReplayGain();
     // Shows the lyrics in the script of the checked action, and keeps it.

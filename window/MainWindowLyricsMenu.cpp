@@ -79,6 +79,7 @@ void MainWindow::toggleDesktopLyrics()
     if (desktopLyrics_)
         desktopLyrics_->setShown(on);
     desktopLyricsSettings_.shown = on;
+    updateRomanized();
     saveSettings();
 }
 
@@ -150,6 +151,7 @@ void MainWindow::makeLyricsPanel()
     lyricsPanel_ = std::make_unique<LyricsPanel>(*player_, covers_.get());
     lyricsPanel_->setFontSize(lyricsPanelSettings_.fontSize);
     lyricsPanel_->setCoverBehind(lyricsPanelSettings_.coverBehind);
+    lyricsPanel_->setShownLines(lyricsPanelSettings_.lines);
     lyricsPanel_->setLyricFont(lyricLabel->font(), screenColor(lyricColor_));
     // Back where it was, or on a screen that is there when that one is gone.
     lyricsPanel_->setGeometry(lyricsPanelSettings_.placeOn(screenAreas()));
@@ -157,6 +159,10 @@ void MainWindow::makeLyricsPanel()
             [this] { guarded([this] { saveSettings(); }); });
     connect(lyricsPanel_.get(), &LyricsPanel::coverBehindChanged, this,
             [this] { guarded([this] { saveSettings(); }); });
+    connect(lyricsPanel_.get(), &LyricsPanel::shownLinesChanged, this, [this] {
+        updateRomanized();
+        guarded([this] { saveSettings(); });
+    });
 }
 
 LyricsPanelSettings MainWindow::currentLyricsPanel() const
@@ -168,6 +174,7 @@ LyricsPanelSettings MainWindow::currentLyricsPanel() const
     kept.window.size = lyricsPanel_->size();
     kept.fontSize = lyricsPanel_->fontSize();
     kept.coverBehind = lyricsPanel_->coverBehind();
+    kept.lines = lyricsPanel_->shownLines();
     kept.window.place.placeAt(lyricsPanel_->geometry(), screenAreas());
     return kept;
 }
@@ -184,6 +191,7 @@ void MainWindow::toggleLyricsPanel()
         lyricsPanel_->hide();
     }
     lyricsPanelSettings_.window.shown = show;
+    updateRomanized();
     saveSettings();
 }
 
@@ -316,6 +324,7 @@ QMenu* MainWindow::makeContextMenu()
         action->setText(action->toolTip());
         menu->addAction(action);
     }
+    addDesktopLinesMenus(menu);
     menu->insertSeparator(lyricsSoonerAction);
     menu->insertSeparator(desktopLyricsAction);
     showReplayGain();

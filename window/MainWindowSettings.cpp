@@ -150,8 +150,10 @@ void MainWindow::loadSettings()
     lyricsPanelAction->setChecked(lyricsPanelSettings_.window.shown);
     if (lyricsPanelSettings_.window.shown || lyricsPanel_) {
         makeLyricsPanel();
+        lyricsPanel_->setShownLines(lyricsPanelSettings_.lines);
         lyricsPanel_->setVisible(lyricsPanelSettings_.window.shown);
     }
+    updateRomanized();
     trackListSettings_ = TrackListSettings::read(*settingsFile);
     trackListInFile_ = TrackListSettings::areIn(*settingsFile);
     libraryFolders_ = LibrarySettings::read(*settingsFile).folders;
