@@ -7,6 +7,8 @@
 #include "desktop/CommandLine.h"
 #include "desktop/Mpris.h"
 #include "desktop/SingleInstance.h"
+#include "lyrics/LyricsCache.h"
+#include "lyrics/LyricsIntoFile.h"
 #include "playback/PulseClientConfig.h"
 #include "window/Application.h"
 #include "window/MainWindow.h"
@@ -90,6 +92,8 @@ int main(int argc, char** argv)
     case Launch::Alone:
         break;
     }
+    // The files a save of lyrics into them replaced are kept until now.
+    dropReplacedFiles(replacedFilesFolder(LyricsCache::defaultFolder()));
 
     MainWindow mainWindow(systemPlatform());
     MprisService mpris(

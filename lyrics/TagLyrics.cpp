@@ -3,9 +3,21 @@
 
 #include "LyricsReader.h"
 
+#include <algorithm>
+
 LyricsInTag lyricsInTag(const FileTags& tags)
 {
     LyricsInTag found;
+    // Lyrics with word times (as Orvel saves them beside a synchronized
+    // frame) say more than the frame's lines.
+    for (const QString& text : tags.lyricsTexts) {
+        std::vector<LyricRow> rows = readLyrics(text);
+        if (std::any_of(rows.begin(), rows.end(),
+                        [](const LyricRow& row) { return !row.line->starts.empty(); })) {
+            found.rows = std::move(rows);
+            return found;
+        }
+    }
     if (!tags.syncedLyrics.empty()) {
         for (const TimedText& synced : tags.syncedLyrics) {
             auto line = std::make_shared<LyricLine>();

@@ -239,6 +239,7 @@ void TrackLyrics::clear()
     sourcePath_.clear();
     fileStamp_.reset();
     trackPath_.clear();
+    trackStamp_.reset();
     besidePath_.clear();
     query_ = {};
     shownSooner_ = 0;
@@ -262,6 +263,7 @@ void TrackLyrics::load(const Track& track, const FileTags& tags, qint64 lengthMs
     clear();
     const QString trackPath = track.span.path;
     trackPath_ = trackPath;
+    trackStamp_ = fileStamp(trackPath);
     besidePath_ =
         (track.lyricsFiles.isEmpty() ? stripExtension(trackPath) : track.lyricsFiles.first()) +
         QStringLiteral(".lrc");
@@ -813,6 +815,27 @@ bool TrackLyrics::saveBeside(bool replace, QString* error)
     fileStamp_ = fileStamp(path);
     watch(path);
     return true;
+}
+
+bool TrackLyrics::canSaveIntoFile() const
+{
+    return source_ != Source::None && source_ != Source::Said && !timeline_.isEmpty() &&
+           !trackPath_.isEmpty();
+}
+
+LyricsIntoFile TrackLyrics::intoFile(const Track& track) const
+{
+    LyricsIntoFile save;
+    save.path = track.span.path;
+    save.asRead = track.span.path == trackPath_ ? trackStamp_ : std::nullopt;
+    save.manyTracks = track.isCueTrack();
+    save.text = enhancedLrc(timeline_.rows(), shownSooner_);
+    for (const LyricRow& row : timeline_.rows()) {
+        if (row.line->role != LineRole::Romanization)
+            save.lines.push_back({qMax<qint64>(0, row.time - shownSooner_), row.words()});
+    }
+    save.keepFolder = replacedFilesFolder(cache_.folder());
+    return save;
 }
 
 bool TrackLyrics::canSaveAsLrc() const

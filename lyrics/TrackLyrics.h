@@ -4,6 +4,7 @@
 #include "ChineseScript.h"
 #include "LyricTimeline.h"
 #include "LyricsCache.h"
+#include "LyricsIntoFile.h"
 #include "LyricsLookup.h"
 #include "LyricsReader.h"
 #include "ShownLyrics.h"
@@ -155,6 +156,11 @@ public:
     // fixed; an existing file only when replace. The timed text still comes
     // first at the next play. False with *error when not written.
     bool saveAsLrc(bool replace, QString* error);
+    // Lyrics at hand, which can be written into the track's own tag.
+    bool canSaveIntoFile() const;
+    // What a save into the track's file writes: the lyrics as written, with
+    // the timing fixed, checked against the file as it was when read.
+    LyricsIntoFile intoFile(const Track& track) const;
     // What the user is told when a file beside the track is not written
     // because another program is writing it.
     static QString beingWritten(const QString& path);
@@ -225,7 +231,8 @@ private:
     qint64 ownOffset_ = 0;                        // what the lyrics' own [offset:] said
     qint64 shownSooner_ = 0;                      // fixed by the user since
     bool writeFailureTold_ = false;
-    std::optional<FileStamp> fileStamp_; // the lyrics file as it was read
+    std::optional<FileStamp> fileStamp_;  // the lyrics file as it was read
+    std::optional<FileStamp> trackStamp_; // the track's file as its tag was read
     TimingWriter timingWriter_;
     // The file beside a track as Orvel last wrote it: no other program's
     // writing, though it is recent.

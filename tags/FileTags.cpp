@@ -162,10 +162,11 @@ void fromId3v2(const TagLib::ID3v2::Tag& tag, const QString& path, FileTags& tag
             if (auto* synced = dynamic_cast<TagLib::ID3v2::SynchronizedLyricsFrame*>(frame)) {
                 tags.syncedLyrics = synchronizedLines(*synced, path);
                 if (!tags.syncedLyrics.empty())
-                    return;
+                    break;
             }
         }
     }
+    // Read beside the timed lines too: the text may carry word times.
     if (frames.contains("USLT")) {
         for (TagLib::ID3v2::Frame* frame : frames["USLT"]) {
             if (auto* text = dynamic_cast<TagLib::ID3v2::UnsynchronizedLyricsFrame*>(frame))

@@ -3,7 +3,9 @@
 #include "WindowRig.h"
 #include "lyrics/ChineseScript.h"
 #include "lyrics/HttpGet.h"
+#include "lyrics/TagLyrics.h"
 #include "settings/LyricFont.h"
+#include "window/SaveIntoFileDialog.h"
 #include "window/StatusPictures.h"
 
 #include <QElapsedTimer>
@@ -351,6 +353,7 @@ private slots:
                                      QStringLiteral("在線上尋找歌詞"),
                                      QStringLiteral("把歌詞存在歌曲旁"),
                                      QStringLiteral("存成 LRC"),
+                                     QStringLiteral("把歌詞存進歌曲檔"),
                                      QStringLiteral("為歌詞對時…"),
                                      QStringLiteral("發布到 LRCLIB…"),
                                      QString(),
@@ -381,6 +384,58 @@ private slots:
         QVERIFY(settings.readAll().contains("[Lyrics]\r\nOnline=1\r\n"));
         delete menu;
         QVERIFY(rig.errors.isEmpty());
+    }
+
+    // "Save lyrics into the file" asks first with what it will write, then
+    // writes the lyrics in use into the track's tag; a cancel writes
+    // nothing, and a file that cannot take them is said before anything is
+    // asked.
+    void lyricsSavedIntoTheFile()
+    {
+        WindowRig rig;
+        MainWindow& mainWindow = *rig.mainWindow;
+        QFile lyrics(rig.track("01 Morning.lrc"));
+        QVERIFY(lyrics.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lyrics.write("[00:00.50]into <00:00.90>the tag\n");
+        lyrics.close();
+        mainWindow.scanFolder(rig.album);
+        mainWindow.play();
+        rig.listen(600);
+        const QString track = rig.track("01 Morning.mp3");
+        QFile file(track);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        QString shown;
+        const auto answer = [&](bool save) {
+            QTimer::singleShot(0, [&shown, save] {
+                auto* dialog = qobject_cast<SaveIntoFileDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                shown = dialog->shownText();
+                save ? dialog->accept() : dialog->reject();
+            });
+        };
+        answer(false);
+        mainWindow.saveIntoFileAction->trigger();
+        QCOMPARE(shown, QStringLiteral("[00:00.50]into <00:00.90>the tag\n"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        file.close();
+        answer(true);
+        mainWindow.saveIntoFileAction->trigger();
+        QCOMPARE(rig.errors, QStringList());
+        QVERIFY2(mainWindow.lyricLabel->text().contains(QStringLiteral("01 Morning.mp3")),
+                 qPrintable(mainWindow.lyricLabel->text()));
+        QCOMPARE(lyricsInTag(readFileTags(track)).rows.size(), size_t(1));
+        QCOMPARE(lyricsInTag(readFileTags(track)).rows[0].line->starts.size(), size_t(1));
+
+        // A file that changed since it was read is refused before anything is asked.
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("x");
+        file.close();
+        mainWindow.saveIntoFileAction->trigger();
+        QCOMPARE(rig.errors.size(), 1);
+        QVERIFY2(rig.errors[0].contains(QStringLiteral("改動")), qPrintable(rig.errors[0]));
     }
 
     void keysAndTheWheelDriveThePlayer()

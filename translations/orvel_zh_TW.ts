@@ -483,6 +483,18 @@
         <source>Desktop lyrics lines</source>
         <translation>桌面歌詞顯示的行</translation>
     </message>
+    <message>
+        <source>Save lyrics into the file</source>
+        <translation>把歌詞存進歌曲檔</translation>
+    </message>
+    <message>
+        <source>The lyrics were not saved into &quot;%1&quot;: %2</source>
+        <translation>歌詞沒有存進「%1」：%2</translation>
+    </message>
+    <message>
+        <source>Lyrics saved into &quot;%1&quot;; the file as it was is kept until Orvel starts again</source>
+        <translation>歌詞已存進「%1」；原本的檔案保留到 Orvel 下次啟動</translation>
+    </message>
 </context>
 <context>
     <name>DesktopLyrics</name>
@@ -1892,6 +1904,75 @@ WavPack、M4A、AAC 與 Monkey&apos;s Audio：.mp3 .flac .ogg .oga .opus .wav
     <message>
         <source>All three</source>
         <translation>三者都顯示</translation>
+    </message>
+</context>
+<context>
+    <name>SaveIntoFileDialog</name>
+    <message>
+        <source>Save lyrics into the file</source>
+        <translation>把歌詞存進歌曲檔</translation>
+    </message>
+    <message>
+        <source>Write these lyrics into the tag of &quot;%1&quot;? Its sound, its other tags and its pictures stay as they are; the file as it is now is kept until Orvel starts again.</source>
+        <translation>把這些歌詞寫進「%1」的標籤嗎？它的聲音、其他標籤和圖片都維持原樣；現在的檔案會保留到 Orvel 下次啟動。</translation>
+    </message>
+    <message>
+        <source>Save into the file</source>
+        <translation>存進檔案</translation>
+    </message>
+</context>
+<context>
+    <name>LyricsIntoFile</name>
+    <message>
+        <source>it is an album image that holds many tracks: its tag is the whole album's</source>
+        <translation>這是一個含有多首歌曲的專輯映像檔：它的標籤屬於整張專輯</translation>
+    </message>
+    <message>
+        <source>Orvel writes lyrics into MP3, FLAC, Ogg Vorbis, Opus, M4A, WavPack and Monkey's Audio files</source>
+        <translation>Orvel 只把歌詞寫進 MP3、FLAC、Ogg Vorbis、Opus、M4A、WavPack 和 Monkey's Audio 檔</translation>
+    </message>
+    <message>
+        <source>the file is gone</source>
+        <translation>檔案已經不在了</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>這不是一般檔案</translation>
+    </message>
+    <message>
+        <source>the file is read-only</source>
+        <translation>檔案是唯讀的</translation>
+    </message>
+    <message>
+        <source>its folder is read-only</source>
+        <translation>它的資料夾是唯讀的</translation>
+    </message>
+    <message>
+        <source>another program has changed the file since Orvel read it</source>
+        <translation>在 Orvel 讀過之後，另一個程式改動了這個檔案</translation>
+    </message>
+    <message>
+        <source>The lyrics were not saved into &quot;%1&quot;: %2</source>
+        <translation>歌詞沒有存進「%1」：%2</translation>
+    </message>
+    <message>
+        <source>the folder that keeps the file as it was cannot be made</source>
+        <translation>無法建立保留原本檔案的資料夾</translation>
+    </message>
+</context>
+<context>
+    <name>LyricsTagWriter</name>
+    <message>
+        <source>TagLib could not write the tag of &quot;%1&quot;</source>
+        <translation>TagLib 無法寫入「%1」的標籤</translation>
+    </message>
+    <message>
+        <source>Orvel writes lyrics into MP3, FLAC, Ogg Vorbis, Opus, M4A, WavPack and Monkey's Audio files, not into &quot;%1&quot;</source>
+        <translation>Orvel 只把歌詞寫進 MP3、FLAC、Ogg Vorbis、Opus、M4A、WavPack 和 Monkey's Audio 檔，不寫進「%1」</translation>
+    </message>
+    <message>
+        <source>TagLib cannot read &quot;%1&quot;</source>
+        <translation>TagLib 無法讀取「%1」</translation>
     </message>
 </context>
 </TS>

@@ -69,6 +69,7 @@ MainWindow::MainWindow(Platform platform, QWidget* parent)
     onlineLyricsAction->setCheckable(true);
     saveLyricsAction = makeAction(tr("Save lyrics beside the track"), {});
     saveAsLrcAction = makeAction(tr("Save as LRC"), {});
+    saveIntoFileAction = makeAction(tr("Save lyrics into the file"), {});
     desktopLyricsAction = makeAction(tr("Desktop lyrics"), QKeySequence(Qt::Key_D));
     desktopLyricsAction->setCheckable(true);
     lockDesktopLyricsAction = makeAction(tr("Lock desktop lyrics"), {});
@@ -167,6 +168,7 @@ void MainWindow::connectHandlers()
     bind(lyricsPanelAction, &QAction::triggered, &MainWindow::toggleLyricsPanel);
     bind(saveLyricsAction, &QAction::triggered, &MainWindow::saveLyricsBeside);
     bind(saveAsLrcAction, &QAction::triggered, &MainWindow::saveLyricsAsLrc);
+    bind(saveIntoFileAction, &QAction::triggered, &MainWindow::saveLyricsIntoFile);
     bind(desktopLyricsAction, &QAction::triggered, &MainWindow::toggleDesktopLyrics);
     bind(lockDesktopLyricsAction, &QAction::triggered, &MainWindow::toggleDesktopLyricsLock);
     for (QAction* action : {replayGainOffAction, trackGainAction, albumGainAction})

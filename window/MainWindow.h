@@ -114,6 +114,7 @@ public:
     QAction* searchLyricsAction;
     QAction* saveLyricsAction;
     QAction* saveAsLrcAction;
+    QAction* saveIntoFileAction;
     // T and the menu: the timing editor; the menu: a lyrics file published.
     QAction* timeLyricsAction;
     QAction* publishLyricsAction;
@@ -223,6 +224,7 @@ public:
     // Writes the lyrics shown beside the track; asks before replacing a file.
     void saveLyricsBeside();
     void saveLyricsAsLrc();
+    void saveLyricsIntoFile();
     // The window's menu, as a right click shows it.
     QMenu* makeContextMenu();
     // The queue's part of the menu: shuffle, repeat, playlists.

@@ -3,11 +3,13 @@
 // the track, desktop lyrics, the script of Chinese lyrics; the ReplayGain
 // choice; and the window's menu that holds them.
 #include "base/LocalPath.h"
+#include "base/PathText.h"
 #include "lyrics/LyricsFiles.h"
 #include "window/DesktopLyrics.h"
 #include "window/LyricsSearchDialog.h"
 #include "window/MainWindow.h"
 #include "window/PublishDialog.h"
+#include "window/SaveIntoFileDialog.h"
 #include "window/SaveLyricsBeside.h"
 #include "window/TimingEditor.h"
 #include "window/TrackListWindow.h"
@@ -52,6 +54,33 @@ void MainWindow::saveLyricsAsLrc()
     QString error;
     if (::saveLyricsAsLrc(this, player_->lyrics(), &error) == SavedBeside::Failed)
         reportError(error);
+}
+
+void MainWindow::saveLyricsIntoFile()
+{
+    TrackLyrics& lyrics = player_->lyrics();
+    if (!lyrics.canSaveIntoFile() || player_->state() == PlayState::Stopped)
+        return;
+    const Track track = player_->currentTrack();
+    const LyricsIntoFile save = lyrics.intoFile(track);
+    // Said before anything is asked: a file that cannot take them.
+    if (const QString refusal = save.refusal(); !refusal.isEmpty()) {
+        reportError(tr("The lyrics were not saved into \"%1\": %2")
+                        .arg(readablePath(track.span.path), refusal));
+        return;
+    }
+    SaveIntoFileDialog dialog(track.span.path, save.text, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QString error;
+    QString kept;
+    if (!save.save(&error, &kept)) {
+        reportError(error);
+        return;
+    }
+    showNotice(tr("Lyrics saved into \"%1\"; the file as it was is kept until Orvel starts "
+                  "again")
+                   .arg(fileNamePart(track.span.path)));
 }
 
 void MainWindow::makeDesktopLyrics()
@@ -303,6 +332,8 @@ QMenu* MainWindow::makeContextMenu()
     onlineLyricsAction->setChecked(player_->lyrics().isOnline());
     saveLyricsAction->setEnabled(player_->lyrics().canSaveBeside());
     saveAsLrcAction->setEnabled(player_->lyrics().canSaveAsLrc());
+    saveIntoFileAction->setEnabled(player_->lyrics().canSaveIntoFile() &&
+                                   player_->state() != PlayState::Stopped);
     const DesktopLyricsSettings desktop = currentDesktopLyrics();
     desktopLyricsAction->setChecked(desktop.shown);
     lockDesktopLyricsAction->setChecked(desktop.locked);
@@ -319,8 +350,8 @@ QMenu* MainWindow::makeContextMenu()
     menu->addSeparator();
     for (QAction* action :
          {searchLyricsAction, onlineLyricsAction, saveLyricsAction, saveAsLrcAction,
-          timeLyricsAction, publishLyricsAction, lyricsSoonerAction, lyricsLaterAction,
-          desktopLyricsAction, lockDesktopLyricsAction}) {
+          saveIntoFileAction, timeLyricsAction, publishLyricsAction, lyricsSoonerAction,
+          lyricsLaterAction, desktopLyricsAction, lockDesktopLyricsAction}) {
         action->setText(action->toolTip());
         menu->addAction(action);
     }
