@@ -76,6 +76,7 @@ bench:
 	./$(BUILD_DIR)/tools/bench/bench_lyricline
 	./$(BUILD_DIR)/tools/bench/bench_onlinelyrics
 	./$(BUILD_DIR)/tools/bench/bench_chinese
+	./$(BUILD_DIR)/tools/bench/bench_readings
 	./$(BUILD_DIR)/tools/bench/bench_publish
 	./$(BUILD_DIR)/tools/bench/bench_tracklist
 	./$(BUILD_DIR)/tools/bench/bench_lyricspanel

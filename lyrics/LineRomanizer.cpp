@@ -10,6 +10,8 @@
 
 #include <utility>
 
+#include <malloc.h>
+
 namespace
 {
 bool isHan(QChar c)
@@ -152,6 +154,7 @@ PinyinTable& LineRomanizer::pinyin()
         pinyin_ = std::make_unique<PinyinTable>(PinyinTable::defaultPath(), &error);
         if (!error.isEmpty())
             failures_ << error;
+        ::malloc_trim(0); // the dictionary's text, read and let go
     }
     return *pinyin_;
 }

@@ -79,10 +79,10 @@ cp "$build/orvel" "$work/bin/orvel"
 # Orvel playing FOLDER's one track: idle first (when asked), then playing,
 # its figures as "name value" lines.
 orvel_plays() { # folder, with_idle, desktop lyrics shown (0 or 1), lyrics panel shown (0 or 1),
-    # a library folder (none: no library)
+    # a library folder (none: no library), the desktop lyrics' layout (one, two, alternating)
     # The panel with the cover behind its lyrics, the costlier way to show it.
-    printf '[DesktopLyrics]\r\nShown=%s\r\n[LyricsPanel]\r\nShown=%s\r\nCoverBehind=1\r\n' \
-        "${3:-0}" "${4:-0}" >"$work/bin/Orvel.ini"
+    printf '[DesktopLyrics]\r\nShown=%s\r\nLayout=%s\r\n[LyricsPanel]\r\nShown=%s\r\nCoverBehind=1\r\n' \
+        "${3:-0}" "${6:-two}" "${4:-0}" >"$work/bin/Orvel.ini"
     [ -z "${5:-}" ] || printf '[Library]\r\nFolders=1\r\nFolder1=%s\r\n' "$5" >>"$work/bin/Orvel.ini"
     dbus-run-session -- bash -c "
         '$work/bin/orvel' '$1' >/dev/null 2>&1 &
@@ -118,6 +118,11 @@ for a in $(seq 1 25); do
 done
 orvel_plays "$work/album" 0 0 0 "$work/library" >"$work/library.txt"
 orvel_plays "$work/karaoke" 0 0 1 >"$work/panel-karaoke.txt"
+# Desktop lyrics' layouts, the line alone and two rows in turn, beside the
+# two lines the other runs show; then karaoke in every view at once.
+orvel_plays "$work/karaoke" 0 1 0 "" one >"$work/desktop-one.txt"
+orvel_plays "$work/karaoke" 0 1 0 "" alternating >"$work/desktop-alternating.txt"
+orvel_plays "$work/karaoke" 0 1 1 >"$work/every-view.txt"
 
 # mpg123 on the same file.
 {
@@ -188,3 +193,15 @@ printf '| %-22s | %12s | %12s | %s |\n' "lyrics panel: CPU %, wake-ups/s" "$pane
         'BEGIN {printf "%+.2f points, %+d wake-ups over the plain lines without it (target +0.3, +10)", a - b, c - d}')"
 printf '| %-22s | %12s | %12s | %s |\n' "karaoke, lyrics panel" "$panel_karaoke_cpu, $panel_karaoke_wake" "" \
     "window and panel together (target at most 1.0 %, 80 wake-ups/s)"
+for run in desktop-one desktop-alternating every-view; do
+    read -r _ r0 rs0 < <(grep '^play ' "$work/$run.txt")
+    read -r _ r1 rs1 _ < <(grep '^play_end ' "$work/$run.txt")
+    run_cpu=$(awk -v d=$((r1 - r0)) 'BEGIN {printf "%.2f", d / 1e9 / 15 * 100}')
+    run_wake=$(awk -v d=$((rs1 - rs0)) 'BEGIN {printf "%.0f", d / 15}')
+    case $run in
+        desktop-one) what="karaoke, desktop lyrics on one line (two lines: $desktop_karaoke_cpu, $desktop_karaoke_wake)" ;;
+        desktop-alternating) what="karaoke, desktop lyrics in two rows in turn (two lines: $desktop_karaoke_cpu, $desktop_karaoke_wake)" ;;
+        every-view) what="karaoke in the window, the panel and on the desktop at once (target at most 1.0 %)" ;;
+    esac
+    printf '| %-22s | %12s | %12s | %s |\n' "$run: CPU %, wake-ups/s" "$run_cpu, $run_wake" "" "$what"
+done
