@@ -13,6 +13,8 @@ build=(cmake g++ make pkg-config qt6-base-dev libqt6sql6-sqlite qt6-tools-dev qt
 # Arial's metric twin and a Traditional Chinese font, for the window's texts,
 # and Qt's own translations for its dialogs.
 fonts=(fonts-liberation fonts-wqy-microhei qt6-translations-l10n)
+# Pinyin's tone marks (ǐ, ǒ), which the Chinese font lists and draws blank.
+fonts+=(fonts-dejavu-core)
 # Qt's WebP reader, for covers kept as .webp.
 fonts+=(qt6-image-formats-plugins)
 # Romanized lyrics: kanji readings (MeCab's dictionary), Mandarin phrases.

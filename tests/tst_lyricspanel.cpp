@@ -3,8 +3,10 @@
 #include "covers/Covers.h"
 #include "settings/IniFile.h"
 #include "window/LyricsPanel.h"
+#include "window/ReadingFont.h"
 
 #include <QBuffer>
+#include <QPainter>
 #include <QScreen>
 #include <QToolButton>
 
@@ -374,6 +376,33 @@ private slots:
         const IniFile kept(settings.path() + QStringLiteral("/Orvel.ini"));
         QCOMPARE(kept.readString(QStringLiteral("LyricsPanel"), QStringLiteral("Lines"), QString()),
                  QStringLiteral("romanization"));
+    }
+
+    // A romanized line draws pinyin's tone marks, also where the lyric font
+    // is a CJK font that lists ǐ and ǒ but draws nothing for them (the
+    // Traditional Chinese font the tests install is one; Liberation Sans
+    // has no ǐ at all, and Qt draws it from another font).
+    void pinyinsToneMarksAreDrawn()
+    {
+        const auto ink = [](const QFont& font, const QString& text) {
+            QImage image(400, 80, QImage::Format_RGB32);
+            image.fill(Qt::black);
+            QPainter painter(&image);
+            painter.setFont(font);
+            painter.setPen(Qt::white);
+            painter.drawText(10, 60, text);
+            painter.end();
+            return brightest(image, image.rect()) > 0 ? inkSpan(image, image.rect()).second : -1;
+        };
+        QFont cjk(QStringLiteral("WenQuanYi Micro Hei"), 20);
+        cjk.setBold(true);
+        const QFont reading = readingFont(cjk);
+        // Drawn, the tone-marked vowels take their room: the line ends where
+        // the same letters without marks end.
+        QVERIFY(ink(reading, QStringLiteral("nǐ wǒ")) >= ink(reading, QStringLiteral("ni wo")) - 2);
+        QVERIFY(ink(reading, QStringLiteral("wǒ")) > ink(reading, QStringLiteral("w")) + 4);
+        QFont latin(QStringLiteral("Liberation Sans"), 20);
+        QCOMPARE(readingFont(latin).families().value(0, latin.family()), latin.family());
     }
 
     // A word-timed file of 100,000 lines, the panel opened mid-song: the

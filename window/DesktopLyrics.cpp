@@ -3,6 +3,7 @@
 
 #include "CompositorWatch.h"
 #include "OutlinedText.h"
+#include "ReadingFont.h"
 #include "TaskbarHint.h"
 #include "WindowPlacement.h"
 #include "playback/Player.h"
@@ -384,7 +385,10 @@ void DesktopLyrics::layOut()
     qreal top = 0;
     for (size_t index = 0; index < rows_.size(); ++index) {
         TextRow& row = rows_[index];
-        const QFont& font = row.large ? large : small;
+        const QFont font = row.line && row.line->role == LineRole::Romanization
+                               ? readingFont(row.large ? large : small)
+                               : row.large ? large
+                                           : small;
         const QFontMetricsF metrics(font);
         row.top = top;
         row.height = row.large ? metrics.height() : metrics.height() * 1.15;

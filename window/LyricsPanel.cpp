@@ -5,6 +5,7 @@
 #include "lyrics/TrackLyrics.h"
 #include "playback/Player.h"
 #include "window/Pictures.h"
+#include "window/ReadingFont.h"
 #include "window/ShownLinesMenu.h"
 
 #include <QContextMenuEvent>
@@ -198,7 +199,9 @@ void LyricsPanel::setFontSize(int points)
 
 QFont LyricsPanel::fontOf(const Line& line) const
 {
-    return line.translation ? smallFont() : font_;
+    if (!line.translation)
+        return font_;
+    return line.words->role == LineRole::Romanization ? readingFont(smallFont()) : smallFont();
 }
 
 QFont LyricsPanel::smallFont() const
@@ -433,7 +436,7 @@ void LyricsPanel::layOutSungParts()
         const LyricLine& words = background ? *line.words->background : *line.words;
         if (words.starts.empty())
             return;
-        const QFont font = background || line.translation ? smallFont() : font_;
+        const QFont font = background ? smallFont() : fontOf(line);
         sungParts_.push_back({index, background, LineLayout::of(words, font, kShownChars), -1});
     };
     add(lit_, false);
@@ -615,7 +618,7 @@ void LyricsPanel::paintEvent(QPaintEvent* event)
             painter.save();
             painter.setClipRect(QRectF(left, at.top(), part.sung, at.height()));
             painter.setPen(sungColor_);
-            painter.setFont(part.background || line.translation ? smallFont() : font_);
+            painter.setFont(part.background ? smallFont() : fontOf(line));
             painter.drawText(at, flags,
                              part.background ? line.words->background->words : line.words->words);
             painter.restore();
