@@ -26,7 +26,6 @@
 
 namespace
 {
-constexpr int kRereadAfterMs = 100;
 // Larger than any lyrics file (the reader's own limit).
 constexpr qint64 kLargestLyricsFile = 16 * 1024 * 1024;
 
@@ -134,10 +133,7 @@ TrackLyrics::TrackLyrics(QObject* parent) : QObject(parent), server_(LyricsLooku
 {
     connect(&lookup_, &LyricsLookup::found, this, &TrackLyrics::onFound);
     connect(&lookup_, &LyricsLookup::failed, this, &TrackLyrics::onFailed);
-    reread_.setSingleShot(true);
-    reread_.setInterval(kRereadAfterMs);
-    connect(&reread_, &QTimer::timeout, this, &TrackLyrics::rereadFile);
-    connect(&watcher_, &QFileSystemWatcher::fileChanged, &reread_, qOverload<>(&QTimer::start));
+    connect(&fileWatch_, &LyricsFileWatch::changed, this, &TrackLyrics::rereadFile);
     connect(&timingWriter_, &TimingWriter::notice, this, &TrackLyrics::notice);
     connect(&shown_, &ShownLyrics::changed, this, &TrackLyrics::changed);
     connect(&shown_, &ShownLyrics::notice, this, &TrackLyrics::notice);
@@ -229,9 +225,7 @@ void TrackLyrics::clear()
     lookup_.cancelAll();
     asked_ = 0;
     otherScriptAsked_ = false;
-    reread_.stop();
-    if (!watcher_.files().isEmpty())
-        watcher_.removePaths(watcher_.files());
+    fileWatch_.stop();
     setRows({}, Source::None, 0);
     draft_.reset();
     tagPlain_.clear();
@@ -289,7 +283,7 @@ void TrackLyrics::load(const Track& track, const FileTags& tags, qint64 lengthMs
     const quint64 serial = loadSerial_;
     fileStamp_ = fileStamp(file);
     sourcePath_ = file;
-    watch(file);
+    fileWatch_.watch(file);
     parseThen(
         this, readingCost(file), [file] { return parsedFile(file); },
         [this, serial, error, file, tagRows = std::move(tagRows)](ParsedLyrics parsed,
@@ -305,8 +299,7 @@ void TrackLyrics::load(const Track& track, const FileTags& tags, qint64 lengthMs
             if (parsed.timeline.isEmpty() && parsed.error.isEmpty() &&
                 parsed.plain.trimmed().isEmpty()) {
                 tell(noLyricsIn(file));
-                if (!watcher_.files().isEmpty())
-                    watcher_.removePaths(watcher_.files());
+                fileWatch_.stop();
                 sourcePath_.clear();
                 fileStamp_.reset();
                 loadKept(std::move(tagRows), later);
@@ -575,10 +568,10 @@ void TrackLyrics::keepTiming()
     } else if (source_ == Source::File) {
         const TimingWriter::Result kept =
             timingWriter_.keep(sourcePath_, fileStamp_.value_or(FileStamp{}), shownSooner_, cache_,
-                               query_, &reason, ownWrite(sourcePath_));
+                               query_, &reason, fileWatch_.ownWrite(sourcePath_));
         if (kept == TimingWriter::Result::Written) {
             fileStamp_ = fileStamp(sourcePath_);
-            wrote(sourcePath_);
+            fileWatch_.wrote(sourcePath_);
         }
         if (kept == TimingWriter::Result::Failed) {
             if (!writeFailureTold_)
@@ -659,7 +652,7 @@ TrackLyrics::TimedSave TrackLyrics::saveTimed(const TimedTarget& target, const Q
         *error = tr("\"%1\" already exists").arg(readablePath(path));
         return TimedSave::Failed;
     }
-    const BesideTrackWrite may = mayWriteBesideTrack(path, ownWrite(path));
+    const BesideTrackWrite may = mayWriteBesideTrack(path, fileWatch_.ownWrite(path));
     if (may.verdict == BesideTrackWrite::Verdict::BeingWritten) {
         *error = beingWritten(path);
         return TimedSave::Failed;
@@ -678,7 +671,7 @@ TrackLyrics::TimedSave TrackLyrics::saveTimed(const TimedTarget& target, const Q
     LyricTimeline timeline(readLyrics(text, &offset));
     QString reason = may.reason;
     if (may.allowed() && writeFileAtomically(path, text.toUtf8(), &reason)) {
-        wrote(path);
+        fileWatch_.wrote(path);
         cache_.dropRetimed(target.query);
         cache_.dropOffset(target.query);
         if (loaded) {
@@ -687,7 +680,7 @@ TrackLyrics::TimedSave TrackLyrics::saveTimed(const TimedTarget& target, const Q
             setTimeline(std::move(timeline), Source::File, offset);
             sourcePath_ = path;
             fileStamp_ = fileStamp(path);
-            watch(path);
+            fileWatch_.watch(path);
             emit changed();
         }
         return TimedSave::Beside;
@@ -699,8 +692,7 @@ TrackLyrics::TimedSave TrackLyrics::saveTimed(const TimedTarget& target, const Q
         return TimedSave::Failed;
     }
     if (loaded) {
-        if (!watcher_.files().isEmpty())
-            watcher_.removePaths(watcher_.files());
+        fileWatch_.stop();
         draft_.reset();
         shownSooner_ = 0;
         setTimeline(std::move(timeline), Source::Cache, offset);
@@ -710,16 +702,6 @@ TrackLyrics::TimedSave TrackLyrics::saveTimed(const TimedTarget& target, const Q
     }
     *error = reason;
     return TimedSave::InCache;
-}
-
-void TrackLyrics::wrote(const QString& path)
-{
-    ownWrite_ = {path, fileStamp(path)};
-}
-
-std::optional<FileStamp> TrackLyrics::ownWrite(const QString& path) const
-{
-    return ownWrite_.first == path ? ownWrite_.second : std::nullopt;
 }
 
 QString TrackLyrics::beingWritten(const QString& path)
@@ -745,7 +727,7 @@ bool TrackLyrics::restoreBackup(const TimedTarget& target, QString* error, KeptC
         *error = tr("No copy of \"%1\" is kept").arg(readablePath(path));
         return false;
     }
-    const BesideTrackWrite may = mayWriteBesideTrack(path, ownWrite(path));
+    const BesideTrackWrite may = mayWriteBesideTrack(path, fileWatch_.ownWrite(path));
     if (may.verdict == BesideTrackWrite::Verdict::BeingWritten) {
         *error = beingWritten(path);
         return false;
@@ -755,7 +737,7 @@ bool TrackLyrics::restoreBackup(const TimedTarget& target, QString* error, KeptC
         *error = tr("Cannot write \"%1\": %2").arg(readablePath(path), reason);
         return false;
     }
-    wrote(path);
+    fileWatch_.wrote(path);
     cache_.dropRetimed(target.query);
     if (which == KeptCopy::First)
         cache_.dropBackups(path); // the user's own file is back
@@ -768,7 +750,7 @@ bool TrackLyrics::restoreBackup(const TimedTarget& target, QString* error, KeptC
     shownSooner_ = 0;
     sourcePath_ = path;
     fileStamp_ = fileStamp(path);
-    watch(path);
+    fileWatch_.watch(path);
     emit changed();
     return true;
 }
@@ -793,7 +775,7 @@ bool TrackLyrics::saveBeside(bool replace, QString* error)
         }
         bytes = total == 0 ? *kept : withOffsetLine(*kept, total);
     }
-    const BesideTrackWrite may = mayWriteBesideTrack(path, ownWrite(path));
+    const BesideTrackWrite may = mayWriteBesideTrack(path, fileWatch_.ownWrite(path));
     if (may.verdict == BesideTrackWrite::Verdict::BeingWritten) {
         *error = beingWritten(path);
         return false;
@@ -805,7 +787,7 @@ bool TrackLyrics::saveBeside(bool replace, QString* error)
                      .arg(readablePath(path), reason);
         return false;
     }
-    wrote(path);
+    fileWatch_.wrote(path);
     // From now on the file beside the track is where the lyrics live.
     ownOffset_ = source_ == Source::Tag ? 0 : total;
     moveSooner(shownSooner_);
@@ -813,7 +795,7 @@ bool TrackLyrics::saveBeside(bool replace, QString* error)
     source_ = Source::File;
     sourcePath_ = path;
     fileStamp_ = fileStamp(path);
-    watch(path);
+    fileWatch_.watch(path);
     return true;
 }
 
@@ -850,7 +832,7 @@ bool TrackLyrics::saveAsLrc(bool replace, QString* error)
         *error = tr("\"%1\" already exists").arg(readablePath(path));
         return false;
     }
-    const BesideTrackWrite may = mayWriteBesideTrack(path, ownWrite(path));
+    const BesideTrackWrite may = mayWriteBesideTrack(path, fileWatch_.ownWrite(path));
     if (may.verdict == BesideTrackWrite::Verdict::BeingWritten) {
         *error = beingWritten(path);
         return false;
@@ -861,18 +843,8 @@ bool TrackLyrics::saveAsLrc(bool replace, QString* error)
         *error = tr("Cannot write \"%1\": %2").arg(readablePath(path), reason);
         return false;
     }
-    wrote(path);
+    fileWatch_.wrote(path);
     return true;
-}
-
-void TrackLyrics::watch(const QString& path)
-{
-    if (!watcher_.files().isEmpty())
-        watcher_.removePaths(watcher_.files());
-    // A file the user may not read cannot be watched either; asking only
-    // puts the system's refusal on standard error.
-    if (::access(pathBytes(path).constData(), R_OK) == 0)
-        watcher_.addPath(path);
 }
 
 void TrackLyrics::rereadFile()
@@ -880,8 +852,7 @@ void TrackLyrics::rereadFile()
     if (source_ != Source::File && !plainFile_)
         return;
     // An editor that saves by renaming leaves the watch on the old file.
-    if (!watcher_.files().contains(sourcePath_) && pathExists(sourcePath_))
-        watcher_.addPath(sourcePath_);
+    fileWatch_.keepOn(sourcePath_);
     if (!pathExists(sourcePath_))
         return; // gone for now: what is shown stays
     fileStamp_ = fileStamp(sourcePath_);

@@ -4,6 +4,7 @@
 #include "ChineseScript.h"
 #include "LyricTimeline.h"
 #include "LyricsCache.h"
+#include "LyricsFileWatch.h"
 #include "LyricsIntoFile.h"
 #include "LyricsLookup.h"
 #include "LyricsReader.h"
@@ -12,7 +13,6 @@
 #include "base/Track.h"
 #include "tags/FileTags.h"
 
-#include <QFileSystemWatcher>
 #include <QObject>
 #include <QTimer>
 
@@ -203,7 +203,6 @@ private:
     void sayPlain(const QString& plain);
     void onFound(quint64 query, const OnlineLyrics& lyrics);
     void onFailed(quint64 query, const QString& reason);
-    void watch(const QString& path);
     void rereadFile();
 
     LyricsLookup lookup_;
@@ -234,11 +233,5 @@ private:
     std::optional<FileStamp> fileStamp_;  // the lyrics file as it was read
     std::optional<FileStamp> trackStamp_; // the track's file as its tag was read
     TimingWriter timingWriter_;
-    // The file beside a track as Orvel last wrote it: no other program's
-    // writing, though it is recent.
-    std::pair<QString, std::optional<FileStamp>> ownWrite_;
-    void wrote(const QString& path);
-    std::optional<FileStamp> ownWrite(const QString& path) const;
-    QFileSystemWatcher watcher_;
-    QTimer reread_; // an editor saves in several steps
+    LyricsFileWatch fileWatch_;
 };
