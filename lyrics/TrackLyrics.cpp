@@ -275,8 +275,8 @@ void TrackLyrics::load(const Track& track, const FileTags& tags, qint64 lengthMs
         else
             emit notice(said);
     }
-    // The user's own timing, which the folder could not take, comes first.
-    if (!pathExists(file) || cache_.isRetimed(query_)) {
+    // The user's own timing, which the folder could not take, comes before it.
+    if (resolver_.first(atHand(file, !tagRows.empty())) != LyricsSourceKind::FileBeside) {
         loadKept(std::move(tagRows), false);
         return;
     }
@@ -322,24 +322,41 @@ void TrackLyrics::load(const Track& track, const FileTags& tags, qint64 lengthMs
         });
 }
 
+LyricsAtHand TrackLyrics::atHand(const QString& lyricsFile, bool tagHasLyrics) const
+{
+    return {&cache_, query_, lyricsFile, tagHasLyrics, online_ && !server_.isEmpty()};
+}
+
 void TrackLyrics::loadKept(std::vector<LyricRow> tagRows, bool later)
 {
-    // "No lyrics for this track", as the user chose.
-    if (cache_.choice(query_) == 0) {
+    const auto told = [this, later] {
         if (later)
             emit changed();
+    };
+    switch (resolver_.first(atHand(QString(), !tagRows.empty()), LyricsSourceKind::UsersChoice)
+                .value_or(LyricsSourceKind::Server)) {
+    case LyricsSourceKind::UsersChoice:
+        // "No lyrics for this track" shows none; a record without times says so.
+        if (cache_.choice(query_) != 0)
+            askOrSay();
+        told();
         return;
-    }
-    // The user chose a record without times: it holds over any copy kept.
-    if (const std::optional<qint64> chosen = cache_.choice(query_);
-        chosen && cache_.mark(query_, true)) {
+    case LyricsSourceKind::Tag:
+        setRows(std::move(tagRows), Source::Tag, 0);
+        told();
+        return;
+    case LyricsSourceKind::Kept:
+    case LyricsSourceKind::TimedByUser:
+        break;
+    case LyricsSourceKind::FileBeside:
+    case LyricsSourceKind::Server:
         askOrSay();
-        if (later)
-            emit changed();
+        told();
         return;
     }
-    // A copy kept before (found online, or the tag's lyrics with their
-    // timing fixed, or the user's choice) comes before the tag.
+    // The copy kept before (found online, the tag's lyrics with their
+    // timing fixed, the user's choice or timing), read off the window's
+    // thread when it is large.
     const quint64 serial = loadSerial_;
     parseThen(
         this, fileSize(cache_.lyricsPath(query_)),
@@ -362,9 +379,6 @@ void TrackLyrics::loadKept(std::vector<LyricRow> tagRows, bool later)
                 sourcePath_ = cache_.lyricsPath(query_);
             } else {
                 askOrSay();
-                if (later || parsedLater)
-                    emit changed();
-                return;
             }
             if (later || parsedLater)
                 emit changed();

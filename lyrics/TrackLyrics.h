@@ -8,6 +8,7 @@
 #include "LyricsIntoFile.h"
 #include "LyricsLookup.h"
 #include "LyricsReader.h"
+#include "LyricsSources.h"
 #include "ShownLyrics.h"
 #include "TimingWriter.h"
 #include "base/Track.h"
@@ -197,6 +198,7 @@ private:
     // choice, the copy kept in the cache, the tag's, or the lookup. later:
     // called once load() has returned, so that changed() is due.
     void loadKept(std::vector<LyricRow> tagRows, bool later);
+    LyricsAtHand atHand(const QString& lyricsFile, bool tagHasLyrics) const;
     static QString noLyricsIn(const QString& file);
     // Plain lyrics, words without times: the line says so, the panel and the
     // timing editor take the words.
@@ -205,6 +207,7 @@ private:
     void onFailed(quint64 query, const QString& reason);
     void rereadFile();
 
+    LyricsResolver resolver_;
     LyricsLookup lookup_;
     LyricsCache cache_;
     QString server_;

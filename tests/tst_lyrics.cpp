@@ -5,6 +5,7 @@
 #include "lyrics/LyricTimeline.h"
 #include "lyrics/LyricsFiles.h"
 #include "lyrics/LyricsParser.h"
+#include "lyrics/LyricsSources.h"
 #include "lyrics/OffsetLine.h"
 #include "lyrics/TagLyrics.h"
 
@@ -394,6 +395,74 @@ private slots:
         QCOMPARE(describe(readTrackLyrics(track, readFileTags(track.span.path), &found, &error)),
                  QStringLiteral("00:00.3|from the file|300"));
         QVERIFY(error.isEmpty());
+    }
+
+    // The first place that has a track's lyrics gives them, in the order
+    // the README states: the user's own timing kept in the cache, the file
+    // beside the track, the user's choice, the cache's copy, the tag, the
+    // server.
+    void lyricsSourcesInOrder_data()
+    {
+        QTest::addColumn<QString>("has"); // what the track has, "|" between
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("all") << "retimed|file|none chosen|kept|tag|online" << "" << "retimed";
+        QTest::newRow("a file") << "file|none chosen|kept|tag|online" << "" << "file";
+        QTest::newRow("after the file") << "file|none chosen|kept|tag" << "choice" << "choice";
+        QTest::newRow("a plain record chosen") << "plain chosen|kept|tag" << "" << "choice";
+        QTest::newRow("a timed record chosen is the copy") << "timed chosen|kept|tag" << ""
+                                                           << "kept";
+        QTest::newRow("kept") << "kept|tag|online" << "" << "kept";
+        QTest::newRow("tag") << "tag|online" << "" << "tag";
+        QTest::newRow("server") << "online" << "" << "server";
+        QTest::newRow("nothing") << "" << "" << "none";
+    }
+    void lyricsSourcesInOrder()
+    {
+        QFETCH(QString, has);
+        QFETCH(QString, from);
+        QFETCH(QString, first);
+        QTemporaryDir dir;
+        const LyricsCache cache(dir.filePath(QStringLiteral("cache")));
+        LyricsAtHand hand;
+        hand.cache = &cache;
+        hand.query = {QStringLiteral("Artist"), QStringLiteral("Title"), QString(), 200};
+        hand.lyricsFile = dir.filePath(QStringLiteral("Song.lrc"));
+        const QStringList facts = has.split(u'|', Qt::SkipEmptyParts);
+        QString error;
+        if (facts.contains(QStringLiteral("file"))) {
+            QFile file(hand.lyricsFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        if (facts.contains(QStringLiteral("kept")))
+            QVERIFY(cache.storeLyrics(hand.query, QStringLiteral("[00:01.00]kept"), &error));
+        if (facts.contains(QStringLiteral("retimed")))
+            QVERIFY(cache.storeRetimed(hand.query, QStringLiteral("[00:01.00]mine"), &error));
+        if (facts.contains(QStringLiteral("none chosen")))
+            QVERIFY(cache.storeChoice(hand.query, 0, &error));
+        if (facts.contains(QStringLiteral("plain chosen"))) {
+            QVERIFY(cache.storeChoice(hand.query, 7, &error));
+            cache.storeMark(hand.query, OnlineLyrics::Kind::PlainOnly, QStringLiteral("words"));
+        }
+        if (facts.contains(QStringLiteral("timed chosen")))
+            QVERIFY(cache.storeChoice(hand.query, 8, &error));
+        hand.tagHasLyrics = facts.contains(QStringLiteral("tag"));
+        hand.online = facts.contains(QStringLiteral("online"));
+        const std::map<QString, LyricsSourceKind> kinds = {
+            {QStringLiteral("retimed"), LyricsSourceKind::TimedByUser},
+            {QStringLiteral("file"), LyricsSourceKind::FileBeside},
+            {QStringLiteral("choice"), LyricsSourceKind::UsersChoice},
+            {QStringLiteral("kept"), LyricsSourceKind::Kept},
+            {QStringLiteral("tag"), LyricsSourceKind::Tag},
+            {QStringLiteral("server"), LyricsSourceKind::Server}};
+        const LyricsResolver resolver;
+        const std::optional<LyricsSourceKind> found =
+            from.isEmpty() ? resolver.first(hand) : resolver.first(hand, kinds.at(from));
+        if (first == u"none")
+            QVERIFY(!found);
+        else
+            QCOMPARE(found, std::optional<LyricsSourceKind>(kinds.at(first)));
+        QCOMPARE(resolver.order().size(), kinds.size());
     }
 
     void undecodableBytesNeverCrash()
