@@ -4,6 +4,7 @@
 #include "TagLyrics.h"
 
 #include "BesideTrackFile.h"
+#include "BesideTrackSave.h"
 #include "ChineseScript.h"
 #include "LrcWriter.h"
 #include "LyricsFiles.h"
@@ -661,37 +662,34 @@ TrackLyrics::TimedSave TrackLyrics::saveTimed(const TimedTarget& target, const Q
         *error = tr("No track plays");
         return TimedSave::Failed;
     }
-    const bool exists = pathExists(path);
-    if (exists && !replace) {
+    const BesideTrackSave saved =
+        BesideTrackSave::write(path, text.toUtf8(), replace, &cache_, fileWatch_);
+    switch (saved.outcome) {
+    case BesideTrackSave::Outcome::Exists:
         *error = tr("\"%1\" already exists").arg(readablePath(path));
         return TimedSave::Failed;
-    }
-    const BesideTrackWrite may = mayWriteBesideTrack(path, fileWatch_.ownWrite(path));
-    if (may.verdict == BesideTrackWrite::Verdict::BeingWritten) {
+    case BesideTrackSave::Outcome::BeingWritten:
         *error = beingWritten(path);
         return TimedSave::Failed;
-    }
-    if (exists && may.allowed()) {
-        QString reason;
-        const std::optional<QByteArray> old = readBytes(path, &reason);
-        if (!old || !cache_.storeBackup(path, *old, &reason)) {
-            *error = tr("\"%1\" is kept as it is: no copy of it could be made (%2)")
-                         .arg(readablePath(path), reason);
-            return TimedSave::Failed;
-        }
+    case BesideTrackSave::Outcome::NoBackup:
+        *error = tr("\"%1\" is kept as it is: no copy of it could be made (%2)")
+                     .arg(readablePath(path), saved.reason);
+        return TimedSave::Failed;
+    case BesideTrackSave::Outcome::Written:
+    case BesideTrackSave::Outcome::NotWritten:
+        break;
     }
     const bool loaded = path == besidePath();
     qint64 offset = 0;
     LyricTimeline timeline(readLyrics(text, &offset));
-    QString reason = may.reason;
-    if (may.allowed() && writeFileAtomically(path, text.toUtf8(), &reason)) {
-        fileWatch_.wrote(path);
+    if (saved.written()) {
         cache_.dropRetimed(target.query);
         cache_.dropOffset(target.query);
         if (loaded) {
             draft_.reset();
             shownSooner_ = 0;
             setTimeline(std::move(timeline), Source::File, offset);
+            fileFormat_ = LyricsFormat::Lrc;
             sourcePath_ = path;
             fileStamp_ = fileStamp(path);
             fileWatch_.watch(path);
@@ -702,7 +700,7 @@ TrackLyrics::TimedSave TrackLyrics::saveTimed(const TimedTarget& target, const Q
     // As a timing fix its file cannot take: kept in the cache instead.
     QString cacheReason;
     if (!cache_.storeRetimed(target.query, text, &cacheReason)) {
-        *error = tr("Cannot write \"%1\": %2").arg(readablePath(path), reason);
+        *error = tr("Cannot write \"%1\": %2").arg(readablePath(path), saved.reason);
         return TimedSave::Failed;
     }
     if (loaded) {
@@ -714,7 +712,7 @@ TrackLyrics::TimedSave TrackLyrics::saveTimed(const TimedTarget& target, const Q
         fileStamp_.reset();
         emit changed();
     }
-    *error = reason;
+    *error = saved.reason;
     return TimedSave::InCache;
 }
 
@@ -741,17 +739,15 @@ bool TrackLyrics::restoreBackup(const TimedTarget& target, QString* error, KeptC
         *error = tr("No copy of \"%1\" is kept").arg(readablePath(path));
         return false;
     }
-    const BesideTrackWrite may = mayWriteBesideTrack(path, fileWatch_.ownWrite(path));
-    if (may.verdict == BesideTrackWrite::Verdict::BeingWritten) {
+    const BesideTrackSave saved = BesideTrackSave::write(path, *bytes, true, nullptr, fileWatch_);
+    if (saved.outcome == BesideTrackSave::Outcome::BeingWritten) {
         *error = beingWritten(path);
         return false;
     }
-    QString reason = may.reason;
-    if (!may.allowed() || !writeFileAtomically(path, *bytes, &reason)) {
-        *error = tr("Cannot write \"%1\": %2").arg(readablePath(path), reason);
+    if (!saved.written()) {
+        *error = tr("Cannot write \"%1\": %2").arg(readablePath(path), saved.reason);
         return false;
     }
-    fileWatch_.wrote(path);
     cache_.dropRetimed(target.query);
     if (which == KeptCopy::First)
         cache_.dropBackups(path); // the user's own file is back
@@ -779,7 +775,8 @@ bool TrackLyrics::saveBeside(bool replace, QString* error)
     const qint64 total = ownOffset_ + shownSooner_;
     QByteArray bytes;
     if (source_ == Source::Tag) {
-        bytes = timeline_.timedText(shownSooner_).toUtf8();
+        // Its word times with it: a tag may hold timed text.
+        bytes = enhancedLrc(timeline_.rows(), shownSooner_).toUtf8();
     } else {
         QString reason;
         const std::optional<QByteArray> kept = readBytes(sourcePath_, &reason);
@@ -789,19 +786,17 @@ bool TrackLyrics::saveBeside(bool replace, QString* error)
         }
         bytes = total == 0 ? *kept : withOffsetLine(*kept, total);
     }
-    const BesideTrackWrite may = mayWriteBesideTrack(path, fileWatch_.ownWrite(path));
-    if (may.verdict == BesideTrackWrite::Verdict::BeingWritten) {
+    const BesideTrackSave saved = BesideTrackSave::write(path, bytes, true, nullptr, fileWatch_);
+    if (saved.outcome == BesideTrackSave::Outcome::BeingWritten) {
         *error = beingWritten(path);
         return false;
     }
-    QString reason = may.reason;
-    if (!may.allowed() || !writeFileAtomically(path, bytes, &reason)) {
+    if (!saved.written()) {
         *error = tr("Cannot write \"%1\": %2. The lyrics stay in Orvel's cache, and play from "
                     "there.")
-                     .arg(readablePath(path), reason);
+                     .arg(readablePath(path), saved.reason);
         return false;
     }
-    fileWatch_.wrote(path);
     // From now on the file beside the track is where the lyrics live.
     ownOffset_ = source_ == Source::Tag ? 0 : total;
     moveSooner(shownSooner_);
@@ -842,23 +837,23 @@ bool TrackLyrics::canSaveAsLrc() const
 bool TrackLyrics::saveAsLrc(bool replace, QString* error)
 {
     const QString path = besidePath();
-    if (!replace && pathExists(path)) {
+    const BesideTrackSave saved = BesideTrackSave::write(
+        path, enhancedLrc(timeline_.rows(), shownSooner_).toUtf8(), replace, nullptr, fileWatch_);
+    switch (saved.outcome) {
+    case BesideTrackSave::Outcome::Written:
+        return true;
+    case BesideTrackSave::Outcome::Exists:
         *error = tr("\"%1\" already exists").arg(readablePath(path));
         return false;
-    }
-    const BesideTrackWrite may = mayWriteBesideTrack(path, fileWatch_.ownWrite(path));
-    if (may.verdict == BesideTrackWrite::Verdict::BeingWritten) {
+    case BesideTrackSave::Outcome::BeingWritten:
         *error = beingWritten(path);
         return false;
+    case BesideTrackSave::Outcome::NoBackup:
+    case BesideTrackSave::Outcome::NotWritten:
+        break;
     }
-    QString reason = may.reason;
-    if (!may.allowed() ||
-        !writeFileAtomically(path, enhancedLrc(timeline_.rows(), shownSooner_).toUtf8(), &reason)) {
-        *error = tr("Cannot write \"%1\": %2").arg(readablePath(path), reason);
-        return false;
-    }
-    fileWatch_.wrote(path);
-    return true;
+    *error = tr("Cannot write \"%1\": %2").arg(readablePath(path), saved.reason);
+    return false;
 }
 
 void TrackLyrics::rereadFile()
