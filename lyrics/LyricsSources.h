@@ -49,8 +49,8 @@ public:
     ~LyricsResolver();
     // The first source from `from` on that holds the track's lyrics; none
     // when none does.
-    std::optional<LyricsSourceKind> first(const LyricsAtHand& hand,
-                                          LyricsSourceKind from = LyricsSourceKind::TimedByUser) const;
+    std::optional<LyricsSourceKind>
+    first(const LyricsAtHand& hand, LyricsSourceKind from = LyricsSourceKind::TimedByUser) const;
     // Every source, in order.
     std::vector<LyricsSourceKind> order() const;
 

@@ -15,13 +15,17 @@
 #include "tags/FileTags.h"
 
 #include <QObject>
-#include <QTimer>
 
-// The lyrics of the playing track and where they came from: the lyrics
-// file beside it, its tag, the user's cache of lyrics found before, or the
-// lyrics server when online lookup is on (the answer comes later, and
-// changed() says so). Also the user's fix of their timing, kept where the
-// lyrics came from when the track changes or the player closes.
+// The lyrics of the playing track and where they came from: the first of
+// the sources (LyricsResolver) that has them: the user's own timing kept in
+// the cache, the lyrics file beside the track, the user's choice, the
+// cache's copy, its tag, or the lyrics server when online lookup is on (the
+// answer comes later, and changed() says so). It holds the jobs together,
+// each in a file of its own: asking online (TrackLyricsOnline), the user's
+// choice (TrackLyricsChoice), the timing fix and the timing draft
+// (TrackLyricsTiming), saves and backups (TrackLyricsSaves, through
+// BesideTrackSave), the file watched (LyricsFileWatch), the lyrics as shown
+// (ShownLyrics).
 class TrackLyrics : public QObject
 {
     Q_OBJECT
