@@ -251,3 +251,9 @@ bool openForReading(QFile& file, const QString& path, QString* reason)
         *reason = QCoreApplication::translate("LocalPath", "It is not a regular file.");
     return false;
 }
+
+QByteArray folderOfBytes(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+}

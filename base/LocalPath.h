@@ -35,6 +35,8 @@ QStringList namesIn(const QString& folder);
 // What path names, every link on the way followed, as the system's bytes;
 // empty when it names nothing.
 QByteArray realPathBytes(const QString& path);
+// The folder of a path in bytes: "." for a bare name, "/" at the root.
+QByteArray folderOfBytes(const QByteArray& path);
 // Whether path, every link on the way followed, lies in folder (itself
 // resolved the same way) or a folder below it.
 bool liesWithin(const QString& path, const QString& folder);

@@ -15,12 +15,6 @@ QString words(const char* text)
     return QCoreApplication::translate("BesideTrackFile", text);
 }
 
-QByteArray folderOf(const QByteArray& path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
-}
-
 bool recentlyChanged(const struct stat& info)
 {
     timespec now{};
@@ -37,13 +31,13 @@ BesideTrackWrite mayWriteBesideTrack(const QString& path, const std::optional<Fi
 {
     using Verdict = BesideTrackWrite::Verdict;
     const QByteArray name = pathBytes(path);
-    const QByteArray folder = folderOf(name);
+    const QByteArray folder = folderOfBytes(name);
     struct stat info {
     };
     const bool exists = ::lstat(name.constData(), &info) == 0;
     if (exists && S_ISLNK(info.st_mode)) {
         const QByteArray target = realPathBytes(path);
-        if (target.isEmpty() || folderOf(target) != realPathBytes(pathFromBytes(folder)))
+        if (target.isEmpty() || folderOfBytes(target) != realPathBytes(pathFromBytes(folder)))
             return {Verdict::NotHere, words("it is a link to a file in another folder")};
         if (::stat(name.constData(), &info) != 0)
             return {Verdict::NotHere, words("it is a link to a file in another folder")};

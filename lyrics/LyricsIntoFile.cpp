@@ -21,12 +21,6 @@ QString words(const char* text)
     return QCoreApplication::translate("LyricsIntoFile", text);
 }
 
-QByteArray folderOf(const QByteArray& path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
-}
-
 QString systemReason()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
@@ -118,7 +112,7 @@ QString LyricsIntoFile::refusal() const
         return words("the file is read-only");
     struct stat folder {
     };
-    const QByteArray folderName = folderOf(real);
+    const QByteArray folderName = folderOfBytes(real);
     if (::stat(folderName.constData(), &folder) != 0 || (folder.st_mode & 0222) == 0 ||
         ::access(folderName.constData(), W_OK | X_OK) != 0)
         return words("its folder is read-only");
@@ -145,7 +139,7 @@ bool LyricsIntoFile::save(QString* error, QString* keptAt) const
     const QByteArray real = realPathBytes(path);
     const QString realPath = pathFromBytes(real);
     const QString name = fileNamePart(realPath);
-    const QByteArray folder = folderOf(real);
+    const QByteArray folder = folderOfBytes(real);
     struct stat info {
     };
     if (::stat(real.constData(), &info) != 0)

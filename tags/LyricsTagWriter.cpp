@@ -73,6 +73,19 @@ void replaceId3Lyrics(TagLib::ID3v2::Tag& tag, const QString& text,
     tag.addFrame(synced);
 }
 
+// Opens the file (its audio properties unread), changes its tag and saves
+// it; false when TagLib cannot read it, *saved whether it was saved.
+template <typename File, typename Change>
+bool withFile(const QByteArray& name, bool* saved, Change change)
+{
+    File file(name.constData(), false);
+    if (!file.isValid() || !file.tag())
+        return false;
+    change(file);
+    *saved = file.save();
+    return true;
+}
+
 QString cannotWrite(const QString& path)
 {
     return QCoreApplication::translate("LyricsTagWriter",
@@ -113,60 +126,32 @@ bool writeLyricsTag(const QString& path, const QString& named, const QString& te
                           TagLib::File::DoNotDuplicate);
         break;
     }
-    case Kind::Flac: {
-        TagLib::FLAC::File file(name.constData(), false);
-        opened = file.isValid();
-        if (!opened)
-            break;
-        file.xiphComment(true)->addField("LYRICS", lyrics, true);
-        saved = file.save();
+    case Kind::Flac:
+        opened = withFile<TagLib::FLAC::File>(name, &saved, [&](TagLib::FLAC::File& file) {
+            file.xiphComment(true)->addField("LYRICS", lyrics, true);
+        });
         break;
-    }
-    case Kind::Vorbis: {
-        TagLib::Ogg::Vorbis::File file(name.constData(), false);
-        opened = file.isValid() && file.tag();
-        if (!opened)
-            break;
-        file.tag()->addField("LYRICS", lyrics, true);
-        saved = file.save();
+    case Kind::Vorbis:
+        opened = withFile<TagLib::Ogg::Vorbis::File>(
+            name, &saved, [&](auto& file) { file.tag()->addField("LYRICS", lyrics, true); });
         break;
-    }
-    case Kind::Opus: {
-        TagLib::Ogg::Opus::File file(name.constData(), false);
-        opened = file.isValid() && file.tag();
-        if (!opened)
-            break;
-        file.tag()->addField("LYRICS", lyrics, true);
-        saved = file.save();
+    case Kind::Opus:
+        opened = withFile<TagLib::Ogg::Opus::File>(
+            name, &saved, [&](auto& file) { file.tag()->addField("LYRICS", lyrics, true); });
         break;
-    }
-    case Kind::Mp4: {
-        TagLib::MP4::File file(name.constData(), false);
-        opened = file.isValid() && file.tag();
-        if (!opened)
-            break;
-        file.tag()->setItem("\251lyr", TagLib::MP4::Item(TagLib::StringList(lyrics)));
-        saved = file.save();
+    case Kind::Mp4:
+        opened = withFile<TagLib::MP4::File>(name, &saved, [&](auto& file) {
+            file.tag()->setItem("\251lyr", TagLib::MP4::Item(TagLib::StringList(lyrics)));
+        });
         break;
-    }
-    case Kind::WavPack: {
-        TagLib::WavPack::File file(name.constData(), false);
-        opened = file.isValid();
-        if (!opened)
-            break;
-        file.APETag(true)->addValue("Lyrics", lyrics, true);
-        saved = file.save();
+    case Kind::WavPack:
+        opened = withFile<TagLib::WavPack::File>(
+            name, &saved, [&](auto& file) { file.APETag(true)->addValue("Lyrics", lyrics, true); });
         break;
-    }
-    case Kind::MonkeysAudio: {
-        TagLib::APE::File file(name.constData(), false);
-        opened = file.isValid();
-        if (!opened)
-            break;
-        file.APETag(true)->addValue("Lyrics", lyrics, true);
-        saved = file.save();
+    case Kind::MonkeysAudio:
+        opened = withFile<TagLib::APE::File>(
+            name, &saved, [&](auto& file) { file.APETag(true)->addValue("Lyrics", lyrics, true); });
         break;
-    }
     case Kind::None:
         if (error) {
             *error = QCoreApplication::translate(
