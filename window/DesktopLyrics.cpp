@@ -62,8 +62,16 @@ DesktopLyrics::DesktopLyrics(Player* player, QWidget* parent)
     connect(player_, &Player::selectionChanged, this, follow);
     connect(player_, &Player::rowChanged, this, follow);
     connect(player_, &Player::seeked, this, follow);
-    // A line whose words repeat the one before is told by the position alone.
-    connect(player_, &Player::positionChanged, this, follow);
+    // A line whose words repeat the one before is told by the position alone;
+    // a tick within the same line only steps its sung part.
+    connect(player_, &Player::positionChanged, this, [this] {
+        if (!settings_.shown)
+            return;
+        if (player_->lyricMoment().row == shownRow_ && !rows_.empty())
+            step();
+        else
+            refresh();
+    });
     connect(player_, &Player::lyricLineChanged, this, follow);
     connect(player_, &Player::lyricsChanged, this, follow);
     // A monitor unplugged: back onto one that is there.
@@ -357,6 +365,7 @@ std::vector<DesktopLyrics::TextRow> DesktopLyrics::wantedRows() const
 
 void DesktopLyrics::refresh()
 {
+    shownRow_ = player_->state() == PlayState::Stopped ? nullptr : player_->lyricMoment().row;
     std::vector<TextRow> rows = wantedRows();
     // Stopped, or before the first line: the title, dimmed.
     const bool dimmed = !rows.empty() && !rows.front().text.isEmpty() && !rows.front().line;

@@ -142,6 +142,7 @@ private:
     DesktopLyricsSettings settings_;
 
     std::vector<TextRow> rows_;
+    const LyricRow* shownRow_ = nullptr; // the timed row the rows were made for
     bool dimmed_ = false;
     int margin_ = 0;
     // The sung lines' places, counted once for the lyrics shown.
