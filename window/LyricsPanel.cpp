@@ -418,10 +418,17 @@ void LyricsPanel::onPosition()
             continue;
         const qreal sung = part.layout.sungPixels(words, moment.into, moment.span);
         if (std::abs(sung - part.sung) >= 0.5) {
+            // Only the columns the sung colour moved over: every repaint's
+            // pixels travel to the display.
+            const QRectF at = part.background ? backgroundRect(part.line) : wordsRect(part.line);
+            const qreal left = sungLeft(part, at);
+            const qreal from = left + qMax<qreal>(0, qMin(part.sung, sung)) - 2;
+            const qreal to = left + qMax(part.sung, sung) + 2;
             part.sung = sung;
-            update((part.background ? backgroundRect(part.line) : wordsRect(part.line))
+            update(QRectF(from, at.top(), to - from, at.height())
                        .toAlignedRect()
-                       .adjusted(-1, -1, 1, 1));
+                       .adjusted(0, -1, 0, 1) &
+                   at.toAlignedRect().adjusted(-1, -1, 1, 1));
         }
     }
 }
@@ -444,6 +451,14 @@ void LyricsPanel::layOutSungParts()
         add(lit_, true);
     for (int index = lit_ + 1; index < lineCount() && lines_[size_t(index)].owner == lit_; ++index)
         add(index, false);
+}
+
+qreal LyricsPanel::sungLeft(const SungPart& part, const QRectF& at) const
+{
+    const Qt::Alignment align = lines_[size_t(part.line)].align;
+    return align == Qt::AlignLeft    ? at.left()
+           : align == Qt::AlignRight ? at.right() - part.layout.width
+                                     : at.center().x() - part.layout.width / 2;
 }
 
 QRectF LyricsPanel::wordsRect(int index) const
@@ -611,10 +626,7 @@ void LyricsPanel::paintEvent(QPaintEvent* event)
                 continue;
             // The sung part in its own colour, from the line's start.
             const QRectF at = part.background ? backgroundRect(index) : words;
-            const qreal left = line.align == Qt::AlignLeft ? at.left()
-                               : line.align == Qt::AlignRight
-                                   ? at.right() - part.layout.width
-                                   : at.center().x() - part.layout.width / 2;
+            const qreal left = sungLeft(part, at);
             painter.save();
             painter.setClipRect(QRectF(left, at.top(), part.sung, at.height()));
             painter.setPen(sungColor_);

@@ -139,6 +139,8 @@ private:
     // Where a line's words are drawn, and its background vocals.
     QRectF wordsRect(int line) const;
     QRectF backgroundRect(int line) const;
+    // Where a part's sung colour starts, in the rectangle it is drawn in.
+    qreal sungLeft(const SungPart& part, const QRectF& at) const;
     void layOutSungParts();
     int lineAt(const QPoint& point);
 
