@@ -406,16 +406,33 @@ private slots:
         QTest::addColumn<QString>("has"); // what the track has, "|" between
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("first");
-        QTest::newRow("all") << "retimed|file|none chosen|kept|tag|online" << "" << "retimed";
-        QTest::newRow("a file") << "file|none chosen|kept|tag|online" << "" << "file";
-        QTest::newRow("after the file") << "file|none chosen|kept|tag" << "choice" << "choice";
-        QTest::newRow("a plain record chosen") << "plain chosen|kept|tag" << "" << "choice";
-        QTest::newRow("a timed record chosen is the copy") << "timed chosen|kept|tag" << ""
+        QTest::newRow("all") << "retimed|file|none chosen|kept|tag|online"
+                             << ""
+                             << "retimed";
+        QTest::newRow("a file") << "file|none chosen|kept|tag|online"
+                                << ""
+                                << "file";
+        QTest::newRow("after the file") << "file|none chosen|kept|tag"
+                                        << "choice"
+                                        << "choice";
+        QTest::newRow("a plain record chosen") << "plain chosen|kept|tag"
+                                               << ""
+                                               << "choice";
+        QTest::newRow("a timed record chosen is the copy") << "timed chosen|kept|tag"
+                                                           << ""
                                                            << "kept";
-        QTest::newRow("kept") << "kept|tag|online" << "" << "kept";
-        QTest::newRow("tag") << "tag|online" << "" << "tag";
-        QTest::newRow("server") << "online" << "" << "server";
-        QTest::newRow("nothing") << "" << "" << "none";
+        QTest::newRow("kept") << "kept|tag|online"
+                              << ""
+                              << "kept";
+        QTest::newRow("tag") << "tag|online"
+                             << ""
+                             << "tag";
+        QTest::newRow("server") << "online"
+                                << ""
+                                << "server";
+        QTest::newRow("nothing") << ""
+                                 << ""
+                                 << "none";
     }
     void lyricsSourcesInOrder()
     {

@@ -396,8 +396,8 @@ void DesktopLyrics::layOut()
         TextRow& row = rows_[index];
         const QFont font = row.line && row.line->role == LineRole::Romanization
                                ? readingFont(row.large ? large : small)
-                               : row.large ? large
-                                           : small;
+                           : row.large ? large
+                                       : small;
         const QFontMetricsF metrics(font);
         row.top = top;
         row.height = row.large ? metrics.height() : metrics.height() * 1.15;

@@ -46,8 +46,9 @@ QFont readingFont(const QFont& lyricFont)
     if (known == fallbackOf.constEnd()) {
         QString fallback;
         if (drawsBlanks(lyricFont, tones)) {
-            for (const QString& family : {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans"),
-                                          QStringLiteral("Liberation Sans")}) {
+            for (const QString& family :
+                 {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans"),
+                  QStringLiteral("Liberation Sans")}) {
                 QFont candidate = lyricFont;
                 candidate.setFamilies({family});
                 if (QFontDatabase::hasFamily(family) && drawsAll(candidate, tones)) {
