@@ -166,6 +166,9 @@ public:
     // What a save into the track's file writes: the lyrics as written, with
     // the timing fixed, checked against the file as it was when read.
     LyricsIntoFile intoFile(const Track& track) const;
+    // The track's file was written by Orvel (its lyrics saved into it): it
+    // is read as it is now, for the next save.
+    void trackFileWritten();
     // What the user is told when a file beside the track is not written
     // because another program is writing it.
     static QString beingWritten(const QString& path);

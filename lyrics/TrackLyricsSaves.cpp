@@ -196,6 +196,12 @@ LyricsIntoFile TrackLyrics::intoFile(const Track& track) const
     return save;
 }
 
+void TrackLyrics::trackFileWritten()
+{
+    if (!trackPath_.isEmpty())
+        trackStamp_ = fileStamp(trackPath_);
+}
+
 bool TrackLyrics::canSaveAsLrc() const
 {
     return source_ == Source::File && fileFormat_ == LyricsFormat::Ttml && !timeline_.isEmpty();

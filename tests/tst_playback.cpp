@@ -429,6 +429,12 @@ private slots:
         QCOMPARE(lyricsInTag(readFileTags(track)).rows.size(), size_t(1));
         QCOMPARE(lyricsInTag(readFileTags(track)).rows[0].line->starts.size(), size_t(1));
 
+        // Saved again (the timing fixed since, say): Orvel's own write is no
+        // other program's change.
+        answer(true);
+        mainWindow.saveIntoFileAction->trigger();
+        QCOMPARE(rig.errors, QStringList());
+
         // A file that changed since it was read is refused before anything is asked.
         QVERIFY(file.open(QIODevice::Append));
         file.write("x");

@@ -78,6 +78,7 @@ void MainWindow::saveLyricsIntoFile()
         reportError(error);
         return;
     }
+    lyrics.trackFileWritten();
     showNotice(tr("Lyrics saved into \"%1\"; the file as it was is kept until Orvel starts "
                   "again")
                    .arg(fileNamePart(track.span.path)));
