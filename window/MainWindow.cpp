@@ -13,6 +13,7 @@
 #include "window/KeysBack.h"
 #include "window/StatusPictures.h"
 #include "window/TimingEditor.h"
+#include "window/TrayIcon.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -233,6 +234,23 @@ void MainWindow::setUp()
     volumeSlider->setValue(volumeControl->volume());
     loadSettings();
     drawStatus(soundImage, kPictureSoundOn);
+    makeTrayIcon();
+}
+
+void MainWindow::makeTrayIcon()
+{
+    if (trayIcon_ || !TrayIcon::isAvailable())
+        return;
+    TrayIcon::Commands commands;
+    commands.playPause = playPauseAction;
+    commands.next = nextAction;
+    commands.previous = previousAction;
+    commands.desktopLyrics = desktopLyricsAction;
+    commands.lyricsPanel = lyricsPanelAction;
+    commands.trackList = trackListAction;
+    commands.bringWindow = [this] { bringToFront(); };
+    commands.quit = [this] { close(); };
+    trayIcon_ = std::make_unique<TrayIcon>(*player_, commands);
 }
 
 void MainWindow::scanSavedFolder()

@@ -40,6 +40,8 @@ class Library;
 
 // The player's one window: the view of the player core. It owns the core and
 // every control, shows the core's state, and forwards each command to the core.
+class TrayIcon;
+
 class MainWindow : public QWidget
 {
     Q_OBJECT
@@ -308,6 +310,8 @@ public:
     QString coverCacheFolder() const;
     void updateMusicFolders();
     Covers& covers() const { return *covers_; }
+    // Null where no tray shows it.
+    TrayIcon* trayIcon() const { return trayIcon_.get(); }
     // A folder or MP3 file given on the command line or by a second launch.
     void openFromCommandLine(const QString& target);
     // Shows the window in front of the others.
@@ -368,6 +372,8 @@ private:
     std::unique_ptr<Player> player_;
     // Before the views that show them, so that it outlives them.
     std::unique_ptr<Covers> covers_;
+    std::unique_ptr<TrayIcon> trayIcon_;
+    void makeTrayIcon();
     StoredColor lyricColor_ = 0xFFFFFF;
     QString stateHint_;
     // The lyrics server as the settings file says it, kept as written.
