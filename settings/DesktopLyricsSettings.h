@@ -3,7 +3,7 @@
 
 #include "IniFile.h"
 #include "ScreenPlace.h"
-#include "lyrics/ShownLines.h"
+#include "settings/ShownLines.h"
 
 #include <QColor>
 #include <QList>

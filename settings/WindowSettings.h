@@ -3,7 +3,7 @@
 
 #include "IniFile.h"
 #include "ScreenPlace.h"
-#include "lyrics/ShownLines.h"
+#include "settings/ShownLines.h"
 
 // A window of ours as the settings file keeps it in a section of its own:
 // shown or not, its place on a named screen and its size. Values out of

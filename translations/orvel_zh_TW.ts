@@ -495,6 +495,18 @@
         <source>Lyrics saved into &quot;%1&quot;; the file as it was is kept until Orvel starts again</source>
         <translation>歌詞已存進「%1」；原本的檔案保留到 Orvel 下次啟動</translation>
     </message>
+    <message>
+        <source>No keys work while another program has the keyboard: this desktop has no portal for them (GlobalShortcuts); they work while Orvel has it</source>
+        <translation>在其他程式取得鍵盤時沒有按鍵可用：這個桌面沒有提供它們的入口（GlobalShortcuts）；這些按鍵在 Orvel 取得鍵盤時有效</translation>
+    </message>
+    <message>
+        <source>No keys work while another program has the keyboard here; they work while Orvel has it</source>
+        <translation>這裡在其他程式取得鍵盤時沒有按鍵可用；這些按鍵在 Orvel 取得鍵盤時有效</translation>
+    </message>
+    <message>
+        <source>The keys &quot;%1&quot; in [GlobalShortcuts] name no key: the usual ones are used</source>
+        <translation>[GlobalShortcuts] 裡的「%1」不是按鍵：改用預設的按鍵</translation>
+    </message>
 </context>
 <context>
     <name>DesktopLyrics</name>
@@ -2004,6 +2016,75 @@ WavPack、M4A、AAC 與 Monkey&apos;s Audio：.mp3 .flac .ogg .oga .opus .wav
     <message>
         <source>Quit</source>
         <translation>結束</translation>
+    </message>
+</context>
+<context>
+    <name>GlobalShortcuts</name>
+    <message>
+        <source>Play or pause</source>
+        <translation>播放或暫停</translation>
+    </message>
+    <message>
+        <source>Next track</source>
+        <translation>下一首</translation>
+    </message>
+    <message>
+        <source>Previous track</source>
+        <translation>上一首</translation>
+    </message>
+    <message>
+        <source>Lyrics 0.1 s sooner</source>
+        <translation>歌詞提前 0.1 秒</translation>
+    </message>
+    <message>
+        <source>Lyrics 0.1 s later</source>
+        <translation>歌詞延後 0.1 秒</translation>
+    </message>
+    <message>
+        <source>Desktop lyrics on or off</source>
+        <translation>開關桌面歌詞</translation>
+    </message>
+    <message>
+        <source>The lyrics panel</source>
+        <translation>歌詞面板</translation>
+    </message>
+</context>
+<context>
+    <name>X11KeyGrab</name>
+    <message>
+        <source>Another program holds %1: those keys work only while Orvel has the keyboard</source>
+        <translation>另一個程式佔用了 %1：這些按鍵只在 Orvel 取得鍵盤時有效</translation>
+    </message>
+    <message>
+        <source>No keys work while another program has the keyboard: none could be taken</source>
+        <translation>在其他程式取得鍵盤時沒有按鍵可用：一個也沒能取得</translation>
+    </message>
+    <message>
+        <source>While another program has the keyboard: %1</source>
+        <translation>在其他程式取得鍵盤時：%1</translation>
+    </message>
+</context>
+<context>
+    <name>ShortcutsPortal</name>
+    <message>
+        <source>the desktop did not make a session for them</source>
+        <translation>桌面沒有為它們建立工作階段</translation>
+    </message>
+    <message>
+        <source>the keys were not bound in the desktop's dialog</source>
+        <translation>在桌面的對話框裡沒有設定這些按鍵</translation>
+    </message>
+    <message>
+        <source>No keys work while another program has the keyboard: %1</source>
+        <translation>在其他程式取得鍵盤時沒有按鍵可用：%1</translation>
+    </message>
+    <message>
+        <source>The desktop is asked for the keys that work while another program has the keyboard</source>
+        <translation>正在向桌面要求在其他程式取得鍵盤時可用的按鍵</translation>
+    </message>
+    <message>
+        <source>While another program has the keyboard (as the desktop set them): %1</source>
+        <translation>在其他程式取得鍵盤時（依桌面的設定）：%1</translation>
     </message>
 </context>
 </TS>

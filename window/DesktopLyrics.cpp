@@ -4,6 +4,7 @@
 #include "CompositorWatch.h"
 #include "OutlinedText.h"
 #include "ReadingFont.h"
+#include "ShownLinesMenu.h"
 #include "TaskbarHint.h"
 #include "WindowPlacement.h"
 #include "playback/Player.h"

@@ -5,7 +5,7 @@
 #include "lyrics/LineLayout.h"
 #include "lyrics/LyricsClock.h"
 #include "lyrics/LyricsParser.h"
-#include "lyrics/ShownLines.h"
+#include "settings/ShownLines.h"
 
 #include <QColor>
 #include <QFont>

@@ -235,6 +235,7 @@ void MainWindow::setUp()
     loadSettings();
     drawStatus(soundImage, kPictureSoundOn);
     makeTrayIcon();
+    makeGlobalShortcuts();
 }
 
 void MainWindow::makeTrayIcon()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "desktop/GlobalShortcutSettings.h"
 #include "listens/Listen.h"
 #include "lyrics/LineLayout.h"
 #include "lyrics/TimingSheet.h"
@@ -312,6 +313,7 @@ public:
     Covers& covers() const { return *covers_; }
     // Null where no tray shows it.
     TrayIcon* trayIcon() const { return trayIcon_.get(); }
+    const GlobalShortcuts& globalShortcuts() const { return *globalShortcuts_; }
     // A folder or MP3 file given on the command line or by a second launch.
     void openFromCommandLine(const QString& target);
     // Shows the window in front of the others.
@@ -374,6 +376,11 @@ private:
     std::unique_ptr<Covers> covers_;
     std::unique_ptr<TrayIcon> trayIcon_;
     void makeTrayIcon();
+    // The keys that work while another program has the keyboard.
+    GlobalShortcutSettings globalKeys_;
+    std::unique_ptr<GlobalShortcuts> globalShortcuts_;
+    void makeGlobalShortcuts();
+    void runGlobalCommand(GlobalCommand command);
     StoredColor lyricColor_ = 0xFFFFFF;
     QString stateHint_;
     // The lyrics server as the settings file says it, kept as written.

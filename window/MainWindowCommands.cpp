@@ -64,6 +64,7 @@ void MainWindow::showAbout()
            "J the track list, B the library, K the lyrics panel, ? or F1 this box. Mouse wheel: "
            "volume. Right "
            "click: the menu."),
+        globalShortcuts_->status(),
     };
     // Rich text, so that the address is a link and never broken in two.
     QString text;

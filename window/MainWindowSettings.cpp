@@ -137,6 +137,7 @@ void MainWindow::loadSettings()
                       "in its order")
                        .arg(shuffleText.size() > 40 ? shuffleText.left(40) + u'…' : shuffleText));
     volumeSlider->setValue(volumeControl->volume());
+    globalKeys_ = GlobalShortcutSettings::read(*settingsFile);
     desktopLyricsSettings_ = DesktopLyricsSettings::read(*settingsFile);
     desktopLyricsInFile_ = DesktopLyricsSettings::areIn(*settingsFile);
     desktopLyricsAction->setChecked(desktopLyricsSettings_.shown);

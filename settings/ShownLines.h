@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "LyricsModel.h"
-
 #include <QString>
 #include <QStringView>
 
@@ -16,19 +14,6 @@ enum class ShownLines {
     WithRomanization,
     All,
 };
-
-inline bool showsRole(ShownLines lines, LineRole role)
-{
-    switch (role) {
-    case LineRole::Sung:
-        return true;
-    case LineRole::Translation:
-        return lines == ShownLines::WithTranslation || lines == ShownLines::All;
-    case LineRole::Romanization:
-        return lines == ShownLines::WithRomanization || lines == ShownLines::All;
-    }
-    return false;
-}
 
 // As kept in the settings: "original", "translation", "romanization", "all".
 QString shownLinesName(ShownLines lines);
