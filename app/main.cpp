@@ -5,6 +5,7 @@
 #include "Translations.h"
 #include "base/LocalPath.h"
 #include "desktop/CommandLine.h"
+#include "desktop/DisplayChoice.h"
 #include "desktop/Mpris.h"
 #include "desktop/SingleInstance.h"
 #include "lyrics/LyricsCache.h"
@@ -63,6 +64,10 @@ int main(int argc, char** argv)
     // waits for the server's answer (two wake-ups a step, measured).
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
+    // Before Qt picks its platform: a compositor that cannot keep desktop
+    // lyrics above other windows (GNOME's) is left for XWayland.
+    if (chooseDisplay(SessionFacts::ofThisSession()) == DisplayChoice::XWayland)
+        qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication application(argc, argv);
     setUpApplication(application);
     // Before any connection to the sound server is made.

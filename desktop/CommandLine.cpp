@@ -55,7 +55,13 @@ QString usageText()
                        "first. When Orvel already runs, it is given the folder or file.\n"
                        "\n"
                        "  -h, --help     show this text and exit\n"
-                       "  -v, --version  show the version and exit\n");
+                       "  -v, --version  show the version and exit\n"
+                       "\n"
+                       "Environment: in a Wayland session whose compositor cannot keep\n"
+                       "desktop lyrics above other windows (it offers no wlr-layer-shell,\n"
+                       "as GNOME's), Orvel runs its windows through XWayland, where staying\n"
+                       "on top and the click-through desktop lyrics work; QT_QPA_PLATFORM,\n"
+                       "when set, chooses instead (wayland, xcb).\n");
 }
 
 QString versionText()

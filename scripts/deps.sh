@@ -9,7 +9,7 @@ build=(cmake g++ make pkg-config qt6-base-dev libqt6sql6-sqlite qt6-tools-dev qt
        libpulse-dev libuchardet-dev libtag1-dev libxcb1-dev
        libflac-dev libvorbis-dev libopusfile-dev zlib1g-dev libwavpack-dev
        libavformat-dev libavcodec-dev libavutil-dev libssl-dev libopencc-dev libopencc1.1 libopencc-data
-       qtkeychain-qt6-dev libmecab-dev)
+       qtkeychain-qt6-dev libmecab-dev libwayland-dev)
 # Arial's metric twin and a Traditional Chinese font, for the window's texts,
 # and Qt's own translations for its dialogs.
 fonts=(fonts-liberation fonts-wqy-microhei qt6-translations-l10n)

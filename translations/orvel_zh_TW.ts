@@ -733,6 +733,12 @@ first. When Orvel already runs, it is given the folder or file.
 
   -h, --help     show this text and exit
   -v, --version  show the version and exit
+
+Environment: in a Wayland session whose compositor cannot keep
+desktop lyrics above other windows (it offers no wlr-layer-shell,
+as GNOME&apos;s), Orvel runs its windows through XWayland, where staying
+on top and the click-through desktop lyrics work; QT_QPA_PLATFORM,
+when set, chooses instead (wayland, xcb).
 </source>
         <translation>用法：orvel [資料夾 | 播放清單 | 檔案...]
 依標題順序播放資料夾中的聲音檔（MP3、FLAC、Ogg Vorbis、Opus、WAV、
@@ -745,6 +751,11 @@ WavPack、M4A、AAC 與 Monkey&apos;s Audio：.mp3 .flac .ogg .oga .opus .wav
 
   -h, --help     顯示這段說明後結束
   -v, --version  顯示版本後結束
+
+環境：在 Wayland 工作階段中，若合成器無法讓桌面歌詞保持在其他視窗之上
+（它沒有提供 wlr-layer-shell，例如 GNOME 的），Orvel 會透過 XWayland
+顯示視窗，在那裡保持最上層與可穿透點擊的桌面歌詞都能運作；若設定了
+QT_QPA_PLATFORM，則以它為準（wayland、xcb）。
 </translation>
     </message>
     <message>
