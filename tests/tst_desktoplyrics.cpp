@@ -244,6 +244,18 @@ private slots:
                  pixelsOf(drawn, desktop->settings().textColor.rgb()));
         rig.listen(700);
         QCOMPARE(desktop->currentText(), QStringLiteral("sung word by word"));
+        // F2: the compositor keeps no window on top for a program that
+        // asks, and Orvel says so, once.
+        mainWindow.stayOnTopAction->trigger();
+        QCOMPARE(mainWindow.lyricLabel->text(), QStringLiteral("這個桌面不讓程式自己保持在最上層"));
+        mainWindow.stayOnTopAction->trigger();
+        // The notice ends in its few seconds; pinned again, nothing is said.
+        QTRY_VERIFY_WITH_TIMEOUT(mainWindow.lyricLabel->text() !=
+                                     QStringLiteral("這個桌面不讓程式自己保持在最上層"),
+                                 8000);
+        mainWindow.stayOnTopAction->trigger();
+        QVERIFY(mainWindow.lyricLabel->text() !=
+                QStringLiteral("這個桌面不讓程式自己保持在最上層"));
         QVERIFY(mainWindow.close());
     }
 

@@ -507,6 +507,10 @@
         <source>The keys &quot;%1&quot; in [GlobalShortcuts] name no key: the usual ones are used</source>
         <translation>[GlobalShortcuts] 裡的「%1」不是按鍵：改用預設的按鍵</translation>
     </message>
+    <message>
+        <source>This desktop does not let a program keep itself on top</source>
+        <translation>這個桌面不讓程式自己保持在最上層</translation>
+    </message>
 </context>
 <context>
     <name>DesktopLyrics</name>

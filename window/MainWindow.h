@@ -375,6 +375,7 @@ private:
     // Before the views that show them, so that it outlives them.
     std::unique_ptr<Covers> covers_;
     std::unique_ptr<TrayIcon> trayIcon_;
+    bool onTopRefusalTold_ = false; // once a run, on a compositor that keeps none on top
     void makeTrayIcon();
     // The keys that work while another program has the keyboard.
     GlobalShortcutSettings globalKeys_;

@@ -38,6 +38,13 @@ void MainWindow::toggleStayOnTop()
     raise();
     activateWindow();
     keepsOnTop = pin;
+    // A Wayland compositor places windows itself, and keeps none above the
+    // others for a program that asks: said once, not left to seem done.
+    if (pin && !onTopRefusalTold_ &&
+        QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        onTopRefusalTold_ = true;
+        showNotice(tr("This desktop does not let a program keep itself on top"));
+    }
 }
 
 void MainWindow::chooseLyricFont()
