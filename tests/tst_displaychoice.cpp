@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/DisplayChoice.h"
 
+#include <QElapsedTimer>
+#include <QLocalServer>
+#include <QTemporaryDir>
 #include <QTest>
 
 // Where Orvel's windows go, chosen from the session before Qt picks its
@@ -63,6 +66,19 @@ private slots:
         QVERIFY(compositorOffers("wl_compositor"));
         QVERIFY(!compositorOffers("zwlr_layer_shell_v1"));
         QVERIFY(!compositorOffers("wl_compositor", QStringLiteral("no-such-display")));
+    }
+
+    // A socket that takes the connection and never answers: a second, not a hang.
+    void aSilentCompositorIsNoHang()
+    {
+        QTemporaryDir runtime;
+        const QString socket = runtime.filePath(QStringLiteral("silent"));
+        QLocalServer server;
+        QVERIFY(server.listen(socket));
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!compositorOffers("wl_compositor", socket));
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
     }
 };
 
