@@ -5,7 +5,7 @@
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
-#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QRandomGenerator>
 
@@ -52,15 +52,6 @@ QString words(const char* text)
 
 Q_DECLARE_METATYPE(PortalShortcut)
 
-bool ShortcutsPortal::isAvailable(const QDBusConnection& bus)
-{
-    QDBusMessage get = QDBusMessage::createMethodCall(
-        kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    get << kInterface << QStringLiteral("version");
-    const QDBusMessage reply = bus.call(get, QDBus::Block, 3000);
-    return reply.type() == QDBusMessage::ReplyMessage;
-}
-
 ShortcutsPortal::ShortcutsPortal(const QDBusConnection& bus,
                                  const std::map<GlobalCommand, QKeySequence>& keys, QObject* parent)
     : GlobalShortcuts(parent), bus_(bus), keys_(keys)
@@ -78,7 +69,15 @@ ShortcutsPortal::ShortcutsPortal(const QDBusConnection& bus,
                                                          QStringLiteral("CreateSession"));
     create << QVariantMap{{QStringLiteral("handle_token"), request},
                           {QStringLiteral("session_handle_token"), token()}};
-    bus_.asyncCall(create);
+    // Asked without waiting: a desktop with no portal answers with an error,
+    // and the start is never held up for it.
+    auto* call = new QDBusPendingCallWatcher(bus_.asyncCall(create), this);
+    connect(call, &QDBusPendingCallWatcher::finished, this, [this, call] {
+        call->deleteLater();
+        if (call->isError() && failure_.isEmpty() && session_.isEmpty())
+            failure_ = words("this desktop has no portal for them (GlobalShortcuts); they work "
+                             "while Orvel has it");
+    });
 }
 
 ShortcutsPortal::~ShortcutsPortal()

@@ -15,13 +15,11 @@
 // 5.27, GNOME 48 and later): a session made, the commands bound with the
 // keys Orvel prefers, which the user confirms or changes in the desktop's
 // own dialog; the desktop then says when one is pressed, whoever has the
-// keyboard.
+// keyboard. Without a portal, status() says so.
 class ShortcutsPortal : public GlobalShortcuts
 {
     Q_OBJECT
 public:
-    // Whether the session bus has a portal that speaks GlobalShortcuts.
-    static bool isAvailable(const QDBusConnection& bus);
     ShortcutsPortal(const QDBusConnection& bus, const std::map<GlobalCommand, QKeySequence>& keys,
                     QObject* parent = nullptr);
     ~ShortcutsPortal() override;

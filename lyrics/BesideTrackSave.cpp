@@ -4,11 +4,9 @@
 #include "BesideTrackFile.h"
 #include "LyricsCache.h"
 #include "LyricsFileWatch.h"
+#include "LyricsReading.h"
 #include "base/AtomicFile.h"
-#include "base/LocalPath.h"
 #include "base/PathText.h"
-
-#include <QFile>
 
 BesideTrackSave BesideTrackSave::write(const QString& path, const QByteArray& bytes, bool replace,
                                        const LyricsCache* backups, LyricsFileWatch& watch)
@@ -22,11 +20,9 @@ BesideTrackSave BesideTrackSave::write(const QString& path, const QByteArray& by
     if (!may.allowed())
         return {Outcome::NotWritten, may.reason};
     if (exists && backups) {
-        QFile old;
         QString reason;
-        if (!openForReading(old, path, &reason))
-            return {Outcome::NoBackup, reason};
-        if (!backups->storeBackup(path, old.readAll(), &reason))
+        const std::optional<QByteArray> old = readBytes(path, &reason);
+        if (!old || !backups->storeBackup(path, *old, &reason))
             return {Outcome::NoBackup, reason};
     }
     QString reason;

@@ -4,6 +4,8 @@
 #include <QLibrary>
 #include <QMutex>
 
+#include <algorithm>
+
 #include <opencc/opencc.h>
 
 namespace
@@ -60,16 +62,6 @@ const char* configurationOf(ChineseScript script)
     return nullptr;
 }
 
-bool holdsKana(const QString& text)
-{
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if ((u >= 0x3040 && u <= 0x30FF) || (u >= 0x31F0 && u <= 0x31FF) ||
-            (u >= 0xFF66 && u <= 0xFF9F))
-            return true;
-    }
-    return false;
-}
 } // namespace
 
 QString chineseScriptName(ChineseScript script)
@@ -98,6 +90,24 @@ std::optional<ChineseScript> chineseScriptNamed(const QString& name)
     return std::nullopt;
 }
 
+bool isHanCharacter(char32_t u)
+{
+    return (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0x3400 && u <= 0x4DBF) ||
+           (u >= 0xF900 && u <= 0xFAFF) || (u >= 0x20000 && u <= 0x3134F);
+}
+
+bool isKanaCharacter(char16_t u)
+{
+    return (u >= 0x3040 && u <= 0x30FF) || (u >= 0x31F0 && u <= 0x31FF) ||
+           (u >= 0xFF66 && u <= 0xFF9F);
+}
+
+bool holdsKana(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return isKanaCharacter(c.unicode()); });
+}
+
 bool holdsHan(const QString& text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -106,8 +116,7 @@ bool holdsHan(const QString& text)
             u = QChar::surrogateToUcs4(text[i], text[i + 1]);
             ++i;
         }
-        if ((u >= 0x4E00 && u <= 0x9FFF) || (u >= 0x3400 && u <= 0x4DBF) ||
-            (u >= 0xF900 && u <= 0xFAFF) || (u >= 0x20000 && u <= 0x3134F))
+        if (isHanCharacter(u))
             return true;
     }
     return false;

@@ -59,6 +59,11 @@ private:
 
 // Whether text holds a Han character that a conversion could change.
 bool holdsHan(const QString& text);
+bool isHanCharacter(char32_t c);
+// Kana (hiragana, katakana, their extensions, half-width katakana): what
+// tells a Japanese line from a Chinese one.
+bool isKanaCharacter(char16_t c);
+bool holdsKana(const QString& text);
 
 // Text in the other script, character by character (Traditional to
 // Simplified, else Simplified to Traditional), for asking the lyrics server

@@ -70,13 +70,6 @@ QChar withMacron(QChar vowel)
 }
 } // namespace
 
-bool isKana(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 0x3041 && u <= 0x3096) || (u >= 0x30A1 && u <= 0x30FA) || u == kLong ||
-           (u >= 0x31F0 && u <= 0x31FF);
-}
-
 QString hepburnOf(QStringView kana)
 {
     QString text;

@@ -6,9 +6,6 @@
 #include <QString>
 #include <QStringView>
 
-// Whether c is hiragana or katakana (the long-vowel mark included).
-bool isKana(QChar c);
-
 // Kana in the modified Hepburn romanization: し shi, ち chi, つ tsu, ふ fu,
 // じ ji, を o, ん n (n' before a vowel or y), っ doubling the next consonant
 // (っち tchi), ゃゅょ joined (きょ kyo), ー lengthening the vowel before it

@@ -14,9 +14,15 @@
 
 namespace
 {
+// One UTF-16 unit at a time: a character past the first plane is no reading's.
 bool isHan(QChar c)
 {
-    return c.script() == QChar::Script_Han && c.isLetter();
+    return isHanCharacter(c.unicode());
+}
+
+bool isKana(QChar c)
+{
+    return isKanaCharacter(c.unicode());
 }
 
 // Full-width punctuation as a Latin line writes it; none for other characters.
@@ -171,16 +177,12 @@ JapaneseReadings& LineRomanizer::japanese()
 
 bool LineRomanizer::isTraditional(const QString& words)
 {
-    if (!toTraditional_)
-        toTraditional_ = std::make_unique<ScriptConverter>(ChineseScript::Taiwan, "s2t.json");
-    return toTraditional_->convert(words) == words;
+    return toTraditional_.convert(words) == words;
 }
 
 bool LineRomanizer::isSimplified(const QString& words)
 {
-    if (!toSimplified_)
-        toSimplified_ = std::make_unique<ScriptConverter>(ChineseScript::Simplified, "t2s.json");
-    return toSimplified_->convert(words) == words;
+    return toSimplified_.convert(words) == words;
 }
 
 std::shared_ptr<LyricLine> LineRomanizer::romanize(const LyricLine& line)
@@ -251,10 +253,7 @@ void LineRomanizer::romanizeChinese(const QString& words, Romanized& into)
         if (isHan(words[at])) {
             const qsizetype end = runEnd(words, at, isHan);
             const QString run = words.mid(at, end - at);
-            if (!toTraditional_)
-                toTraditional_ =
-                    std::make_unique<ScriptConverter>(ChineseScript::Taiwan, "s2t.json");
-            const QString traditional = toTraditional_->convert(run);
+            const QString traditional = toTraditional_.convert(run);
             const std::vector<QString> syllables = table.syllablesOf(run, traditional);
             for (qsizetype k = 0; k < run.size(); ++k) {
                 into.addBlank();

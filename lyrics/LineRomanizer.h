@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ChineseScript.h"
 #include "LyricsModel.h"
 
 #include <QLocale>
@@ -10,7 +11,6 @@
 
 class JapaneseReadings;
 class PinyinTable;
-class ScriptConverter;
 
 // The scripts a reader reads without help, from the language Orvel speaks
 // to them: a line in one of them needs no romanization.
@@ -54,7 +54,8 @@ private:
     ReaderScripts reader_;
     std::unique_ptr<PinyinTable> pinyin_;
     std::unique_ptr<JapaneseReadings> japanese_;
-    std::unique_ptr<ScriptConverter> toTraditional_;
-    std::unique_ptr<ScriptConverter> toSimplified_;
+    // OpenCC loads at their first conversion.
+    ScriptConverter toTraditional_{ChineseScript::Taiwan, "s2t.json"};
+    ScriptConverter toSimplified_{ChineseScript::Simplified, "t2s.json"};
     QStringList failures_;
 };

@@ -14,15 +14,14 @@ namespace
 {
 // One reader for the program's life: its dictionaries are loaded once,
 // and it reads one song at a time.
-LineRomanizer& romanizer(QMutexLocker<QMutex>&)
+struct SharedReader {
+    QMutex mutex;
+    LineRomanizer reader{ReaderScripts::of(QLocale())};
+};
+SharedReader& sharedReader()
 {
-    static LineRomanizer& reader = *new LineRomanizer(ReaderScripts::of(QLocale()));
-    return reader;
-}
-QMutex& romanizerMutex()
-{
-    static QMutex mutex;
-    return mutex;
+    static SharedReader& shared = *new SharedReader;
+    return shared;
 }
 
 using Readings = std::vector<std::pair<const LyricLine*, std::shared_ptr<const LyricLine>>>;
@@ -117,11 +116,11 @@ void ShownLyrics::askReadings()
         promise->start();
         Made made;
         {
-            QMutexLocker lock(&romanizerMutex());
-            LineRomanizer& reader = romanizer(lock);
+            SharedReader& shared = sharedReader();
+            QMutexLocker lock(&shared.mutex);
             for (const std::shared_ptr<const LyricLine>& line : lines)
-                made.readings.emplace_back(line.get(), reader.romanize(*line));
-            made.failures = reader.takeFailures();
+                made.readings.emplace_back(line.get(), shared.reader.romanize(*line));
+            made.failures = shared.reader.takeFailures();
         }
         promise->addResult(std::move(made));
         promise->finish();

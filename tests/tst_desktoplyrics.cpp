@@ -369,12 +369,18 @@ private slots:
         QCOMPARE(desktop->rowTexts(),
                  QStringList({QStringLiteral("사랑해"), QStringLiteral("saranghae"),
                               QStringLiteral("보고 싶어")}));
-        QVERIFY(desktop->height() > oneHeight - 1);
+        // A large row and two small ones, as before: the window keeps its height.
+        QCOMPARE(desktop->height(), oneHeight);
         // The romanized line fills with its line: 0.3 s into 사랑 (0.4 s).
         QVERIFY(desktop->sungPixels() > 0);
         const QImage drawn = part(screenshot(), *desktop);
         QVERIFY(pixelsOf(drawn, desktop->settings().sungColor.rgb(), 24) > 20);
 
+        // In turn, each row with its own reading under it.
+        choose(DesktopLayout::Alternating, ShownLines::WithRomanization);
+        QTRY_COMPARE(desktop->rowTexts(),
+                     QStringList({QStringLiteral("사랑해"), QStringLiteral("saranghae"),
+                                  QStringLiteral("보고 싶어"), QStringLiteral("bogo sipeo")}));
         choose(DesktopLayout::Alternating, ShownLines::SungOnly);
         QCOMPARE(desktop->rowTexts(),
                  QStringList({QStringLiteral("사랑해"), QStringLiteral("보고 싶어")}));

@@ -65,15 +65,22 @@ private slots:
 
     void thePortalBindsAndSaysWhatIsPressed()
     {
-        QVERIFY(!ShortcutsPortal::isAvailable(QDBusConnection::sessionBus()));
+        std::map<GlobalCommand, QKeySequence> keys;
+        for (const GlobalCommandInfo& info : globalCommands())
+            keys[info.command] = info.defaultKeys;
+        {
+            // No portal on the bus: said, and nothing waited for.
+            QElapsedTimer clock;
+            clock.start();
+            ShortcutsPortal none(QDBusConnection::sessionBus(), keys);
+            QVERIFY(clock.elapsed() < 500);
+            QTRY_VERIFY2(none.status().contains(QStringLiteral("GlobalShortcuts")),
+                         qPrintable(none.status()));
+        }
         QProcess portal;
         portal.start(QStringLiteral(ORVEL_SHORTCUTS_PORTAL), QStringList());
         QVERIFY(portal.waitForStarted());
         QCOMPARE(answer(portal, QStringLiteral("ready")), QString());
-        QVERIFY(ShortcutsPortal::isAvailable(QDBusConnection::sessionBus()));
-        std::map<GlobalCommand, QKeySequence> keys;
-        for (const GlobalCommandInfo& info : globalCommands())
-            keys[info.command] = info.defaultKeys;
         keys[GlobalCommand::LyricsPanel] = QKeySequence();
         ShortcutsPortal shortcuts(QDBusConnection::sessionBus(), keys);
         QSignalSpy activated(&shortcuts, &GlobalShortcuts::activated);

@@ -4,6 +4,7 @@
 #include "lyrics/LrcWriter.h"
 #include "lyrics/LyricTimeline.h"
 #include "lyrics/LyricsReader.h"
+#include "lyrics/TagLyrics.h"
 #include "lyrics/TtmlReader.h"
 
 #include <QElapsedTimer>
@@ -158,8 +159,26 @@ private slots:
         QCOMPARE(back.rows()[0].line->starts, rows[0].line->starts);
         QCOMPARE(back.rows()[1].line->role, LineRole::Translation);
         QCOMPARE(back.rows()[2].time, rows[3].time - 100);
+        // What other programs get (MPRIS) leaves the romanization out too.
+        QVERIFY(!LyricTimeline(rows).timedText().contains(QStringLiteral("kimi")));
         const LyricTimeline duet(readLyrics(fixture("ttml/duet.ttml")));
         QCOMPARE(duet.timedText().count(u'\n'), 5); // the timeline's own LRC keeps translations
+    }
+
+    // A tag whose lyrics are a TTML document: its lines; a broken one is
+    // never taken for plain lyrics.
+    void timedTextInATag()
+    {
+        FileTags tags;
+        tags.lyricsTexts << fixture("ttml/duet.ttml");
+        const LyricsInTag inTag = lyricsInTag(tags);
+        QCOMPARE(inTag.rows.size(), size_t(5));
+        QCOMPARE(inTag.rows[0].words(), QStringLiteral("月亮代表"));
+        FileTags broken;
+        broken.lyricsTexts << QStringLiteral("<tt><body><p>no time</p></body></tt>");
+        const LyricsInTag none = lyricsInTag(broken);
+        QVERIFY(none.rows.empty());
+        QVERIFY(none.plain.isEmpty());
     }
 
     void lineTimedWordsHaveNoTimes()

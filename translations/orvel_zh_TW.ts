@@ -496,10 +496,6 @@
         <translation>歌詞已存進「%1」；原本的檔案保留到 Orvel 下次啟動</translation>
     </message>
     <message>
-        <source>No keys work while another program has the keyboard: this desktop has no portal for them (GlobalShortcuts); they work while Orvel has it</source>
-        <translation>在其他程式取得鍵盤時沒有按鍵可用：這個桌面沒有提供它們的入口（GlobalShortcuts）；這些按鍵在 Orvel 取得鍵盤時有效</translation>
-    </message>
-    <message>
         <source>No keys work while another program has the keyboard here; they work while Orvel has it</source>
         <translation>這裡在其他程式取得鍵盤時沒有按鍵可用；這些按鍵在 Orvel 取得鍵盤時有效</translation>
     </message>
@@ -2100,6 +2096,10 @@ QT_QPA_PLATFORM，則以它為準（wayland、xcb）。
     <message>
         <source>While another program has the keyboard (as the desktop set them): %1</source>
         <translation>在其他程式取得鍵盤時（依桌面的設定）：%1</translation>
+    </message>
+    <message>
+        <source>this desktop has no portal for them (GlobalShortcuts); they work while Orvel has it</source>
+        <translation>這個桌面沒有提供它們的入口（GlobalShortcuts）；這些按鍵在 Orvel 取得鍵盤時有效</translation>
     </message>
 </context>
 </TS>

@@ -68,8 +68,10 @@ DesktopLyrics::DesktopLyrics(Player* player, QWidget* parent)
     connect(player_, &Player::positionChanged, this, [this] {
         if (!settings_.shown)
             return;
-        if (player_->lyricMoment().row == shownRow_ && !rows_.empty())
-            step();
+        // Ticks come only while it plays.
+        const LyricMoment moment = player_->lyricMoment();
+        if (moment.row == shownRow_ && !rows_.empty())
+            step(moment);
         else
             refresh();
     });
@@ -432,8 +434,11 @@ void DesktopLyrics::layOut()
 
 void DesktopLyrics::step()
 {
-    const bool running = player_->state() != PlayState::Stopped;
-    const LyricMoment moment = running ? player_->lyricMoment() : LyricMoment{};
+    step(player_->state() != PlayState::Stopped ? player_->lyricMoment() : LyricMoment{});
+}
+
+void DesktopLyrics::step(const LyricMoment& moment)
+{
     const qreal room = width() - 2 * margin_;
     bool scrolled = false;
     QRegion moved;

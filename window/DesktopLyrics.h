@@ -3,6 +3,7 @@
 
 #include "lyrics/LineLayout.h"
 #include "lyrics/LyricTimeline.h"
+#include "lyrics/LyricsClock.h"
 #include "settings/DesktopLyricsSettings.h"
 
 #include <QImage>
@@ -123,6 +124,7 @@ private:
     int sungOrdinal(const LyricTimeline& timeline, int rowIndex) const;
     // The sung part and the scroll of the lines, a frame at a time.
     void step();
+    void step(const LyricMoment& moment);
     void layOut();
     void updateShape();
     void updateVisibility();

@@ -15,18 +15,14 @@ void MainWindow::makeGlobalShortcuts()
     const QString platform = QGuiApplication::platformName();
     if (platform == u"xcb") {
         globalShortcuts_ = X11KeyGrab::make(globalKeys_.keys);
-    } else if (platform.startsWith(QLatin1String("wayland")) &&
-               ShortcutsPortal::isAvailable(QDBusConnection::sessionBus())) {
+    } else if (platform.startsWith(QLatin1String("wayland"))) {
         globalShortcuts_ =
             std::make_unique<ShortcutsPortal>(QDBusConnection::sessionBus(), globalKeys_.keys);
     }
     if (!globalShortcuts_) {
         globalShortcuts_ = std::make_unique<NoGlobalShortcuts>(
-            platform.startsWith(QLatin1String("wayland"))
-                ? tr("No keys work while another program has the keyboard: this desktop has no "
-                     "portal for them (GlobalShortcuts); they work while Orvel has it")
-                : tr("No keys work while another program has the keyboard here; they work while "
-                     "Orvel has it"));
+            tr("No keys work while another program has the keyboard here; they work while "
+               "Orvel has it"));
     }
     connect(globalShortcuts_.get(), &GlobalShortcuts::activated, this,
             &MainWindow::runGlobalCommand);

@@ -6,12 +6,14 @@
 #include <QCoreApplication>
 
 #include <cstdlib>
+#include <vector>
 
 namespace
 {
 // The lock keys' states, which a grab must take with and without.
 constexpr quint16 kNumLock = XCB_MOD_MASK_2;
 constexpr quint16 kCapsLock = XCB_MOD_MASK_LOCK;
+constexpr quint16 kLockStates[] = {0, kNumLock, kCapsLock, kNumLock | kCapsLock};
 
 // The X keysym of a Qt key: Latin letters, digits, marks, and F1 to F12.
 quint32 keysymOf(int key)
@@ -44,31 +46,38 @@ xcb_window_t rootOf(xcb_connection_t* connection)
     return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
 }
 
-// The key that types keysym on this keyboard (0: none).
-quint8 keycodeOf(xcb_connection_t* connection, quint32 keysym)
-{
-    const xcb_setup_t* setup = xcb_get_setup(connection);
-    const quint8 first = setup->min_keycode;
-    const int count = setup->max_keycode - setup->min_keycode + 1;
-    xcb_get_keyboard_mapping_reply_t* reply = xcb_get_keyboard_mapping_reply(
-        connection, xcb_get_keyboard_mapping(connection, first, quint8(count)), nullptr);
-    if (!reply)
-        return 0;
-    const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(reply);
-    const int perKey = reply->keysyms_per_keycode;
-    quint8 found = 0;
-    for (int code = 0; code < count && !found; ++code) {
-        // The key's own symbol or its shifted one (a capital letter).
-        for (int column = 0; column < qMin(perKey, 2); ++column) {
-            if (keysyms[code * perKey + column] == keysym) {
-                found = quint8(first + code);
-                break;
-            }
-        }
+// The keyboard's map, read once: which symbols each key types.
+struct KeyboardMap {
+    quint8 firstKeycode = 0;
+    int perKey = 0;
+    std::vector<xcb_keysym_t> keysyms;
+
+    explicit KeyboardMap(xcb_connection_t* connection)
+    {
+        const xcb_setup_t* setup = xcb_get_setup(connection);
+        firstKeycode = setup->min_keycode;
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        xcb_get_keyboard_mapping_reply_t* reply = xcb_get_keyboard_mapping_reply(
+            connection, xcb_get_keyboard_mapping(connection, firstKeycode, quint8(count)), nullptr);
+        if (!reply)
+            return;
+        perKey = reply->keysyms_per_keycode;
+        const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(reply);
+        keysyms.assign(symbols, symbols + xcb_get_keyboard_mapping_keysyms_length(reply));
+        std::free(reply);
     }
-    std::free(reply);
-    return found;
-}
+
+    // The key that types keysym, as its own symbol or its shifted one (a
+    // capital letter); 0 for none.
+    quint8 keycodeOf(quint32 keysym) const
+    {
+        for (size_t at = 0; perKey > 0 && at < keysyms.size(); ++at) {
+            if (int(at % size_t(perKey)) < 2 && keysyms[at] == keysym)
+                return quint8(firstKeycode + at / size_t(perKey));
+        }
+        return 0;
+    }
+};
 
 QString words(const char* text)
 {
@@ -95,7 +104,7 @@ X11KeyGrab::~X11KeyGrab()
         return;
     const xcb_window_t root = rootOf(connection);
     for (const Grab& grab : grabs_) {
-        for (const quint16 locks : {quint16(0), kNumLock, kCapsLock, quint16(kNumLock | kCapsLock)})
+        for (const quint16 locks : kLockStates)
             xcb_ungrab_key(connection, grab.keycode, root, quint16(grab.modifiers | locks));
     }
     xcb_flush(connection);
@@ -105,36 +114,47 @@ void X11KeyGrab::grabAll(const std::map<GlobalCommand, QKeySequence>& keys)
 {
     xcb_connection_t* connection = x11Connection();
     const xcb_window_t root = rootOf(connection);
+    const KeyboardMap keyboard(connection);
+    struct Asked {
+        Grab grab;
+        std::vector<xcb_void_cookie_t> cookies;
+    };
+    // Every grab sent first, their answers read after: one wait, not one a key.
+    std::vector<Asked> asked;
     for (const auto& [command, sequence] : keys) {
         if (sequence.isEmpty())
             continue;
         const QKeyCombination combination = sequence[0];
-        const quint8 keycode = keycodeOf(connection, keysymOf(combination.key()));
+        const quint8 keycode = keyboard.keycodeOf(keysymOf(combination.key()));
         if (!keycode) {
             held_ << sequence.toString(QKeySequence::NativeText);
             continue;
         }
-        const quint16 modifiers = modifiersOf(combination.keyboardModifiers());
+        Asked each{{command, sequence, keycode, modifiersOf(combination.keyboardModifiers())}, {}};
+        for (const quint16 locks : kLockStates) {
+            each.cookies.push_back(
+                xcb_grab_key_checked(connection, 1, root, quint16(each.grab.modifiers | locks),
+                                     keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        }
+        asked.push_back(std::move(each));
+    }
+    for (Asked& each : asked) {
         bool taken = true;
-        for (const quint16 locks :
-             {quint16(0), kNumLock, kCapsLock, quint16(kNumLock | kCapsLock)}) {
-            const xcb_void_cookie_t cookie =
-                xcb_grab_key_checked(connection, 1, root, quint16(modifiers | locks), keycode,
-                                     XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        for (const xcb_void_cookie_t cookie : each.cookies) {
             if (xcb_generic_error_t* error = xcb_request_check(connection, cookie)) {
                 taken = false;
                 std::free(error);
             }
         }
         if (taken) {
-            grabs_.push_back({command, sequence, keycode, modifiers});
-        } else {
-            // Another program holds it: what was taken of it is given back.
-            for (const quint16 locks :
-                 {quint16(0), kNumLock, kCapsLock, quint16(kNumLock | kCapsLock)})
-                xcb_ungrab_key(connection, keycode, root, quint16(modifiers | locks));
-            held_ << sequence.toString(QKeySequence::NativeText);
+            grabs_.push_back(each.grab);
+            continue;
         }
+        // Another program holds it: what was taken of it is given back.
+        for (const quint16 locks : kLockStates)
+            xcb_ungrab_key(connection, each.grab.keycode, root,
+                           quint16(each.grab.modifiers | locks));
+        held_ << each.grab.keys.toString(QKeySequence::NativeText);
     }
     xcb_flush(connection);
     if (!held_.isEmpty()) {
