@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DisplayChoice.h"
 
-#include <QElapsedTimer>
+#include "WaylandRoundTrip.h"
 
 #include <wayland-client.h>
-
-#include <poll.h>
 
 #include <cstring>
 
@@ -37,28 +35,9 @@ bool compositorOffers(const char* interface, const QString& display)
     Search search{interface};
     wl_registry* registry = wl_display_get_registry(connection);
     wl_registry_add_listener(registry, &kListener, &search);
-    // One round trip, but never a hang at start: a compositor that does not
-    // answer within a second offers nothing.
-    bool answered = false;
-    wl_callback* sync = wl_display_sync(connection);
-    static const wl_callback_listener done = {
-        [](void* data, wl_callback*, uint32_t) { *static_cast<bool*>(data) = true; }};
-    wl_callback_add_listener(sync, &done, &answered);
-    QElapsedTimer clock;
-    clock.start();
-    while (!answered && clock.elapsed() < 1000) {
-        while (wl_display_prepare_read(connection) != 0)
-            wl_display_dispatch_pending(connection);
-        wl_display_flush(connection);
-        pollfd wait{wl_display_get_fd(connection), POLLIN, 0};
-        if (::poll(&wait, 1, int(qMax<qint64>(1, 1000 - clock.elapsed()))) > 0) {
-            wl_display_read_events(connection);
-            wl_display_dispatch_pending(connection);
-        } else {
-            wl_display_cancel_read(connection);
-        }
-    }
-    wl_callback_destroy(sync);
+    // Never a hang at start: a compositor that does not answer within a
+    // second offers nothing.
+    const bool answered = waylandRoundTrip(connection, 1000);
     wl_registry_destroy(registry);
     wl_display_disconnect(connection);
     return answered && search.found;

@@ -9,7 +9,7 @@ build=(cmake g++ make pkg-config qt6-base-dev libqt6sql6-sqlite qt6-tools-dev qt
        libpulse-dev libuchardet-dev libtag1-dev libxcb1-dev
        libflac-dev libvorbis-dev libopusfile-dev zlib1g-dev libwavpack-dev
        libavformat-dev libavcodec-dev libavutil-dev libssl-dev libopencc-dev libopencc1.1 libopencc-data
-       qtkeychain-qt6-dev libmecab-dev libwayland-dev)
+       qtkeychain-qt6-dev libmecab-dev libwayland-dev wayland-protocols)
 # Arial's metric twin and a Traditional Chinese font, for the window's texts,
 # and Qt's own translations for its dialogs.
 fonts=(fonts-liberation fonts-wqy-microhei qt6-translations-l10n)
@@ -21,7 +21,7 @@ fonts+=(qt6-image-formats-plugins)
 fonts+=(libmecab2 mecab-ipadic-utf8 rime-data-terra-pinyin)
 case "${1:-run}" in
     run) wanted=("${build[@]}" "${fonts[@]}") ;;
-    test) wanted=("${build[@]}" "${fonts[@]}" gnome-keyring sox flac wavpack ffmpeg mpg123 locales pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber xvfb xauth x11-utils xdotool openbox xcompmgr weston qt6-wayland dbus playerctl dpkg-dev desktop-file-utils appstream lintian) ;;
+    test) wanted=("${build[@]}" "${fonts[@]}" gnome-keyring sox flac wavpack ffmpeg mpg123 locales pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber xvfb xauth x11-utils xdotool openbox xcompmgr weston sway grim kwin-wayland libkf5screen-bin qt6-wayland dbus playerctl dpkg-dev desktop-file-utils appstream lintian) ;;
     bench) wanted=("${build[@]}" libmecab2 mecab-ipadic-utf8 rime-data-terra-pinyin libicu-dev gnome-keyring strawberry sqlite3 libsndfile1-dev mpg123 sox lame flac vorbis-tools opus-tools ffmpeg faad wavpack openssl pulseaudio pulseaudio-utils pipewire pipewire-pulse
                   wireplumber xvfb x11-utils dbus playerctl python3) ;;
     format) wanted=(clang-format) ;;

@@ -7,6 +7,7 @@
 #include "base/TimeText.h"
 #include "playlist/PlaylistFiles.h"
 #include "settings/DesktopLyricsSettings.h"
+#include "settings/LayerPlace.h"
 #include "settings/ScreenPlace.h"
 #include "settings/SettingsLocation.h"
 #include "window/StatusPictures.h"
@@ -250,6 +251,44 @@ private slots:
         QCOMPARE(core.cursorTitle(), QStringLiteral("03 Night"));
         QCOMPARE(core.state(), PlayState::Stopped);
         QVERIFY(fourth.errors.isEmpty());
+    }
+
+    // Desktop lyrics on the overlay layer: anchored to the nearer edge,
+    // centred when centred; where the compositor puts that is where they were.
+    void layerPlaceFromAPlace_data()
+    {
+        QTest::addColumn<QRect>("place");
+        QTest::addColumn<uint>("anchors");
+        QTest::addColumn<QMargins>("margins");
+        const uint centred = LayerPlace::Left | LayerPlace::Right;
+        QTest::newRow("bottom centre, as at first")
+            << QRect(240, 600, 800, 100) << uint(centred | LayerPlace::Bottom)
+            << QMargins(0, 0, 0, 20);
+        QTest::newRow("centred, an odd pixel off")
+            << QRect(241, 600, 799, 100) << uint(centred | LayerPlace::Bottom)
+            << QMargins(0, 0, 0, 20);
+        QTest::newRow("top left") << QRect(100, 80, 800, 120)
+                                  << uint(LayerPlace::Left | LayerPlace::Top)
+                                  << QMargins(100, 80, 0, 0);
+        QTest::newRow("lower half, off centre")
+            << QRect(300, 500, 800, 118) << uint(LayerPlace::Left | LayerPlace::Bottom)
+            << QMargins(300, 0, 0, 102);
+        QTest::newRow("the middle: top")
+            << QRect(0, 300, 1280, 120) << uint(centred | LayerPlace::Top)
+            << QMargins(0, 300, 0, 0);
+    }
+    void layerPlaceFromAPlace()
+    {
+        QFETCH(QRect, place);
+        QFETCH(uint, anchors);
+        QFETCH(QMargins, margins);
+        const QSize output(1280, 720);
+        const LayerPlace layer = LayerPlace::of(place, output);
+        QCOMPARE(layer.anchors, anchors);
+        QCOMPARE(layer.margins, margins);
+        const QRect shown = layer.on(output, place.size());
+        QVERIFY2((shown.topLeft() - place.topLeft()).manhattanLength() <= 1,
+                 qPrintable(QStringLiteral("%1,%2").arg(shown.x()).arg(shown.y())));
     }
 
     void storedVolumes_data()

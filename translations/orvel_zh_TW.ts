@@ -507,6 +507,10 @@
         <source>This desktop does not let a program keep itself on top</source>
         <translation>這個桌面不讓程式自己保持在最上層</translation>
     </message>
+    <message>
+        <source>This desktop does not let desktop lyrics stay above other windows</source>
+        <translation>這個桌面不讓桌面歌詞停在其他視窗之上</translation>
+    </message>
 </context>
 <context>
     <name>DesktopLyrics</name>

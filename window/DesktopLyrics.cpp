@@ -2,6 +2,7 @@
 #include "DesktopLyrics.h"
 
 #include "CompositorWatch.h"
+#include "LayerOverlay.h"
 #include "OutlinedText.h"
 #include "ReadingFont.h"
 #include "ShownLinesMenu.h"
@@ -14,6 +15,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
 #include <QWindow>
@@ -52,7 +54,7 @@ DesktopLyrics::DesktopLyrics(Player* player, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     connect(compositor_, &CompositorWatch::changed, this, [this] {
         updateShape();
-        update();
+        redraw();
     });
     const auto follow = [this] {
         if (settings_.shown)
@@ -80,6 +82,26 @@ DesktopLyrics::DesktopLyrics(Player* player, QWidget* parent)
     // A monitor unplugged: back onto one that is there.
     connect(qGuiApp, &QGuiApplication::screenRemoved, this,
             [this] { QTimer::singleShot(0, this, &DesktopLyrics::placeOnScreens); });
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
+    // Above every window only as a surface of the compositor's overlay layer.
+    layer_ = LayerOverlay::open();
+    if (!layer_)
+        return;
+    layer_->setPainter([this](QPainter& painter, const QRegion& region) { draw(painter, region); });
+    connect(layer_.get(), &LayerOverlay::pointer, this,
+            [this](LayerOverlay::PointerEvent event, QPointF at, QPointF onDesktop) {
+                onLayerPointer(int(event), at, onDesktop.toPoint());
+            });
+    connect(layer_.get(), &LayerOverlay::wheel, this, &DesktopLyrics::changeFontSize);
+    // Back onto the chosen screen when it returns.
+    connect(layer_.get(), &LayerOverlay::outputsChanged, this, &DesktopLyrics::placeOnScreens);
+    connect(qGuiApp, &QGuiApplication::screenAdded, this,
+            [this] { QTimer::singleShot(0, this, &DesktopLyrics::placeOnScreens); });
+    connect(layer_.get(), &LayerOverlay::scaleChanged, this, [this] {
+        layOut();
+        redraw();
+    });
 }
 
 DesktopLyrics::~DesktopLyrics() = default;
@@ -96,7 +118,12 @@ void DesktopLyrics::apply(const DesktopLyricsSettings& settings)
 void DesktopLyrics::setShown(bool on)
 {
     settings_.shown = on;
-    compositor_->setWatching(on);
+    compositor_->setWatching(on && !layer_);
+    if (on && !layer_ && !aboveRefusalTold_ &&
+        QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        aboveRefusalTold_ = true;
+        emit cannotStayAbove();
+    }
     if (on)
         refresh();
     updateVisibility();
@@ -121,12 +148,28 @@ void DesktopLyrics::setLocked(bool on)
         }
     }
     updateShape();
-    update();
+    redraw();
 }
 
 bool DesktopLyrics::isComposited() const
 {
-    return compositor_->isActive();
+    // A Wayland compositor draws every surface over what lies under it.
+    return layer_ || compositor_->isActive();
+}
+
+qreal DesktopLyrics::pixelRatio() const
+{
+    return layer_ ? layer_->scale() : devicePixelRatioF();
+}
+
+void DesktopLyrics::redraw(const QRegion& region)
+{
+    if (layer_)
+        layer_->redraw(region);
+    else if (region.isEmpty())
+        update();
+    else
+        repaint(region);
 }
 
 QRegion DesktopLyrics::shownRegion() const
@@ -315,8 +358,9 @@ std::vector<DesktopLyrics::TextRow> DesktopLyrics::wantedRows() const
     // A sung line into the rows from slot on, its readings under it.
     const auto put = [&](size_t slot, int index, Tone tone, bool current) {
         const LyricRow& row = all[size_t(index)];
-        rows[slot] =
-            textRow(row.words().left(kShownChars), tone, row.line->voice, true, current, row.line);
+        // As large as its slot: before the first line the next waits in the small one.
+        rows[slot] = textRow(row.words().left(kShownChars), tone, row.line->voice, rows[slot].large,
+                             current, row.line);
         size_t reading = slot + 1;
         for (size_t after = size_t(index) + 1; after < all.size() && all[after].time == row.time &&
                                                all[after].line->role != LineRole::Sung &&
@@ -380,7 +424,7 @@ void DesktopLyrics::refresh()
         dimmed_ = dimmed;
         layOut();
         updateShape();
-        update();
+        redraw();
         updateVisibility();
     }
     step();
@@ -392,7 +436,7 @@ void DesktopLyrics::layOut()
     const QFont large = largeFont();
     const QFont small = smallFont();
     margin_ = qCeil(outlineWidth(large)) + 4;
-    const qreal ratio = devicePixelRatioF();
+    const qreal ratio = pixelRatio();
     const QColor& outline = settings_.outlineColor;
     qreal top = 0;
     for (size_t index = 0; index < rows_.size(); ++index) {
@@ -427,7 +471,7 @@ void DesktopLyrics::layOut()
     }
     if (height() != fittedHeight() && !placing_) {
         placing_ = true;
-        resize(width(), fittedHeight());
+        resizeTo(QSize(width(), fittedHeight()));
         placing_ = false;
     }
 }
@@ -477,11 +521,16 @@ void DesktopLyrics::step(const LyricMoment& moment)
     if (scrolled)
         updateShape();
     // Drawn now, in this step: a later update would wake the program again.
-    repaint(moved);
+    redraw(moved);
 }
 
 void DesktopLyrics::updateShape()
 {
+    if (layer_) {
+        // Locked, clicks go through to the window under it: no input region.
+        layer_->setTakesPointer(!settings_.locked);
+        return;
+    }
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
         // Qt's Wayland client makes a window's mask its input region and lets
         // input transparency aside; an empty mask means all of the window. So
@@ -510,6 +559,16 @@ void DesktopLyrics::updateShape()
 void DesktopLyrics::updateVisibility()
 {
     const bool visible = settings_.shown && !currentText().isEmpty();
+    if (layer_) {
+        if (visible == layerShown_)
+            return;
+        layerShown_ = visible;
+        if (visible)
+            placeOnScreens();
+        layer_->setShown(visible);
+        step();
+        return;
+    }
     if (visible == isVisible())
         return;
     if (visible) {
@@ -525,6 +584,25 @@ void DesktopLyrics::updateVisibility()
 void DesktopLyrics::placeOnScreens()
 {
     const QList<ScreenArea> screens = screenAreas();
+    if (layer_) {
+        // The place on the chosen screen is kept while that screen is away.
+        layerRect_ = settings_.placeOn(screens, QSize(settings_.width, fittedHeight()));
+        // Its own screen when that is there (outputs may overlap), else the
+        // one it was put on.
+        layerScreen_ = {};
+        for (const ScreenArea& screen : screens) {
+            if (screen.name == settings_.screen ||
+                (layerScreen_.name.isEmpty() && screen.area.contains(layerRect_.center())))
+                layerScreen_ = screen;
+        }
+        layerPlace_ = LayerPlace::of(layerRect_.translated(-layerScreen_.area.topLeft()),
+                                     layerScreen_.area.size());
+        placing_ = true;
+        resizeTo(layerRect_.size());
+        placing_ = false;
+        placeLayer();
+        return;
+    }
     placing_ = true;
     setGeometry(settings_.placeOn(screens, QSize(settings_.width, fittedHeight())));
     placing_ = false;
@@ -536,12 +614,88 @@ void DesktopLyrics::rememberPlace()
     if (placing_)
         return;
     const QList<ScreenArea> screens = screenAreas();
-    settings_.placeAt(geometry(), screens);
+    settings_.placeAt(layer_ ? layerRect_ : geometry(), screens);
 }
 
-void DesktopLyrics::paintEvent(QPaintEvent*)
+void DesktopLyrics::resizeTo(QSize size)
+{
+    const int oldWidth = width();
+    // A widget that is never shown gets no resize event: the layer surface
+    // follows here.
+    resize(size);
+    if (!layer_)
+        return;
+    if (width() != oldWidth)
+        layOut();
+    layerRect_ = layerPlace_.on(layerScreen_.area.size(), this->size())
+                     .translated(layerScreen_.area.topLeft());
+    placeLayer();
+    rememberPlace();
+}
+
+void DesktopLyrics::placeLayer()
+{
+    layer_->setPlace(layerScreen_.name, layerPlace_, layerRect_.size(), layerRect_.topLeft());
+}
+
+void DesktopLyrics::moveLayerTo(QPoint topLeft)
+{
+    const QRect area = layerScreen_.area;
+    // It stays on its output, wholly.
+    layerRect_.moveTopLeft(
+        {qBound(area.left(), topLeft.x(), qMax(area.left(), area.right() + 1 - layerRect_.width())),
+         qBound(area.top(), topLeft.y(),
+                qMax(area.top(), area.bottom() + 1 - layerRect_.height()))});
+    layerPlace_ = LayerPlace::of(layerRect_.translated(-area.topLeft()), area.size());
+    placeLayer();
+}
+
+void DesktopLyrics::onLayerPointer(int event, QPointF at, QPoint global)
+{
+    switch (LayerOverlay::PointerEvent(event)) {
+    case LayerOverlay::PointerEvent::Enter:
+    case LayerOverlay::PointerEvent::Leave:
+        hovered_ = LayerOverlay::PointerEvent(event) == LayerOverlay::PointerEvent::Enter;
+        redraw();
+        return;
+    case LayerOverlay::PointerEvent::Press:
+        if (settings_.locked)
+            return;
+        if (lockButtonRect().contains(at.toPoint())) {
+            setLocked(true);
+            emit lockedChanged(true);
+            return;
+        }
+        drag_ = gripRect().contains(at.toPoint()) ? Drag::Resize : Drag::Move;
+        pressAt_ = global;
+        pressGeometry_ = layerRect_;
+        return;
+    case LayerOverlay::PointerEvent::Motion:
+        if (drag_ == Drag::Move)
+            moveLayerTo(pressGeometry_.topLeft() + global - pressAt_);
+        else if (drag_ == Drag::Resize)
+            resizeTo({qMax(DesktopLyricsSettings::kMinWidth,
+                           pressGeometry_.width() + global.x() - pressAt_.x()),
+                      height()});
+        return;
+    case LayerOverlay::PointerEvent::Release:
+        if (drag_ == Drag::None)
+            return;
+        drag_ = Drag::None;
+        rememberPlace();
+        emit placeChanged();
+        return;
+    }
+}
+
+void DesktopLyrics::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    draw(painter, event->region());
+}
+
+void DesktopLyrics::draw(QPainter& painter, const QRegion&)
+{
     painter.setRenderHint(QPainter::Antialiasing);
     const bool composited = isComposited();
     if (!settings_.locked) {
@@ -568,22 +722,28 @@ void DesktopLyrics::paintEvent(QPaintEvent*)
         // Only the outlined text is on screen; the rest of the window is cut away.
         painter.fillRect(rect(), settings_.outlineColor);
     }
+    // Each row within its band, and within what is being drawn: a frame
+    // drawn over the last one must not draw twice over any pixel.
     for (const TextRow& row : rows_) {
         if (row.text.isEmpty())
             continue;
         const QRect band(0, qFloor(margin_ + row.top), width(), qCeil(row.height));
         const QPointF origin = originOf(row);
         const QPoint at = origin.toPoint() + row.offset;
-        painter.setClipRect(band);
+        int split = band.left();
         if (row.sungPixels >= 0 && !row.sung.isNull()) {
-            const int split = qRound(origin.x() + row.sungPixels);
-            painter.setClipRect(QRect(0, band.top(), split, band.height()));
+            split = qRound(origin.x() + row.sungPixels);
+            painter.save();
+            painter.setClipRect(QRect(0, band.top(), split, band.height()), Qt::IntersectClip);
             painter.drawImage(at, row.sung);
-            painter.setClipRect(QRect(split, band.top(), width() - split, band.height()));
+            painter.restore();
         }
+        painter.save();
+        painter.setClipRect(QRect(split, band.top(), width() - split, band.height()),
+                            Qt::IntersectClip);
         painter.drawImage(at, row.drawn);
+        painter.restore();
     }
-    painter.setClipping(false);
 }
 
 void DesktopLyrics::mousePressEvent(QMouseEvent* event)
@@ -614,8 +774,8 @@ void DesktopLyrics::mouseMoveEvent(QMouseEvent* event)
     if (drag_ == Drag::Move)
         move(pressGeometry_.topLeft() + moved);
     else if (drag_ == Drag::Resize)
-        resize(qMax(DesktopLyricsSettings::kMinWidth, pressGeometry_.width() + moved.x()),
-               height());
+        resizeTo(
+            {qMax(DesktopLyricsSettings::kMinWidth, pressGeometry_.width() + moved.x()), height()});
 }
 
 void DesktopLyrics::mouseReleaseEvent(QMouseEvent*)
@@ -628,9 +788,13 @@ void DesktopLyrics::mouseReleaseEvent(QMouseEvent*)
 
 void DesktopLyrics::wheelEvent(QWheelEvent* event)
 {
+    changeFontSize(event->angleDelta().y() / 120);
+}
+
+void DesktopLyrics::changeFontSize(int steps)
+{
     if (settings_.locked)
         return;
-    const int steps = event->angleDelta().y() / 120;
     const int size = qBound(DesktopLyricsSettings::kMinFontSize, settings_.fontSize + steps,
                             DesktopLyricsSettings::kMaxFontSize);
     if (steps == 0 || size == settings_.fontSize)
@@ -638,20 +802,20 @@ void DesktopLyrics::wheelEvent(QWheelEvent* event)
     settings_.fontSize = size;
     layOut();
     updateShape();
-    update();
+    redraw();
     emit placeChanged();
 }
 
 void DesktopLyrics::enterEvent(QEnterEvent*)
 {
     hovered_ = true;
-    update();
+    redraw();
 }
 
 void DesktopLyrics::leaveEvent(QEvent*)
 {
     hovered_ = false;
-    update();
+    redraw();
 }
 
 void DesktopLyrics::showEvent(QShowEvent* event)

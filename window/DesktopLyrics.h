@@ -5,6 +5,7 @@
 #include "lyrics/LyricTimeline.h"
 #include "lyrics/LyricsClock.h"
 #include "settings/DesktopLyricsSettings.h"
+#include "settings/LayerPlace.h"
 
 #include <QImage>
 #include <QRegion>
@@ -15,6 +16,7 @@
 #include <memory>
 
 class CompositorWatch;
+class LayerOverlay;
 class Player;
 
 // Desktop lyrics: the line of the playing position, large, over every
@@ -30,7 +32,9 @@ class Player;
 // font), takes the wheel as the font size, and shows a lock button while
 // the pointer is over it.
 // With a compositor only the text is drawn over the desktop; without one
-// the window is cut to the text and its outline.
+// the window is cut to the text and its outline. On a Wayland compositor
+// with layer-shell they are a surface of its overlay layer instead of a
+// window, placed by the output's edges, above full-screen windows too.
 class DesktopLyrics : public QWidget
 {
     Q_OBJECT
@@ -56,6 +60,8 @@ public:
     QColor rowColor(int row) const;
     bool isDimmed() const { return dimmed_; }
     bool isComposited() const;
+    // A surface of the compositor's overlay layer, not a window.
+    bool isLayerSurface() const { return bool(layer_); }
     // How far the line of the moment is sung, and how far a line wider
     // than the window has moved to the left.
     qreal sungPixels() const;
@@ -69,6 +75,9 @@ signals:
     void lockedChanged(bool locked);
     // The user moved it, changed its width or its font size.
     void placeChanged();
+    // Shown where they cannot stay above other windows (native Wayland
+    // without layer-shell): once.
+    void cannotStayAbove();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -126,6 +135,17 @@ private:
     void step();
     void step(const LyricMoment& moment);
     void layOut();
+    void draw(QPainter& painter, const QRegion& region);
+    // Drawn again: now for a part, at the next repaint for all of it.
+    void redraw(const QRegion& region = QRegion());
+    void resizeTo(QSize size);
+    void changeFontSize(int steps);
+    // On the overlay layer: the place as the compositor takes it, and the
+    // pointer while unlocked.
+    void placeLayer();
+    void moveLayerTo(QPoint topLeft);
+    void onLayerPointer(int event, QPointF at, QPoint onDesktop);
+    qreal pixelRatio() const;
     void updateShape();
     void updateVisibility();
     void placeOnScreens();
@@ -142,6 +162,12 @@ private:
     Player* player_;
     CompositorWatch* compositor_;
     DesktopLyricsSettings settings_;
+    std::unique_ptr<LayerOverlay> layer_;
+    ScreenArea layerScreen_; // the screen it is on, as a layer surface
+    QRect layerRect_;        // where, on the desktop
+    LayerPlace layerPlace_;  // and how the compositor is told it
+    bool layerShown_ = false;
+    bool aboveRefusalTold_ = false;
 
     std::vector<TextRow> rows_;
     const LyricRow* shownRow_ = nullptr; // the timed row the rows were made for

@@ -89,11 +89,17 @@ void MainWindow::makeDesktopLyrics()
     if (desktopLyrics_)
         return;
     desktopLyrics_ = std::make_unique<DesktopLyrics>(player_.get());
+    connect(desktopLyrics_.get(), &DesktopLyrics::cannotStayAbove, this, [this] {
+        showNotice(tr("This desktop does not let desktop lyrics stay above other windows"));
+    });
     desktopLyrics_->apply(desktopLyricsSettings_);
     connect(desktopLyrics_.get(), &DesktopLyrics::lockedChanged, this, [this](bool locked) {
         lockDesktopLyricsAction->setChecked(locked);
         guarded([this] { saveSettings(); });
     });
+    // Kept at once: on Wayland the program ends with the compositor, unasked.
+    connect(desktopLyrics_.get(), &DesktopLyrics::placeChanged, this,
+            [this] { guarded([this] { saveSettings(); }); });
 }
 
 DesktopLyricsSettings MainWindow::currentDesktopLyrics() const
