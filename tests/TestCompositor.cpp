@@ -361,6 +361,11 @@ bool TestCompositor::drag(QPoint from, QPoint to) const
     return true;
 }
 
+bool TestCompositor::pressKey(int code) const
+{
+    return kind_ == Kind::KWin && pointer({QStringLiteral("key %1").arg(code)});
+}
+
 bool TestCompositor::setOutputOn(const QString& output, bool on) const
 {
     if (kind_ == Kind::Sway)

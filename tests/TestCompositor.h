@@ -44,6 +44,8 @@ public:
     // At a place of the desktop (the outputs side by side).
     bool click(QPoint at) const;
     bool drag(QPoint from, QPoint to) const;
+    // A key pressed where the keyboard's focus is, by its evdev code (KWin).
+    bool pressKey(int code) const;
     // Unplugged or plugged in again (KWin: sway's headless outputs stay).
     bool setOutputOn(const QString& output, bool on) const;
     // A new output, plugged in (sway: its name; KWin has none to add).

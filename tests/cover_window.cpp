@@ -4,7 +4,7 @@
 // lands:
 // another program's window, for the tests of what must stay above it and
 // let clicks through to it.
-//   cover_window RRGGBB
+//   cover_window RRGGBB [window]   (window: a maximized window, not full screen)
 #include <QApplication>
 #include <QColor>
 #include <QMouseEvent>
@@ -49,6 +49,9 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     Cover cover(QColor(QLatin1Char('#') + QString::fromLatin1(argc > 1 ? argv[1] : "2050d0")));
-    cover.showFullScreen();
+    if (argc > 2 && qstrcmp(argv[2], "window") == 0)
+        cover.showMaximized();
+    else
+        cover.showFullScreen();
     return app.exec();
 }

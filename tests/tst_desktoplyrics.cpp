@@ -221,6 +221,16 @@ private slots:
         DesktopLyrics* desktop = mainWindow.desktopLyrics();
         QVERIFY(desktop);
         QVERIFY(QTest::qWaitForWindowExposed(desktop));
+        // Weston has no layer-shell: a window, which may fall behind others,
+        // and Orvel says so, once.
+        QVERIFY(!desktop->isLayerSurface());
+        const QString notAbove = QStringLiteral("這個桌面不讓桌面歌詞停在其他視窗之上");
+        QCOMPARE(mainWindow.lyricLabel->text(), notAbove);
+        mainWindow.desktopLyricsAction->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(mainWindow.lyricLabel->text() != notAbove, 8000);
+        mainWindow.desktopLyricsAction->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(desktop));
+        QVERIFY(mainWindow.lyricLabel->text() != notAbove);
         QVERIFY(desktop->isComposited());
         QVERIFY(desktop->mask().isEmpty()); // nothing cut from what is drawn
         // Input goes through but for one corner pixel: the window's mask is
@@ -246,14 +256,17 @@ private slots:
         QCOMPARE(desktop->currentText(), QStringLiteral("sung word by word"));
         // F2: the compositor keeps no window on top for a program that
         // asks, and Orvel says so, once.
+        // (No KWin answers on the bus to keep it on top: said when that is known.)
         mainWindow.stayOnTopAction->trigger();
-        QCOMPARE(mainWindow.lyricLabel->text(), QStringLiteral("這個桌面不讓程式自己保持在最上層"));
+        QTRY_COMPARE(mainWindow.lyricLabel->text(),
+                     QStringLiteral("這個桌面不讓程式自己保持在最上層"));
         mainWindow.stayOnTopAction->trigger();
         // The notice ends in its few seconds; pinned again, nothing is said.
         QTRY_VERIFY_WITH_TIMEOUT(mainWindow.lyricLabel->text() !=
                                      QStringLiteral("這個桌面不讓程式自己保持在最上層"),
                                  8000);
         mainWindow.stayOnTopAction->trigger();
+        QTest::qWait(1000); // the bus's answer, which said it the first time
         QVERIFY(mainWindow.lyricLabel->text() !=
                 QStringLiteral("這個桌面不讓程式自己保持在最上層"));
         QVERIFY(mainWindow.close());

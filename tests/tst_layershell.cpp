@@ -37,6 +37,18 @@ int inkIn(const QImage& shot, const QRect& area, QRgb background)
     return ink;
 }
 
+QRect boundsOfInk(const QImage& shot, QRgb background)
+{
+    QRect bounds;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            if (inkIn(shot, QRect(x, y, 1, 1), background))
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
 QPoint centreOfInk(const QImage& shot, const QRect& area, QRgb background)
 {
     qint64 sumX = 0;
@@ -82,11 +94,15 @@ class TestLayerShell : public QObject
         QVERIFY(orvel_.waitForStarted());
     }
 
-    void startCover()
+    // Another program's window over the output: full screen, or maximized.
+    void startCover(bool fullScreen = true)
     {
         cover_.setProcessEnvironment(compositor_->clientEnvironment());
-        cover_.start(QStringLiteral(ORVEL_COVER_WINDOW),
-                     {QString::number(kCoverColour, 16).rightJustified(6, QLatin1Char('0'))});
+        QStringList arguments{
+            QString::number(kCoverColour, 16).rightJustified(6, QLatin1Char('0'))};
+        if (!fullScreen)
+            arguments << QStringLiteral("window");
+        cover_.start(QStringLiteral(ORVEL_COVER_WINDOW), arguments);
         QVERIFY(cover_.waitForStarted());
         bool covers = false;
         for (int wait = 0; wait < 100 && !covers; ++wait) {
@@ -275,6 +291,50 @@ private slots:
         const QImage again = inkedAt(first_, kPlace.translated(kept - QPoint(100, 80)));
         QVERIFY(!again.isNull());
         QCOMPARE(inkIn(again, kPlace, again.pixel(5, 5)), 0);
+    }
+
+    // F2 on KWin: the window stays above another program's window that
+    // comes after it, where without F2 that one covers it.
+    void staysOnTopOnKWin_data() { compositors(); }
+    void staysOnTopOnKWin()
+    {
+        if (compositor_->outputs().first() != QStringLiteral("Virtual-0"))
+            QSKIP("sway keeps no window on top for a program: F2 says so (tested under Weston)");
+        {
+            QSettings settings(settingsFile(), QSettings::IniFormat);
+            settings.setValue(QStringLiteral("DesktopLyrics/Shown"), 0);
+        }
+        startOrvel();
+        // The program's window, where KWin put it.
+        QRect window;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const QImage shot = compositor_->screenshot(first_);
+                window = shot.isNull() ? QRect() : boundsOfInk(shot, shot.pixel(5, 5));
+                return window.width() > 300 && window.height() > 100;
+            }(),
+            15000);
+        const auto shownOfIt = [&] {
+            const QImage shot = compositor_->screenshot(first_);
+            return shot.isNull() ? -1 : inkIn(shot, window, kCoverColour);
+        };
+        startCover(false);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_COMPARE_WITH_TIMEOUT(shownOfIt(), 0, 10000); // covered
+        cover_.terminate();
+        QVERIFY(cover_.waitForFinished(5000));
+
+        // F2 where the keyboard is: on the program's window, the one left.
+        QTest::qWait(500);
+        QVERIFY(compositor_->pressKey(60));
+        QTest::qWait(1000); // KWin runs the script
+        startCover(false);
+        if (QTest::currentTestFailed())
+            return;
+        QTest::qWait(1000);
+        QVERIFY2(shownOfIt() > window.width() * window.height() / 2,
+                 qPrintable(QString::number(shownOfIt())));
     }
 };
 

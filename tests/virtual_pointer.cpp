@@ -2,10 +2,11 @@
 // A pointer device for a headless compositor, which has none, as a hand on
 // a mouse: wlroots' virtual pointer (sway) or KWin's fake input. Moves to a
 // place of the desktop or by so much (as a mouse moves), presses and
-// releases the left button, as told on its standard input, one command a
-// line, answering "ok" once the compositor has taken it.
+// releases the left button (and on KWin presses a key), as told on its
+// standard input, one command a line, answering "ok" once the compositor
+// has taken it.
 //   virtual_pointer DESKTOP_WIDTH DESKTOP_HEIGHT
-//   move X Y | by DX DY | press | release
+//   move X Y | by DX DY | press | release | key CODE
 #include <wayland-client.h>
 
 #include "fake-input-client.h"
@@ -29,8 +30,8 @@ void onGlobal(void*, wl_registry* registry, uint32_t name, const char* interface
         manager = static_cast<zwlr_virtual_pointer_manager_v1*>(
             wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1));
     else if (std::strcmp(interface, org_kde_kwin_fake_input_interface.name) == 0 && version >= 3)
-        fake = static_cast<org_kde_kwin_fake_input*>(
-            wl_registry_bind(registry, name, &org_kde_kwin_fake_input_interface, 3));
+        fake = static_cast<org_kde_kwin_fake_input*>(wl_registry_bind(
+            registry, name, &org_kde_kwin_fake_input_interface, version >= 4 ? 4 : 3));
 }
 
 void onGlobalRemoved(void*, wl_registry*, uint32_t) {}
@@ -88,6 +89,12 @@ int main(int argc, char** argv)
             else
                 org_kde_kwin_fake_input_pointer_motion_absolute(fake, wl_fixed_from_int(int(x)),
                                                                 wl_fixed_from_int(int(y)));
+        } else if (std::sscanf(line, "key %u", &x) == 1) {
+            // A key pressed and let go, by its evdev code (KWin only).
+            if (!fake || org_kde_kwin_fake_input_get_version(fake) < 4)
+                return 1;
+            org_kde_kwin_fake_input_keyboard_key(fake, x, WL_KEYBOARD_KEY_STATE_PRESSED);
+            org_kde_kwin_fake_input_keyboard_key(fake, x, WL_KEYBOARD_KEY_STATE_RELEASED);
         } else if (press || std::strncmp(line, "release", 7) == 0) {
             const uint32_t state =
                 press ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED;

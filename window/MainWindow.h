@@ -42,6 +42,7 @@ class Library;
 // The player's one window: the view of the player core. It owns the core and
 // every control, shows the core's state, and forwards each command to the core.
 class TrayIcon;
+class KWinKeepAbove;
 
 class MainWindow : public QWidget
 {
@@ -375,7 +376,8 @@ private:
     // Before the views that show them, so that it outlives them.
     std::unique_ptr<Covers> covers_;
     std::unique_ptr<TrayIcon> trayIcon_;
-    bool onTopRefusalTold_ = false; // once a run, on a compositor that keeps none on top
+    bool onTopRefusalTold_ = false;      // once a run, on a compositor that keeps none on top
+    KWinKeepAbove* keepAbove_ = nullptr; // KWin on Wayland: its scripting keeps us on top
     void makeTrayIcon();
     // The keys that work while another program has the keyboard.
     GlobalShortcutSettings globalKeys_;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Stay on top, the lyric font, the about box and the close button.
+#include "desktop/KWinKeepAbove.h"
 #include "settings/LyricFont.h"
 #include "window/Application.h"
 #include "window/LyricFontDialog.h"
@@ -28,23 +29,32 @@ void MainWindow::moveToCentre()
 void MainWindow::toggleStayOnTop()
 {
     const bool pin = !keepsOnTop;
-    // Qt hides a window whose flags change: show it again, in front.
-    setWindowFlag(Qt::WindowStaysOnTopHint, pin);
-    if (pin)
-        move(primaryScreen().x() + primaryScreen().width() - 420, primaryScreen().y() + 21);
-    else
-        moveToCentre();
-    show();
-    raise();
-    activateWindow();
     keepsOnTop = pin;
-    // A Wayland compositor places windows itself, and keeps none above the
-    // others for a program that asks: said once, not left to seem done.
-    if (pin && !onTopRefusalTold_ &&
-        QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-        onTopRefusalTold_ = true;
-        showNotice(tr("This desktop does not let a program keep itself on top"));
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        // Qt hides a window whose flags change: show it again, in front.
+        setWindowFlag(Qt::WindowStaysOnTopHint, pin);
+        if (pin)
+            move(primaryScreen().x() + primaryScreen().width() - 420, primaryScreen().y() + 21);
+        else
+            moveToCentre();
+        show();
+        raise();
+        activateWindow();
+        return;
     }
+    // A Wayland compositor places windows itself, and keeps none above the
+    // others for a program that asks; KWin does for a script of ours.
+    // Where no KWin answers it is said once, not left to seem done.
+    if (!keepAbove_) {
+        keepAbove_ = new KWinKeepAbove(this);
+        connect(keepAbove_, &KWinKeepAbove::done, this, [this](bool ran) {
+            if (ran || !keepsOnTop || onTopRefusalTold_)
+                return;
+            onTopRefusalTold_ = true;
+            showNotice(tr("This desktop does not let a program keep itself on top"));
+        });
+    }
+    keepAbove_->keepAbove(windowTitle(), pin);
 }
 
 void MainWindow::chooseLyricFont()
