@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A window that covers its screen, full screen, in one colour, and says on
 // its standard output each size it is shown at and where each button press
-// lands:
+// lands and each key pressed in it:
 // another program's window, for the tests of what must stay above it and
 // let clicks through to it.
 //   cover_window RRGGBB [window]   (window: a maximized window, not full screen)
 #include <QApplication>
 #include <QColor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
@@ -36,6 +37,12 @@ protected:
         // Full screen at its screen's top left: its own place is the screen's.
         const QPoint at = event->position().toPoint();
         std::printf("pressed %d %d\n", at.x(), at.y());
+        std::fflush(stdout);
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        std::printf("key %d\n", event->key());
         std::fflush(stdout);
     }
 
