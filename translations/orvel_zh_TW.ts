@@ -511,6 +511,10 @@
         <source>This desktop does not let desktop lyrics stay above other windows</source>
         <translation>這個桌面不讓桌面歌詞停在其他視窗之上</translation>
     </message>
+    <message>
+        <source>Desktop lyrics screen</source>
+        <translation>桌面歌詞所在的螢幕</translation>
+    </message>
 </context>
 <context>
     <name>DesktopLyrics</name>

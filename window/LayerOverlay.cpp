@@ -15,6 +15,7 @@
 #include "wlr-layer-shell-unstable-v1-client.h"
 #include "xdg-output-unstable-v1-client.h"
 
+#include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -97,6 +98,8 @@ LayerOverlay::~LayerOverlay()
 {
     delete reader_;
     delete writer_;
+    for (const auto& [sync, origin] : syncs_)
+        wl_callback_destroy(sync);
     dropSurface();
     buffers_.clear();
     outputs_.clear();
@@ -133,6 +136,12 @@ bool LayerOverlay::bindGlobals()
     writer_ = new QSocketNotifier(wl_display_get_fd(display_), QSocketNotifier::Write);
     writer_->setEnabled(false);
     connect(writer_, &QSocketNotifier::activated, this, &LayerOverlay::flush);
+    quiet_.setSingleShot(true);
+    quiet_.setInterval(250);
+    connect(&quiet_, &QTimer::timeout, this, [this] {
+        reader_->setEnabled(!lost_);
+        readEvents();
+    });
     return true;
 }
 
@@ -238,7 +247,7 @@ void LayerOverlay::outputReady(Output* output)
     if (output == surfaceOutput_ && output->scale != surfaceScale_) {
         surfaceScale_ = output->scale;
         emit scaleChanged();
-        redraw();
+        redrawLater();
     }
     if (!first)
         return;
@@ -331,28 +340,26 @@ void LayerOverlay::setPlace(const QString& output, const LayerPlace& place, QSiz
         commitPlace();
 }
 
-void LayerOverlay::commitPlace()
+void LayerOverlay::commitPlace(bool newSurface)
 {
     wl_surface_commit(surface_);
-    if (origin_ == sentOrigin_) {
+    if (origin_ == sentOrigin_ && !newSurface) {
         flush();
         return;
     }
     sentOrigin_ = origin_;
     // The compositor answers the sync right after the commit, with no input
     // handled between: events before the answer are of the place before.
-    struct Applied {
-        LayerOverlay* overlay;
-        QPoint origin;
-    };
-    wl_callback* sync = wl_display_sync(display_);
+    // Syncs are answered in the order sent.
     static const wl_callback_listener done = {[](void* data, wl_callback* callback, uint32_t) {
-        auto* applied = static_cast<Applied*>(data);
-        applied->overlay->appliedOrigin_ = applied->origin;
-        delete applied;
+        auto* self = static_cast<LayerOverlay*>(data);
+        self->appliedOrigin_ = self->syncs_.front().second;
+        self->syncs_.pop_front();
         wl_callback_destroy(callback);
     }};
-    wl_callback_add_listener(sync, &done, new Applied{this, origin_});
+    wl_callback* sync = wl_display_sync(display_);
+    wl_callback_add_listener(sync, &done, this);
+    syncs_.emplace_back(sync, origin_);
     flush();
 }
 
@@ -386,6 +393,7 @@ void LayerOverlay::setTakesPointer(bool on)
     if (on == takesPointer_)
         return;
     takesPointer_ = on;
+    listenWhileQuiet();
     if (!surface_)
         return;
     applyInput();
@@ -423,7 +431,7 @@ void LayerOverlay::makeSurface()
                 if (known->scale != self->surfaceScale_) {
                     self->surfaceScale_ = known->scale;
                     emit self->scaleChanged();
-                    self->redraw();
+                    self->redrawLater();
                 }
             }
         },
@@ -441,9 +449,9 @@ void LayerOverlay::makeSurface()
     applyPlace();
     applyInput();
     // The first commit carries no buffer: the compositor answers with a configure.
-    appliedOrigin_ = sentOrigin_ = origin_;
-    wl_surface_commit(surface_);
-    flush();
+    if (syncs_.empty())
+        appliedOrigin_ = origin_;
+    commitPlace(true);
 }
 
 void LayerOverlay::dropSurface()
@@ -491,7 +499,7 @@ void LayerOverlay::onConfigure(void* data, zwlr_layer_surface_v1* layer, uint32_
     zwlr_layer_surface_v1_ack_configure(layer, serial);
     // Its size is ours (never zero), whatever the configure suggests.
     self->configured_ = true;
-    self->redraw();
+    self->redrawLater();
 }
 
 void LayerOverlay::onClosed(void* data, zwlr_layer_surface_v1*)
@@ -508,9 +516,22 @@ void LayerOverlay::redraw(const QRegion& region)
 {
     const QRect whole(QPoint(), size_);
     const QRegion wanted = region.isEmpty() ? QRegion(whole) : region & whole;
+    if (dispatching_) {
+        redrawLater(wanted);
+        return;
+    }
     for (const auto& buffer : buffers_)
         buffer->stale += wanted;
-    // Once for all that asked in this turn of the event loop, before it sleeps.
+    // Drawn now: a frame left for later would be one more turn of the
+    // event loop, and on Qt's Wayland platform each turn wakes its threads.
+    // What came meanwhile (released buffers) is read first, without waiting.
+    pumpEvents();
+    draw();
+}
+
+void LayerOverlay::redrawLater(const QRegion& region)
+{
+    laterRegion_ += region.isEmpty() ? QRegion(QRect(QPoint(), size_)) : region;
     if (drawQueued_)
         return;
     drawQueued_ = true;
@@ -518,9 +539,50 @@ void LayerOverlay::redraw(const QRegion& region)
         this,
         [this] {
             drawQueued_ = false;
-            draw();
+            redraw(std::exchange(laterRegion_, QRegion()));
         },
         Qt::QueuedConnection);
+}
+
+void LayerOverlay::pumpEvents()
+{
+    if (lost_)
+        return;
+    if (wl_display_prepare_read(display_) == 0) {
+        pollfd ready{wl_display_get_fd(display_), POLLIN, 0};
+        if (::poll(&ready, 1, 0) > 0)
+            wl_display_read_events(display_);
+        else
+            wl_display_cancel_read(display_);
+    }
+    dispatch();
+}
+
+void LayerOverlay::dispatch()
+{
+    // What the events' handlers ask to draw waits for the dispatch's end:
+    // the connection is not read again within its own dispatch.
+    dispatching_ = true;
+    const int dispatched = wl_display_dispatch_pending(display_);
+    dispatching_ = false;
+    if (dispatched < 0)
+        lose();
+}
+
+void LayerOverlay::listenWhileQuiet()
+{
+    // While frames come one after another (karaoke), the compositor's
+    // answers to them (a buffer released) are read with the next frame
+    // instead of waking the program each time: on Qt's Wayland platform a
+    // wake-up wakes its own threads too. Read at once when idle, while the
+    // pointer matters, or while a frame waits for a buffer.
+    if (takesPointer_ || pending_) {
+        quiet_.stop();
+        reader_->setEnabled(!lost_);
+        return;
+    }
+    reader_->setEnabled(false);
+    quiet_.start();
 }
 
 LayerOverlay::Buffer* LayerOverlay::freeBuffer()
@@ -578,7 +640,7 @@ void LayerOverlay::onBufferReleased(void* data, wl_buffer* released)
             buffer->busy = false;
     }
     if (self->pending_)
-        self->draw();
+        self->redrawLater(QRegion(QRect(QPoint(), QSize(1, 1)))); // the frame that waited
 }
 
 void LayerOverlay::draw()
@@ -588,6 +650,7 @@ void LayerOverlay::draw()
     Buffer* buffer = freeBuffer();
     if (!buffer) {
         pending_ = true;
+        listenWhileQuiet();
         return;
     }
     pending_ = false;
@@ -612,6 +675,7 @@ void LayerOverlay::draw()
     buffer->busy = true;
     drawn_ = true;
     commitPlace();
+    listenWhileQuiet();
 }
 
 void LayerOverlay::onCapabilities(void* data, wl_seat* seat, uint32_t capabilities)
@@ -702,10 +766,7 @@ void LayerOverlay::readEvents()
         lose();
         return;
     }
-    if (wl_display_dispatch_pending(display_) < 0) {
-        lose();
-        return;
-    }
+    dispatch();
     flush();
 }
 
@@ -730,6 +791,6 @@ void LayerOverlay::lose()
     lost_ = true;
     reader_->setEnabled(false);
     writer_->setEnabled(false);
+    // Qt's own connection to it ends the program as well.
     qWarning("Desktop lyrics: the connection to the Wayland compositor is gone");
-    emit lost();
 }

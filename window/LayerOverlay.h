@@ -8,7 +8,9 @@
 #include <QRegion>
 #include <QSize>
 #include <QString>
+#include <QTimer>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -16,6 +18,7 @@
 class QPainter;
 class QSocketNotifier;
 struct wl_buffer;
+struct wl_callback;
 struct wl_compositor;
 struct wl_display;
 struct wl_output;
@@ -63,8 +66,7 @@ public:
     // through to the window under it.
     void setTakesPointer(bool on);
     void setShown(bool on);
-    // Draws region again (all of it when empty), before the program next
-    // sleeps, or when a buffer is free.
+    // Draws region again (all of it when empty), now, or when a buffer is free.
     void redraw(const QRegion& region = QRegion());
 
     // Shown on an output, drawn at least once.
@@ -83,8 +85,6 @@ signals:
     void outputsChanged();
     // Its pictures' scale changed: lay out again.
     void scaleChanged();
-    // The connection to the compositor is gone.
-    void lost();
 
 private:
     struct Output;
@@ -92,6 +92,10 @@ private:
     explicit LayerOverlay(wl_display* display);
     bool bindGlobals();
     void readEvents();
+    void pumpEvents();
+    void dispatch();
+    void redrawLater(const QRegion& region = QRegion());
+    void listenWhileQuiet();
     void flush();
     void makeSurface();
     void dropSurface();
@@ -101,7 +105,7 @@ private:
     Buffer* freeBuffer();
     Output* outputNamed(const QString& name) const;
     void nameOutput(Output* output);
-    void commitPlace();
+    void commitPlace(bool newSurface = false);
     void emitPointer(PointerEvent event);
     void dropPointer();
     void outputReady(Output* output);
@@ -132,6 +136,7 @@ private:
     std::vector<std::unique_ptr<Output>> outputs_;
     QSocketNotifier* reader_ = nullptr;
     QSocketNotifier* writer_ = nullptr;
+    QTimer quiet_;
     bool lost_ = false;
 
     Painter painter_;
@@ -144,6 +149,7 @@ private:
     // answer to the commit was reckoned from the place before.
     QPoint appliedOrigin_;
     QPoint sentOrigin_;
+    std::deque<std::pair<wl_callback*, QPoint>> syncs_; // sent, unanswered
     bool takesPointer_ = false;
     bool shown_ = false;
 
@@ -155,6 +161,8 @@ private:
     bool drawn_ = false;
     bool pending_ = false; // a frame waits for a buffer
     bool drawQueued_ = false;
+    bool dispatching_ = false;
+    QRegion laterRegion_;
     int closedInARow_ = 0; // closed by the compositor with no output change between
     int surfaceScale_ = 1;
     std::vector<std::unique_ptr<Buffer>> buffers_;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The lines each lyrics view shows under a line (translation,
-// romanization) and the desktop lyrics' layout.
+// romanization), the desktop lyrics' layout and their screen.
 #include "DesktopLyrics.h"
 #include "LyricsPanel.h"
 #include "MainWindow.h"
@@ -8,7 +8,9 @@
 #include "playback/Player.h"
 
 #include <QActionGroup>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 
 void MainWindow::updateRomanized()
 {
@@ -51,4 +53,23 @@ void MainWindow::addDesktopLinesMenus(QMenu* menu)
     addShownLinesMenu(menu, tr("Desktop lyrics lines"), desktop.lines, [this](ShownLines lines) {
         chooseDesktopLyrics([lines](DesktopLyricsSettings& settings) { settings.lines = lines; });
     });
+    // The screen they show on, where there are several: on Wayland they
+    // cannot be dragged from one to another.
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() < 2)
+        return;
+    QMenu* onScreen = menu->addMenu(tr("Desktop lyrics screen"));
+    auto* screenGroup = new QActionGroup(onScreen);
+    const QString current = desktop.screen.isEmpty() ? screens.first()->name() : desktop.screen;
+    for (const QScreen* screen : screens) {
+        const QString name = screen->name();
+        QAction* action = onScreen->addAction(name);
+        action->setCheckable(true);
+        action->setChecked(name == current);
+        screenGroup->addAction(action);
+        connect(action, &QAction::triggered, this, [this, name] {
+            chooseDesktopLyrics(
+                [name](DesktopLyricsSettings& settings) { settings.screen = name; });
+        });
+    }
 }

@@ -6,7 +6,8 @@
 # For each: CPU % of one core over 15 s of steady play (all threads),
 # wake-ups (context switches) per second and resident memory. Orvel also
 # idle, and playing the same track with word times on its lines (karaoke),
-# both again with desktop lyrics shown, and a bare Qt window's memory, the floor.
+# both again with desktop lyrics shown, and a bare Qt window's memory, the floor;
+# then karaoke with and without desktop lyrics under sway, as a layer surface.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 work=$(mktemp -d)
@@ -20,6 +21,9 @@ trap cleanup EXIT
 export DISPLAY=:57 HOME=$work QT_QPA_PLATFORM=xcb LANG=C.UTF-8
 Xvfb :57 -screen 0 800x600x24 -noreset >/dev/null 2>&1 &
 pids+=($!)
+# The display server's own time is measured too: it draws or composites what
+# the program sends.
+server_pid=$!
 sleep 1
 
 mkdir -p "$work/album"
@@ -97,11 +101,13 @@ orvel_plays() { # folder, with_idle, desktop lyrics shown (0 or 1), lyrics panel
         fi
         playerctl -p orvel play
         sleep 3
-        [ '${3:-0}' = 0 ] || xwininfo -root -tree | grep -q 'Desktop lyrics' ||
+        [ '${3:-0}' = 0 ] || [ -z \"\${DISPLAY:-}\" ] || xwininfo -root -tree | grep -q 'Desktop lyrics' ||
             echo 'desktop lyrics did not show' >&2
+        echo server \$(cat /proc/$server_pid/task/*/schedstat | awk '{n += \$1} END {printf \"%.0f\", n}')
         echo play \$(cat /proc/\$orvel/task/*/schedstat | awk '{n += \$1} END {printf \"%.0f\", n}') \$(cat /proc/\$orvel/task/*/status | awk '/ctxt_switches/ {n += \$2} END {print n}')
         sleep 15
         echo play_end \$(cat /proc/\$orvel/task/*/schedstat | awk '{n += \$1} END {printf \"%.0f\", n}') \$(cat /proc/\$orvel/task/*/status | awk '/ctxt_switches/ {n += \$2} END {print n}') \$(awk '/VmRSS/ {printf \"%.1f\", \$2 / 1024}' /proc/\$orvel/status)
+        echo server_end \$(cat /proc/$server_pid/task/*/schedstat | awk '{n += \$1} END {printf \"%.0f\", n}')
         kill \$orvel; wait \$orvel  # its settings written before the next run writes them
     "
 }
@@ -123,6 +129,35 @@ orvel_plays "$work/karaoke" 0 0 1 >"$work/panel-karaoke.txt"
 orvel_plays "$work/karaoke" 0 1 0 "" one >"$work/desktop-one.txt"
 orvel_plays "$work/karaoke" 0 1 0 "" alternating >"$work/desktop-alternating.txt"
 orvel_plays "$work/karaoke" 0 1 1 >"$work/every-view.txt"
+
+# Desktop lyrics as a layer surface: the karaoke track under sway (headless,
+# drawing with the CPU as Xvfb does), with and without them. sway refuses
+# to run as root: as root it runs as nobody, whose socket root reaches.
+mkdir -p "$work/sway"
+printf 'output HEADLESS-1 resolution 800x600\n' >"$work/sway.config"
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+    chmod 755 "$work"
+    chmod 644 "$work/sway.config"
+    chown nobody "$work/sway"
+    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+fi
+chmod 700 "$work/sway"
+env -u DISPLAY XDG_RUNTIME_DIR="$work/sway" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
+    WLR_RENDERER=pixman "${as_user[@]}" sway -c "$work/sway.config" >"$work/sway.log" 2>&1 &
+pids+=($!)
+server_pid=$!
+for _ in $(seq 100); do
+    socket=$(find "$work/sway" -maxdepth 1 -name 'wayland-*' -type s | head -n 1)
+    [ -n "$socket" ] && break
+    sleep 0.05
+done
+(
+    export WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland
+    unset DISPLAY
+    orvel_plays "$work/karaoke" 0 0 >"$work/karaoke-sway.txt"
+    orvel_plays "$work/karaoke" 0 1 >"$work/desktop-sway.txt"
+)
 
 # mpg123 on the same file.
 {
@@ -193,6 +228,31 @@ printf '| %-22s | %12s | %12s | %s |\n' "lyrics panel: CPU %, wake-ups/s" "$pane
         'BEGIN {printf "%+.2f points, %+d wake-ups over the plain lines without it (target +0.3, +10)", a - b, c - d}')"
 printf '| %-22s | %12s | %12s | %s |\n' "karaoke, lyrics panel" "$panel_karaoke_cpu, $panel_karaoke_wake" "" \
     "window and panel together (target at most 1.0 %, 80 wake-ups/s)"
+cpu_of() { # run, the program's or the display server's CPU % over its 15 s of play
+    local from to
+    if [ "$2" = server ]; then
+        read -r _ from < <(grep '^server ' "$work/$1.txt")
+        read -r _ to < <(grep '^server_end ' "$work/$1.txt")
+    else
+        read -r _ from _ < <(grep '^play ' "$work/$1.txt")
+        read -r _ to _ < <(grep '^play_end ' "$work/$1.txt")
+    fi
+    awk -v d=$((to - from)) 'BEGIN {printf "%.2f", d / 1e9 / 15 * 100}'
+}
+wake_of() {
+    local from to
+    read -r _ _ from < <(grep '^play ' "$work/$1.txt")
+    read -r _ _ to _ < <(grep '^play_end ' "$work/$1.txt")
+    awk -v d=$((to - from)) 'BEGIN {printf "%.0f", d / 15}'
+}
+printf '| %-22s | %12s | %12s | %s |\n' "karaoke, desktop lyrics on sway" \
+    "$(cpu_of desktop-sway orvel), $(wake_of desktop-sway)" "" \
+    "$(awk -v a="$(cpu_of desktop-sway orvel)" -v b="$(cpu_of karaoke-sway orvel)" \
+        -v x="$desktop_karaoke_cpu" -v y="$karaoke_cpu" \
+        'BEGIN {printf "a layer surface: %+.2f points over karaoke on sway without them; on X11 %+.2f", a - b, x - y}')"
+printf '| %-22s | %12s | %12s | %s |\n' "the display server, CPU %" \
+    "$(cpu_of desktop-sway server)" "" \
+    "sway compositing them; Xvfb drawing them on X11: $(cpu_of desktop-karaoke server) (without them: sway $(cpu_of karaoke-sway server), Xvfb $(cpu_of karaoke server))"
 for run in desktop-one desktop-alternating every-view; do
     read -r _ r0 rs0 < <(grep '^play ' "$work/$run.txt")
     read -r _ r1 rs1 _ < <(grep '^play_end ' "$work/$run.txt")
