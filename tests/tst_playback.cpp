@@ -5,12 +5,14 @@
 #include "lyrics/HttpGet.h"
 #include "lyrics/TagLyrics.h"
 #include "settings/LyricFont.h"
+#include "window/DesktopLyrics.h"
 #include "window/SaveIntoFileDialog.h"
 #include "window/StatusPictures.h"
 
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QScreen>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
@@ -36,6 +38,49 @@ class TestPlayback : public QObject
 private slots:
     // The lookup's module lies in the build folder, not beside the test.
     void initTestCase() { setHttpModuleFolders({QStringLiteral(ORVEL_BUILD_DIR)}); }
+
+    // Where there are several screens, the menu chooses the one desktop
+    // lyrics show on (on Wayland they cannot be dragged across), at the
+    // same spot, and the settings file keeps it. Run by its own entry,
+    // with two screens.
+    void desktopLyricsOnTheChosenScreen()
+    {
+        if (QGuiApplication::screens().size() < 2)
+            QSKIP("run by the two-screen entry");
+        WindowRig rig;
+        MainWindow& mainWindow = *rig.mainWindow;
+        mainWindow.show();
+        mainWindow.scanFolder(rig.album);
+        mainWindow.desktopLyricsAction->trigger();
+        DesktopLyrics* desktop = mainWindow.desktopLyrics();
+        QVERIFY(desktop && desktop->isVisible());
+        QCOMPARE(desktop->screen()->name(), QStringLiteral("LEFT-1"));
+        const QPoint onLeft = desktop->pos();
+
+        QMenu* menu = mainWindow.makeContextMenu();
+        QMenu* screens = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == QStringLiteral("桌面歌詞所在的螢幕"))
+                screens = action->menu();
+        }
+        QVERIFY(screens);
+        QStringList names;
+        QAction* right = nullptr;
+        for (QAction* action : screens->actions()) {
+            names << action->text() + (action->isChecked() ? QStringLiteral(" *") : QString());
+            if (action->text() == QStringLiteral("RIGHT-2"))
+                right = action;
+        }
+        QCOMPARE(names, QStringList({QStringLiteral("LEFT-1 *"), QStringLiteral("RIGHT-2")}));
+        right->trigger();
+        delete menu;
+        QCOMPARE(desktop->pos(), onLeft + QPoint(1024, 0));
+        QTRY_COMPARE(desktop->screen()->name(), QStringLiteral("RIGHT-2"));
+        QVERIFY(mainWindow.close());
+        QSettings kept(rig.settingsFile(), QSettings::IniFormat);
+        QCOMPARE(kept.value(QStringLiteral("DesktopLyrics/Screen")).toString(),
+                 QStringLiteral("RIGHT-2"));
+    }
 
     void nothingHappensBeforeAFolderIsLoaded()
     {
