@@ -290,22 +290,6 @@ LayerOverlay::Output* LayerOverlay::outputNamed(const QString& name) const
     return nullptr;
 }
 
-QString LayerOverlay::outputName() const
-{
-    const Output* on = enteredOutput_ ? enteredOutput_ : surfaceOutput_;
-    return on ? on->name : QString();
-}
-
-QStringList LayerOverlay::outputNames() const
-{
-    QStringList names;
-    for (const auto& output : outputs_) {
-        if (output->ready)
-            names << output->name;
-    }
-    return names;
-}
-
 int LayerOverlay::scale() const
 {
     return surfaceScale_;
@@ -378,6 +362,9 @@ void LayerOverlay::emitPointer(PointerEvent event)
 
 void LayerOverlay::dropPointer()
 {
+    // The mouse unplugged while over it: it has left.
+    if (pointerOn_)
+        emit pointer(PointerEvent::Leave, pointerAt_, QPointF(appliedOrigin_) + pointerAt_);
     if (relativePointer_)
         zwp_relative_pointer_v1_destroy(relativePointer_);
     if (pointer_)

@@ -69,12 +69,8 @@ public:
     // Draws region again (all of it when empty), now, or when a buffer is free.
     void redraw(const QRegion& region = QRegion());
 
-    // Shown on an output, drawn at least once.
-    bool isMapped() const { return drawn_; }
-    // The output it shows on; empty while it is on the compositor's choice.
-    QString outputName() const;
+    // Its pictures' scale: that of the output it shows on.
     int scale() const;
-    QStringList outputNames() const;
 
 signals:
     // Where the pointer is, in the surface's units and on the desktop; only
