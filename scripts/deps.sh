@@ -21,7 +21,7 @@ fonts+=(qt6-image-formats-plugins)
 fonts+=(libmecab2 mecab-ipadic-utf8 rime-data-terra-pinyin)
 case "${1:-run}" in
     run) wanted=("${build[@]}" "${fonts[@]}") ;;
-    test) wanted=("${build[@]}" "${fonts[@]}" gnome-keyring sox flac wavpack ffmpeg mpg123 locales pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber xvfb xauth x11-utils xdotool openbox xcompmgr weston sway grim kwin-wayland libkf5screen-bin mutter libglib2.0-bin qt6-wayland dbus playerctl dpkg-dev desktop-file-utils appstream lintian) ;;
+    test) wanted=("${build[@]}" "${fonts[@]}" gnome-keyring sox flac wavpack ffmpeg mpg123 locales pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber xvfb xauth x11-utils xdotool openbox xcompmgr weston sway grim kwin-wayland libkf5screen-bin mutter xwayland libglib2.0-bin qt6-wayland dbus playerctl dpkg-dev desktop-file-utils appstream lintian) ;;
     bench) wanted=("${build[@]}" libmecab2 mecab-ipadic-utf8 rime-data-terra-pinyin libicu-dev gnome-keyring strawberry sqlite3 libsndfile1-dev mpg123 sox lame flac vorbis-tools opus-tools ffmpeg faad wavpack openssl pulseaudio pulseaudio-utils pipewire pipewire-pulse
                   wireplumber xvfb x11-utils dbus playerctl python3) ;;
     format) wanted=(clang-format) ;;
