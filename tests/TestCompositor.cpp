@@ -14,6 +14,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace
@@ -55,7 +57,16 @@ QProcessEnvironment withoutDisplays()
 }
 } // namespace
 
-TestCompositor::TestCompositor(Kind kind) : kind_(kind) {}
+TestCompositor::TestCompositor(Kind kind) : kind_(kind)
+{
+    for (QProcess* process : {&process_, &bus_, &pointer_})
+        endsWithTheTest(*process);
+}
+
+void TestCompositor::endsWithTheTest(QProcess& process)
+{
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
 
 TestCompositor::~TestCompositor()
 {
@@ -123,8 +134,10 @@ bool TestCompositor::startSway()
         if (!run(QStringLiteral("chown"), {QStringLiteral("nobody"), own},
                  QProcessEnvironment::systemEnvironment()))
             return false;
+        // The parent's death still ends it once it is nobody.
         command = QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=nobody"),
-                              QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups")} +
+                              QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups"),
+                              QStringLiteral("--pdeathsig=keep")} +
                   command;
     }
     QFile::setPermissions(own,

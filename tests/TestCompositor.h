@@ -25,6 +25,9 @@ public:
     static constexpr int kOutputHeight = 720;
 
     explicit TestCompositor(Kind kind);
+    // A process of the test's that ends with the test, also when the test is
+    // killed or crashes: nothing is left holding the test's output open.
+    static void endsWithTheTest(QProcess& process);
     ~TestCompositor();
 
     static QString nameOf(Kind kind);

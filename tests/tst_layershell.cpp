@@ -5,6 +5,7 @@
 #include "TestCompositor.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -118,7 +119,9 @@ class TestLayerShell : public QObject
     QImage inkedAt(const QString& output, const QRect& area, int least = 500)
     {
         QImage shot;
-        for (int attempt = 0; attempt < 75; ++attempt) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 20000) {
             shot = compositor_->screenshot(output);
             if (!shot.isNull() && inkIn(shot, area, shot.pixel(5, 5)) >= least)
                 return shot;
@@ -158,6 +161,12 @@ class TestLayerShell : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        TestCompositor::endsWithTheTest(orvel_);
+        TestCompositor::endsWithTheTest(cover_);
+    }
+
     void init()
     {
         const auto kind = TestCompositor::Kind(QTest::currentDataTag() == QByteArray("kwin"));

@@ -26,7 +26,10 @@
 namespace
 {
 constexpr uint32_t kLeftButton = 0x110; // BTN_LEFT
-constexpr int kAnswerMs = 1000;
+// Qt's own connection to this compositor already works when desktop lyrics
+// are made: a slow answer is a loaded machine, not a missing compositor, and
+// five seconds still never hang the program for good.
+constexpr int kAnswerMs = 5000;
 constexpr size_t kMostBuffers = 3;
 } // namespace
 

@@ -50,7 +50,7 @@ public:
     using Painter = std::function<void(QPainter& painter, const QRegion& region)>;
     enum class PointerEvent { Enter, Leave, Motion, Press, Release };
 
-    // None where no compositor answers (within a second) or it has no
+    // None where no compositor answers (within five seconds) or it has no
     // layer-shell. display: a socket name, empty for $WAYLAND_DISPLAY.
     static std::unique_ptr<LayerOverlay> open(const QString& display = QString());
     ~LayerOverlay() override;
