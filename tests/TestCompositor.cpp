@@ -107,6 +107,22 @@ bool TestCompositor::start()
     runtime_ = std::make_unique<QTemporaryDir>();
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.setStandardOutputFile(runtime_->path() + QStringLiteral("/compositor.log"));
+    // The session's bus, as a desktop session has one, shared by the
+    // compositor and its programs (KWin speaks on it: screenshots, scripts),
+    // but a bus of the test's own: the user's bus and a copy of Orvel the
+    // user runs on it are never touched (one copy per bus takes the folder
+    // of a second launch).
+    bus_.start(QStringLiteral("dbus-daemon"),
+               {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                QStringLiteral("--print-address")});
+    if (!bus_.waitForStarted() || !waitFor(
+                                      [&] {
+                                          bus_.waitForReadyRead(100);
+                                          return bus_.canReadLine();
+                                      },
+                                      5000))
+        return false;
+    busAddress_ = QString::fromLatin1(bus_.readLine().trimmed());
     return kind_ == Kind::Sway ? startSway() : startKWin();
 }
 
@@ -181,19 +197,6 @@ bool TestCompositor::startKWin()
     const QString folder = runtime_->path();
     QFile::setPermissions(folder,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    // A bus of its own: KWin speaks on it (screenshots, scripts) and the
-    // program under test finds KWin there.
-    bus_.start(QStringLiteral("dbus-daemon"),
-               {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                QStringLiteral("--print-address")});
-    if (!bus_.waitForStarted() || !waitFor(
-                                      [&] {
-                                          bus_.waitForReadyRead(100);
-                                          return bus_.canReadLine();
-                                      },
-                                      5000))
-        return false;
-    busAddress_ = QString::fromLatin1(bus_.readLine().trimmed());
     // Debian installs KWin with a file capability (to raise its own limits),
     // and a file with capabilities may not be started in this sandbox: a
     // copy without it runs the same (it must keep its name, which KWin's
@@ -204,7 +207,7 @@ bool TestCompositor::startKWin()
     QProcessEnvironment env = withoutDisplays();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder);
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress_);
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress_); // the session's, above
     env.insert(QStringLiteral("HOME"), folder);
     // The test's pointer and screenshots are for programs KWin trusts by
     // their desktop files; the test's helpers have none.
@@ -264,8 +267,8 @@ QProcessEnvironment TestCompositor::clientEnvironment() const
     QProcessEnvironment env = withoutDisplays();
     env.insert(QStringLiteral("WAYLAND_DISPLAY"), socket_);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-    if (!busAddress_.isEmpty())
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress_);
+    // On the session's bus with the compositor, as a desktop's programs are.
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress_);
     return env;
 }
 

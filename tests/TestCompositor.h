@@ -12,11 +12,11 @@
 #include <memory>
 
 // A real Wayland compositor of the test's own, headless, with two outputs
-// of 1280x720 side by side (sway, or KWin with a session bus of its own):
-// started, stopped and started again, asked for a screenshot of an output,
-// told to click or drag with a pointer and to unplug an output. Nothing of
-// the user's session is touched: it has a runtime folder of its own, no
-// display, and KWin a bus of its own.
+// of 1280x720 side by side (sway or KWin), and the session bus it shares
+// with its programs: started, stopped and started again, asked for a
+// screenshot of an output, told to click or drag with a pointer and to
+// unplug an output. Nothing of the user's session is touched: it has a
+// runtime folder, no display and a session bus of its own.
 class TestCompositor
 {
 public:
@@ -53,8 +53,6 @@ public:
     bool setOutputOn(const QString& output, bool on) const;
     // A new output, plugged in (sway: its name; KWin has none to add).
     QString plugOutput() const;
-    // The compositor's own bus (KWin), empty for none.
-    QString busAddress() const { return busAddress_; }
 
 private:
     bool startSway();

@@ -36,6 +36,9 @@ cp "$orvel" "$work/bin/orvel"
 cp -r "$data/album" "$work/album"
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM XAUTHORITY
 export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime XDG_SESSION_TYPE=wayland
+# The session's bus, shared by mutter and Orvel as in a GNOME session (mutter
+# takes its display settings there), but the test's own: the user's bus and
+# a copy of Orvel running on it are never touched.
 dbus-daemon --session --nofork --print-address=3 3>"$work/bus" &
 pids+=($!)
 waitfor 5 test -s "$work/bus" || fail "no session bus"
