@@ -656,6 +656,12 @@ void DesktopLyrics::onLayerPointer(int event, QPointF at, QPoint global)
     case LayerOverlay::PointerEvent::Enter:
     case LayerOverlay::PointerEvent::Leave:
         hovered_ = LayerOverlay::PointerEvent(event) == LayerOverlay::PointerEvent::Enter;
+        if (!hovered_ && drag_ != Drag::None) {
+            // Their surface went in the middle of a drag (its output gone):
+            // the drag is dropped, and they go back to their kept place.
+            drag_ = Drag::None;
+            placeOnScreens();
+        }
         redraw();
         return;
     case LayerOverlay::PointerEvent::Press:

@@ -446,6 +446,17 @@ void LayerOverlay::makeSurface()
 
 void LayerOverlay::dropSurface()
 {
+    // The surface gone under the pointer (its output unplugged, say): the
+    // pointer has left it, and a drag held there is over, told once this
+    // work is done (a leave while a button is held comes only so).
+    if (dragging_ || pointerOn_) {
+        const QPointF at = pointerAt_;
+        const QPointF onDesktop = dragging_ ? dragAt_ : QPointF(appliedOrigin_) + pointerAt_;
+        QMetaObject::invokeMethod(
+            this, [this, at, onDesktop] { emit pointer(PointerEvent::Leave, at, onDesktop); },
+            Qt::QueuedConnection);
+    }
+    dragging_ = false;
     if (layer_)
         zwlr_layer_surface_v1_destroy(layer_);
     if (surface_)
